@@ -1,0 +1,1 @@
+int teskProbe() { return 1; }

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+int teskProbe();
+TEST(Probe, Works) { EXPECT_EQ(teskProbe(), 1); }

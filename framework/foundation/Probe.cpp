@@ -1,1 +1,0 @@
-int teskProbe() { return 1; }

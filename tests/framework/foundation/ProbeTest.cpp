@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-int teskProbe();
-TEST(Probe, Works) { EXPECT_EQ(teskProbe(), 1); }

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Image.h"
+
+#include <cstdint>
+
+namespace Tesk
+{
+
+class NativeDisplay;
+class TeskAppBase;
+
+// An Image that owns software pixels: 0xAARRGGBB words (mBits) or an exact palette of at most
+// 256 colours, plus derived buffers (NativeAlpha, RLAlpha, RLAdditive) built lazily for the
+// display back end. Every change of the pixels goes through GetBits and ends with
+// NotifyBitsChanged. Registered with its owning application for its whole life.
+class MemoryImage : public Image
+{
+public:
+    static constexpr std::uint32_t kGuardWord = 0x4BEEFADE;
+
+    std::uint32_t* mBits = nullptr;
+    int mChangeCount = 0;
+    void* mTextureData = nullptr;
+    int mTextureFlags = 0;
+    std::uint32_t* mColorTable = nullptr;
+    std::uint8_t* mColorIndices = nullptr;
+    bool mForced = false;
+    bool mHasTrans = false;
+    bool mHasAlpha = false;
+    bool mVolatile = false;
+    bool mDiscardBits = false;
+    bool mKeepPalettized = false;
+    std::uint32_t* mNativeAlpha = nullptr;
+    std::uint8_t* mRLAlpha = nullptr;
+    std::uint8_t* mRLAdditive = nullptr;
+    bool mAlphaScanDue = false;
+    TeskAppBase* mOwner = nullptr;
+
+    MemoryImage();
+    explicit MemoryImage(TeskAppBase* app);
+    MemoryImage(const MemoryImage& other);
+    MemoryImage& operator=(const MemoryImage&) = delete;
+    ~MemoryImage() override;
+
+    void CopyCelsAndAnimation(const Image& src);
+    void SetAllOpaque();
+
+    // Drawing slots (fills, blits, lines).
+    void FillRect(const Rect* rect, const Color* color, int drawMode) override;
+    void ClearRect(const Rect* rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color* color, int drawMode) override;
+    void FillSpansWithCoverage(const Span* spans, int count, const Color* color, int drawMode,
+                               const std::uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                               int coverHeight) override;
+    void Blit(Image* src, int x, int y, const Rect* srcRect, const Color* color, int drawMode) override;
+
+    // Storage slots.
+    virtual std::uint32_t* GetNativeAlpha(NativeDisplay* display);
+    virtual std::uint8_t* GetRLAlpha();
+    virtual std::uint8_t* GetRLAdditive(NativeDisplay* display);
+    virtual void DiscardBits();
+    virtual void DeleteDerivedBuffers();
+    virtual void DeleteTexture();
+    virtual void DeleteAllCaches();
+    virtual void ReapplyMemoryOptions();
+    virtual void NotifyBitsChanged();
+    virtual void UpdateAlphaFlags();
+    virtual void DeleteNativeBuffers();
+    virtual void ClearBits();
+    virtual void SetBits(const std::uint32_t* bits, int width, int height, bool scanAlpha);
+    virtual void Create(int width, int height);
+    virtual std::uint32_t* GetBits();
+    virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
+    virtual void SetVolatile(bool isVolatile);
+    virtual bool ConvertToPalette();
+
+    // Exact palette in order of first appearance; false when more than 256 colours occur.
+    static bool BuildPalette(const std::uint32_t* bits, int width, int height, std::uint8_t* indices,
+                             std::uint32_t* table);
+
+    // Number of pixels of a width x height image, or -1 when the size is negative or too large
+    // to allocate.
+    static std::int64_t PixelCount(int width, int height);
+
+    // The three draw modes of Blit; srcRect at (x, y) must lie inside both images.
+    void BlitNormal(Image* src, int x, int y, const Rect* srcRect, const Color* color);
+    void BlitAdditive(Image* src, int x, int y, const Rect* srcRect, const Color* color);
+    void BlitMultiply(Image* src, int x, int y, const Rect* srcRect, const Color* color);
+
+    // Line bodies; the end points must lie inside the image.
+    void DrawLineNormal(double x1, double y1, double x2, double y2, const Color* color);
+    void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color* color);
+    void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color* color);
+
+private:
+    void Init();
+    void FreeBits();
+    void FreePalette();
+    void FreeDerivedBuffers();
+};
+
+} // namespace Tesk

@@ -1,0 +1,417 @@
+#pragma once
+// The application object: one per process, reached through gTeskAppBase. It runs the fixed-step
+// main loop, turns window messages into widget input, keeps the settings store, the string table
+// and properties, dialogs and message boxes, the image registry and the volumes.
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AspectRatio.h"
+#include "Rect.h"
+#include "WindowTypes.h"
+
+namespace Tesk
+{
+
+class Buffer;
+class Color;
+class DDImage;
+class DDInterface;
+class Dialog;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SharedImage;
+class SharedImageRef;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+class TeskAppBase
+{
+public:
+    TeskAppBase();
+
+    // Button listener slots (base behaviour: nothing).
+    virtual void ButtonPressWithCount(int id, int clickCount);
+    virtual void ButtonPress(int id);
+    virtual void ButtonClick(int id);
+    virtual void ButtonHeld(int id);
+    virtual void ButtonMouseEnter(int id);
+    virtual void ButtonMouseLeave(int id);
+    virtual void ButtonMouseMove(int id, int x, int y);
+
+    virtual bool ProcessFrame(bool allowSleep);
+    virtual void Update();
+    virtual bool UpdateApp();
+    virtual void UpdateFraction(float fraction);
+    virtual void MakeWindow();
+    virtual void ApplyCursor();
+    virtual void ReapplyImageMemoryOptions();
+    virtual void DeleteNativeImageBuffers();
+    virtual void DeleteImageCaches();
+    virtual void LoadingThreadCompleted();
+    virtual ~TeskAppBase();
+    virtual MusicInterface* CreateMusicInterface(HWND window);
+    virtual void PostInit();
+    virtual void PreShutdown();
+    virtual void MainLoopEnded();
+    virtual void LoadingThreadProc();
+    virtual void WriteSettings();
+    virtual void ReadSettings();
+    virtual Dialog* NewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                              const std::string& footer, int buttonMode);
+    virtual void BeforeMakeWindow();
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MsgBoxW(const std::wstring& text, const std::wstring& caption, int type);
+    virtual int MsgBoxA(const std::string& text, const std::string& caption, int type);
+    virtual void PopupW(const std::wstring& text);
+    virtual void PopupA(const std::string& text);
+    virtual void LogScreenSaverError(const std::string& text);
+    virtual void SafeDeleteWidget(Widget* widget);
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter);
+    virtual std::string GetProductVersion(const std::string& path);
+    virtual void CrashOccurred();
+    virtual std::string GetCrashInfoText();
+    virtual void AddCrashReportFields(std::map<std::string, std::string>& fields);
+    virtual void Shutdown();
+    virtual void ParseCommandLine();
+    virtual void ParseCommandLineArgs(const std::string& args);
+    virtual void HandleCommandLineParam(const std::string& name, const std::string& value);
+    virtual void HandleNotifyMessage(WPARAM wParam, LPARAM lParam);
+    virtual void HandleOtherInstance();
+    virtual void Start();
+    virtual void Init();
+    virtual void PreDisplayInit();
+    virtual void PostDisplayInit();
+    virtual bool ChangeDirHook(const std::string& folder);
+    virtual void PlaySampleWithPan(int soundId, int pan);
+    virtual void PlaySample(int soundId);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void Mute(bool autoMute);
+    virtual void Unmute(bool autoMute);
+    virtual double GetLoadingThreadProgress();
+    virtual DDImage* LoadImageFile(const std::string& path, bool scanAlpha);
+    virtual SharedImageRef GetSharedImage(const std::string& path, const std::string& variant, bool* isNew);
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SwitchWindowed(bool windowed);
+    virtual void ResetScreenMode();
+    virtual void SetDrawToVideoMemory(bool on);
+    virtual Dialog* DoDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                             const std::string& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialogByPointer(Dialog* dialog);
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual void KillDialogByPointer(Dialog* dialog);
+    virtual void KillDialog(int id);
+    virtual bool RemoveDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void ModalOpen();
+    virtual void ModalClose();
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual bool IsAltKeyUsed(int ch);
+    virtual bool DebugKeyDown(int key);
+    virtual bool DebugKeyDownAsync(int key, bool ctrl, bool alt);
+    virtual void CloseRequestAsync();
+    virtual void Notify3DTestChanged();
+    virtual std::string GetCrashUploadFile();
+    virtual bool CheckSignature(const Buffer& data, const std::string& fileName);
+    virtual bool DrawFrame();
+    virtual void Redraw(Rect* area);
+    virtual void PreInit();
+    virtual void MainLoop();
+    virtual bool ProcessStep(bool* updated);
+    virtual bool RunUntilUpdate();
+    virtual bool CanRestoreWindow();
+
+    // Dialog listener side: dialog buttons 1000 and 1001 become ids 2000 + and 3000 + dialog id.
+    virtual void DialogButtonPress(int dialogId, int buttonId);
+    virtual void DialogButtonClick(int dialogId, int buttonId);
+
+    TeskAppBase(const TeskAppBase&) = delete;
+    TeskAppBase& operator=(const TeskAppBase&) = delete;
+
+    // Application object.
+    void UpdateFocus();
+    void ClearKeysDown();
+    bool Is3D();
+    bool Is3DSupported();
+    bool Is3DRecommended();
+    void DeleteImageTexture(MemoryImage* image);
+    bool GetNativeAlpha(MemoryImage* image);
+    bool GetRLAlpha(MemoryImage* image);
+    bool GetRLAdditive(MemoryImage* image);
+    [[noreturn]] void DoExit(int code);
+    void LoadResourceManifest();
+
+    // Main loop and frame timing.
+    void AccumulateFrameTime();
+    uint32_t ClearUpdateBacklog(bool longPause);
+
+    // Window procedure, message queue and input.
+    static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool ProcessQueuedMessages(bool onlyOne);
+    void ProcessDeferredDeletes();
+
+    // Settings store.
+    bool WriteSettingValue(const std::string& name, int valueType, const char* data, int length);
+    bool WriteSettingString(const std::string& name, const std::string& value);
+    bool WriteSettingInteger(const std::string& name, int value);
+    bool WriteSettingBoolean(const std::string& name, bool value);
+    bool WriteSettingData(const std::string& name, const char* data, int length);
+    bool ReadSettingValueFrom(HKEY root, const std::string& name, int* valueType, char* data, int* length);
+    bool ReadSettingValue(const std::string& name, int* valueType, char* data, int* length);
+    bool ReadSettingString(const std::string& name, std::string& out);
+    bool ReadSettingInteger(const std::string& name, int& out);
+    bool ReadSettingBoolean(const std::string& name, bool& out);
+    bool ReadSettingData(const std::string& name, char* data, int* length);
+    void EraseRegistryValue(const std::string& name);
+    std::string GetSettingsPath() const;
+
+    // String table and properties.
+    void SetString(const std::string& id, const std::wstring& text);
+    void SetBoolean(const std::string& id, bool value);
+    void SetInteger(const std::string& id, int value);
+    void SetDouble(const std::string& id, double value);
+    std::string GetString(const std::string& id);
+    std::string GetStringOrDefault(const std::string& id, const std::string& fallback);
+    bool GetBoolean(const std::string& id);
+    bool GetBoolean(const std::string& id, bool fallback);
+    int GetInteger(const std::string& id);
+    int GetInteger(const std::string& id, int fallback);
+    double GetDouble(const std::string& id);
+    double GetDouble(const std::string& id, double fallback);
+    std::vector<std::string> GetStringArray(const std::string& id);
+    bool LoadProperties(const std::string& path, bool required, bool checkSignature);
+    bool LoadDefaultProperties();
+
+    // Dialogs and popups.
+    void ShowResourceError(bool exitNow);
+
+    // Image registry, shared images and image utilities.
+    void AddMemoryImage(MemoryImage* image);
+    void RemoveMemoryImage(MemoryImage* image);
+    void CleanSharedImages();
+    MemoryImage* CopyImage(Image* image);
+    MemoryImage* CopyImageRect(Image* image, const Rect& rect);
+    DDImage* CrossfadeImages(Image* a, const Rect& rectA, Image* b, const Rect& rectB, double fraction);
+    void TintImage(Image* image, const Color& color);
+    DDImage* CreateTintedImage(Image* image, const Color& color);
+    void MirrorImage(Image* image);
+    void FlipImage(Image* image);
+    void ShiftImageHue(MemoryImage* image, int delta);
+    static uint32_t HSLToRGB(int h, int s, int l);
+    static uint32_t RGBToHSL(int r, int g, int b);
+    static void HSLToRGBArray(const uint32_t* src, uint32_t* dst, int count);
+    static void RGBToHSLArray(const uint32_t* src, uint32_t* dst, int count);
+
+    // Cursors (set by the window issue; stored here so the input code can apply them).
+    void SetCursor(int number);
+    int GetCursor();
+    void SetCursorImage(int number, Image* image);
+    void SetCustomCursors(bool on);
+
+public:
+    uint32_t mRunSeed = 0;
+    std::string mPublisherName;
+    std::string mPublisherFolder;
+    std::string mProductName = "Product";
+    std::string mTitle = "TeskApp";
+    std::string mRegKey;
+    std::string mStartFolder;
+    int mNoCatchUpMs = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mColorDepth = 32;
+    double mMusicVolume = 0.4;
+    double mSfxVolume = 0.8;
+    double mSavedMusicVolume = 0;
+    double mSavedSfxVolume = 0;
+    bool mNoMusic = false;
+    bool mUseFMod = false;
+    bool mCommandLineParsed = false;
+    bool mHighCharsInEdits = true;
+    HANDLE mInstanceMutex = nullptr;
+    bool mSingleInstance = true;
+    UINT mNotifyMessage = 0;
+    uint8_t mAdditiveTable[512];
+    WidgetManager* mWidgetManager = nullptr;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    uint64_t mPrimaryThreadId = 0;
+    bool mCrashed = false;
+    std::atomic<bool> mShutdown{false};
+    std::atomic<bool> mExitToTop{false};
+    bool mIsWindowed = true;
+    bool mInWindow = true;
+    bool mChangeDesktopMode = false;
+    bool mForceFullscreen = false;
+    bool mFullscreenFailed = false;
+    bool mInitialized = false;
+    uint32_t mConstructTick = 0;
+    HWND mHWnd = nullptr;
+    HWND mInvisHWnd = nullptr;
+    bool mIsScreenSaver = false;
+    bool mAllowMonitorPowerOff = true;
+    std::list<MSG> mMessageQueue;
+    bool mNoDraw = false;
+    bool mKeepFlipChain = true;
+    bool mTabletPC = false;
+    DDInterface* mDDInterface = nullptr;
+    bool mDrawToVideoMemory = false;
+    MusicInterface* mMusicInterface = nullptr;
+    bool mSettingsRead = false;
+    std::string mProductVersion;
+    Image* mCursorImages[13] = {};
+    bool mURLPending = false;
+    std::string mPendingURL;
+    uint32_t mURLStartTick = 0;
+    bool mShutdownAfterURL = false;
+    uint32_t mLastTimerTick = 0;
+    uint32_t mTimerResumeTick = 0;
+    uint32_t mLastInputTick = 0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool mFastForwardMuted = false;
+    bool mMuteOnLostFocus = true;
+    std::set<MemoryImage*> mMemoryImageSet;
+    bool mCleanupSharedImages = false;
+
+    // Frame timing and loop state.
+    int mFrameTime = 10;
+    int mUpdatesSinceDraw = 0;
+    bool mUpdatedSinceDraw = true;
+    bool mNothingDrawnLastFrame = false;
+    bool mDrawing = false;
+    int mUpdateState = 0;
+    int mProcessDepth = 0;
+    int mUpdateCount = 0;
+    double mElapsedAcc = 0;
+    uint32_t mLastTimeStamp = 0;
+    double mPendingFraction = 0;
+    double mUpdateMultiplier = 1.0;
+    bool mDemoPaused = false;
+    int mDemoSkipTo = 0;
+    bool mDemoSkipToMarker = false;
+    bool mDemoDrawNow = false;
+    uint32_t mLastPresentTime = 0;
+    std::atomic<uint32_t> mNextDrawTime{0};
+    int mStepMode = 0;
+    int mCursorNum = 0;
+    SoundManager* mSoundManager = nullptr;
+    HCURSOR mHandCursor = nullptr;
+    HCURSOR mDraggingCursor = nullptr;
+    std::list<std::pair<int, Widget*>> mDeferredDeletes;
+    bool mMouseIn = false;
+    bool mInMainLoop = false;
+    bool mActive = false;
+    bool mMinimized = false;
+    bool mMinimizedNow = false;
+    bool mWindowDisabled = false;
+    bool mHasFocus = true;
+
+    // Timing statistics.
+    int mSleepCount = 0;
+    std::atomic<int> mDrawCount{0};
+    std::atomic<int> mDrawTime{0};
+    int mRedrawCount = 0;
+    int mChangedUpdateCount = 0;
+    int mWidgetDrawTime = 0;
+    int mWidgetDrawCount = 0;
+    int mScreenBltTime = 0;
+
+    bool mShowOverlay = false;
+    int mOverlayMode = 0;
+    bool mAutoStartLoadingThread = true;
+    bool mLoadingThreadStarted = false;
+    std::atomic<bool> mLoadingThreadCompleted{false};
+    bool mLoaded = false;
+    bool mLoading = false;
+    std::atomic<bool> mShutdownRequested{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mCustomCursorsEnabled = false;
+    bool mLastRunEndedCleanly = true;
+    std::atomic<int> mNumLoadingThreadTasks{0};
+    std::atomic<int> mCompletedLoadingThreadTasks{0};
+
+    // Demo recording and playback.
+    bool mRecordingDemo = false;
+    bool mPlayingDemo = false;
+    bool mClosedByUser = false;
+    std::string mDemoPrefix = "teskapp";
+    std::string mDemoFileName = "teskapp.dmo";
+    int mDemoLength = 0;
+    std::atomic<int> mDemoMouseX{0};
+    std::atomic<int> mDemoMouseY{0};
+    int mDemoRecordUpdate = 0;
+    bool mDemoNeedHeader = true;
+    bool mDemoShortRecord = false;
+    int mDemoRecordId = 0;
+    int mDemoRecordCount = -1;
+    int mDemoRecordStart = 0;
+    bool mDemoLoadingDone = false;
+    std::map<int, int> mDemoHandleIds;
+    int mDemoHandleCount = 0;
+    std::list<std::pair<std::string, int>> mDemoMarkers;
+
+    bool mDebugKeysEnabled = false;
+    bool mAllowMaximize = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int mVSyncRefreshRate = 100;
+    bool mVSyncUpdates = false;
+    bool mVSyncUnusable = true;
+    int mFastSecondCount = 0;
+    uint32_t mFastCheckTime = 0;
+    uint32_t mFastCheckUpdates = 0;
+    bool mWaitForVSync = false;
+    bool mSleepForVSync = true;
+    bool m3DChangedThisSession = false;
+    bool mAutoEnable3D = false;
+    bool mTest3D = false;
+    int mTest3DMinVideoMemory = 6;
+    int mTest3DGoodVideoMemory = 14;
+    bool mWideScreen = false;
+    bool mStretch = false;
+    Rect mScreenBounds;
+    AspectRatio mWindowAspect{4, 3};
+
+    std::map<std::string, std::wstring> mStringProperties;
+    std::map<std::string, bool> mBooleanProperties;
+    std::map<std::string, int> mIntegerProperties;
+    std::map<std::string, double> mDoubleProperties;
+    std::map<std::string, std::vector<std::string>> mStringArrayProperties;
+
+    ResourceManager* mResourceManager = nullptr;
+
+private:
+    void ShutdownBody();
+    bool QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void HandleQueuedMessage(const MSG& msg);
+    void HandleTimerTick();
+    void HandleMouseMessage(const MSG& msg);
+};
+
+extern TeskAppBase* gTeskAppBase;
+extern TeskAppBase* gCrashApp;
+
+} // namespace Tesk

@@ -1,0 +1,267 @@
+#include "HeadlessWindowSystem.h"
+
+#include <cstdio>
+
+namespace Platform
+{
+
+namespace
+{
+
+HWND HandleOf(size_t index)
+{
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(index + 1));
+}
+
+bool IsMouseButtonMessage(UINT message)
+{
+    return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP;
+}
+
+} // namespace
+
+HeadlessWindowSystem::HeadlessWindowSystem(AppClock* clock, int screenWidth, int screenHeight)
+    : mClock(clock), mScreenWidth(screenWidth), mScreenHeight(screenHeight)
+{
+    if (mClock == nullptr)
+    {
+        mOwnClock = std::make_unique<SystemClock>();
+        mClock = mOwnClock.get();
+    }
+}
+
+HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND window) const
+{
+    uintptr_t id = reinterpret_cast<uintptr_t>(window);
+    if (id == 0 || id > mWindows.size())
+        return nullptr;
+    return mWindows[id - 1].get();
+}
+
+HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int y, int width, int height,
+                                           bool visible, WindowProcedure procedure)
+{
+    mWindows.push_back(std::make_unique<Window>(
+        Window{title, x, y, width, height, visible, procedure, nullptr, 0, mClock->NowMs()}));
+    return HandleOf(mWindows.size() - 1);
+}
+
+void HeadlessWindowSystem::DestroyAppWindow(HWND window)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return;
+    if (record->procedure != nullptr)
+        record->procedure(window, WM_DESTROY, 0, 0);
+    if (mCapture == window)
+        mCapture = nullptr;
+    for (auto it = mQueue.begin(); it != mQueue.end();)
+        it = it->hwnd == window ? mQueue.erase(it) : it + 1;
+    mWindows[reinterpret_cast<uintptr_t>(window) - 1].reset();
+}
+
+void HeadlessWindowSystem::SetUserData(HWND window, void* data)
+{
+    if (Window* record = Find(window))
+        record->userData = data;
+}
+
+void* HeadlessWindowSystem::GetUserData(HWND window)
+{
+    Window* record = Find(window);
+    return record != nullptr ? record->userData : nullptr;
+}
+
+bool HeadlessWindowSystem::PeekMessage(MSG& out)
+{
+    if (!mQueue.empty())
+    {
+        out = mQueue.front();
+        mQueue.pop_front();
+        return true;
+    }
+    // Like the system, a timer only reports when nothing else waits, and missed ticks merge.
+    uint32_t now = mClock->NowMs();
+    for (size_t i = 0; i < mWindows.size(); ++i)
+    {
+        Window* record = mWindows[i].get();
+        if (record == nullptr || record->timerInterval == 0 ||
+            now - record->lastTimer < record->timerInterval)
+            continue;
+        record->lastTimer = now;
+        out = MSG{HandleOf(i), WM_TIMER, 1, 0};
+        return true;
+    }
+    return false;
+}
+
+LRESULT HeadlessWindowSystem::DispatchMessage(const MSG& msg)
+{
+    Window* record = Find(msg.hwnd);
+    if (record == nullptr || record->procedure == nullptr)
+        return 0;
+    return record->procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+LRESULT HeadlessWindowSystem::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
+{
+    // Alt+F4 and the close command close the window, as the system's default processing does.
+    if (message == WM_SYSKEYDOWN && wParam == static_cast<WPARAM>(VK_F4))
+        PostMessage(window, WM_CLOSE, 0, 0);
+    else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
+        PostMessage(window, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+void HeadlessWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
+{
+    if (Window* record = Find(window))
+    {
+        record->timerInterval = intervalMs;
+        record->lastTimer = mClock->NowMs();
+    }
+}
+
+void HeadlessWindowSystem::GetCursorPos(int& x, int& y)
+{
+    x = mCursorX;
+    y = mCursorY;
+}
+
+void HeadlessWindowSystem::ClientOrigin(HWND window, int& x, int& y)
+{
+    Window* record = Find(window);
+    x = record != nullptr ? record->x : 0;
+    y = record != nullptr ? record->y : 0;
+}
+
+HWND HeadlessWindowSystem::WindowFromPoint(int x, int y)
+{
+    // The most recently made visible window lies on top.
+    for (size_t i = mWindows.size(); i-- > 0;)
+    {
+        const Window* record = mWindows[i].get();
+        if (record != nullptr && record->visible && x >= record->x && y >= record->y &&
+            x < record->x + record->width && y < record->y + record->height)
+            return HandleOf(i);
+    }
+    return nullptr;
+}
+
+void HeadlessWindowSystem::SetCapture(HWND window)
+{
+    mCapture = window;
+}
+
+void HeadlessWindowSystem::ReleaseCapture()
+{
+    mCapture = nullptr;
+}
+
+int HeadlessWindowSystem::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                         int type)
+{
+    int answer = DefaultMessageBoxAnswer(type);
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    mMessageBoxes.push_back(MessageBoxRecord{owner, text, caption, type, answer});
+    return answer;
+}
+
+void HeadlessWindowSystem::ScreenSize(int& width, int& height)
+{
+    width = mScreenWidth;
+    height = mScreenHeight;
+}
+
+void HeadlessWindowSystem::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE && !mQueue.empty())
+    {
+        MSG& last = mQueue.back();
+        if (last.message == WM_MOUSEMOVE && last.hwnd == window && last.wParam == wParam)
+        {
+            last.lParam = lParam;
+            return;
+        }
+    }
+    mQueue.push_back(MSG{window, message, wParam, lParam});
+}
+
+WPARAM HeadlessWindowSystem::MouseKeyState() const
+{
+    return mButtons;
+}
+
+void HeadlessWindowSystem::SetCursorScreenPos(int x, int y)
+{
+    mCursorX = x;
+    mCursorY = y;
+}
+
+void HeadlessWindowSystem::InjectMouseMove(HWND window, int x, int y)
+{
+    int originX = 0;
+    int originY = 0;
+    ClientOrigin(window, originX, originY);
+    SetCursorScreenPos(originX + x, originY + y);
+    PostMessage(window, WM_MOUSEMOVE, MouseKeyState(), MAKELPARAM(x, y));
+}
+
+void HeadlessWindowSystem::InjectMouseButton(HWND window, UINT message, int x, int y)
+{
+    if (!IsMouseButtonMessage(message))
+        return;
+    int originX = 0;
+    int originY = 0;
+    ClientOrigin(window, originX, originY);
+    SetCursorScreenPos(originX + x, originY + y);
+    switch (message)
+    {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        mButtons |= MK_LBUTTON;
+        break;
+    case WM_LBUTTONUP:
+        mButtons &= ~MK_LBUTTON;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        mButtons |= MK_RBUTTON;
+        break;
+    case WM_RBUTTONUP:
+        mButtons &= ~MK_RBUTTON;
+        break;
+    case WM_MBUTTONDOWN:
+        mButtons |= MK_MBUTTON;
+        break;
+    case WM_MBUTTONUP:
+        mButtons &= ~MK_MBUTTON;
+        break;
+    default:
+        break;
+    }
+    PostMessage(window, message, MouseKeyState(), MAKELPARAM(x, y));
+}
+
+void HeadlessWindowSystem::InjectWheel(HWND window, int delta)
+{
+    PostMessage(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyState()), delta),
+                MAKELPARAM(mCursorX, mCursorY));
+}
+
+void HeadlessWindowSystem::InjectKeyDown(HWND window, int key)
+{
+    PostMessage(window, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+}
+
+void HeadlessWindowSystem::InjectKeyUp(HWND window, int key)
+{
+    PostMessage(window, WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001u));
+}
+
+void HeadlessWindowSystem::InjectChar(HWND window, int ch)
+{
+    PostMessage(window, WM_CHAR, static_cast<WPARAM>(ch & 0xFF), 1);
+}
+
+} // namespace Platform

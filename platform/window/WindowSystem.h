@@ -1,0 +1,69 @@
+#pragma once
+// Windows and their messages, as the application's window procedure and main loop use them. The
+// headless backend (HeadlessWindowSystem) serves tests and replays; a display backend implements
+// the same interface. Messages carry Windows message and key numbers (WindowTypes.h).
+//
+//   Clock()                     the application's millisecond clock
+//   CreateAppWindow(...)        a window whose messages go to `procedure`; null on failure
+//   DestroyAppWindow(window)    WM_DESTROY is sent to its procedure first
+//   SetUserData/GetUserData     one pointer kept with the window (the application)
+//   PeekMessage(out)            takes the next waiting message; false when none waits. A window with
+//                               a timer gets WM_TIMER when nothing else waits and its interval passed
+//   DispatchMessage(msg)        hands the message to its window's procedure
+//   DefWindowProc(...)          the default processing of a message
+//   SetTimer(window, ms)        WM_TIMER every `ms` milliseconds (0 stops it)
+//   GetCursorPos(x, y)          the pointer in screen coordinates
+//   ClientOrigin(window)        screen position of the client area's top-left corner
+//   WindowFromPoint(x, y)       the window under a screen point, or null
+//   SetCapture/ReleaseCapture   the window that receives the mouse while a button is held
+//   ShowMessageBox(...)         a modal box with the buttons `type` names; the pressed button's id
+//   ScreenSize(w, h)            the desktop size in pixels
+
+#include <cstdint>
+#include <string>
+
+#include "AppClock.h"
+#include "WindowTypes.h"
+
+namespace Platform
+{
+
+using WindowProcedure = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+class WindowSystem
+{
+public:
+    virtual ~WindowSystem() = default;
+
+    virtual AppClock& Clock() = 0;
+
+    virtual HWND CreateAppWindow(const std::string& title, int x, int y, int width, int height, bool visible,
+                                 WindowProcedure procedure) = 0;
+    virtual void DestroyAppWindow(HWND window) = 0;
+    virtual void SetUserData(HWND window, void* data) = 0;
+    virtual void* GetUserData(HWND window) = 0;
+
+    virtual bool PeekMessage(MSG& out) = 0;
+    virtual LRESULT DispatchMessage(const MSG& msg) = 0;
+    virtual LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void SetTimer(HWND window, uint32_t intervalMs) = 0;
+
+    virtual void GetCursorPos(int& x, int& y) = 0;
+    virtual void ClientOrigin(HWND window, int& x, int& y) = 0;
+    virtual HWND WindowFromPoint(int x, int y) = 0;
+    virtual void SetCapture(HWND window) = 0;
+    virtual void ReleaseCapture() = 0;
+
+    virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, int type) = 0;
+    virtual void ScreenSize(int& width, int& height) = 0;
+};
+
+// The backend in use. Until one is installed it is a headless backend on the real clock.
+WindowSystem& GetWindowSystem();
+// Installs a backend (not owned); null goes back to the default.
+void SetWindowSystem(WindowSystem* system);
+
+// The answer a message box of `type` gives when nobody presses a button: its default button.
+int DefaultMessageBoxAnswer(int type);
+
+} // namespace Platform

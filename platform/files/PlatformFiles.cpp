@@ -1,0 +1,266 @@
+#include "PlatformFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform
+{
+
+namespace
+{
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` named `name` without regard to case; empty when there is none.
+std::string FindNameNoCase(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return std::string();
+    std::string found;
+    while (dirent* entry = readdir(dir))
+    {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0)
+        {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+void FillInfo(const struct stat& st, FileInfo* info)
+{
+    info->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    info->lastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    info->lastAccessTime = FileTimeFromUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    // Linux file systems do not all keep a birth time; the last write stands in for it.
+    info->creationTime = info->lastWriteTime;
+    info->isDirectory = S_ISDIR(st.st_mode);
+    info->isReadOnly = (st.st_mode & S_IWUSR) == 0;
+}
+
+} // namespace
+
+std::string MapPath(const std::string& path)
+{
+    std::string slashed = path;
+    for (char& c : slashed)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    if (slashed.empty() || Exists(slashed))
+        return slashed;
+
+    std::string out;
+    size_t start = 0;
+    if (slashed[0] == '/')
+    {
+        out = "/";
+        start = 1;
+    }
+    while (start < slashed.size())
+    {
+        size_t end = slashed.find('/', start);
+        if (end == std::string::npos)
+            end = slashed.size();
+        std::string component = slashed.substr(start, end - start);
+        bool special = component.empty() || component == "." || component == "..";
+        if (!special && !Exists(out + component))
+        {
+            std::string match = FindNameNoCase(out, component);
+            if (match.empty())
+                return out + slashed.substr(start);
+            component = match;
+        }
+        out += component;
+        if (end < slashed.size())
+            out += '/';
+        start = end + 1;
+    }
+    return out;
+}
+
+FILE* OpenFile(const std::string& path, const char* mode)
+{
+    return fopen(MapPath(path).c_str(), mode);
+}
+
+bool GetFileInfo(const std::string& path, FileInfo* info)
+{
+    std::string mapped = MapPath(path);
+    struct stat st;
+    if (stat(mapped.c_str(), &st) != 0)
+        return false;
+    FillInfo(st, info);
+    struct stat linkStat;
+    info->isSymbolicLink = lstat(mapped.c_str(), &linkStat) == 0 && S_ISLNK(linkStat.st_mode);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes)
+{
+    bytes->clear();
+    FILE* file = OpenFile(path, "rb");
+    if (file == nullptr)
+        return false;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes->append(chunk, got);
+    bool ok = ferror(file) == 0;
+    fclose(file);
+    return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    SafeFileWriter writer;
+    return writer.Open(path) && writer.Write(bytes) && writer.Commit();
+}
+
+bool DeleteFile(const std::string& path)
+{
+    return unlink(MapPath(path).c_str()) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to)
+{
+    return rename(MapPath(from).c_str(), MapPath(to).c_str()) == 0;
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    Discard();
+}
+
+bool SafeFileWriter::Open(const std::string& path)
+{
+    Discard();
+    mTarget = MapPath(path);
+    mTempPath = mTarget + ".XXXXXX";
+    int fd = mkostemp(mTempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        mTempPath.clear();
+        return false;
+    }
+    struct stat st;
+    fchmod(fd, stat(mTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    mFile = fdopen(fd, "wb");
+    if (mFile == nullptr)
+    {
+        close(fd);
+        unlink(mTempPath.c_str());
+        mTempPath.clear();
+        return false;
+    }
+    mFailed = false;
+    mPublished = false;
+    return true;
+}
+
+bool SafeFileWriter::Write(const void* data, size_t length)
+{
+    if (mFile == nullptr || mFailed)
+        return false;
+    if (length > 0 && fwrite(data, 1, length, mFile) != length)
+        mFailed = true;
+    return !mFailed;
+}
+
+bool SafeFileWriter::Publish()
+{
+    if (mFile == nullptr || mFailed || fflush(mFile) != 0)
+    {
+        mFailed = true;
+        return false;
+    }
+    if (!mPublished)
+    {
+        if (rename(mTempPath.c_str(), mTarget.c_str()) != 0)
+        {
+            mFailed = true;
+            return false;
+        }
+        mPublished = true;
+    }
+    return true;
+}
+
+bool SafeFileWriter::Commit()
+{
+    if (mFile == nullptr)
+        return false;
+    bool ok = !mFailed && fflush(mFile) == 0 && fsync(fileno(mFile)) == 0;
+    ok = (fclose(mFile) == 0) && ok;
+    mFile = nullptr;
+    if (!mPublished)
+    {
+        ok = ok && rename(mTempPath.c_str(), mTarget.c_str()) == 0;
+        if (!ok)
+            unlink(mTempPath.c_str());
+    }
+    mTempPath.clear();
+    mPublished = false;
+    return ok;
+}
+
+void SafeFileWriter::Discard()
+{
+    if (mFile == nullptr)
+        return;
+    fclose(mFile);
+    mFile = nullptr;
+    if (!mPublished)
+        unlink(mTempPath.c_str());
+    mTempPath.clear();
+    mPublished = false;
+}
+
+MappedFile::~MappedFile()
+{
+    Close();
+}
+
+bool MappedFile::Open(const std::string& path)
+{
+    Close();
+    int fd = open(MapPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    {
+        close(fd);
+        return false;
+    }
+    void* view = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (view == MAP_FAILED)
+        return false;
+    mData = static_cast<const uint8_t*>(view);
+    mSize = static_cast<uint64_t>(st.st_size);
+    mLastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return true;
+}
+
+void MappedFile::Close()
+{
+    if (mData != nullptr)
+        munmap(const_cast<uint8_t*>(mData), static_cast<size_t>(mSize));
+    mData = nullptr;
+    mSize = 0;
+}
+
+} // namespace Platform

@@ -1,0 +1,104 @@
+#pragma once
+// Files on the disk (POSIX backend).
+//
+// Paths: every function here takes paths as the system writes them: '\' or '/' between components,
+// any letter case. MapPath turns '\' into '/' and, when a name is not found exactly, picks the
+// entry of the same name without regard to case, component by component.
+//
+//   std::string MapPath(path)                  the disk path to use for `path`
+//   FILE* OpenFile(path, mode)                 fopen through MapPath (standard modes)
+//   bool GetFileInfo(path, FileInfo*)          size, times as FILETIME, directory flag
+//   bool ReadWholeFile(path, std::string*)     all bytes of a file
+//   bool WriteWholeFile(path, bytes)           SafeFileWriter in one call
+//   bool DeleteFile(path), bool RenameFile(from, to)
+//   class SafeFileWriter                       temp file in the same folder, every write checked,
+//                                              renamed into place by Commit()
+//   class MappedFile                           whole-file read-only mapping
+
+#include "WinTypes.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace Platform
+{
+
+std::string MapPath(const std::string& path);
+
+FILE* OpenFile(const std::string& path, const char* mode);
+
+struct FileInfo
+{
+    uint64_t size = 0;
+    FILETIME creationTime{};
+    FILETIME lastAccessTime{};
+    FILETIME lastWriteTime{};
+    bool isDirectory = false;
+    bool isSymbolicLink = false;
+    bool isReadOnly = false;
+};
+
+// Follows a final symbolic link (as opening the file would); false when nothing is there.
+bool GetFileInfo(const std::string& path, FileInfo* info);
+
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+bool DeleteFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Writes a file safely: bytes go to a new temporary file in the target's folder; Commit() flushes,
+// syncs, closes and renames it over the target. Any failed write makes Commit() fail and the target
+// stays as it was; a writer destroyed without a successful Commit() removes its temporary file.
+class SafeFileWriter
+{
+public:
+    SafeFileWriter() = default;
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    bool Open(const std::string& path);
+    bool Write(const void* data, size_t length);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Makes the data reach the file and renames it into place; the writer stays open for further
+    // writes (a running log), which then go straight to the target file.
+    bool Publish();
+    bool Commit();
+    void Discard();
+    bool IsOpen() const { return mFile != nullptr; }
+    bool Failed() const { return mFailed; }
+
+private:
+    FILE* mFile = nullptr;
+    std::string mTarget;
+    std::string mTempPath;
+    bool mFailed = false;
+    bool mPublished = false;
+};
+
+// A whole file mapped read-only; the mapping stays valid until Close or destruction, even when the
+// file is later removed.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // False for a missing, unreadable or empty file, or a folder.
+    bool Open(const std::string& path);
+    void Close();
+    const uint8_t* Data() const { return mData; }
+    uint64_t Size() const { return mSize; }
+    const FILETIME& LastWriteTime() const { return mLastWriteTime; }
+
+private:
+    const uint8_t* mData = nullptr;
+    uint64_t mSize = 0;
+    FILETIME mLastWriteTime{};
+};
+
+} // namespace Platform

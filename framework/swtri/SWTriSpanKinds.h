@@ -1,0 +1,223 @@
+#pragma once
+
+// The span routines as one template over the destination and the five flags; each table entry
+// is an instantiation, so no pixel loop tests a flag.
+
+#include "SWTriPixel.h"
+#include "SWTriTypes.h"
+#include "SWTriWalk.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Tesk
+{
+
+template <typename Dest> constexpr bool kSWTriIsArgb = std::is_same_v<Dest, SWTriDestArgb>;
+
+// Untextured fill by the interpolated vertex colour: skip at alpha 8.0 or less, opaque above 240.0.
+template <typename Dest> struct SWTriGouraudStage
+{
+    using Pixel = typename Dest::Pixel;
+
+    void Shade(Pixel* p, const std::uint32_t* q)
+    {
+        const std::uint32_t a = SWTriClampChannel(q[0]);
+        const std::uint32_t r = SWTriClampChannel(q[1]);
+        const std::uint32_t g = SWTriClampChannel(q[2]);
+        const std::uint32_t b = SWTriClampChannel(q[3]);
+        if (a > 0xF00000u)
+        {
+            if constexpr (kSWTriIsArgb<Dest>)
+                *p = 0xFF000000u | SWTriRgbWord(r, g, b);
+            else
+                Dest::Opaque(p, SWTriRgbWord(r, g, b));
+        }
+        else if (a > 0x80000u)
+        {
+            const std::uint32_t alpha = a >> 16;
+            if constexpr (kSWTriIsArgb<Dest>)
+                SWTriBlendArgb(p, (r * alpha) >> 24, ((g >> 8) * alpha) >> 16, ((b >> 16) * alpha) >> 8,
+                               alpha);
+            else
+                Dest::BlendPoint(p, SWTriRgbWord(r, g, b), alpha);
+        }
+    }
+    void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
+    {
+        SWTriEachPixel<4>(*this, p, n, q, dqdx);
+    }
+};
+
+template <typename Dest, int Flags> struct SWTriTexturedStage
+{
+    using Pixel = typename Dest::Pixel;
+    static constexpr bool kBlended = (Flags & SWTRI_BLENDED) != 0;
+    static constexpr bool kVertexColors = (Flags & SWTRI_VERTEX_COLORS) != 0;
+    static constexpr bool kModulated = (Flags & SWTRI_MODULATED) != 0;
+    static constexpr bool kBilinear = (Flags & SWTRI_BILINEAR) != 0;
+    static constexpr bool kFactor = kVertexColors || kModulated;
+    static constexpr int kUV = kVertexColors ? 4 : 0;
+
+    const std::uint32_t* bits;
+    std::uint32_t width;
+    std::uint32_t count;
+    std::uint32_t ka, kr, kg, kb;
+
+    void Shade(Pixel* p, const std::uint32_t* q)
+    {
+        std::uint32_t rgb;
+        std::uint32_t alpha;
+        if constexpr (kBilinear)
+        {
+            const SWTriFiltered f = SWTriBilinear(bits, width, count, q[kUV], q[kUV + 1]);
+            rgb = f.rgb;
+            alpha = f.a;
+        }
+        else
+        {
+            const std::uint32_t t = SWTriTexel(bits, count, (q[kUV + 1] >> 16) * width + (q[kUV] >> 16));
+            rgb = t & 0xFFFFFFu;
+            alpha = t >> 24;
+        }
+        if constexpr (!kFactor && !kBlended)
+        {
+            if constexpr (kSWTriIsArgb<Dest>)
+                *p = rgb | 0xFF000000u;
+            else
+                Dest::Opaque(p, rgb);
+            return;
+        }
+        if constexpr (kBlended)
+        {
+            if (alpha <= 8)
+                return;
+        }
+        std::uint32_t fa = ka, fr = kr, fg = kg, fb = kb;
+        if constexpr (kVertexColors)
+        {
+            fa = SWTriClampChannel(q[0]) >> 16;
+            fr = SWTriClampChannel(q[1]) >> 16;
+            fg = SWTriClampChannel(q[2]) >> 16;
+            fb = SWTriClampChannel(q[3]) >> 16;
+        }
+        if constexpr (kSWTriIsArgb<Dest>)
+            ArgbWrite(p, rgb, alpha, fa, fr, fg, fb);
+        else
+            Write(p, rgb, alpha, fa, fr, fg, fb);
+    }
+
+    // Destinations without alpha: the alpha factor a' decides between opaque write and blend.
+    void Write(Pixel* p, std::uint32_t rgb, std::uint32_t alpha, std::uint32_t fa, std::uint32_t fr,
+               std::uint32_t fg, std::uint32_t fb)
+    {
+        std::uint32_t colour = rgb;
+        std::uint32_t weight = alpha;
+        if constexpr (kFactor)
+        {
+            colour = SWTriModulate(rgb, fr, fg, fb);
+            if constexpr (kBilinear)
+                colour = SWTriScale(colour, fa);
+            weight = (fa * (kBlended ? alpha : 255u)) >> 8;
+        }
+        if (weight >= 240)
+            Dest::Opaque(p, colour);
+        else if constexpr (kBilinear)
+            Dest::BlendPremultiplied(p, colour, weight);
+        else
+            Dest::BlendPoint(p, colour, weight);
+    }
+
+    // Destinations with alpha: the source alpha As decides, and the blend keeps coverage.
+    void ArgbWrite(Pixel* p, std::uint32_t rgb, std::uint32_t alpha, std::uint32_t fa, std::uint32_t fr,
+                   std::uint32_t fg, std::uint32_t fb)
+    {
+        const std::uint32_t textureAlpha = kBlended ? alpha : 255u;
+        std::uint32_t colour = rgb;
+        std::uint32_t sourceAlpha = textureAlpha;
+        if constexpr (kFactor)
+        {
+            colour = SWTriModulate(rgb, fr, fg, fb);
+            sourceAlpha = (fa * textureAlpha) >> 8;
+        }
+        if constexpr (kBilinear && kFactor)
+            colour = SWTriScale(colour, fa);
+        if (sourceAlpha >= 240)
+        {
+            *p = colour | 0xFF000000u;
+            return;
+        }
+        const std::uint32_t weighted = kBilinear ? colour : SWTriScale(colour, sourceAlpha);
+        SWTriBlendArgb(p, weighted >> 16, (weighted >> 8) & 0xFF, weighted & 0xFF, sourceAlpha);
+    }
+
+    void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
+    {
+        SWTriEachPixel<kVertexColors ? 6 : 2>(*this, p, n, q, dqdx);
+    }
+};
+
+// Every modulated vertex-colour member scales the vertices' colours by the draw colour first.
+inline void SWTriScaleVertexColors(SWTriFixedVertex* v, const int* color)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        v[i].a = static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(v[i].a) * static_cast<std::uint32_t>(color[0])) >> 8);
+        v[i].r = static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(v[i].r) * static_cast<std::uint32_t>(color[1])) >> 8);
+        v[i].g = static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(v[i].g) * static_cast<std::uint32_t>(color[2])) >> 8);
+        v[i].b = static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(v[i].b) * static_cast<std::uint32_t>(color[3])) >> 8);
+    }
+}
+
+template <typename Dest, int Flags>
+void SWTriSpan(SWTriFixedVertex* vertices, void* destBits, int destPitch, const SWTriTextureInfo* texture,
+               const int* color)
+{
+    constexpr bool kTextured = (Flags & SWTRI_TEXTURED) != 0;
+    constexpr bool kVertexColors = (Flags & SWTRI_VERTEX_COLORS) != 0;
+    constexpr bool kModulated = (Flags & SWTRI_MODULATED) != 0;
+    using Pixel = typename Dest::Pixel;
+
+    SWTriFixedVertex copies[3];
+    SWTriFixedVertex* v = vertices;
+    if constexpr (kVertexColors && kModulated)
+    {
+        if constexpr (!Dest::kScalesInPlace)
+        {
+            copies[0] = vertices[0];
+            copies[1] = vertices[1];
+            copies[2] = vertices[2];
+            v = copies;
+        }
+        SWTriScaleVertexColors(v, color);
+    }
+    if constexpr (!kTextured)
+    {
+        SWTriGouraudStage<Dest> stage;
+        SWTriWalk<Pixel, 2, 4>(v, destBits, destPitch, stage);
+    }
+    else
+    {
+        SWTriTexturedStage<Dest, Flags> stage{texture->bits,
+                                              static_cast<std::uint32_t>(texture->width),
+                                              static_cast<std::uint32_t>(texture->texelCount),
+                                              0,
+                                              0,
+                                              0,
+                                              0};
+        if constexpr (kModulated && !kVertexColors)
+        {
+            stage.ka = static_cast<std::uint32_t>(color[0]);
+            stage.kr = static_cast<std::uint32_t>(color[1]);
+            stage.kg = static_cast<std::uint32_t>(color[2]);
+            stage.kb = static_cast<std::uint32_t>(color[3]);
+        }
+        SWTriWalk<Pixel, kVertexColors ? 2 : 6, kVertexColors ? 6 : 2>(v, destBits, destPitch, stage);
+    }
+}
+
+} // namespace Tesk

@@ -1,0 +1,280 @@
+#include "AudioMixer.h"
+
+#include "AudioVoice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform
+{
+
+namespace
+{
+
+constexpr int BLOCK_FRAMES = 512;
+constexpr uint32_t MAX_BUFFER_BYTES = 0x0FFFFFFF;
+constexpr uint64_t ONE = 1ull << 32;
+constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
+
+// Mixes n output frames from source frames whose interpolation partner (index + 1) exists.
+void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t index = static_cast<uint32_t>(pos >> 32);
+        float frac = static_cast<float>(static_cast<uint32_t>(pos)) * FRACTION_SCALE;
+        float a = src[index];
+        float s = a + (src[index + 1] - a) * frac;
+        acc[2 * i] += s * left;
+        acc[2 * i + 1] += s * right;
+        pos += step;
+    }
+}
+
+void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t index = static_cast<uint32_t>(pos >> 32);
+        float frac = static_cast<float>(static_cast<uint32_t>(pos)) * FRACTION_SCALE;
+        const int16_t* p = src + 2 * index;
+        float a = p[0];
+        float b = p[1];
+        acc[2 * i] += (a + (p[2] - a) * frac) * left;
+        acc[2 * i + 1] += (b + (p[3] - b) * frac) * right;
+        pos += step;
+    }
+}
+
+// The rate-1 case: no interpolation, a straight add.
+void AddMono(const int16_t* src, float left, float right, float* acc, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        float s = src[i];
+        acc[2 * i] += s * left;
+        acc[2 * i + 1] += s * right;
+    }
+}
+
+void AddStereo(const int16_t* src, float left, float right, float* acc, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        acc[2 * i] += src[2 * i] * left;
+        acc[2 * i + 1] += src[2 * i + 1] * right;
+    }
+}
+
+} // namespace
+
+AudioMixer& AudioMixer::Instance()
+{
+    static AudioMixer mixer;
+    return mixer;
+}
+
+std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(const AudioFormat& format, uint32_t bytes)
+{
+    if (!IsSupportedAudioFormat(format) || bytes == 0 || bytes > MAX_BUFFER_BYTES || !ReserveBuffer())
+        return nullptr;
+    auto data = std::make_shared<AudioSampleData>();
+    data->format = format;
+    data->bytes = bytes;
+    data->frames = bytes / static_cast<uint32_t>(format.BlockAlign());
+    if (format.bitsPerSample == 8)
+    {
+        data->raw8.assign(bytes, 128);
+        data->pcm.assign(bytes, 0);
+    }
+    else
+    {
+        data->pcm.assign((bytes + 1) / 2, 0);
+    }
+    return std::unique_ptr<AudioBuffer>(new AudioBuffer(this, std::move(data)));
+}
+
+std::unique_ptr<AudioBuffer> AudioMixer::DuplicateBuffer(const AudioBuffer& source)
+{
+    if (!ReserveBuffer())
+        return nullptr;
+    std::unique_ptr<AudioBuffer> copy(new AudioBuffer(this, source.mVoice->data));
+    std::lock_guard<std::mutex> guard(mLock);
+    const AudioVoice& from = *source.mVoice;
+    AudioVoice& to = *copy->mVoice;
+    to.volume = from.volume;
+    to.pan = from.pan;
+    to.frequency = from.frequency;
+    to.gain = from.gain;
+    to.gainLeft = from.gainLeft;
+    to.gainRight = from.gainRight;
+    to.step = from.step;
+    to.loopStart = from.loopStart;
+    to.loopEnd = from.loopEnd;
+    return copy;
+}
+
+bool AudioMixer::ReserveBuffer()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mLiveBuffers >= mBufferLimit)
+        return false;
+    ++mLiveBuffers;
+    return true;
+}
+
+void AudioMixer::ReleaseBuffer()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    --mLiveBuffers;
+}
+
+void AudioMixer::SetBufferLimit(int limit)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mBufferLimit = limit;
+}
+
+int AudioMixer::LiveBuffers() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mLiveBuffers;
+}
+
+void AudioMixer::SetSystemVolume(double volume)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mSystemVolume = std::clamp(volume, 0.0, 1.0);
+}
+
+double AudioMixer::GetSystemVolume() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mSystemVolume;
+}
+
+int AudioMixer::PlayingVoices() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return static_cast<int>(mPlaying.size());
+}
+
+void AudioMixer::StartVoice(AudioVoice* voice)
+{
+    voice->playing = true;
+    mPlaying.push_back(voice);
+}
+
+void AudioMixer::StopVoice(AudioVoice* voice)
+{
+    voice->playing = false;
+    auto it = std::find(mPlaying.begin(), mPlaying.end(), voice);
+    if (it != mPlaying.end())
+    {
+        *it = mPlaying.back();
+        mPlaying.pop_back();
+    }
+}
+
+void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
+{
+    const AudioSampleData& data = *voice.data;
+    const int16_t* src = data.pcm.data();
+    const bool stereo = data.format.channels == 2;
+    const float left = voice.gainLeft;
+    const float right = voice.gainRight;
+    const uint64_t step = voice.step;
+    int done = 0;
+    while (done < frames)
+    {
+        const uint32_t end = voice.looping ? voice.loopEnd : data.frames;
+        const uint64_t endPos = static_cast<uint64_t>(end) << 32;
+        if (voice.position >= endPos)
+        {
+            if (!voice.looping || voice.loopEnd <= voice.loopStart)
+            {
+                voice.position = 0;
+                voice.playing = false;
+                return;
+            }
+            const uint64_t length = static_cast<uint64_t>(voice.loopEnd - voice.loopStart) << 32;
+            voice.position =
+                (static_cast<uint64_t>(voice.loopStart) << 32) + (voice.position - endPos) % length;
+            continue;
+        }
+        float* out = acc + 2 * done;
+        const int want = frames - done;
+        const uint64_t safeEnd = endPos - ONE;
+        if (voice.position < safeEnd)
+        {
+            const uint64_t reach = (safeEnd - voice.position + step - 1) / step;
+            const int n = static_cast<int>(std::min<uint64_t>(reach, static_cast<uint64_t>(want)));
+            if (left != 0.0f || right != 0.0f)
+            {
+                if (step == ONE && (voice.position & (ONE - 1)) == 0)
+                {
+                    const int16_t* start = src + (voice.position >> 32) * data.format.channels;
+                    if (stereo)
+                        AddStereo(start, left, right, out, n);
+                    else
+                        AddMono(start, left, right, out, n);
+                }
+                else if (stereo)
+                {
+                    MixStereo(src, voice.position, step, left, right, out, n);
+                }
+                else
+                {
+                    MixMono(src, voice.position, step, left, right, out, n);
+                }
+            }
+            voice.position += step * static_cast<uint64_t>(n);
+            done += n;
+            continue;
+        }
+        // The last source frame: its partner is the loop start, or itself at the end.
+        const uint32_t index = static_cast<uint32_t>(voice.position >> 32);
+        const uint32_t next = voice.looping ? voice.loopStart : index;
+        const float frac = static_cast<float>(static_cast<uint32_t>(voice.position)) * FRACTION_SCALE;
+        for (int c = 0; c < 2; ++c)
+        {
+            const int channel = stereo ? c : 0;
+            const float a = src[index * data.format.channels + channel];
+            const float b = src[next * data.format.channels + channel];
+            out[c] += (a + (b - a) * frac) * (c == 0 ? left : right);
+        }
+        voice.position += step;
+        ++done;
+    }
+}
+
+void AudioMixer::Mix(int16_t* out, int frames)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mAccumulator.resize(2 * BLOCK_FRAMES);
+    float* acc = mAccumulator.data();
+    const float system = static_cast<float>(mSystemVolume);
+    while (frames > 0)
+    {
+        const int n = std::min(frames, BLOCK_FRAMES);
+        std::memset(acc, 0, sizeof(float) * 2 * static_cast<size_t>(n));
+        for (size_t i = 0; i < mPlaying.size();)
+        {
+            AudioVoice* voice = mPlaying[i];
+            MixVoice(*voice, acc, n);
+            if (voice->playing)
+            {
+                ++i;
+                continue;
+            }
+            mPlaying[i] = mPlaying.back();
+            mPlaying.pop_back();
+        }
+        for (int i = 0; i < 2 * n; ++i)
+            out[i] = static_cast<int16_t>(std::clamp(acc[i] * system, -32768.0f, 32767.0f));
+        out += 2 * n;
+        frames -= n;
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,61 @@
+#pragma once
+// The process's one audio mixer: every AudioBuffer that plays is a voice of it. An output (SDL2 or
+// the null output, AudioOutput.h) pulls 16-bit stereo frames at AUDIO_OUTPUT_RATE from Mix.
+//
+// The tables are locked: sounds are made on the loading thread while the output's thread mixes.
+// The system volume is a gain over the whole mix, inside this process only.
+
+#include "AudioBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Platform
+{
+
+constexpr int AUDIO_OUTPUT_RATE = 44100;
+
+class AudioMixer
+{
+public:
+    static AudioMixer& Instance();
+
+    // Null for an unsupported format, a size of 0 or above 0x0FFFFFFF bytes, or when the buffer limit
+    // is reached.
+    std::unique_ptr<AudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t bytes);
+    // Null when the buffer limit is reached.
+    std::unique_ptr<AudioBuffer> DuplicateBuffer(const AudioBuffer& source);
+
+    // The most buffers (voices) that may exist at once; 4096 by default.
+    void SetBufferLimit(int limit);
+    int LiveBuffers() const;
+
+    // Mixes `frames` stereo frames (interleaved left, right) into out, advancing every voice.
+    void Mix(int16_t* out, int frames);
+
+    void SetSystemVolume(double volume);
+    double GetSystemVolume() const;
+
+    int PlayingVoices() const;
+
+private:
+    friend class AudioBuffer;
+    AudioMixer() = default;
+
+    bool ReserveBuffer();
+    void ReleaseBuffer();
+    void StartVoice(AudioVoice* voice);
+    void StopVoice(AudioVoice* voice);
+    void MixVoice(AudioVoice& voice, float* acc, int frames);
+
+    mutable std::mutex mLock;
+    std::vector<AudioVoice*> mPlaying;
+    double mSystemVolume = 1.0;
+    int mBufferLimit = 4096;
+    int mLiveBuffers = 0;
+    std::vector<float> mAccumulator;
+};
+
+} // namespace Platform

@@ -1,0 +1,43 @@
+#include "AudioMixer.h"
+#include "AudioOutput.h"
+
+#include <mutex>
+
+namespace Platform
+{
+
+namespace
+{
+
+class NullAudioOutput : public AudioOutput
+{
+};
+
+std::mutex gClockLock;
+int gFrameRemainder = 0;
+
+} // namespace
+
+std::unique_ptr<AudioOutput> CreateNullAudioOutput()
+{
+    return std::make_unique<NullAudioOutput>();
+}
+
+void AdvanceNullAudio(int milliseconds, std::vector<int16_t>* samples)
+{
+    if (milliseconds <= 0)
+        return;
+    int frames;
+    {
+        std::lock_guard<std::mutex> guard(gClockLock);
+        int64_t scaled = static_cast<int64_t>(milliseconds) * AUDIO_OUTPUT_RATE + gFrameRemainder;
+        frames = static_cast<int>(scaled / 1000);
+        gFrameRemainder = static_cast<int>(scaled % 1000);
+    }
+    std::vector<int16_t> scratch;
+    std::vector<int16_t>& out = samples ? *samples : scratch;
+    out.resize(2 * static_cast<size_t>(frames));
+    AudioMixer::Instance().Mix(out.data(), frames);
+}
+
+} // namespace Platform

@@ -1,0 +1,85 @@
+#pragma once
+// Samples and 64 numbered channels over the process's audio mixer, for the sample-based music back
+// end and the MP3 sound reader.
+//
+// A sample is loaded whole from a disk file (Ogg Vorbis, WAV or MP3, decoded at once; tracker
+// modules are refused) or allocated empty; its mode bits tell the layout (MUSIC_SAMPLE_8BITS,
+// MUSIC_SAMPLE_MONO) and looping (MUSIC_SAMPLE_LOOP). A channel plays a sample with a volume of
+// 0..100 (100 = full scale), pauses, and loops over the sample's loop points when its loop mode is
+// MUSIC_LOOP_NORMAL. Channels outside 0..63 are refused.
+
+#include "AudioBuffer.h"
+#include "AudioOutput.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Platform
+{
+
+constexpr uint32_t MUSIC_SAMPLE_LOOP = 0x02;
+constexpr uint32_t MUSIC_SAMPLE_8BITS = 0x08;
+constexpr uint32_t MUSIC_SAMPLE_MONO = 0x20;
+constexpr int MUSIC_LOOP_OFF = 1;
+constexpr int MUSIC_LOOP_NORMAL = 2;
+constexpr int MUSIC_CHANNELS = 64;
+
+struct MusicSample;
+
+class MusicSamples
+{
+public:
+    static MusicSamples& Instance();
+
+    // Opens the audio output for channel playback; without one nothing plays. Nested: each Open
+    // needs a Close.
+    bool Open();
+    void Close();
+    bool IsOpen() const;
+
+    MusicSample* LoadSample(const std::string& path);
+    // frames of silence; null for a size the mixer refuses or an unsupported frequency.
+    MusicSample* AllocSample(uint32_t frames, uint32_t mode, int frequency);
+    void FreeSample(MusicSample* sample);
+    int SampleCount() const;
+
+    // Whole frames only; the second region is always empty (a sample is one block).
+    bool LockSample(MusicSample* sample, uint32_t offset, uint32_t length, void** first, void** second,
+                    uint32_t* firstLength, uint32_t* secondLength);
+    bool UnlockSample(MusicSample* sample);
+    // The loop runs from frame `start` for `length` frames.
+    bool SetLoopPoints(MusicSample* sample, uint32_t start, uint32_t length);
+    uint32_t GetLength(const MusicSample* sample) const;
+    uint32_t GetMode(const MusicSample* sample) const;
+    int GetDefaultFrequency(const MusicSample* sample) const;
+
+    bool PlaySound(int channel, const MusicSample* sample);
+    bool StopSound(int channel);
+    bool SetVolume(int channel, int volume);
+    bool SetPaused(int channel, bool paused);
+    bool SetLoopMode(int channel, int mode);
+    bool IsPlaying(int channel) const;
+
+private:
+    MusicSamples() = default;
+
+    struct Channel
+    {
+        std::unique_ptr<AudioBuffer> voice;
+        int volume = 100;
+        bool paused = false;
+        bool looping = false;
+    };
+    Channel* Find(int channel);
+
+    mutable std::mutex mLock;
+    std::shared_ptr<AudioOutput> mOutput;
+    int mOpenCount = 0;
+    int mSampleCount = 0;
+    std::array<Channel, MUSIC_CHANNELS> mChannels;
+};
+
+} // namespace Platform

@@ -1,0 +1,172 @@
+#include "SoundTestFiles.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace SoundTest
+{
+
+std::string LE16(uint16_t value)
+{
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string LE32(uint32_t value)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+std::string BE32(uint32_t value)
+{
+    std::string out;
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+std::string FormatBody(int channels, int rate, int bits, uint16_t tag)
+{
+    int align = channels * bits / 8;
+    return LE16(tag) + LE16(static_cast<uint16_t>(channels)) + LE32(static_cast<uint32_t>(rate)) +
+           LE32(static_cast<uint32_t>(rate * align)) + LE16(static_cast<uint16_t>(align)) +
+           LE16(static_cast<uint16_t>(bits));
+}
+
+std::string MakeWave(const std::vector<Chunk>& chunks, bool pad)
+{
+    std::string body = "WAVE";
+    for (const Chunk& chunk : chunks)
+    {
+        body += chunk.id + LE32(static_cast<uint32_t>(chunk.body.size())) + chunk.body;
+        if (pad && (chunk.body.size() & 1))
+            body.push_back('\0');
+    }
+    return "RIFF" + LE32(static_cast<uint32_t>(body.size())) + body;
+}
+
+std::string MakePcmWave(int channels, int rate, const std::vector<int16_t>& samples)
+{
+    std::string data;
+    for (int16_t s : samples)
+        data += LE16(static_cast<uint16_t>(s));
+    return MakeWave({{"fmt ", FormatBody(channels, rate, 16)}, {"data", data}});
+}
+
+std::string MakeAu(uint32_t offset, uint32_t dataSize, uint32_t encoding, uint32_t rate, uint32_t channels,
+                   const std::string& data)
+{
+    std::string out = ".snd" + BE32(offset) + BE32(dataSize) + BE32(encoding) + BE32(rate) + BE32(channels);
+    if (offset > out.size())
+        out.resize(offset, '\0');
+    return out + data;
+}
+
+std::vector<float> Sine(int channels, int rate, int frames, double frequency, double amplitude)
+{
+    std::vector<float> out;
+    out.reserve(static_cast<size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i)
+    {
+        float s = static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * i / rate));
+        for (int c = 0; c < channels; ++c)
+            out.push_back(s);
+    }
+    return out;
+}
+
+std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0)
+    {
+        vorbis_info_clear(&info);
+        return "";
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    std::string out;
+    ogg_page page;
+    auto appendPage = [&out, &page] {
+        out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    };
+    while (ogg_stream_flush(&stream, &page) != 0)
+        appendPage();
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    size_t done = 0;
+    bool ended = false;
+    while (!ended)
+    {
+        if (done < frames)
+        {
+            int n = static_cast<int>(std::min<size_t>(1024, frames - done));
+            float** buffer = vorbis_analysis_buffer(&dsp, n);
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = samples[(done + static_cast<size_t>(i)) * static_cast<size_t>(channels) +
+                                           static_cast<size_t>(c)];
+            vorbis_analysis_wrote(&dsp, n);
+            done += static_cast<size_t>(n);
+        }
+        else
+        {
+            vorbis_analysis_wrote(&dsp, 0);
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0)
+            {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                {
+                    appendPage();
+                    if (ogg_page_eos(&page))
+                        ended = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+std::string MakeSilentMp3(int frames, bool stereo)
+{
+    // 128 kbit/s at 44100 Hz without padding: 144 * 128000 / 44100 = 417 bytes a frame. Zeroed side
+    // information and main data decode to silence.
+    std::string frame(417, '\0');
+    frame[0] = static_cast<char>(0xFF);
+    frame[1] = static_cast<char>(0xFB);
+    frame[2] = static_cast<char>(0x90);
+    frame[3] = static_cast<char>(stereo ? 0x04 : 0xC4);
+    std::string out;
+    for (int i = 0; i < frames; ++i)
+        out += frame;
+    return out;
+}
+
+} // namespace SoundTest

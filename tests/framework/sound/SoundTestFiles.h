@@ -1,0 +1,40 @@
+#pragma once
+// Sound files made at test time: WAV and AU bytes built by hand, Ogg Vorbis encoded with
+// libvorbisenc, and MP3 as a run of minimal silent MPEG-1 layer III frames.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SoundTest
+{
+
+struct Chunk
+{
+    std::string id;
+    std::string body;
+};
+
+std::string LE16(uint16_t value);
+std::string LE32(uint32_t value);
+std::string BE32(uint32_t value);
+
+// "fmt " body for PCM (or another format tag).
+std::string FormatBody(int channels, int rate, int bits, uint16_t tag = 1);
+// RIFF WAVE around the chunks; each body is padded to even length when pad is set.
+std::string MakeWave(const std::vector<Chunk>& chunks, bool pad = true);
+// A plain 16-bit PCM WAV of the samples (interleaved).
+std::string MakePcmWave(int channels, int rate, const std::vector<int16_t>& samples);
+
+std::string MakeAu(uint32_t offset, uint32_t dataSize, uint32_t encoding, uint32_t rate, uint32_t channels,
+                   const std::string& data);
+
+// Interleaved float samples in -1..1 encoded as Ogg Vorbis.
+std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality = 0.3f);
+// A sine of the given frequency and amplitude, `frames` frames, same on every channel.
+std::vector<float> Sine(int channels, int rate, int frames, double frequency, double amplitude);
+
+// `frames` silent MPEG-1 layer III frames of 1152 samples at 44100 Hz.
+std::string MakeSilentMp3(int frames, bool stereo);
+
+} // namespace SoundTest

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Rect.h"
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class Image;
 class Matrix3;
 class Point;
 class Transform;
+struct Span;
 struct TriVertex;
 
 // The empty image a Graphics made without an image draws into (0 x 0, so its clip is empty).
@@ -45,8 +47,8 @@ public:
 // One active edge of a polygon fill: edge index runs from vertex index to vertex index + 1.
 struct PolyEdge
 {
-    double x;          // where the edge crosses the current scanline's centre
-    double dx;         // change of x per scanline
+    double x;  // where the edge crosses the current scanline's centre
+    double dx; // change of x per scanline
     int index;
     double yIntercept; // the edge's y at destination x = 0
 };
@@ -136,7 +138,8 @@ public:
     void DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& srcRect, float x = 0.0f,
                          float y = 0.0f);
     void DrawTriangles(Image* image, const TriVertex (*triangles)[3], int count);
-    void DrawTriangle(Image* image, const TriVertex& vertexA, const TriVertex& vertexB, const TriVertex& vertexC);
+    void DrawTriangle(Image* image, const TriVertex& vertexA, const TriVertex& vertexB,
+                      const TriVertex& vertexC);
 
     // Cels and animation.
     void DrawImageCel(Image* image, int x, int y, int column, int row);
@@ -162,9 +165,11 @@ private:
                               bool floatPositioning);
     void DrawImageScaled(Image* image, int x, int y, const Rect& srcRect);
     // Shared scan conversion of both polygon fills; coverage is null for the plain fill.
-    int ScanPolygon(const Point* vertices, int count, struct Span* spans, std::uint8_t* coverage, int coverX,
+    int ScanPolygon(const Point* vertices, int count, Span* spans, std::uint8_t* coverage, int coverX,
                     int coverY, int coverStride, int xMin, int xMax, int yMin, int yMax);
     void InsertEdge(int index, const Point& p, const Point& q, int y);
+    void EmitCoveredSpan(const PolyEdge& left, const PolyEdge& right, int y, std::uint8_t* row, int xMin,
+                         int xMax, Span* spans, int& spanCount);
     void RemoveEdge(int index);
 };
 

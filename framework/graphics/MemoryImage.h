@@ -7,6 +7,8 @@
 namespace Tesk
 {
 
+class DoubleRect;
+class Graphics;
 class NativeDisplay;
 class TeskAppBase;
 
@@ -43,6 +45,8 @@ public:
     MemoryImage& operator=(const MemoryImage&) = delete;
     ~MemoryImage() override;
 
+    // A new Graphics drawing into this image; the caller deletes it.
+    Graphics* CreateGraphics();
     void CopyCelsAndAnimation(const Image& src);
     void SetAllOpaque();
 
@@ -55,6 +59,36 @@ public:
                                const std::uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                int coverHeight) override;
     void Blit(Image* src, int x, int y, const Rect* srcRect, const Color* color, int drawMode) override;
+
+    // Sub-pixel, rotated, stretched, matrix and triangle blits (slots 10-14); they clip themselves.
+    void BlitF(Image* src, float x, float y, const Rect* srcRect, const Rect* clip, const Color* color,
+               int drawMode) override;
+    void BlitRotated(Image* src, float x, float y, const Rect* srcRect, const Rect* clip, const Color* color,
+                     int drawMode, double angle, float centreX, float centreY) override;
+    void BlitStretched(Image* src, const Rect* destRect, const Rect* srcRect, const Rect* clip,
+                       const Color* color, int drawMode, bool fast) override;
+    void BlitMatrix(Image* src, float x, float y, const Matrix3* matrix, const Rect* clip, const Color* color,
+                    int drawMode, const Rect* srcRect, bool linearFilter) override;
+    void BlitTriangles(Image* src, const TriVertex (*triangles)[3], int count, const Rect* clip,
+                       const Color* color, int drawMode, float tx, float ty, bool linearFilter) override;
+
+    // Helpers of those blits, shared with the display back end's own pixel buffers.
+    static bool GetRotatedBlitBounds(float* x, float* y, const Rect* srcRect, const Rect* clip, double angle,
+                                     DoubleRect* bounds, float centreX, float centreY);
+    static bool GetStretchedBlitRects(const Rect* srcRect, const Rect* clip, const Rect* destRect,
+                                      DoubleRect* srcOut, Rect* destOut);
+    static bool GetMirroredStretchedBlitRects(const Rect* srcRect, const Rect* clip, const Rect* destRect,
+                                              DoubleRect* srcOut, Rect* destOut);
+    void BlitStretchedFiltered(Image* src, const Rect* destOut, const DoubleRect* srcOut, const Color* color,
+                               int drawMode);
+    void BlitStretchedFast(Image* src, const Rect* destOut, const DoubleRect* srcOut, const Color* color,
+                           int drawMode);
+    static void BlitMatrixToBits(Image* src, float x, float y, const Matrix3* matrix, const Rect* clip,
+                                 const Color* color, int drawMode, const Rect* srcRect, void* bits, int pitch,
+                                 int pixelFormat, bool linearFilter);
+    static void BlitTrianglesToBits(Image* src, const TriVertex (*triangles)[3], int count, const Rect* clip,
+                                    const Color* color, int drawMode, void* bits, int pitch, int pixelFormat,
+                                    float tx, float ty, bool linearFilter);
 
     // Storage slots.
     virtual std::uint32_t* GetNativeAlpha(NativeDisplay* display);

@@ -1,0 +1,567 @@
+#include "XMLParser.h"
+
+#include "PakFile.h"
+#include "TextHelpers.h"
+
+#include <cwctype>
+
+namespace Tesk
+{
+
+namespace
+{
+
+constexpr std::size_t kReadBlockSize = 65536;
+constexpr char16_t kReplacementChar = 0xFFFD;
+
+// isspace of the C locale on the character's low eight bits.
+inline bool IsSpaceLow8(char16_t ch)
+{
+    const unsigned low = ch & 0xFF;
+    return low == ' ' || (low >= '\t' && low <= '\r');
+}
+
+inline char16_t SwapBytes(char16_t unit)
+{
+    return static_cast<char16_t>((unit << 8) | (unit >> 8));
+}
+
+} // namespace
+
+XMLParser::XMLParser() : mReadChar(&XMLParser::ReadCharUtf8) {}
+
+XMLParser::~XMLParser()
+{
+    if (mFile != nullptr)
+        PakFileClose(mFile);
+}
+
+void XMLParser::Reset()
+{
+    mSection.clear();
+    mLineNumber = 1;
+    mHasError = false;
+    mErrorText.clear();
+    mAtStart = true;
+    mBigEndian = false;
+}
+
+void XMLParser::SetError(const std::string& text)
+{
+    mHasError = true;
+    mErrorText = text;
+}
+
+bool XMLParser::OpenFile(const std::string& path)
+{
+    if (mFile != nullptr)
+    {
+        PakFileClose(mFile);
+        mFile = nullptr;
+    }
+    mBufferPos = mBufferEnd = 0;
+    mFile = PakFileOpen(path.c_str(), "r");
+    if (mFile == nullptr)
+    {
+        mLineNumber = 0;
+        SetError("Unable to open file " + path);
+        return false;
+    }
+    if (!mEncodingForced)
+    {
+        PakFileSeek(mFile, 0, SEEK_END);
+        const int size = PakFileTell(mFile);
+        PakFileSeek(mFile, 0, SEEK_SET);
+        int bytes[3] = {-1, -1, -1};
+        const int peek = size >= 3 ? 3 : (size >= 2 ? 2 : 0);
+        for (int i = 0; i < peek; ++i)
+            bytes[i] = PakFileGetChar(mFile);
+        for (int i = peek - 1; i >= 0; --i)
+        {
+            if (bytes[i] >= 0)
+                PakFileUngetChar(bytes[i], mFile);
+        }
+        if (peek >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+            mReadChar = &XMLParser::ReadCharUtf16;
+        else if (peek == 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+            mReadChar = &XMLParser::ReadCharUtf8;
+        else
+            mReadChar = &XMLParser::ReadCharSingleByte;
+    }
+    mFileName = path;
+    Reset();
+    return true;
+}
+
+void XMLParser::SetSource(const std::string& text)
+{
+    SetWideSource(WidenString(text));
+}
+
+void XMLParser::SetWideSource(const std::wstring& text)
+{
+    Reset();
+    mPendingChars.resize(text.size());
+    auto out = mPendingChars.begin();
+    for (auto it = text.rbegin(); it != text.rend(); ++it, ++out)
+    {
+        const auto value = static_cast<std::uint32_t>(*it);
+        *out = value > 0xFFFF ? kReplacementChar : static_cast<char16_t>(value);
+    }
+}
+
+void XMLParser::SetEncoding(int encoding)
+{
+    switch (encoding)
+    {
+    case 0:
+        mReadChar = &XMLParser::ReadCharSingleByte;
+        break;
+    case 1:
+        mReadChar = &XMLParser::ReadCharUtf8;
+        break;
+    case 2:
+        mReadChar = &XMLParser::ReadCharUtf16;
+        break;
+    case 3:
+        mReadChar = &XMLParser::ReadCharUtf16LE;
+        break;
+    case 4:
+        mReadChar = &XMLParser::ReadCharUtf16BE;
+        break;
+    default:
+        return;
+    }
+    mEncodingForced = true;
+}
+
+bool XMLParser::FillBuffer()
+{
+    if (mFile == nullptr)
+        return false;
+    if (mBuffer.empty())
+        mBuffer.resize(kReadBlockSize);
+    const int count = PakFileRead(mBuffer.data(), 1, static_cast<int>(mBuffer.size()), mFile);
+    if (count <= 0)
+        return false;
+    mBufferPos = 0;
+    mBufferEnd = static_cast<std::size_t>(count);
+    return true;
+}
+
+bool XMLParser::ReadCharSingleByte(char16_t* ch, bool* error)
+{
+    *error = false;
+    const int byte = NextByte();
+    if (byte < 0)
+        return false;
+    *ch = static_cast<char16_t>(byte);
+    return true;
+}
+
+bool XMLParser::ReadCharUtf8(char16_t* ch, bool* error)
+{
+    static constexpr unsigned kLeadMasks[5] = {0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    *error = true;
+    for (;;)
+    {
+        const int lead = NextByte();
+        if (lead < 0)
+        {
+            *error = false;
+            return false;
+        }
+        std::uint32_t value = static_cast<std::uint32_t>(lead);
+        if (lead >= 0x80)
+        {
+            int follow = 0;
+            for (int i = 0; i < 5; ++i)
+            {
+                const unsigned mask = kLeadMasks[i];
+                if ((lead & (mask | (mask >> 1))) == mask)
+                {
+                    follow = i + 1;
+                    value = lead & ~mask & 0xFF;
+                    break;
+                }
+            }
+            // Six-byte leads and stray continuation bytes.
+            if (follow == 0 || follow == 5)
+                return false;
+            int second = 0;
+            for (int i = 0; i < follow; ++i)
+            {
+                const int next = NextByte();
+                if (next < 0 || (next & 0xC0) != 0x80)
+                    return false;
+                if (i == 0)
+                    second = next;
+                value = (value << 6) | (next & 0x3F);
+            }
+            const bool overlong = (follow == 1 && (lead & 0x3E) == 0) ||
+                                  (follow == 2 && (lead & 0x1F) == 0 && (second & 0x20) == 0) ||
+                                  (follow == 3 && (lead & 0x0F) == 0 && (second & 0x30) == 0) ||
+                                  (follow == 4 && (lead & 0x07) == 0 && (second & 0x38) == 0);
+            if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF)
+                return false;
+        }
+        if (mAtStart && value == 0xFEFF)
+        {
+            mAtStart = false;
+            continue;
+        }
+        *ch = value > 0xFFFF ? kReplacementChar : static_cast<char16_t>(value);
+        *error = false;
+        return true;
+    }
+}
+
+// One 16-bit unit, little-endian in the input; false at the end, with the error flag set for an
+// odd trailing byte.
+bool XMLParser::ReadUnit(bool swap, char16_t* unit, bool* error)
+{
+    const int low = NextByte();
+    if (low < 0)
+        return false;
+    const int high = NextByte();
+    if (high < 0)
+    {
+        *error = true;
+        return false;
+    }
+    const auto value = static_cast<char16_t>(low | (high << 8));
+    *unit = swap ? SwapBytes(value) : value;
+    return true;
+}
+
+// A surrogate must be a high one followed by a low one; the pair stands for a character above
+// U+FFFF, which the 16-bit characters cannot hold.
+bool XMLParser::ReadUtf16Pair(char16_t first, bool swap, char16_t* ch, bool* error)
+{
+    char16_t second = 0;
+    if (first >= 0xDC00 || !ReadUnit(swap, &second, error) || second < 0xDC00 || second > 0xDFFF)
+    {
+        *error = true;
+        return false;
+    }
+    *ch = kReplacementChar;
+    return true;
+}
+
+bool XMLParser::ReadCharUtf16(char16_t* ch, bool* error)
+{
+    *error = false;
+    char16_t unit = 0;
+    if (!ReadUnit(false, &unit, error))
+        return false;
+    if (mAtStart)
+    {
+        mAtStart = false;
+        if (unit == 0xFEFF || unit == 0xFFFE)
+        {
+            mBigEndian = unit == 0xFFFE;
+            if (!ReadUnit(mBigEndian, &unit, error))
+                return false;
+        }
+    }
+    else if (mBigEndian)
+    {
+        unit = SwapBytes(unit);
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return ReadUtf16Pair(unit, mBigEndian, ch, error);
+    *ch = unit;
+    return true;
+}
+
+bool XMLParser::ReadCharUtf16LE(char16_t* ch, bool* error)
+{
+    *error = false;
+    char16_t unit = 0;
+    if (!ReadUnit(false, &unit, error))
+        return false;
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return ReadUtf16Pair(unit, false, ch, error);
+    *ch = unit;
+    return true;
+}
+
+bool XMLParser::ReadCharUtf16BE(char16_t* ch, bool* error)
+{
+    *error = false;
+    char16_t unit = 0;
+    if (!ReadUnit(true, &unit, error))
+        return false;
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return ReadUtf16Pair(unit, true, ch, error);
+    *ch = unit;
+    return true;
+}
+
+bool XMLParser::AddAttribute(XMLToken* token, const std::string& name, const std::string& value)
+{
+    const auto [entry, isNew] = token->mAttributes.insert_or_assign(name, value);
+    if (name != "/")
+        token->mAttributeOrder.push_back(entry);
+    return isNew;
+}
+
+std::string XMLParser::CommitAttribute(XMLToken* token, std::wstring& name, std::wstring& value)
+{
+    std::string key = NarrowString(DecodeXmlEntities(name));
+    AddAttribute(token, key, NarrowString(DecodeXmlEntities(value)));
+    name.clear();
+    value.clear();
+    return key;
+}
+
+bool XMLParser::NextToken(XMLToken* token)
+{
+    std::wstring pendingName;
+    std::wstring pendingValue;
+    std::string lastName;
+    bool hasLastName = false;
+    for (;;)
+    {
+        token->mKind = XMLTokenKind_None;
+        token->mSection = mSection;
+        token->mValue.clear();
+        token->mInstruction.clear();
+        token->mAttributes.clear();
+        token->mAttributeOrder.clear();
+        bool inQuote = false;
+        bool quoteClosed = false;
+        bool hadSpace = false;
+        bool inAttributes = false;
+        bool sawEquals = false;
+        pendingName.clear();
+        pendingValue.clear();
+        hasLastName = false;
+        std::string& value = token->mValue;
+        std::string& instruction = token->mInstruction;
+
+        bool complete = false;
+        while (!complete)
+        {
+            char16_t ch = 0;
+            if (!mPendingChars.empty())
+            {
+                ch = mPendingChars.back();
+                mPendingChars.pop_back();
+            }
+            else
+            {
+                bool readError = false;
+                if (mFile == nullptr || !(this->*mReadChar)(&ch, &readError))
+                {
+                    if (readError)
+                        SetError("Illegal Character");
+                    if (token->mKind != XMLTokenKind_None)
+                        SetError("Unexpected End of File");
+                    return false;
+                }
+            }
+            if (ch == u'\n')
+                ++mLineNumber;
+            const char narrow = static_cast<char>(ch);
+
+            const int kind = token->mKind;
+            if (kind == XMLTokenKind_Comment)
+            {
+                instruction += narrow;
+                const std::size_t size = instruction.size();
+                if (ch == u'>' && size >= 3 && instruction[size - 2] == '-' && instruction[size - 3] == '-')
+                {
+                    instruction.resize(size - 3);
+                    complete = true;
+                }
+                continue;
+            }
+            if (kind == XMLTokenKind_Instruction)
+            {
+                std::string& target =
+                    (!instruction.empty() || std::iswspace(static_cast<wint_t>(ch))) ? instruction : value;
+                target += narrow;
+                const std::size_t size = target.size();
+                if (ch == u'>' && size >= 2 && target[size - 2] == '?')
+                {
+                    target.resize(size - 2);
+                    complete = true;
+                }
+                continue;
+            }
+
+            if (ch == u'"')
+            {
+                inQuote = !inQuote;
+                if (!inQuote)
+                    quoteClosed = true;
+                if (kind == XMLTokenKind_Start || kind == XMLTokenKind_End)
+                    continue;
+            }
+            else if (!inQuote)
+            {
+                if (ch == u'<')
+                {
+                    if (kind == XMLTokenKind_Text)
+                    {
+                        mPendingChars.push_back(u'<');
+                        complete = true;
+                    }
+                    else if (kind == XMLTokenKind_None)
+                    {
+                        token->mKind = XMLTokenKind_Start;
+                    }
+                    else
+                    {
+                        SetError("Unexpected '<'");
+                        return false;
+                    }
+                    continue;
+                }
+                if (ch == u'>')
+                {
+                    if (kind == XMLTokenKind_Start)
+                    {
+                        quoteClosed = false;
+                        bool selfClosing = false;
+                        if (pendingName == L"/")
+                        {
+                            selfClosing = true;
+                        }
+                        else
+                        {
+                            if (!pendingName.empty())
+                            {
+                                lastName = CommitAttribute(token, pendingName, pendingValue);
+                                hasLastName = true;
+                            }
+                            if (hasLastName)
+                            {
+                                // The '/' closes the element; the attribute stays listed once.
+                                std::string& last = token->mAttributes[lastName];
+                                if (!last.empty() && last.back() == '/')
+                                {
+                                    last = DecodeXmlEntities(last.substr(0, last.size() - 1));
+                                    selfClosing = true;
+                                }
+                            }
+                            else if (!value.empty() && value.back() == '/')
+                            {
+                                value.pop_back();
+                                selfClosing = true;
+                            }
+                        }
+                        if (selfClosing)
+                        {
+                            mPendingChars.push_back(u'>');
+                            for (auto it = value.rbegin(); it != value.rend(); ++it)
+                                mPendingChars.push_back(static_cast<unsigned char>(*it));
+                            mPendingChars.push_back(u'/');
+                            mPendingChars.push_back(u'<');
+                            pendingName.clear();
+                        }
+                        if (!mSection.empty())
+                            mSection += '/';
+                        mSection += value;
+                        complete = true;
+                    }
+                    else if (kind == XMLTokenKind_End)
+                    {
+                        const std::size_t slash = mSection.rfind('/');
+                        if (slash == std::string::npos && mSection.empty())
+                        {
+                            SetError("Unexpected End");
+                            return false;
+                        }
+                        const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+                        if (mSection.compare(start, std::string::npos, value) != 0)
+                        {
+                            SetError("End '" + value + "' Doesn't Match Start '" + mSection.substr(start) +
+                                     "'");
+                            return false;
+                        }
+                        mSection.resize(slash == std::string::npos ? 0 : slash);
+                        complete = true;
+                    }
+                    else
+                    {
+                        SetError("Unexpected '>'");
+                        return false;
+                    }
+                    continue;
+                }
+                if (kind == XMLTokenKind_Start && value.empty() && (ch == u'/' || ch == u'?'))
+                {
+                    token->mKind = ch == u'/' ? XMLTokenKind_End : XMLTokenKind_Instruction;
+                    continue;
+                }
+                if (IsSpaceLow8(ch))
+                {
+                    if (!value.empty())
+                        hadSpace = true;
+                    if (kind == XMLTokenKind_Start && value == "!--")
+                        token->mKind = XMLTokenKind_Comment;
+                    continue;
+                }
+                if (ch <= 0x20)
+                {
+                    SetError("Illegal Character");
+                    return false;
+                }
+            }
+
+            // Store the character.
+            if (token->mKind == XMLTokenKind_None)
+                token->mKind = XMLTokenKind_Text;
+            if (token->mKind != XMLTokenKind_Start)
+            {
+                if (hadSpace)
+                {
+                    value += ' ';
+                    hadSpace = false;
+                }
+                value += narrow;
+                continue;
+            }
+            if (hadSpace)
+            {
+                if (!inAttributes)
+                {
+                    inAttributes = true;
+                    sawEquals = false;
+                }
+                else if ((!sawEquals && ch != u'=') || (sawEquals && (!pendingValue.empty() || quoteClosed)))
+                {
+                    CommitAttribute(token, pendingName, pendingValue);
+                    sawEquals = false;
+                }
+                hadSpace = false;
+            }
+            if (!inAttributes)
+            {
+                value += narrow;
+            }
+            else if (ch == u'=')
+            {
+                sawEquals = true;
+                quoteClosed = false;
+            }
+            else if (sawEquals)
+            {
+                pendingValue += static_cast<wchar_t>(ch);
+            }
+            else
+            {
+                pendingName += static_cast<wchar_t>(ch);
+            }
+        }
+
+        if (value.find('&') != std::string::npos)
+            value = DecodeXmlEntities(value);
+        if (token->mKind != XMLTokenKind_Comment || mReturnComments)
+            return true;
+    }
+}
+
+} // namespace Tesk

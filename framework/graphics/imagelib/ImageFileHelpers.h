@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Tesk
+{
+struct PakFileHandle;
+}
+
+namespace Tesk::ImageLib
+{
+
+constexpr int kMaxImageSide = 16384;
+
+// True when both sides lie from 1 to kMaxImageSide, so width * height * 4 fits every int and size_t.
+inline bool IsAcceptableSize(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+// width * height pixels (all 0 when zeroed is set), or null when the allocation fails.
+std::uint32_t* AllocatePixels(int width, int height, bool zeroed);
+
+// The size of an open file from the current position to its end; the position is kept. -1 on failure.
+int BytesLeftInFile(PakFileHandle* file);
+
+// Reads an open file from its start to its end into bytes.
+bool ReadWholeFile(PakFileHandle* file, std::vector<std::uint8_t>& bytes);
+
+} // namespace Tesk::ImageLib

@@ -1,0 +1,11 @@
+#include "ImageLibImage.h"
+
+namespace Tesk::ImageLib
+{
+
+Image::~Image()
+{
+    delete[] mBits;
+}
+
+} // namespace Tesk::ImageLib

@@ -1,0 +1,279 @@
+#include "XMLParser.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Tesk::XMLParser;
+using Tesk::XMLToken;
+
+namespace
+{
+
+// Every token as one short line; the last line tells how reading ended.
+std::string Describe(const XMLToken& token)
+{
+    std::string out;
+    switch (token.mKind)
+    {
+    case Tesk::XMLTokenKind_Start:
+        out = "<" + token.mValue;
+        for (const auto& entry : token.mAttributeOrder)
+            out += " " + entry->first + "=[" + entry->second + "]";
+        return out + ">";
+    case Tesk::XMLTokenKind_End:
+        return "</" + token.mValue + ">";
+    case Tesk::XMLTokenKind_Text:
+        return "T[" + token.mValue + "]";
+    case Tesk::XMLTokenKind_Instruction:
+        return "?" + token.mValue + "[" + token.mInstruction + "]";
+    case Tesk::XMLTokenKind_Comment:
+        return "!--[" + token.mInstruction + "]";
+    default:
+        return "?none";
+    }
+}
+
+std::string ReadAll(XMLParser& parser)
+{
+    XMLToken token;
+    std::string out;
+    while (parser.NextToken(&token))
+        out += Describe(token) + "\n";
+    if (parser.HasError())
+        out += "ERROR " + parser.GetErrorText() + " @" + std::to_string(parser.GetLineNumber());
+    else
+        out += "END";
+    return out;
+}
+
+std::string ParseText(const std::string& text, bool comments = false)
+{
+    XMLParser parser;
+    parser.mReturnComments = comments;
+    parser.SetSource(text);
+    return ReadAll(parser);
+}
+
+struct TokenCase
+{
+    const char* name;
+    const char* input;
+    const char* expected;
+};
+
+class XMLTokenCases : public testing::TestWithParam<TokenCase>
+{
+};
+
+TEST_P(XMLTokenCases, Tokens)
+{
+    EXPECT_EQ(ParseText(GetParam().input), GetParam().expected);
+}
+
+const TokenCase kTokenCases[] = {
+    {"Attributes", R"(<a x="1" y = "2" z=3 w=""></a>)", "<a x=[1] y=[2] z=[3] w=[]>\n</a>\nEND"},
+    {"SelfClosingQuoted", R"(<img path="a"/>)", "<img path=[a]>\n</img>\nEND"},
+    {"SelfClosingSpaced", R"(<img path="a" />)", "<img path=[a]>\n</img>\nEND"},
+    {"SelfClosingBare", "<br/>", "<br>\n</br>\nEND"},
+    {"SlashInValueClosesElement", R"(<img path="a/">)", "<img path=[a]>\n</img>\nEND"},
+    {"NameWithSlashIsAttribute", "<a b/></a>", "<a b/=[]>\n</a>\nEND"},
+    {"EqualsInQuotesDropped", R"(<a v="x=y"></a>)", "<a v=[xy]>\n</a>\nEND"},
+    {"EntitiesDecoded", R"(<a v="&lt;&amp;">x &gt; y</a>)", "<a v=[<&]>\nT[x > y]\n</a>\nEND"},
+    {"TextWhitespaceCollapsed", "<a>  Hello \n  world  </a>", "<a>\nT[Hello world]\n</a>\nEND"},
+    {"TextQuotesKept", R"(<a>say "a  <b>"</a>)", "<a>\nT[say \"a  <b>\"]\n</a>\nEND"},
+    {"Instruction", R"(<?xml version="1.0"?><a/>)", "?xml[ version=\"1.0\"]\n<a>\n</a>\nEND"},
+    {"EmptyInstruction", "<?go?>", "?go[]\nEND"},
+    {"CommentSkipped", "<a><!-- note --></a>", "<a>\n</a>\nEND"},
+    {"OpenerWithoutSpaceIsTag", "<!--note-->", "<!--note-->\nEND"},
+    {"Nested", "<a><b>t</b></a>", "<a>\n<b>\nT[t]\n</b>\n</a>\nEND"},
+    {"Mismatch", "<a></b>", "<a>\nERROR End 'b' Doesn't Match Start 'a' @1"},
+    {"EndAtTopLevel", "</a>", "ERROR Unexpected End @1"},
+    {"LessThanInTag", "<a <b>", "ERROR Unexpected '<' @1"},
+    {"GreaterThanInText", "<a>x > y</a>", "<a>\nERROR Unexpected '>' @1"},
+    {"ControlCharacter", "<a>\x01</a>", "<a>\nERROR Illegal Character @1"},
+    {"EndOfFileInTag", "<a>\n<b", "<a>\nERROR Unexpected End of File @2"},
+    {"TrailingWhitespaceEndsCleanly", "<a></a>\n \n", "<a>\n</a>\nEND"},
+    {"TextAfterRootIsUnfinished", "<a></a>x", "<a>\n</a>\nERROR Unexpected End of File @1"},
+    {"LineCountsCommentLines", "<a>\n<!-- one\ntwo -->\n</b>",
+     "<a>\nERROR End 'b' Doesn't Match Start 'a' @4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(XMLParser, XMLTokenCases, testing::ValuesIn(kTokenCases),
+                         [](const testing::TestParamInfo<TokenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(XMLParser, SectionsFollowOpenElements)
+{
+    XMLParser parser;
+    parser.SetSource("<a><b>t</b></a>");
+    XMLToken token;
+    const char* sections[] = {"", "a", "a/b", "a/b", "a"};
+    for (const char* section : sections)
+    {
+        ASSERT_TRUE(parser.NextToken(&token));
+        EXPECT_EQ(token.mSection, section) << token.mValue;
+    }
+    EXPECT_FALSE(parser.NextToken(&token));
+    EXPECT_FALSE(parser.HasError());
+}
+
+TEST(XMLParser, CommentsReturnedOnRequest)
+{
+    EXPECT_EQ(ParseText("<a><!-- note --></a>", true), "<a>\n!--[note ]\n</a>\nEND");
+}
+
+TEST(XMLParser, AttributeSetTwiceKeepsLastValueListedTwice)
+{
+    XMLParser parser;
+    parser.SetSource(R"(<a x="1" x="2">)");
+    XMLToken token;
+    ASSERT_TRUE(parser.NextToken(&token));
+    EXPECT_EQ(token.mAttributes.at("x"), "2");
+    ASSERT_EQ(token.mAttributeOrder.size(), 2u);
+}
+
+TEST(XMLParser, WideSourceAboveBmpBecomesReplacement)
+{
+    XMLParser parser;
+    parser.SetWideSource(L"<a v=\"\U0001F600\">\u00e9</a>");
+    XMLToken token;
+    ASSERT_TRUE(parser.NextToken(&token));
+    ASSERT_TRUE(parser.NextToken(&token));
+    // Text keeps the low eight bits of each character.
+    EXPECT_EQ(token.mValue, "\xE9");
+}
+
+class XMLFileTest : public testing::Test
+{
+protected:
+    std::string Parse(const std::string& bytes, int encoding = -1)
+    {
+        const std::string path = mDir.Write("doc.xml", bytes);
+        XMLParser parser;
+        if (encoding >= 0)
+            parser.SetEncoding(encoding);
+        if (!parser.OpenFile(path))
+            return "OPEN FAILED " + parser.GetErrorText();
+        return ReadAll(parser);
+    }
+
+    static std::string Utf16(const std::u16string& text, bool bigEndian, bool mark)
+    {
+        std::string out;
+        std::u16string all = mark ? u"\uFEFF" + text : text;
+        for (char16_t unit : all)
+        {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            out += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return out;
+    }
+
+    TeskTest::TempDir mDir;
+};
+
+TEST_F(XMLFileTest, SingleBytes)
+{
+    EXPECT_EQ(Parse("<a v=\"x\">caf\xE9</a>"), "<a v=[x]>\nT[caf\xE9]\n</a>\nEND");
+}
+
+TEST_F(XMLFileTest, Utf8WithMark)
+{
+    EXPECT_EQ(Parse("\xEF\xBB\xBF<a>caf\xC3\xA9</a>"), "<a>\nT[caf\xE9]\n</a>\nEND");
+}
+
+TEST_F(XMLFileTest, Utf8AboveBmpGivesReplacementLowByte)
+{
+    // U+1F600 becomes U+FFFD, whose low byte is FD.
+    EXPECT_EQ(Parse("<a>\xF0\x9F\x98\x80</a>", 1), "<a>\nT[\xFD]\n</a>\nEND");
+}
+
+TEST_F(XMLFileTest, Utf8BadBytesAreIllegal)
+{
+    EXPECT_EQ(Parse("<a></a>\xC0\x80", 1), "<a>\n</a>\nERROR Illegal Character @1");
+    EXPECT_EQ(Parse("<a></a>\xED\xA0\x80", 1), "<a>\n</a>\nERROR Illegal Character @1");
+    EXPECT_EQ(Parse("<a>\xE2\x82</a>", 1), "<a>\nERROR Illegal Character @1");
+    // Inside a token the input ends early.
+    EXPECT_EQ(Parse("<a>x\xE2\x82</a>", 1), "<a>\nERROR Unexpected End of File @1");
+}
+
+TEST_F(XMLFileTest, Utf16LittleAndBigEndianByMark)
+{
+    const std::u16string doc = u"<a v=\"\u00e9\">x\u00e9</a>";
+    EXPECT_EQ(Parse(Utf16(doc, false, true)), "<a v=[\xE9]>\nT[x\xE9]\n</a>\nEND");
+    EXPECT_EQ(Parse(Utf16(doc, true, true)), "<a v=[\xE9]>\nT[x\xE9]\n</a>\nEND");
+}
+
+TEST_F(XMLFileTest, Utf16ForcedOrders)
+{
+    const std::u16string doc = u"<a>x</a>";
+    EXPECT_EQ(Parse(Utf16(doc, false, false), 3), "<a>\nT[x]\n</a>\nEND");
+    EXPECT_EQ(Parse(Utf16(doc, true, false), 4), "<a>\nT[x]\n</a>\nEND");
+    // Without a mark the reader of mode 2 takes little-endian.
+    EXPECT_EQ(Parse(Utf16(doc, false, false), 2), "<a>\nT[x]\n</a>\nEND");
+}
+
+TEST_F(XMLFileTest, Utf16PairGivesReplacement)
+{
+    EXPECT_EQ(Parse(Utf16(u"<a>\U0001F600</a>", false, true)), "<a>\nT[\xFD]\n</a>\nEND");
+}
+
+TEST_F(XMLFileTest, Utf16BadInputIsAnError)
+{
+    // A lone high surrogate, a lone low surrogate and an odd trailing byte, between tokens.
+    EXPECT_EQ(Parse(Utf16(u"<a></a>\xD800", false, true)), "<a>\n</a>\nERROR Illegal Character @1");
+    EXPECT_EQ(Parse(Utf16(u"<a></a>\xDC00", true, true)), "<a>\n</a>\nERROR Illegal Character @1");
+    EXPECT_EQ(Parse(Utf16(u"<a></a>", false, true) + "x"), "<a>\n</a>\nERROR Illegal Character @1");
+    // Inside a token the input ends early.
+    EXPECT_EQ(Parse(Utf16(u"<a>x\xD800</a>", false, true)), "<a>\nERROR Unexpected End of File @1");
+}
+
+TEST_F(XMLFileTest, MissingFile)
+{
+    XMLParser parser;
+    EXPECT_FALSE(parser.OpenFile(mDir.File("none.xml")));
+    EXPECT_TRUE(parser.HasError());
+    EXPECT_EQ(parser.GetErrorText(), "Unable to open file " + mDir.File("none.xml"));
+    EXPECT_EQ(parser.GetLineNumber(), 0);
+}
+
+TEST_F(XMLFileTest, FileNameKept)
+{
+    const std::string path = mDir.Write("n.xml", "<a/>");
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(path));
+    EXPECT_EQ(parser.GetFileName(), path);
+    EXPECT_EQ(parser.GetLineNumber(), 1);
+}
+
+TEST_F(XMLFileTest, LargeDocumentCrossesReadBlocks)
+{
+    std::string doc = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        doc += "<item id=\"" + std::to_string(i) + "\">v</item>\n";
+    doc += "</r>";
+    const std::string path = mDir.Write("big.xml", doc);
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(path));
+    XMLToken token;
+    int items = 0;
+    std::string lastId;
+    while (parser.NextToken(&token))
+    {
+        if (token.mKind == Tesk::XMLTokenKind_Start && token.mValue == "item")
+        {
+            ++items;
+            lastId = token.mAttributes["id"];
+        }
+    }
+    EXPECT_FALSE(parser.HasError()) << parser.GetErrorText();
+    EXPECT_EQ(items, 20000);
+    EXPECT_EQ(lastId, "19999");
+    EXPECT_EQ(parser.GetLineNumber(), 20001);
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "DDImage.h"
+
+namespace Tesk
+{
+
+DDImage::DDImage(DDInterface* display) : mDDInterface(display) {}
+
+DDImage::~DDImage() = default;
+
+} // namespace Tesk

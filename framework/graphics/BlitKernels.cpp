@@ -1,0 +1,501 @@
+#include "BlitKernels.h"
+
+#include <emmintrin.h>
+
+namespace Tesk::BlitKernels
+{
+
+namespace
+{
+
+// ---- One pixel, in the packed integer form of the formulas (tails and fallbacks). ----
+
+inline std::uint32_t PackedBlend(std::uint32_t s, std::uint32_t d, std::uint32_t w)
+{
+    const std::uint32_t rb = ((((d & 0xFF00FF) * (256 - w)) >> 8) + (((s & 0xFF00FF) * w) >> 8)) & 0xFF00FF;
+    const std::uint32_t g = ((((d & 0xFF00) * (256 - w)) >> 8) + (((s & 0xFF00) * w) >> 8)) & 0xFF00;
+    return rb | g;
+}
+
+// Translucent over translucent: out alpha and blend weight for an effective alpha m (1..255).
+inline void OverRule(std::uint32_t da, std::uint32_t m, std::uint32_t& oa, std::uint32_t& w)
+{
+    if (da == 255)
+    {
+        oa = 255;
+        w = m;
+        return;
+    }
+    oa = da + ((255 - da) * m) / 255;
+    w = (255 * m) / oa;
+}
+
+inline std::uint32_t GreyPixel(std::uint32_t s, std::uint32_t d, std::uint32_t w, std::uint32_t k)
+{
+    const std::uint32_t rb =
+        (((((((s & 0xFF00FF) * k) >> 8) & 0xFF00FF) * w) >> 8) + (((d & 0xFF00FF) * (256 - w)) >> 8)) &
+        0xFF00FF;
+    const std::uint32_t g = ((((s & 0xFF00) * w * k) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
+    return rb | g;
+}
+
+inline std::uint32_t TintPixel(std::uint32_t s, std::uint32_t d, std::uint32_t w, std::uint32_t cr,
+                               std::uint32_t cg, std::uint32_t cb)
+{
+    const std::uint32_t r =
+        ((((((s & 0xFF0000) * w) >> 8) * cr) >> 8) + (((d & 0xFF0000) * (256 - w)) >> 8)) & 0xFF0000;
+    const std::uint32_t g = ((((s & 0xFF00) * w * cg) >> 16) + (((d & 0xFF00) * (256 - w)) >> 8)) & 0xFF00;
+    const std::uint32_t b = ((((s & 0xFF) * w * cb) >> 16) + (((d & 0xFF) * (256 - w)) >> 8)) & 0xFF;
+    return r | g | b;
+}
+
+inline std::uint32_t Channel(std::uint32_t p, int shift)
+{
+    return (p >> shift) & 0xFF;
+}
+
+inline std::uint32_t Saturate(std::uint32_t v)
+{
+    return v > 255 ? 255 : v;
+}
+
+// Tinted additive amounts of one pixel (red, green, blue), with or without the source alpha.
+inline void TintAmountsAlpha(std::uint32_t s, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb,
+                             std::uint32_t& ar, std::uint32_t& ag, std::uint32_t& ab)
+{
+    const std::uint32_t sa = s >> 24;
+    ar = (Channel(s, 16) * kr * sa) / 65536;
+    ag = (Channel(s, 8) * kg * sa) / 65536;
+    ab = (((Channel(s, 0) * kb) / 256) * sa) / 256;
+}
+
+inline void TintAmounts(std::uint32_t s, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb,
+                        std::uint32_t& ar, std::uint32_t& ag, std::uint32_t& ab)
+{
+    ar = (Channel(s, 16) * kr) / 256;
+    ag = (Channel(s, 8) * kg) / 256;
+    ab = (Channel(s, 0) * kb) / 256;
+}
+
+inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t ar, std::uint32_t ag, std::uint32_t ab)
+{
+    return (d & 0xFF000000) | (Saturate(Channel(d, 16) + ar) << 16) | (Saturate(Channel(d, 8) + ag) << 8) |
+           Saturate(Channel(d, 0) + ab);
+}
+
+inline std::uint32_t MultiplyPixel(std::uint32_t d, std::uint32_t ar, std::uint32_t ag, std::uint32_t ab)
+{
+    return (d & 0xFF000000) | (((ar * Channel(d, 16)) / 256) << 16) | (((ag * Channel(d, 8)) / 256) << 8) |
+           ((ab * Channel(d, 0)) / 256);
+}
+
+void BlendOverGreyScalar(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t k,
+                         std::uint32_t ca)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t m = ((s >> 24) * ca) / 255;
+        if (m == 0)
+            continue;
+        std::uint32_t oa;
+        std::uint32_t w;
+        OverRule(dst[i] >> 24, m, oa, w);
+        dst[i] = GreyPixel(s, dst[i], w, k) | (oa << 24);
+    }
+}
+
+void BlendOverTintScalar(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t cr,
+                         std::uint32_t cg, std::uint32_t cb, std::uint32_t ca)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t m = ((s >> 24) * ca) / 255;
+        if (m == 0)
+            continue;
+        std::uint32_t oa;
+        std::uint32_t w;
+        OverRule(dst[i] >> 24, m, oa, w);
+        dst[i] = TintPixel(s, dst[i], w, cr, cg, cb) | (oa << 24);
+    }
+}
+
+// ---- SSE2: four pixels at a time, two per register in 16-bit lanes (B, G, R, A, B, G, R, A). ----
+
+inline __m128i Load(const std::uint32_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store(std::uint32_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+inline __m128i Lo16(__m128i v)
+{
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+
+inline __m128i Hi16(__m128i v)
+{
+    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+
+inline __m128i AlphaLanes(__m128i px)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+inline __m128i BlueMask()
+{
+    return _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+}
+
+inline __m128i RedMask()
+{
+    return _mm_set_epi16(0, -1, 0, 0, 0, -1, 0, 0);
+}
+
+inline __m128i RedGreenMask()
+{
+    return _mm_set_epi16(0, -1, -1, 0, 0, -1, -1, 0);
+}
+
+inline __m128i AlphaMask32()
+{
+    return _mm_set1_epi32(static_cast<int>(0xFF000000u));
+}
+
+inline bool AllAlphaZero(__m128i s)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, AlphaMask32()), _mm_setzero_si128())) == 0xFFFF;
+}
+
+inline bool AllAlphaOpaque(__m128i d)
+{
+    const __m128i mask = AlphaMask32();
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, mask), mask)) == 0xFFFF;
+}
+
+// P(S, D, w): red and green floor((d (256 - w) + s w) / 256), blue the sum of the two floors.
+inline __m128i Blend16(__m128i s, __m128i d, __m128i w)
+{
+    const __m128i t1 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    const __m128i t2 = _mm_mullo_epi16(s, w);
+    const __m128i joint = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
+    const __m128i apart = _mm_add_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8));
+    return Select(BlueMask(), apart, joint);
+}
+
+// floor(x / 255) for any 16-bit x.
+inline __m128i Div255(__m128i x)
+{
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Tinted channel of the any-tint path for weight w and colour c per lane: red and green
+// floor((s w c / 256 + y) / 256), blue floor(s w c / 65536) + floor(y / 256), y = d (256 - w).
+inline __m128i Tint16(__m128i s, __m128i d, __m128i w, __m128i c)
+{
+    const __m128i y = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    const __m128i sw = _mm_mullo_epi16(s, w);
+    const __m128i lo = _mm_mullo_epi16(sw, c);
+    const __m128i hi = _mm_mulhi_epu16(sw, c);
+    const __m128i carry =
+        _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(lo, 8), _mm_and_si128(y, _mm_set1_epi16(0xFF))), 8);
+    return _mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(y, 8)), _mm_and_si128(carry, RedGreenMask()));
+}
+
+// Grey tint: red floor((floor(s k / 256) w + y) / 256), green as Tint16, blue
+// floor(floor(s k / 256) w / 256) + floor(y / 256).
+inline __m128i Grey16(__m128i s, __m128i d, __m128i w, __m128i k)
+{
+    const __m128i y = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    const __m128i skw = _mm_mullo_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, k), 8), w);
+    const __m128i red = _mm_srli_epi16(_mm_add_epi16(skw, y), 8);
+    const __m128i blue = _mm_add_epi16(_mm_srli_epi16(skw, 8), _mm_srli_epi16(y, 8));
+    const __m128i green = Tint16(s, d, w, k);
+    return Select(BlueMask(), blue, Select(RedMask(), red, green));
+}
+
+// Tinted additive amounts with the source alpha: red and green floor(s k sa / 65536), blue
+// floor(floor(s k / 256) sa / 256).
+inline __m128i TintAmountAlpha16(__m128i s, __m128i k)
+{
+    const __m128i sa = AlphaLanes(s);
+    const __m128i sk = _mm_mullo_epi16(s, k);
+    const __m128i rg = _mm_mulhi_epu16(sk, sa);
+    const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(sk, 8), sa), 8);
+    return Select(BlueMask(), b, rg);
+}
+
+inline __m128i KeepDestAlpha(__m128i result, __m128i d)
+{
+    return Select(AlphaMask32(), d, result);
+}
+
+inline __m128i ColorLanes(int b, int g, int r)
+{
+    return _mm_set_epi16(0, static_cast<short>(r), static_cast<short>(g), static_cast<short>(b), 0,
+                         static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
+}
+
+} // namespace
+
+void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i d = Load(dst + i);
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i lo = Blend16(sLo, Lo16(d), AlphaLanes(sLo));
+        const __m128i hi = Blend16(sHi, Hi16(d), AlphaLanes(sHi));
+        Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
+    }
+    for (; i < count; ++i)
+        dst[i] = PackedBlend(src[i], dst[i], src[i] >> 24) | 0xFF000000u;
+}
+
+void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t sa = s >> 24;
+        if (sa == 0)
+            continue;
+        std::uint32_t oa;
+        std::uint32_t w;
+        OverRule(dst[i] >> 24, sa, oa, w);
+        dst[i] = PackedBlend(s, dst[i], w) | (oa << 24);
+    }
+}
+
+void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    const __m128i k16 = _mm_set1_epi16(static_cast<short>(k));
+    const __m128i ca16 = _mm_set1_epi16(static_cast<short>(ca));
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        if (AllAlphaZero(s))
+            continue;
+        const __m128i d = Load(dst + i);
+        if (!AllAlphaOpaque(d))
+        {
+            BlendOverGreyScalar(src + i, dst + i, 4, static_cast<std::uint32_t>(k),
+                                static_cast<std::uint32_t>(ca));
+            continue;
+        }
+        // Over an opaque destination the weight is m and m = 0 leaves the pixel as it is.
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i lo = Grey16(sLo, Lo16(d), Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16)), k16);
+        const __m128i hi = Grey16(sHi, Hi16(d), Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16)), k16);
+        Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
+    }
+    BlendOverGreyScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(k),
+                        static_cast<std::uint32_t>(ca));
+}
+
+void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca)
+{
+    const __m128i c16 = ColorLanes(cb, cg, cr);
+    const __m128i ca16 = _mm_set1_epi16(static_cast<short>(ca));
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        if (AllAlphaZero(s))
+            continue;
+        const __m128i d = Load(dst + i);
+        if (!AllAlphaOpaque(d))
+        {
+            BlendOverTintScalar(src + i, dst + i, 4, static_cast<std::uint32_t>(cr),
+                                static_cast<std::uint32_t>(cg), static_cast<std::uint32_t>(cb),
+                                static_cast<std::uint32_t>(ca));
+            continue;
+        }
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i lo = Tint16(sLo, Lo16(d), Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16)), c16);
+        const __m128i hi = Tint16(sHi, Hi16(d), Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16)), c16);
+        Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
+    }
+    BlendOverTintScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(cr),
+                        static_cast<std::uint32_t>(cg), static_cast<std::uint32_t>(cb),
+                        static_cast<std::uint32_t>(ca));
+}
+
+void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        if (AllAlphaZero(s))
+            continue;
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(sLo, AlphaLanes(sLo)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(sHi, AlphaLanes(sHi)), 8);
+        const __m128i amount = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+        Store(dst + i, _mm_adds_epu8(Load(dst + i), amount));
+    }
+    for (; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t sa = s >> 24;
+        dst[i] = AddPixel(dst[i], (Channel(s, 16) * sa) / 256, (Channel(s, 8) * sa) / 256,
+                          (Channel(s, 0) * sa) / 256);
+    }
+}
+
+void Add(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        Store(dst + i, _mm_adds_epu8(Load(dst + i), _mm_and_si128(Load(src + i), rgb)));
+    for (; i < count; ++i)
+        dst[i] = AddPixel(dst[i], Channel(src[i], 16), Channel(src[i], 8), Channel(src[i], 0));
+}
+
+void AddTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    const __m128i k16 = ColorLanes(kb, kg, kr);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        if (AllAlphaZero(s))
+            continue;
+        const __m128i amount =
+            _mm_packus_epi16(TintAmountAlpha16(Lo16(s), k16), TintAmountAlpha16(Hi16(s), k16));
+        Store(dst + i, _mm_adds_epu8(Load(dst + i), amount));
+    }
+    for (; i < count; ++i)
+    {
+        std::uint32_t ar, ag, ab;
+        TintAmountsAlpha(src[i], static_cast<std::uint32_t>(kr), static_cast<std::uint32_t>(kg),
+                         static_cast<std::uint32_t>(kb), ar, ag, ab);
+        dst[i] = AddPixel(dst[i], ar, ag, ab);
+    }
+}
+
+void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    const __m128i k16 = ColorLanes(kb, kg, kr);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(s), k16), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(s), k16), 8);
+        Store(dst + i, _mm_adds_epu8(Load(dst + i), _mm_packus_epi16(lo, hi)));
+    }
+    for (; i < count; ++i)
+    {
+        std::uint32_t ar, ag, ab;
+        TintAmounts(src[i], static_cast<std::uint32_t>(kr), static_cast<std::uint32_t>(kg),
+                    static_cast<std::uint32_t>(kb), ar, ag, ab);
+        dst[i] = AddPixel(dst[i], ar, ag, ab);
+    }
+}
+
+void MultiplyAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i d = Load(dst + i);
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, AlphaLanes(sLo)), 8);
+        const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, AlphaLanes(sHi)), 8);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(aLo, Lo16(d)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(aHi, Hi16(d)), 8);
+        Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
+    }
+    for (; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t sa = s >> 24;
+        dst[i] = MultiplyPixel(dst[i], (Channel(s, 16) * sa) / 256, (Channel(s, 8) * sa) / 256,
+                               (Channel(s, 0) * sa) / 256);
+    }
+}
+
+void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i d = Load(dst + i);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(s), Lo16(d)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(s), Hi16(d)), 8);
+        Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
+    }
+    for (; i < count; ++i)
+        dst[i] = MultiplyPixel(dst[i], Channel(src[i], 16), Channel(src[i], 8), Channel(src[i], 0));
+}
+
+void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    const __m128i k16 = ColorLanes(kb, kg, kr);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i d = Load(dst + i);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(TintAmountAlpha16(Lo16(s), k16), Lo16(d)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(TintAmountAlpha16(Hi16(s), k16), Hi16(d)), 8);
+        Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
+    }
+    for (; i < count; ++i)
+    {
+        std::uint32_t ar, ag, ab;
+        TintAmountsAlpha(src[i], static_cast<std::uint32_t>(kr), static_cast<std::uint32_t>(kg),
+                         static_cast<std::uint32_t>(kb), ar, ag, ab);
+        dst[i] = MultiplyPixel(dst[i], ar, ag, ab);
+    }
+}
+
+void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    const __m128i k16 = ColorLanes(kb, kg, kr);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i d = Load(dst + i);
+        const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(s), k16), 8);
+        const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(s), k16), 8);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(aLo, Lo16(d)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(aHi, Hi16(d)), 8);
+        Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
+    }
+    for (; i < count; ++i)
+    {
+        std::uint32_t ar, ag, ab;
+        TintAmounts(src[i], static_cast<std::uint32_t>(kr), static_cast<std::uint32_t>(kg),
+                    static_cast<std::uint32_t>(kb), ar, ag, ab);
+        dst[i] = MultiplyPixel(dst[i], ar, ag, ab);
+    }
+}
+
+} // namespace Tesk::BlitKernels

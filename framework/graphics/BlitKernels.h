@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// Row kernels of the memory image blits. Pixels are 0xAARRGGBB words; every kernel gives the
+// exact integer results of the blit formulas. Colour factors are expected in 0..255.
+namespace Tesk::BlitKernels
+{
+
+// Normal mode over an opaque destination: D = P(S, D, sa) | 0xFF000000.
+void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
+// Normal mode, untinted, any destination alpha.
+void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
+// Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca.
+void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
+// Normal mode with any tint.
+void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
+
+// Additive amounts: untinted (factors 255 apply no tint) or tinted with k = c * c_a / 255.
+void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count);
+void Add(const std::uint32_t* src, std::uint32_t* dst, int count);
+void AddTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+
+// Multiply: the (tinted) source amount times the destination, / 256.
+void MultiplyAlpha(const std::uint32_t* src, std::uint32_t* dst, int count);
+void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count);
+void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+
+} // namespace Tesk::BlitKernels

@@ -1,0 +1,102 @@
+#include "AudioOutput.h"
+#include "BassMusicInterface.h"
+#include "SoundTestFiles.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+using namespace Tesk;
+using namespace SoundTest;
+
+namespace
+{
+
+int Peak(const std::vector<int16_t>& samples, size_t begin, size_t end)
+{
+    int peak = 0;
+    for (size_t i = begin; i < end && i < samples.size(); ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+}
+
+// Runs music updates every 10 ms for the given time, in real time (the disk output keeps pace).
+void RunUpdates(MusicInterface& music, int milliseconds)
+{
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+    {
+        music.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace
+
+// SDL's disk driver writes what the real output would play into a file.
+TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
+{
+    TeskTest::TempDir dir;
+    std::string raw = dir.File("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    std::vector<int16_t> wave;
+    for (float s : Sine(2, 44100, 44100 * 2, 1000.0, 0.5))
+        wave.push_back(static_cast<int16_t>(s * 32767));
+    std::string wavPath = dir.Write("song.wav", MakePcmWave(2, 44100, wave));
+    std::string oggPath = dir.Write("song.ogg", EncodeOgg(2, 44100, Sine(2, 44100, 44100 * 2, 440.0, 0.5)));
+    {
+        BassMusicInterface music(nullptr);
+        ASSERT_TRUE(music.GetStreams().IsOpen()) << "SDL's disk audio driver did not open";
+        ASSERT_TRUE(music.LoadMusic(1, wavPath));
+        ASSERT_TRUE(music.LoadMusic(2, oggPath));
+        music.FadeIn(1, 0, 0.02, false);
+        RunUpdates(music, 700);
+        EXPECT_DOUBLE_EQ(music.GetSong(1)->mVolume, 1.0);
+        music.StopMusic(1);
+        music.FadeIn(2, 0, 0.02, false);
+        RunUpdates(music, 700);
+        EXPECT_TRUE(music.IsPlaying(2));
+    }
+    Platform::SetAudioBackend(Platform::AudioBackend::Null);
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::string bytes = TeskTest::ReadFileBytes(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    ASSERT_GT(samples.size(), static_cast<size_t>(2 * 44100));
+    size_t start = 0;
+    while (start < samples.size() && samples[start] == 0)
+        ++start;
+    ASSERT_LT(start, samples.size());
+    // Peaks of 10 ms windows from the first sound on.
+    const size_t window = 2 * 441;
+    std::vector<int> envelope;
+    for (size_t at = start; at + window <= samples.size(); at += window)
+        envelope.push_back(Peak(samples, at, at + window));
+    // The first song rises from near silence to full volume (half of full scale) over 500 ms.
+    EXPECT_LT(envelope[0], 16383 / 4);
+    size_t firstFull = 0;
+    while (firstFull < envelope.size() && envelope[firstFull] < 16000)
+        ++firstFull;
+    ASSERT_LT(firstFull, envelope.size());
+    EXPECT_GE(firstFull, 35u);
+    EXPECT_LE(firstFull, 60u);
+    EXPECT_LE(envelope[firstFull], 16800);
+    // Then it stops, and the second song fades in the same way.
+    size_t gap = firstFull;
+    while (gap < envelope.size() && envelope[gap] > 16383 / 4)
+        ++gap;
+    ASSERT_LT(gap, envelope.size());
+    size_t secondFull = gap;
+    while (secondFull < envelope.size() && envelope[secondFull] < 15000)
+        ++secondFull;
+    ASSERT_LT(secondFull, envelope.size());
+    EXPECT_GE(secondFull - gap, 35u);
+    EXPECT_LE(secondFull - gap, 60u);
+}

@@ -1,5 +1,18 @@
 #include "TeskAppBase.h"
 
+#include <cstdlib>
+
+#include "DDImage.h"
+#include "DDInterface.h"
+#include "DSoundManager.h"
+#include "Folders.h"
+#include "MemoryImage.h"
+#include "MersenneTwister.h"
+#include "MusicInterface.h"
+#include "PakInterface.h"
+#include "PlatformSystem.h"
+#include "PlatformThreads.h"
+#include "TextHelpers.h"
 #include "WindowSystem.h"
 
 namespace Tesk
@@ -39,6 +52,34 @@ TeskAppBase::TeskAppBase()
 TeskAppBase::~TeskAppBase()
 {
     ShutdownBody();
+
+    Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    if (mInvisHWnd != nullptr)
+    {
+        windows.SetUserData(mInvisHWnd, nullptr);
+        windows.DestroyAppWindow(mInvisHWnd);
+        mInvisHWnd = nullptr;
+    }
+
+    for (auto& [key, record] : mSharedImageMap)
+        delete record.mImage;
+    mSharedImageMap.clear();
+
+    delete mDDInterface;
+    mDDInterface = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+
+    if (mHWnd != nullptr)
+    {
+        windows.SetUserData(mHWnd, nullptr);
+        windows.DestroyAppWindow(mHWnd);
+        mHWnd = nullptr;
+    }
+
+    WaitForLoadingThread();
     if (gTeskAppBase == this)
         gTeskAppBase = nullptr;
     if (gCrashApp == this)
@@ -76,6 +117,79 @@ void TeskAppBase::CloseRequestAsync() {}
 void TeskAppBase::Notify3DTestChanged() {}
 void TeskAppBase::PreInit() {}
 
+void TeskAppBase::Init()
+{
+    mPrimaryThreadId = Platform::CurrentThreadId();
+    if (mShutdown)
+        return;
+
+    PreInit();
+    ReadSettings();
+    if (!mCommandLineParsed)
+        ParseCommandLine();
+    if (mIsScreenSaver)
+        mSingleInstance = false;
+    if (!ChangeDirHook(mStartFolder) && !mStartFolder.empty())
+        Platform::SetCurrentFolder(mStartFolder);
+    if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
+        pak->AddArchive("main.pak");
+
+    Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    mRunSeed = windows.Clock().NowMs();
+    SeedRandom(static_cast<int>(mRunSeed));
+    std::srand(windows.Clock().NowMs());
+
+    mInvisHWnd = windows.CreateAppWindow(mTitle, 0, 0, 0, 0, false, &TeskAppBase::WindowProc);
+    windows.SetUserData(mInvisHWnd, this);
+
+    BeforeMakeWindow();
+    MakeWindow();
+
+    if (mSoundManager == nullptr)
+        mSoundManager = new DSoundManager(mNoMusic ? nullptr : mHWnd, mUseFMod);
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface(mInvisHWnd);
+    SetMusicVolume(mMusicVolume);
+
+    if (mIsScreenSaver)
+        SetCursor(11);
+    PostInit();
+    mInitialized = true;
+}
+
+void TeskAppBase::Start()
+{
+    if (mShutdown)
+        return;
+    StartCursorThread();
+    if (mAutoStartLoadingThread)
+        StartLoadingThread();
+
+    Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    uint32_t start = windows.Clock().NowMs();
+    mInMainLoop = true;
+    mLastTimerTick = start;
+    mLastInputTick = start;
+    MainLoop();
+    ProcessDeferredDeletes();
+    mInMainLoop = false;
+    WaitForLoadingThread();
+
+    int seconds = static_cast<int>(windows.Clock().NowMs() - start);
+    Platform::DebugOutput(FormatString("Seconds       = %g\r\n", seconds / 1000.0));
+    Platform::DebugOutput(FormatString("Sleep Count   = %d\r\n", mSleepCount));
+    Platform::DebugOutput(FormatString("Update Count  = %d\r\n", mUpdateCount));
+    Platform::DebugOutput(FormatString("Draw Count    = %d\r\n", mDrawCount.load()));
+    Platform::DebugOutput(FormatString("Draw Time     = %d\r\n", mDrawTime.load()));
+    Platform::DebugOutput(FormatString("Screen Blt    = %d\r\n", mScreenBltTime));
+    if (mDrawTime + mScreenBltTime > 0)
+        Platform::DebugOutput(
+            FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mScreenBltTime)));
+
+    MainLoopEnded();
+    WriteSettings();
+}
+
 void TeskAppBase::Shutdown()
 {
     ShutdownBody();
@@ -83,10 +197,106 @@ void TeskAppBase::Shutdown()
 
 void TeskAppBase::ShutdownBody()
 {
+    if (mPrimaryThreadId != 0 && Platform::CurrentThreadId() != mPrimaryThreadId)
+    {
+        mShutdownRequested = true;
+        return;
+    }
     if (mShutdown)
         return;
     mExitToTop = true;
     mShutdown = true;
+    PreShutdown();
+
+    if (mPlayingDemo)
+    {
+        if (mMusicVolume == 0)
+            SetMusicVolume(mSavedMusicVolume);
+        if (mSfxVolume == 0)
+            SetSfxVolume(mSavedSfxVolume);
+    }
+    while (mCursorThreadRunning)
+        Platform::SleepMilliseconds(10);
+    if (mMusicInterface != nullptr)
+        mMusicInterface->StopAllMusic();
+    RestoreDisplaySettings();
+    if (mSettingsRead)
+        WriteSettings();
+}
+
+void TeskAppBase::UpdateFocus()
+{
+    bool hasFocus = mActive && !mMinimized;
+    if (hasFocus == mHasFocus)
+        return;
+    mHasFocus = hasFocus;
+    if (hasFocus)
+    {
+        if (mMuteOnLostFocus)
+            Unmute(true);
+        WidgetsAppFocus(true);
+        GotFocus();
+    }
+    else
+    {
+        if (mMuteOnLostFocus)
+            Mute(true);
+        WidgetsAppFocus(false);
+        LostFocus();
+        Platform::GetWindowSystem().ReleaseCapture();
+        WidgetsReleaseMouseCapture();
+    }
+}
+
+void TeskAppBase::ClearKeysDown()
+{
+    WidgetsClearKeysDown();
+    mCtrlDown = false;
+    mAltDown = false;
+}
+
+bool TeskAppBase::Is3D()
+{
+    return mDDInterface != nullptr && mDDInterface->mIs3D;
+}
+
+// The display's 3D tester comes with the display back end; without it 3D is neither supported nor
+// recommended.
+bool TeskAppBase::Is3DSupported()
+{
+    return false;
+}
+
+bool TeskAppBase::Is3DRecommended()
+{
+    return false;
+}
+
+void TeskAppBase::DeleteImageTexture(MemoryImage* image)
+{
+    if (mDDInterface != nullptr)
+        mDDInterface->DeleteImageTexture(image);
+}
+
+uint32_t* TeskAppBase::GetNativeAlpha(MemoryImage* image)
+{
+    return image->GetNativeAlpha(mDDInterface);
+}
+
+uint8_t* TeskAppBase::GetRLAlpha(MemoryImage* image)
+{
+    return image->GetRLAlpha();
+}
+
+uint8_t* TeskAppBase::GetRLAdditive(MemoryImage* image)
+{
+    return image->GetRLAdditive(mDDInterface);
+}
+
+void TeskAppBase::DoExit(int code)
+{
+    RestoreDisplaySettings();
+    std::exit(code);
 }
 
 } // namespace Tesk

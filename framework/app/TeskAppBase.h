@@ -7,19 +7,26 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "AspectRatio.h"
+#include "Buffer.h"
 #include "Rect.h"
+#include "SharedImage.h"
 #include "WindowTypes.h"
+
+namespace Platform
+{
+class Thread;
+}
 
 namespace Tesk
 {
 
-class Buffer;
 class Color;
 class DDImage;
 class DDInterface;
@@ -28,8 +35,6 @@ class Image;
 class MemoryImage;
 class MusicInterface;
 class ResourceManager;
-class SharedImage;
-class SharedImageRef;
 class SoundManager;
 class Widget;
 class WidgetManager;
@@ -155,15 +160,35 @@ public:
     bool Is3DSupported();
     bool Is3DRecommended();
     void DeleteImageTexture(MemoryImage* image);
-    bool GetNativeAlpha(MemoryImage* image);
-    bool GetRLAlpha(MemoryImage* image);
-    bool GetRLAdditive(MemoryImage* image);
+    uint32_t* GetNativeAlpha(MemoryImage* image);
+    uint8_t* GetRLAlpha(MemoryImage* image);
+    uint8_t* GetRLAdditive(MemoryImage* image);
     [[noreturn]] void DoExit(int code);
     void LoadResourceManifest();
 
     // Main loop and frame timing.
     void AccumulateFrameTime();
     uint32_t ClearUpdateBacklog(bool longPause);
+
+    // Window, display initialisation, loading and cursor threads.
+    int InitDisplay();
+    void StartLoadingThread();
+    void WaitForLoadingThread();
+    void StartCursorThread();
+    void RestoreDisplaySettings();
+
+    // Demo recording and playback.
+    void DemoReplayRecords();
+    bool ReadBufferFromFile(const std::string& path, Buffer& out, bool noDemo = false);
+
+    // Developer overlays.
+    void DrawFpsOverlay();
+    void DrawMouseOverlay(int x, int y);
+    void DrawDemoTimeOverlay();
+
+    // Screen-saver mode and the idle watcher.
+    bool ScreenSaverFilterMessage(LRESULT* result, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void IdleWatcher(uint32_t now);
 
     // Window procedure, message queue and input.
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -294,6 +319,7 @@ public:
     bool mFastForwardMuted = false;
     bool mMuteOnLostFocus = true;
     std::set<MemoryImage*> mMemoryImageSet;
+    std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
     bool mCleanupSharedImages = false;
 
     // Frame timing and loop state.
@@ -352,6 +378,7 @@ public:
     bool mLastRunEndedCleanly = true;
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
+    std::unique_ptr<Platform::Thread> mLoadingThread;
 
     // Demo recording and playback.
     bool mRecordingDemo = false;
@@ -359,6 +386,7 @@ public:
     bool mClosedByUser = false;
     std::string mDemoPrefix = "teskapp";
     std::string mDemoFileName = "teskapp.dmo";
+    Buffer mDemoBuffer;
     int mDemoLength = 0;
     std::atomic<int> mDemoMouseX{0};
     std::atomic<int> mDemoMouseY{0};
@@ -405,13 +433,41 @@ public:
 
 private:
     void ShutdownBody();
-    bool QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunFrameRemainder(float fraction, bool countUpdates);
+    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT QueueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void HandleQueuedMessage(const MSG& msg);
     void HandleTimerTick();
     void HandleMouseMessage(const MSG& msg);
+
+    // The calls into the widget tree, kept in one place (TeskAppBaseWidgets.cpp).
+    bool WidgetsUpdateFrame();
+    void WidgetsUpdateFrameFraction(float fraction);
+    bool WidgetsDrawScreen();
+    void WidgetsMarkAllDirty();
+    void WidgetsSystemColorsChanged();
+    void WidgetsKeyDown(int key);
+    void WidgetsKeyUp(int key);
+    void WidgetsKeyChar(int ch);
+    void WidgetsMouseWheel(int delta);
+    void WidgetsMapMouseToGame(int& x, int& y);
+    void WidgetsMouseMove(int x, int y);
+    void WidgetsMouseDown(int x, int y, int clickCount);
+    void WidgetsMouseUp(int x, int y, int clickCount);
+    void WidgetsMouseExit(int x, int y);
+    int WidgetsDownButtons();
+    void WidgetsAppFocus(bool gained);
+    void WidgetsReleaseMouseCapture();
+    void WidgetsClearKeysDown();
+    void DeleteWidget(Widget* widget);
 };
 
 extern TeskAppBase* gTeskAppBase;
 extern TeskAppBase* gCrashApp;
+// Set by the idle watcher while the system's screen saver may run: no updates and no drawing.
+extern bool gScreenSaverMayRun;
+// Set when a present failed; the next frame only tries to present again.
+extern bool gDisplayLost;
 
 } // namespace Tesk

@@ -135,6 +135,26 @@ void HeadlessWindowSystem::ClientOrigin(HWND window, int& x, int& y)
     y = record != nullptr ? record->y : 0;
 }
 
+bool HeadlessWindowSystem::GetRestoredPosition(HWND window, int& x, int& y)
+{
+    Window* record = Find(window);
+    if (record == nullptr || !record->visible)
+        return false;
+    x = record->x;
+    y = record->y;
+    return true;
+}
+
+void HeadlessWindowSystem::MoveWindow(HWND window, int x, int y)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return;
+    record->x = x;
+    record->y = y;
+    PostMessage(window, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
 HWND HeadlessWindowSystem::WindowFromPoint(int x, int y)
 {
     // The most recently made visible window lies on top.
@@ -158,11 +178,11 @@ void HeadlessWindowSystem::ReleaseCapture()
     mCapture = nullptr;
 }
 
-int HeadlessWindowSystem::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+int HeadlessWindowSystem::ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                                          int type)
 {
     int answer = DefaultMessageBoxAnswer(type);
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
     mMessageBoxes.push_back(MessageBoxRecord{owner, text, caption, type, answer});
     return answer;
 }

@@ -20,8 +20,8 @@ public:
     struct MessageBoxRecord
     {
         HWND owner;
-        std::string text;
-        std::string caption;
+        std::wstring text;
+        std::wstring caption;
         int type;
         int answer;
     };
@@ -44,11 +44,12 @@ public:
 
     void GetCursorPos(int& x, int& y) override;
     void ClientOrigin(HWND window, int& x, int& y) override;
+    bool GetRestoredPosition(HWND window, int& x, int& y) override;
     HWND WindowFromPoint(int x, int y) override;
     void SetCapture(HWND window) override;
     void ReleaseCapture() override;
 
-    int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, int type) override;
+    int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, int type) override;
     void ScreenSize(int& width, int& height) override;
 
     // Injected input. Mouse positions are in the client coordinates of `window`.
@@ -60,6 +61,7 @@ public:
     void InjectKeyUp(HWND window, int key);
     void InjectChar(HWND window, int ch);
     void SetCursorScreenPos(int x, int y);
+    void MoveWindow(HWND window, int x, int y);
 
     size_t PendingMessageCount() const { return mQueue.size(); }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return mMessageBoxes; }

@@ -41,4 +41,29 @@ int DefaultMessageBoxAnswer(int type)
     return kButtons[buttons][index];
 }
 
+std::string WideToUtf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t wide : text)
+    {
+        uint32_t c = static_cast<uint32_t>(wide) & 0xFFFF;
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else if (c < 0x800)
+        {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        else
+        {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
 } // namespace Platform

@@ -14,6 +14,8 @@
 //   SetTimer(window, ms)        WM_TIMER every `ms` milliseconds (0 stops it)
 //   GetCursorPos(x, y)          the pointer in screen coordinates
 //   ClientOrigin(window)        screen position of the client area's top-left corner
+//   GetRestoredPosition(w, x, y) the window's position when it is shown normally (not minimised
+//                               or maximised); false otherwise
 //   WindowFromPoint(x, y)       the window under a screen point, or null
 //   SetCapture/ReleaseCapture   the window that receives the mouse while a button is held
 //   ShowMessageBox(...)         a modal box with the buttons `type` names; the pressed button's id
@@ -50,11 +52,13 @@ public:
 
     virtual void GetCursorPos(int& x, int& y) = 0;
     virtual void ClientOrigin(HWND window, int& x, int& y) = 0;
+    virtual bool GetRestoredPosition(HWND window, int& x, int& y) = 0;
     virtual HWND WindowFromPoint(int x, int y) = 0;
     virtual void SetCapture(HWND window) = 0;
     virtual void ReleaseCapture() = 0;
 
-    virtual int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, int type) = 0;
+    virtual int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+                               int type) = 0;
     virtual void ScreenSize(int& width, int& height) = 0;
 };
 
@@ -65,5 +69,7 @@ void SetWindowSystem(WindowSystem* system);
 
 // The answer a message box of `type` gives when nobody presses a button: its default button.
 int DefaultMessageBoxAnswer(int type);
+// UTF-8 of wide text (16-bit values; an unpaired surrogate becomes U+FFFD).
+std::string WideToUtf8(const std::wstring& text);
 
 } // namespace Platform

@@ -1,0 +1,78 @@
+#include "TeskAppBase.h"
+#include "TextHelpers.h"
+
+namespace Tesk
+{
+
+void TeskAppBase::SetString(const std::string& id, const std::wstring& text)
+{
+    mStringProperties[id] = text;
+}
+
+void TeskAppBase::SetBoolean(const std::string& id, bool value)
+{
+    mBooleanProperties[id] = value;
+}
+
+void TeskAppBase::SetInteger(const std::string& id, int value)
+{
+    mIntegerProperties[id] = value;
+}
+
+void TeskAppBase::SetDouble(const std::string& id, double value)
+{
+    mDoubleProperties[id] = value;
+}
+
+std::string TeskAppBase::GetString(const std::string& id)
+{
+    auto it = mStringProperties.find(id);
+    return it != mStringProperties.end() ? FromWideString(it->second) : std::string();
+}
+
+std::string TeskAppBase::GetStringOrDefault(const std::string& id, const std::string& fallback)
+{
+    auto it = mStringProperties.find(id);
+    return it != mStringProperties.end() ? FromWideString(it->second) : fallback;
+}
+
+bool TeskAppBase::GetBoolean(const std::string& id)
+{
+    return GetBoolean(id, false);
+}
+
+bool TeskAppBase::GetBoolean(const std::string& id, bool fallback)
+{
+    auto it = mBooleanProperties.find(id);
+    return it != mBooleanProperties.end() ? it->second : fallback;
+}
+
+int TeskAppBase::GetInteger(const std::string& id)
+{
+    return GetInteger(id, 0);
+}
+
+int TeskAppBase::GetInteger(const std::string& id, int fallback)
+{
+    auto it = mIntegerProperties.find(id);
+    return it != mIntegerProperties.end() ? it->second : fallback;
+}
+
+double TeskAppBase::GetDouble(const std::string& id)
+{
+    return GetDouble(id, 0.0);
+}
+
+double TeskAppBase::GetDouble(const std::string& id, double fallback)
+{
+    auto it = mDoubleProperties.find(id);
+    return it != mDoubleProperties.end() ? it->second : fallback;
+}
+
+std::vector<std::string> TeskAppBase::GetStringArray(const std::string& id)
+{
+    auto it = mStringArrayProperties.find(id);
+    return it != mStringArrayProperties.end() ? it->second : std::vector<std::string>();
+}
+
+} // namespace Tesk

@@ -1,0 +1,175 @@
+#include "Registry.h"
+
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include "Folders.h"
+#include "PlatformFiles.h"
+
+namespace Platform
+{
+
+namespace
+{
+
+std::mutex gRegistryLock;
+std::string gRegistryPath;
+
+struct Caseless
+{
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            int ca = std::tolower(static_cast<unsigned char>(a[i]));
+            int cb = std::tolower(static_cast<unsigned char>(b[i]));
+            if (ca != cb)
+                return ca < cb;
+        }
+        return a.size() < b.size();
+    }
+};
+
+using Values = std::map<std::string, std::string, Caseless>;
+
+// '%', '=', and control bytes are written as %XX so that every entry stays on one line.
+std::string Escape(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text)
+    {
+        if (c == '%' || c == '=' || c < 0x20 || c == 0x7F)
+        {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+        else
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0)
+        {
+            out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+            i += 2;
+        }
+        else
+            out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::string FullName(const std::string& keyPath, const std::string& name)
+{
+    return keyPath + "\\" + name;
+}
+
+Values ReadValues(const std::string& path)
+{
+    Values values;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes))
+        return values;
+    size_t start = 0;
+    while (start < bytes.size())
+    {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[Unescape(line.substr(0, equals))] = Unescape(line.substr(equals + 1));
+        start = end + 1;
+    }
+    return values;
+}
+
+void MakeParentFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        MakeFolder(path.substr(0, slash));
+}
+
+bool WriteValues(const std::string& path, const Values& values)
+{
+    std::string bytes;
+    for (const auto& [name, value] : values)
+        bytes += Escape(name) + "=" + Escape(value) + "\n";
+    MakeParentFolders(path);
+    return WriteWholeFile(path, bytes);
+}
+
+std::string PathLocked()
+{
+    if (!gRegistryPath.empty())
+        return gRegistryPath;
+    return GetUserDataFolder() + "/Quenrow/registry.txt";
+}
+
+} // namespace
+
+std::string RegistryFilePath()
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    return PathLocked();
+}
+
+void SetRegistryFilePath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    gRegistryPath = path;
+}
+
+bool RegistryGetValue(const std::string& keyPath, const std::string& name, std::string* value)
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    Values values = ReadValues(PathLocked());
+    auto it = values.find(FullName(keyPath, name));
+    if (it == values.end())
+        return false;
+    *value = it->second;
+    return true;
+}
+
+bool RegistrySetValue(const std::string& keyPath, const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path = PathLocked();
+    Values values = ReadValues(path);
+    values[FullName(keyPath, name)] = value;
+    return WriteValues(path, values);
+}
+
+bool RegistryDeleteValue(const std::string& keyPath, const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(gRegistryLock);
+    std::string path = PathLocked();
+    Values values = ReadValues(path);
+    if (values.erase(FullName(keyPath, name)) == 0)
+        return false;
+    return WriteValues(path, values);
+}
+
+} // namespace Platform

@@ -1,0 +1,321 @@
+#include "ProfileStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "TempDir.h"
+
+using Tesk::ProfileStore;
+
+namespace
+{
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
+    return out;
+}
+
+std::string Serialize(const ProfileStore& store)
+{
+    return store.Serialize();
+}
+
+bool ParseBytes(ProfileStore& store, const std::string& bytes)
+{
+    return store.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A store whose file is well over 8 KiB.
+void FillLarge(ProfileStore& store)
+{
+    std::string value(200, 'v');
+    for (int i = 0; i < 100; ++i)
+        store.SetString(store.MakeKey("Entry", i), value.c_str());
+}
+
+} // namespace
+
+TEST(ProfileStoreTest, FileBytesMatchTheFormatExamples)
+{
+    struct Case
+    {
+        const char* value;
+        std::string expected;
+    } cases[] = {
+        {nullptr, Bytes({0, 0, 0, 0, 0, 0, 0, 0})},
+        {"b", Bytes({0x00, 0x01, 0x61, 0x62, 0x01, 0x00, 0x00, 0x00, 0x01, 0x01, 0x61, 0x62})},
+        {"bc", Bytes({0x63, 0x02, 0x61, 0x62, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02, 0x61, 0x62, 0x63})},
+    };
+    TeskTest::TempDir dir;
+    for (const Case& c : cases)
+    {
+        ProfileStore store;
+        if (c.value != nullptr)
+            store.SetString("a", c.value);
+        std::string path = dir.File("store.dat");
+        ASSERT_TRUE(store.Save(path.c_str()));
+        EXPECT_EQ(TeskTest::ReadFileBytes(path), c.expected);
+
+        ProfileStore loaded;
+        EXPECT_TRUE(loaded.Load(path.c_str()));
+        EXPECT_EQ(loaded.GetEntries(), store.GetEntries());
+    }
+}
+
+TEST(ProfileStoreTest, EntriesAreWrittenInByteOrderOfTheirKeys)
+{
+    ProfileStore store;
+    store.SetString("b", "2");
+    store.SetString("B", "1");
+    store.SetString("a", "3");
+    std::string bytes = Serialize(store);
+    EXPECT_EQ(bytes.substr(4, 4), Bytes({3, 0, 0, 0}));
+    EXPECT_EQ(bytes.substr(8), Bytes({1, 1, 'B', '1', 1, 1, 'a', '3', 1, 1, 'b', '2'}));
+}
+
+TEST(ProfileStoreTest, EveryChangedBitIsRefusedAsCorrupt)
+{
+    ProfileStore store;
+    store.SetString("MusicVolume", "40");
+    store.SetString("Test3D\\RuntimeError", "Blt: DDERR_GENERIC");
+    std::string good = Serialize(store);
+    for (size_t byte = 0; byte < good.size(); ++byte)
+    {
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            std::string bad = good;
+            bad[byte] = static_cast<char>(bad[byte] ^ (1 << bit));
+            ProfileStore loaded;
+            loaded.SetString("keep", "x");
+            EXPECT_FALSE(ParseBytes(loaded, bad)) << "byte " << byte << " bit " << bit;
+            EXPECT_TRUE(loaded.GetEntries().empty());
+        }
+    }
+}
+
+TEST(ProfileStoreTest, ShortFilesLoadOnlyWhenAllZero)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"", true},
+        {Bytes({0}), true},
+        {Bytes({0, 0, 0}), true},
+        {Bytes({0, 1}), false},
+        {Bytes({0, 0, 0, 0, 5}), false},
+    };
+    for (const Case& c : cases)
+    {
+        ProfileStore store;
+        EXPECT_EQ(ParseBytes(store, c.bytes), c.loads) << c.bytes.size();
+        EXPECT_TRUE(store.GetEntries().empty());
+    }
+}
+
+TEST(ProfileStoreTest, LoadingStopsAtTheEndOfTheDataWhateverTheCount)
+{
+    // Claims 1000 entries, holds one and a cut-off second one; the checksum matches.
+    std::string body = Bytes({0xE8, 0x03, 0, 0, 1, 1, 'a', 'b', 5, 5, 'c'});
+    uint32_t sum = Tesk::ProfileChecksum(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    std::string file =
+        Bytes({int(sum & 0xFF), int((sum >> 8) & 0xFF), int((sum >> 16) & 0xFF), int(sum >> 24)}) + body;
+    ProfileStore store;
+    EXPECT_TRUE(ParseBytes(store, file));
+    ASSERT_EQ(store.GetEntries().size(), 1u);
+    EXPECT_STREQ(store.GetString("a"), "b");
+}
+
+TEST(ProfileStoreTest, NegativeCountMeansNoEntries)
+{
+    std::string body = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 'a', 'b'});
+    uint32_t sum = Tesk::ProfileChecksum(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    std::string file =
+        Bytes({int(sum & 0xFF), int((sum >> 8) & 0xFF), int((sum >> 16) & 0xFF), int(sum >> 24)}) + body;
+    ProfileStore store;
+    EXPECT_TRUE(ParseBytes(store, file));
+    EXPECT_TRUE(store.GetEntries().empty());
+}
+
+TEST(ProfileStoreTest, DuplicateKeysKeepTheLaterValueAndTextsEndAtZero)
+{
+    std::string body = Bytes({3, 0, 0, 0, 1, 1, 'k', '1', 1, 1, 'k', '2', 2, 2, 'z', 0, 'v', 0});
+    uint32_t sum = Tesk::ProfileChecksum(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    std::string file =
+        Bytes({int(sum & 0xFF), int((sum >> 8) & 0xFF), int((sum >> 16) & 0xFF), int(sum >> 24)}) + body;
+    ProfileStore store;
+    EXPECT_TRUE(ParseBytes(store, file));
+    EXPECT_STREQ(store.GetString("k"), "2");
+    EXPECT_STREQ(store.GetString("z"), "v");
+}
+
+TEST(ProfileStoreTest, SettersLeaveTheStoreUnchangedForEmptyZeroAndFalse)
+{
+    ProfileStore store;
+    store.SetString("s", "old");
+    store.SetString("i", "7");
+    store.SetString("f", "9");
+    store.SetString("b", "1");
+    store.SetString("s", "");
+    store.SetString("s", nullptr);
+    store.SetString(nullptr, "x");
+    store.SetInt("i", 0);
+    store.SetFloat("f", 0.0f);
+    store.SetFloat("f", 0.0004f);
+    store.SetBool("b", false);
+    EXPECT_STREQ(store.GetString("s"), "old");
+    EXPECT_STREQ(store.GetString("i"), "7");
+    EXPECT_STREQ(store.GetString("f"), "9");
+    EXPECT_STREQ(store.GetString("b"), "1");
+
+    ProfileStore fresh;
+    fresh.SetInt("i", 0);
+    fresh.SetFloat("f", 0.0004f);
+    fresh.SetBool("b", false);
+    EXPECT_TRUE(fresh.GetEntries().empty());
+}
+
+TEST(ProfileStoreTest, TypedValuesConvertAsStored)
+{
+    ProfileStore store;
+    store.SetFloat("f1", 1.5f);
+    store.SetFloat("f2", -0.0015f);
+    store.SetString("b2", "2");
+    store.SetString("bm", "-1");
+    store.SetString("trail", "42abc");
+    store.SetString("huge", "99999999999999");
+    store.SetInt("neg", -12);
+    EXPECT_STREQ(store.GetString("f1"), "1500");
+    EXPECT_STREQ(store.GetString("f2"), "-1");
+    EXPECT_FLOAT_EQ(store.GetFloat("f1"), 1.5f);
+    EXPECT_TRUE(store.GetBool("b2"));
+    EXPECT_FALSE(store.GetBool("bm"));
+    EXPECT_EQ(store.GetInt("trail"), 42);
+    EXPECT_EQ(store.GetInt("huge"), INT_MAX);
+    EXPECT_EQ(store.GetInt("neg"), -12);
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_STREQ(store.GetString(nullptr), "");
+}
+
+TEST(ProfileStoreTest, TextsOver255BytesAreRefusedSoTheFileStaysValid)
+{
+    ProfileStore store;
+    std::string longest(255, 'k');
+    std::string tooLong(256, 'k');
+    store.SetString(longest.c_str(), longest.c_str());
+    store.SetString(tooLong.c_str(), "v");
+    store.SetString("v", tooLong.c_str());
+    EXPECT_EQ(store.GetEntries().size(), 1u);
+
+    ProfileStore reloaded;
+    std::string bytes = Serialize(store);
+    EXPECT_TRUE(ParseBytes(reloaded, bytes));
+    EXPECT_EQ(reloaded.GetEntries(), store.GetEntries());
+}
+
+TEST(ProfileStoreTest, MakeKeyIsBoundedByItsBuffer)
+{
+    ProfileStore store;
+    EXPECT_STREQ(store.MakeKey("Level", 3), "Level_3");
+    EXPECT_STREQ(store.MakeKey2("Slot", 1, -2), "Slot_1_-2");
+    std::string prefix(300, 'p');
+    const char* key = store.MakeKey(prefix.c_str(), 12345);
+    EXPECT_EQ(std::string(key), std::string(127, 'p'));
+}
+
+TEST(ProfileStoreTest, LoadOfAMissingFileEmptiesTheStore)
+{
+    TeskTest::TempDir dir;
+    ProfileStore store;
+    store.SetString("a", "b");
+    EXPECT_FALSE(store.Load(dir.File("absent.dat").c_str()));
+    EXPECT_TRUE(store.GetEntries().empty());
+
+    store.SetString("a", "b");
+    EXPECT_FALSE(store.Load(nullptr));
+    EXPECT_EQ(store.GetEntries().size(), 1u);
+    EXPECT_FALSE(store.Save(nullptr));
+}
+
+TEST(ProfileStoreTest, SaveIntoAFolderThatCannotExistFails)
+{
+    TeskTest::TempDir dir;
+    std::string blocker = dir.Write("plainfile", "x");
+    ProfileStore store;
+    store.SetString("a", "b");
+    EXPECT_FALSE(store.Save((blocker + "/settings.dat").c_str()));
+}
+
+TEST(ProfileStoreTest, FailedWriteReportsFailureAndKeepsTheOldFile)
+{
+    TeskTest::TempDir dir;
+    std::string path = dir.File("profile.dat");
+    ProfileStore small;
+    small.SetString("name", "old");
+    ASSERT_TRUE(small.Save(path.c_str()));
+    std::string before = TeskTest::ReadFileBytes(path);
+
+    ProfileStore large;
+    FillLarge(large);
+    // Writes past 4 KiB fail with "file too large" instead of ending the process.
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool saved_ok = large.Save(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
+    ProfileStore reloaded;
+    EXPECT_TRUE(reloaded.Load(path.c_str()));
+    EXPECT_STREQ(reloaded.GetString("name"), "old");
+}
+
+TEST(ProfileStoreTest, SaveKilledHalfWayLeavesTheOldFileLoadable)
+{
+    TeskTest::TempDir dir;
+    std::string path = dir.File("settings.dat");
+    ProfileStore small;
+    small.SetString("name", "old");
+    ASSERT_TRUE(small.Save(path.c_str()));
+    std::string before = TeskTest::ReadFileBytes(path);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The write that crosses 4 KiB kills the process with SIGXFSZ, mid-file.
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ProfileStore large;
+        FillLarge(large);
+        large.Save(path.c_str());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
+    ProfileStore reloaded;
+    EXPECT_TRUE(reloaded.Load(path.c_str()));
+    EXPECT_STREQ(reloaded.GetString("name"), "old");
+}

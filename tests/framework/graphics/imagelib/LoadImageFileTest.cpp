@@ -1,0 +1,126 @@
+#include "ImageFixtures.h"
+#include "ImageLib.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <png.h>
+
+using Tesk::ImageLib::Image;
+using namespace ImageFixtures;
+
+namespace
+{
+
+// A TGA of one colour; the size tells which file was read.
+std::string SolidTga(int width, int height, std::uint32_t color)
+{
+    std::string out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    out += {char(width), char(width >> 8), char(height), char(height >> 8), 32, 0x28};
+    for (int i = 0; i < width * height; ++i)
+        out.append(reinterpret_cast<const char*>(&color), 4);
+    return out;
+}
+
+std::string SolidPng(int width, int height, std::uint32_t color)
+{
+    PngSpec spec{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, {}};
+    for (int i = 0; i < width * height; ++i)
+        for (int s : {16, 8, 0, 24})
+            spec.samples.push_back((color >> s) & 0xFF);
+    return EncodePng(spec);
+}
+
+class LoadImageFileTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Tesk::ImageLib::gAlphaImageColor = 0xFFFFFF;
+        Tesk::ImageLib::gAutoLoadAlpha = true;
+    }
+
+    std::unique_ptr<Image> Load(const std::string& name, bool useAlpha = true)
+    {
+        return std::unique_ptr<Image>(Tesk::ImageLib::LoadImageFile(mDir.File(name), useAlpha));
+    }
+    void Put(const std::string& name, const std::string& bytes) { mDir.Write(name, bytes); }
+    void Remove(const std::string& name) { std::filesystem::remove(mDir.File(name)); }
+
+    TeskTest::TempDir mDir;
+};
+
+TEST_F(LoadImageFileTest, ExtensionsTriedInOrder)
+{
+    Put("title.tga", SolidTga(1, 1, 0xFF000001));
+    Put("title.png", SolidPng(2, 1, 0xFF000002));
+    Put("title.jpg", EncodeJpeg(3, 1, 1, {9, 9, 9}, 90));
+    Put("title.gif", "not a picture");
+    EXPECT_EQ(Load("title")->GetWidth(), 1);
+    Remove("title.tga");
+    EXPECT_EQ(Load("title")->GetWidth(), 3);
+    Remove("title.jpg");
+    EXPECT_EQ(Load("title")->GetWidth(), 2);
+    Remove("title.png");
+    EXPECT_EQ(Load("title"), nullptr);
+}
+
+TEST_F(LoadImageFileTest, GivenExtensionOpensOnlyThatFileInLowerCase)
+{
+    Put("title.tga", SolidTga(1, 1, 0xFF000001));
+    Put("title.png", SolidPng(2, 1, 0xFF000002));
+    EXPECT_EQ(Load("title.PNG")->GetWidth(), 2);
+    Put("title.bmp", SolidTga(1, 1, 0xFF000001));
+    EXPECT_EQ(Load("title.bmp"), nullptr);
+}
+
+TEST_F(LoadImageFileTest, DotInFolderIsNoExtension)
+{
+    Put("v1.0/title.tga", SolidTga(4, 1, 0xFF000001));
+    EXPECT_EQ(Load("v1.0/title")->GetWidth(), 4);
+}
+
+TEST_F(LoadImageFileTest, MaskBlueBecomesAlpha)
+{
+    Put("img/door.tga", SolidTga(2, 1, 0xFF336699));
+    Put("img/_door.png", SolidPng(2, 1, 0xFF000080));
+    auto image = Load("img/door");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0x80336699u);
+
+    // No mask without the request, or with the module switch off.
+    EXPECT_EQ(Load("img/door", false)->GetBits()[0], 0xFF336699u);
+    Tesk::ImageLib::gAutoLoadAlpha = false;
+    EXPECT_EQ(Load("img/door")->GetBits()[0], 0xFF336699u);
+}
+
+TEST_F(LoadImageFileTest, MaskOnlyTakesTheGlobalColour)
+{
+    Put("img/_door.png", SolidPng(2, 1, 0xFF000040));
+    Tesk::ImageLib::gAlphaImageColor = 0x102030;
+    auto image = Load("img/door");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBits()[1], 0x40102030u);
+}
+
+TEST_F(LoadImageFileTest, MaskNamesAndSizes)
+{
+    // With an extension the mask keeps it: img/_door.png beside img/door.png.
+    Put("img/door.png", SolidPng(2, 2, 0xFF010203));
+    Put("img/_door.png", SolidPng(2, 2, 0xFF0000AA));
+    EXPECT_EQ(Load("img/door.png")->GetBits()[3], 0xAA010203u);
+
+    // A mask of another size leaves the alpha alone.
+    Put("img/_door.png", SolidPng(3, 2, 0xFF0000AA));
+    EXPECT_EQ(Load("img/door.png")->GetBits()[3], 0xFF010203u);
+
+    // Without "_name", "name_" is tried.
+    Remove("img/_door.png");
+    Put("img/door_.tga", SolidTga(2, 2, 0x00000011));
+    Put("img/door.tga", SolidTga(2, 2, 0xFF445566));
+    EXPECT_EQ(Load("img/door")->GetBits()[0], 0x11445566u);
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "PakInterface.h"
+
+#include "Folders.h"
+#include "PakFormat.h"
+#include "PakTestSupport.h"
+#include "TempDir.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace Tesk;
+using TeskTest::MakeArchive;
+using TeskTest::RawArchive;
+using TeskTest::Scramble;
+using TeskTest::TempDir;
+
+namespace
+{
+
+std::string HundredBytes()
+{
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes.push_back(static_cast<char>(i));
+    return bytes;
+}
+
+class PakArchiveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string path = MakeArchive(mDir, "test.pak",
+                                       {{"data\\hundred.bin", HundredBytes()},
+                                        {"data\\crlf.txt", "A\r\nB"},
+                                        {"data\\letters.txt", "abcdef"},
+                                        {"images\\foo.png", "PNG"},
+                                        {"ten.bin", "0123456789"}});
+        ASSERT_FALSE(path.empty());
+        ASSERT_TRUE(mPak.AddArchive(path));
+    }
+
+    PakFileHandle* Open(const char* path, const char* mode = "rb") { return mPak.Open(path, mode); }
+
+    TempDir mDir;
+    PakInterface mPak;
+};
+
+TEST_F(PakArchiveTest, SeekClampsAndAlwaysGivesZero)
+{
+    struct Case
+    {
+        int start, offset, origin, expected;
+    };
+    const Case cases[] = {{0, 0, 2, 100},   {0, -4, 2, 96}, {50, -5, 0, 0},  {0, 250, 0, 100},
+                          {95, 10, 1, 100}, {40, 3, 7, 40}, {10, -20, 1, 0}, {0, 2147483647, 1, 100}};
+    for (const Case& c : cases)
+    {
+        PakFileHandle* handle = Open("data\\hundred.bin");
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(mPak.Seek(handle, c.start, 0), 0);
+        EXPECT_EQ(mPak.Seek(handle, c.offset, c.origin), 0);
+        EXPECT_EQ(mPak.Tell(handle), c.expected) << c.start << " " << c.offset << " " << c.origin;
+        mPak.Close(handle);
+    }
+}
+
+TEST_F(PakArchiveTest, ReadGivesWholeElementsAndConsumesThePartialOne)
+{
+    PakFileHandle* handle = Open("ten.bin");
+    ASSERT_NE(handle, nullptr);
+    char buffer[12] = {};
+    EXPECT_EQ(mPak.Read(buffer, 4, 3, handle), 2);
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_EQ(mPak.Tell(handle), 10);
+    EXPECT_EQ(mPak.AtEnd(handle), 1);
+    EXPECT_EQ(mPak.Read(buffer, 1, 5, handle), 0);
+    mPak.Close(handle);
+}
+
+TEST_F(PakArchiveTest, ReadOfHugeElementCountDoesNotOverflow)
+{
+    PakFileHandle* handle = Open("ten.bin");
+    char buffer[10];
+    EXPECT_EQ(mPak.Read(buffer, 0x10000, 0x10000, handle), 0);
+    EXPECT_EQ(mPak.Tell(handle), 10);
+    mPak.Seek(handle, 0, 0);
+    EXPECT_EQ(mPak.Read(buffer, 0, 5, handle), 0);
+    EXPECT_EQ(mPak.Read(buffer, 5, -1, handle), 0);
+    EXPECT_EQ(mPak.Tell(handle), 0);
+    mPak.Close(handle);
+}
+
+TEST_F(PakArchiveTest, GetCharDropsCarriageReturnsButReadKeepsThem)
+{
+    PakFileHandle* handle = Open("data\\crlf.txt", "r");
+    EXPECT_EQ(mPak.GetChar(handle), 'A');
+    EXPECT_EQ(mPak.GetChar(handle), '\n');
+    EXPECT_EQ(mPak.GetChar(handle), 'B');
+    EXPECT_EQ(mPak.GetChar(handle), -1);
+    mPak.Seek(handle, 0, 0);
+    char bytes[8] = {};
+    EXPECT_EQ(mPak.Read(bytes, 1, 8, handle), 4);
+    EXPECT_EQ(std::string(bytes, 4), "A\r\nB");
+    mPak.Close(handle);
+}
+
+TEST_F(PakArchiveTest, GetLineEndsAtLineFeedsAndBufferSize)
+{
+    PakFileHandle* handle = Open("data\\crlf.txt");
+    char line[64];
+    ASSERT_EQ(mPak.GetLine(line, sizeof(line), handle), line);
+    EXPECT_STREQ(line, "A\n");
+    ASSERT_EQ(mPak.GetLine(line, sizeof(line), handle), line);
+    EXPECT_STREQ(line, "B");
+    std::strcpy(line, "untouched");
+    EXPECT_EQ(mPak.GetLine(line, sizeof(line), handle), nullptr);
+    EXPECT_STREQ(line, "untouched");
+    mPak.Close(handle);
+
+    handle = Open("data\\letters.txt");
+    char small[4];
+    ASSERT_NE(mPak.GetLine(small, 4, handle), nullptr);
+    EXPECT_STREQ(small, "abc");
+    ASSERT_NE(mPak.GetLine(small, 4, handle), nullptr);
+    EXPECT_STREQ(small, "def");
+    EXPECT_EQ(mPak.GetLine(small, 4, handle), nullptr);
+    mPak.Seek(handle, 0, 0);
+    small[0] = 'x';
+    EXPECT_EQ(mPak.GetLine(small, 1, handle), small);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(mPak.Tell(handle), 0);
+    mPak.Close(handle);
+}
+
+TEST_F(PakArchiveTest, UngetCharStepsBackWithoutKeepingTheCharacter)
+{
+    PakFileHandle* handle = Open("data\\letters.txt");
+    EXPECT_EQ(mPak.UngetChar('z', handle), 'z');
+    EXPECT_EQ(mPak.Tell(handle), 0);
+    EXPECT_EQ(mPak.GetChar(handle), 'a');
+    EXPECT_EQ(mPak.GetChar(handle), 'b');
+    EXPECT_EQ(mPak.UngetChar(-1, handle), -1);
+    EXPECT_EQ(mPak.GetChar(handle), 'b');
+    mPak.Close(handle);
+}
+
+TEST_F(PakArchiveTest, OpenFindsStoredNamesOnlyForReadModes)
+{
+    for (const char* mode : {"r", "rb", "rt", "RB"})
+    {
+        PakFileHandle* handle = Open("Images/Foo.png", mode);
+        ASSERT_NE(handle, nullptr) << mode;
+        EXPECT_NE(handle->mEntry, nullptr);
+        char bytes[3];
+        EXPECT_EQ(mPak.Read(bytes, 1, 3, handle), 3);
+        EXPECT_EQ(std::string(bytes, 3), "PNG");
+        mPak.Close(handle);
+    }
+    // An update mode never looks into the archive, and there is no such disk file.
+    EXPECT_EQ(Open("Images/Foo.png", "r+b"), nullptr);
+}
+
+TEST_F(PakArchiveTest, PathsStoredNowhereComeFromTheDisk)
+{
+    std::string disk = mDir.Write("plain.txt", "disk bytes");
+    PakFileHandle* handle = Open(disk.c_str(), "r");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->mEntry, nullptr);
+    EXPECT_EQ(mPak.Seek(handle, 0, 2), 0);
+    EXPECT_EQ(mPak.Tell(handle), 10);
+    mPak.Seek(handle, 0, 0);
+    EXPECT_EQ(mPak.GetChar(handle), 'd');
+    EXPECT_EQ(mPak.Close(handle), 0);
+    EXPECT_EQ(Open(mDir.File("missing.txt").c_str(), "r"), nullptr);
+}
+
+TEST_F(PakArchiveTest, TooLongKeyIsSimplyNotFound)
+{
+    std::string longName = "data\\" + std::string(5000, 'x') + ".bin";
+    EXPECT_EQ(Open(longName.c_str()), nullptr);
+    EXPECT_EQ(NormalizePakPath(longName.c_str()).size(), longName.size());
+}
+
+TEST_F(PakArchiveTest, ArchiveItselfIsNotAStoredFile)
+{
+    PakFileHandle* handle = Open(mDir.File("test.pak").c_str());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->mEntry, nullptr);
+    mPak.Close(handle);
+    WIN32_FIND_DATAA data;
+    PakFindHandle* search = mPak.FindFirst("*", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int archiveMatches = 1;
+    while (mPak.FindNext(search, &data))
+        ++archiveMatches;
+    mPak.FindClose(search);
+    // Five stored files plus whatever the working folder holds; the archive adds none of its own.
+    EXPECT_GE(archiveMatches, 5);
+    EXPECT_EQ(mPak.mEntries.size(), 5u);
+}
+
+TEST(PakNormalizeTest, Cases)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"images/../sounds//x.ogg", "SOUNDS\\X.OGG"},
+        {"a\\b\\..\\c", "A\\C"},
+        {"a\\..\\..\\b", "B"},
+        {"..\\x", "..\\X"},
+        {"a\\.\\b", "A\\.\\B"},
+        {"data/", "DATA\\"},
+        {"a\\b\\..\\..\\c", "C"},
+        {"x/..y", "Y"},
+        {"d:\\images\\a.png", "D:\\IMAGES\\A.PNG"},
+        {"\xe9t\xe9/a", "\xe9T\xe9\\A"},
+        {"", ""},
+    };
+    for (const auto& [path, key] : cases)
+        EXPECT_EQ(NormalizePakPath(path), key) << path;
+}
+
+TEST(PakNormalizeTest, WorkingFolderPrefixIsDropped)
+{
+    std::string cwd = Platform::GetCurrentFolder();
+    EXPECT_EQ(NormalizePakPath((cwd + "/images/a.png").c_str()), "IMAGES\\A.PNG");
+    EXPECT_EQ(NormalizePakPath((cwd + "\\images\\a.png").c_str()), "IMAGES\\A.PNG");
+    std::string upper = cwd;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(NormalizePakPath((upper + "/x").c_str()), "X");
+    // A folder whose name only begins like the working folder keeps its full path.
+    std::string sibling = cwd + "x/a";
+    EXPECT_EQ(NormalizePakPath(sibling.c_str())[0], '\\');
+}
+
+TEST(PakAddArchiveTest, RejectsDamagedArchivesAndAddsNothing)
+{
+    TempDir dir;
+    const std::string good = RawArchive({{"a.txt", "hello"}, {"b.txt", "world"}});
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    std::string entryPastEnd = good.substr(0, good.size() - 1);
+    std::string hugeSize = RawArchive({{"a.txt", "hello"}});
+    hugeSize[8 + 2 + 5 + 3] = static_cast<char>(0x7F); // size 0x7F000005
+    const Case cases[] = {
+        {"empty file", ""},
+        {"bad magic", Scramble(RawArchive({{"a.txt", "x"}}, true, 0xBAC04AC1))},
+        {"unscrambled", RawArchive({{"a.txt", "x"}})},
+        {"bad version", Scramble(RawArchive({{"a.txt", "x"}}, true, Tesk::PAK_MAGIC, 1))},
+        {"header only", Scramble(good.substr(0, 6))},
+        {"cut directory", Scramble(good.substr(0, 8 + 2 + 3))},
+        {"no end marker", Scramble(RawArchive({{"a.txt", ""}}, false))},
+        {"entry past the end", Scramble(entryPastEnd)},
+        {"huge size", Scramble(hugeSize)},
+    };
+    for (const Case& c : cases)
+    {
+        PakInterface pak;
+        std::string path = dir.Write("bad.pak", c.bytes);
+        EXPECT_FALSE(pak.AddArchive(path)) << c.what;
+        EXPECT_TRUE(pak.mEntries.empty()) << c.what;
+        EXPECT_TRUE(pak.mArchives.empty()) << c.what;
+    }
+    PakInterface pak;
+    EXPECT_FALSE(pak.AddArchive(dir.File("missing.pak")));
+    EXPECT_TRUE(pak.AddArchive(dir.Write("good.pak", Scramble(good))));
+    EXPECT_EQ(pak.mEntries.size(), 2u);
+}
+
+TEST(PakAddArchiveTest, RefusesTwoGigabytesOrMore)
+{
+    std::string bytes = Scramble(RawArchive({{"a.txt", "x"}}));
+    std::vector<Tesk::PakDirectoryRecord> records;
+    std::string error;
+    EXPECT_TRUE(
+        ReadPakDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records, &error));
+    EXPECT_FALSE(
+        ReadPakDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), 0x80000000ull, &records, &error));
+    EXPECT_TRUE(records.empty());
+}
+
+TEST(PakAddArchiveTest, LaterArchiveServesASharedName)
+{
+    TempDir dir;
+    PakInterface pak;
+    ASSERT_TRUE(
+        pak.AddArchive(MakeArchive(dir, "one.pak", {{"data\\a.txt", "first"}}, FileTimeFromUnix(100))));
+    ASSERT_TRUE(
+        pak.AddArchive(MakeArchive(dir, "two.pak", {{"DATA\\A.TXT", "second!"}}, FileTimeFromUnix(200))));
+    PakFileHandle* handle = pak.Open("data/a.txt", "rb");
+    char bytes[16] = {};
+    EXPECT_EQ(pak.Read(bytes, 1, sizeof(bytes), handle), 7);
+    EXPECT_STREQ(bytes, "second!");
+    pak.Close(handle);
+
+    WIN32_FIND_DATAA data;
+    PakFindHandle* search = pak.FindFirst("data\\*.txt", &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(data.cFileName, "A.TXT");
+    EXPECT_EQ(data.nFileSizeLow, 7u);
+    EXPECT_EQ(UnixFromFileTime(data.ftLastWriteTime), 200);
+    pak.FindClose(search);
+}
+
+TEST(PakInterfaceGlobalTest, OnlyTheFirstInterfacePublishesItself)
+{
+    ASSERT_NE(gPakInterface, nullptr);
+    EXPECT_EQ(GetPakInterface(), gPakInterface);
+    PakInterface second;
+    EXPECT_EQ(GetPakInterface(), gPakInterface);
+    EXPECT_EQ(second.OpenStub("x", "r"), nullptr);
+    char line[4] = "abc";
+    EXPECT_EQ(second.GetLineStub(line, 4, nullptr), line);
+    EXPECT_STREQ(line, "abc");
+}
+
+} // namespace

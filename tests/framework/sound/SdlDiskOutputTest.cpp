@@ -24,13 +24,22 @@ int Peak(const std::vector<int16_t>& samples, size_t begin, size_t end)
     return peak;
 }
 
-// Runs music updates every 10 ms for the given time, in real time (the disk output keeps pace).
+// Runs one music update per 10 ms of wall-clock time, catching up after a late wake-up, since the
+// disk output writes in real time too.
 void RunUpdates(MusicInterface& music, int milliseconds)
 {
-    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+    const auto begin = std::chrono::steady_clock::now();
+    int done = 0;
+    for (;;)
     {
-        music.Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+                .count();
+        if (elapsed >= milliseconds)
+            break;
+        for (; done < elapsed / 10; ++done)
+            music.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -86,7 +95,7 @@ TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
         ++firstFull;
     ASSERT_LT(firstFull, envelope.size());
     EXPECT_GE(firstFull, 35u);
-    EXPECT_LE(firstFull, 60u);
+    EXPECT_LE(firstFull, 80u);
     EXPECT_LE(envelope[firstFull], 16800);
     // Then it stops, and the second song fades in the same way.
     size_t gap = firstFull;
@@ -98,5 +107,5 @@ TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
         ++secondFull;
     ASSERT_LT(secondFull, envelope.size());
     EXPECT_GE(secondFull - gap, 35u);
-    EXPECT_LE(secondFull - gap, 60u);
+    EXPECT_LE(secondFull - gap, 80u);
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SceneTool
+{
+
+struct TweenDescription
+{
+    std::int32_t startMs = 0;
+    std::int32_t endMs = 0;
+    std::int32_t fadeMs = 0;
+    std::int32_t value = 0;
+    std::string easing;
+    // Unset targets are the object's own values.
+    std::optional<std::int16_t> x;
+    std::optional<std::int16_t> y;
+    std::optional<std::int16_t> frame;
+    std::optional<std::int16_t> scale;
+    std::optional<std::int16_t> rotation;
+};
+
+struct ObjectDescription
+{
+    int line = 0;
+    std::string name;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t frame = 0;
+    std::int16_t scale = 100;
+    std::int16_t rotation = 0;
+    std::uint8_t flags = 0;
+    std::optional<TweenDescription> tween;
+};
+
+// The frames of one name: picture files, or one transparent box.
+struct NameDescription
+{
+    std::string name;
+    // The line of its "frames" or "box" statement (of its first object until then).
+    int line = 0;
+    std::vector<std::string> files;
+    int boxWidth = 0;
+    int boxHeight = 0;
+};
+
+struct SceneDescription
+{
+    std::string scene;
+    std::string background;
+    std::vector<NameDescription> names;
+    std::vector<ObjectDescription> objects;
+};
+
+// A description error: the line it was found on (0 for the whole file) and a one-line message.
+struct DescriptionError
+{
+    int line = 0;
+    std::string message;
+};
+
+// Parses the text of a description; file names are made relative to baseFolder. False with
+// error set on the first error.
+bool ParseSceneDescription(const std::string& text, const std::string& baseFolder, SceneDescription& out,
+                           DescriptionError& error);
+
+// The description format, as the usage text shows it.
+const char* SceneDescriptionHelp();
+
+} // namespace SceneTool

@@ -51,52 +51,58 @@ bool ClipAxisToSource(double& sPos, double& sLen, int& dPos, int& dLen, int size
     return dLen > 0 && sLen > 0;
 }
 
-// Accumulator cell: blue, green, red, alpha.
-struct Cell
-{
-    std::int32_t c[4];
-};
+// Accumulator cells hold blue, green, red and alpha in four 16-bit lanes of one word (the
+// horizontal sums stay below 1 << 16); vertical sums need 32 bits and are kept as two words of
+// two lanes: blue and red ("even"), green and alpha ("odd").
+constexpr std::uint64_t kLanes16 = 0x00FF00FF00FF00FFull;
+constexpr std::uint64_t kLanes32 = 0x0000FFFF0000FFFFull;
 
-inline void AddWeighted(Cell& cell, std::uint32_t p, std::int32_t w)
+inline std::uint64_t Expand(std::uint32_t p)
 {
-    cell.c[0] += w * static_cast<std::int32_t>(p & 0xFF);
-    cell.c[1] += w * static_cast<std::int32_t>((p >> 8) & 0xFF);
-    cell.c[2] += w * static_cast<std::int32_t>((p >> 16) & 0xFF);
-    cell.c[3] += w * static_cast<std::int32_t>(p >> 24);
+    std::uint64_t x = p;
+    x = (x | (x << 16)) & kLanes32;
+    return (x | (x << 8)) & kLanes16;
 }
 
-// Writes one destination pixel from its 16-bit-scaled channel sums.
-inline void OutputPixel(std::uint32_t& d, std::int32_t b, std::int32_t g, std::int32_t r, std::int32_t a)
+struct WideCell
 {
-    const std::uint32_t o = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(a) >> 16);
+    std::uint64_t even;
+    std::uint64_t odd;
+};
+
+// Writes one destination pixel from its 16-bit-scaled sums (lanes of 32 bits, even and odd).
+inline void OutputPixel(std::uint32_t& d, std::uint64_t even, std::uint64_t odd)
+{
+    const std::uint64_t ce = (even >> 16) & 0x000000FF000000FFull;
+    const std::uint64_t co = (odd >> 16) & 0x000000FF000000FFull;
+    const std::uint32_t o = static_cast<std::uint32_t>(co >> 32);
     if (o == 0)
         return;
-    const std::uint32_t cb = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(b) >> 16);
-    const std::uint32_t cg = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(g) >> 16);
-    const std::uint32_t cr = std::min<std::uint32_t>(255, static_cast<std::uint32_t>(r) >> 16);
-    const std::uint32_t keep = 256 - o;
-    const std::uint32_t da = d >> 24;
+    const std::uint32_t dv = d;
+    const std::uint64_t blended =
+        ((((Expand(dv) * (256 - o)) >> 8) & kLanes16) + ((((ce | co << 16) * o) >> 8) & kLanes16));
+    std::uint64_t x = (blended | (blended >> 8)) & kLanes32;
+    x = (x | (x >> 16)) & 0xFFFFFF;
+    const std::uint32_t da = dv >> 24;
     const std::uint32_t oa = da == 255 ? 255 : da + ((255 - da) * o) / 255;
-    const std::uint32_t nr = ((((d >> 16) & 0xFF) * keep) >> 8) + ((cr * o) >> 8);
-    const std::uint32_t ng = ((((d >> 8) & 0xFF) * keep) >> 8) + ((cg * o) >> 8);
-    const std::uint32_t nb = (((d & 0xFF) * keep) >> 8) + ((cb * o) >> 8);
-    d = oa << 24 | nr << 16 | ng << 8 | nb;
+    d = oa << 24 | static_cast<std::uint32_t>(x);
 }
 
 // Horizontal pass: nh rows of the source window into rows of I + 4 cells (cell 1 is destination
 // column 0).
 void HorizontalPass(const TransformedBlitSource& px, const DoubleRect& s, int sx0, int sy0, int nw, int nh,
-                    int I, std::vector<Cell>& out)
+                    int I, std::vector<std::uint64_t>& out)
 {
     const std::size_t rowCells = static_cast<std::size_t>(I) + 4;
-    out.assign(rowCells * nh, Cell{});
+    out.assign(rowCells * nh, 0);
     std::vector<std::uint32_t> row(nw);
+    std::vector<std::uint64_t> wide(nw);
     if (I <= s.mWidth)
     {
         // Shrinking: each source column spreads its area over one or two cells.
         const double h = I / s.mWidth;
         std::vector<int> cellA(nw);
-        std::vector<std::int32_t> wA(nw), wB(nw);
+        std::vector<std::uint64_t> wA(nw), wB(nw);
         for (int i = 0; i < nw; ++i)
         {
             const double l = h * (sx0 - s.mX) + 1 + h * i;
@@ -104,23 +110,24 @@ void HorizontalPass(const TransformedBlitSource& px, const DoubleRect& s, int sx
             cellA[i] = a;
             if (a == b)
             {
-                wA[i] = static_cast<std::int32_t>(h * 257);
+                wA[i] = static_cast<std::uint64_t>(h * 257);
                 wB[i] = 0;
             }
             else
             {
-                wA[i] = static_cast<std::int32_t>((b - l) * 257);
-                wB[i] = static_cast<std::int32_t>((h + l - b) * 257);
+                wA[i] = static_cast<std::uint64_t>((b - l) * 257);
+                wB[i] = static_cast<std::uint64_t>((h + l - b) * 257);
             }
         }
         for (int y = 0; y < nh; ++y)
         {
             px.ReadRow(sx0, sy0 + y, nw, row.data());
-            Cell* cells = out.data() + rowCells * y;
+            std::uint64_t* cells = out.data() + rowCells * y;
             for (int i = 0; i < nw; ++i)
             {
-                AddWeighted(cells[cellA[i]], row[i], wA[i]);
-                AddWeighted(cells[cellA[i] + 1], row[i], wB[i]);
+                const std::uint64_t e = Expand(row[i]);
+                cells[cellA[i]] += wA[i] * e;
+                cells[cellA[i] + 1] += wB[i] * e;
             }
         }
         return;
@@ -128,30 +135,23 @@ void HorizontalPass(const TransformedBlitSource& px, const DoubleRect& s, int sx
     // Enlarging: linear interpolation between two neighbours, the second kept inside the window.
     const double f = I == 1 ? s.mWidth : (s.mWidth - 1) / (I - 1);
     std::vector<int> first(I), second(I);
-    std::vector<std::int32_t> weight(I);
+    std::vector<std::uint64_t> weight(I);
     for (int j = 0; j < I; ++j)
     {
         const double t = s.mX + f * j;
         const int it = static_cast<int>(t);
-        weight[j] = static_cast<std::int32_t>((1 - (t - it)) * 257);
+        weight[j] = static_cast<std::uint64_t>((1 - (t - it)) * 257);
         first[j] = std::clamp(it - sx0, 0, nw - 1);
         second[j] = std::clamp(it + 1 - sx0, 0, nw - 1);
     }
     for (int y = 0; y < nh; ++y)
     {
         px.ReadRow(sx0, sy0 + y, nw, row.data());
-        Cell* cells = out.data() + rowCells * y + 1;
+        for (int i = 0; i < nw; ++i)
+            wide[i] = Expand(row[i]);
+        std::uint64_t* cells = out.data() + rowCells * y + 1;
         for (int j = 0; j < I; ++j)
-        {
-            const std::uint32_t p = row[first[j]], q = row[second[j]];
-            const std::int32_t w = weight[j], v = 257 - w;
-            cells[j].c[0] = w * static_cast<std::int32_t>(p & 0xFF) + v * static_cast<std::int32_t>(q & 0xFF);
-            cells[j].c[1] = w * static_cast<std::int32_t>((p >> 8) & 0xFF) +
-                            v * static_cast<std::int32_t>((q >> 8) & 0xFF);
-            cells[j].c[2] = w * static_cast<std::int32_t>((p >> 16) & 0xFF) +
-                            v * static_cast<std::int32_t>((q >> 16) & 0xFF);
-            cells[j].c[3] = w * static_cast<std::int32_t>(p >> 24) + v * static_cast<std::int32_t>(q >> 24);
-        }
+            cells[j] = weight[j] * wide[first[j]] + (257 - weight[j]) * wide[second[j]];
     }
 }
 
@@ -236,46 +236,48 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     const int I = d.mWidth, J = d.mHeight;
     const std::size_t rowCells = static_cast<std::size_t>(I) + 4;
 
-    std::vector<Cell> horizontal;
+    std::vector<std::uint64_t> horizontal;
     HorizontalPass(px, s, sx0, sy0, nw, nh, I, horizontal);
 
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)
     {
         // Shrinking: each source row spreads its area over one or two destination rows.
-        std::vector<Cell> vertical(rowCells * (static_cast<std::size_t>(J) + 4), Cell{});
+        std::vector<WideCell> vertical(rowCells * (static_cast<std::size_t>(J) + 4), WideCell{0, 0});
         const double h = J / s.mHeight;
         for (int i = 0; i < nh; ++i)
         {
             const double u = (h * (sy0 - s.mY) + 1) + h * i;
             const int a = static_cast<int>(std::floor(u)), b = static_cast<int>(std::floor(u + h));
-            std::int32_t wa, wb;
+            std::uint64_t wa, wb;
             if (a == b)
             {
-                wa = static_cast<std::int32_t>(h * 256);
+                wa = static_cast<std::uint64_t>(h * 256);
                 wb = 0;
             }
             else
             {
-                wa = static_cast<std::int32_t>((b - u) * 256);
-                wb = static_cast<std::int32_t>((h + u - b) * 256);
+                wa = static_cast<std::uint64_t>((b - u) * 256);
+                wb = static_cast<std::uint64_t>((h + u - b) * 256);
             }
-            const Cell* from = horizontal.data() + rowCells * i + 1;
-            Cell* toA = vertical.data() + rowCells * a + 1;
-            Cell* toB = vertical.data() + rowCells * b + 1;
+            const std::uint64_t* from = horizontal.data() + rowCells * i + 1;
+            WideCell* toA = vertical.data() + rowCells * a + 1;
+            WideCell* toB = vertical.data() + rowCells * b + 1;
             for (int j = 0; j < I; ++j)
-                for (int c = 0; c < 4; ++c)
-                {
-                    toA[j].c[c] += wa * from[j].c[c];
-                    toB[j].c[c] += wb * from[j].c[c];
-                }
+            {
+                const std::uint64_t even = from[j] & kLanes32, odd = (from[j] >> 16) & kLanes32;
+                toA[j].even += wa * even;
+                toA[j].odd += wa * odd;
+                toB[j].even += wb * even;
+                toB[j].odd += wb * odd;
+            }
         }
         for (int r = 0; r < J; ++r)
         {
-            const Cell* cells = vertical.data() + rowCells * (r + 1) + 1;
+            const WideCell* cells = vertical.data() + rowCells * (r + 1) + 1;
             std::uint32_t* dst = bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX;
             for (int j = 0; j < I; ++j)
-                OutputPixel(dst[j], cells[j].c[0], cells[j].c[1], cells[j].c[2], cells[j].c[3]);
+                OutputPixel(dst[j], cells[j].even, cells[j].odd);
         }
     }
     else
@@ -286,15 +288,17 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
         {
             const double v = (s.mY - std::floor(s.mY)) + m * r;
             const int o = std::min(static_cast<int>(v), nh - 1);
-            const std::int32_t wa = static_cast<std::int32_t>((1 - (v - static_cast<int>(v))) * 256);
-            const std::int32_t wb = 256 - wa;
-            const Cell* rowA = horizontal.data() + rowCells * o + 1;
-            const Cell* rowB = horizontal.data() + rowCells * std::min(o + 1, nh - 1) + 1;
+            const std::uint64_t wa = static_cast<std::uint64_t>((1 - (v - static_cast<int>(v))) * 256);
+            const std::uint64_t wb = 256 - wa;
+            const std::uint64_t* rowA = horizontal.data() + rowCells * o + 1;
+            const std::uint64_t* rowB = horizontal.data() + rowCells * std::min(o + 1, nh - 1) + 1;
             std::uint32_t* dst = bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX;
             for (int j = 0; j < I; ++j)
-                OutputPixel(dst[j], wa * rowA[j].c[0] + wb * rowB[j].c[0],
-                            wa * rowA[j].c[1] + wb * rowB[j].c[1], wa * rowA[j].c[2] + wb * rowB[j].c[2],
-                            wa * rowA[j].c[3] + wb * rowB[j].c[3]);
+            {
+                const std::uint64_t a = rowA[j], b = rowB[j];
+                OutputPixel(dst[j], wa * (a & kLanes32) + wb * (b & kLanes32),
+                            wa * ((a >> 16) & kLanes32) + wb * ((b >> 16) & kLanes32));
+            }
         }
     }
     NotifyBitsChanged();

@@ -15,6 +15,7 @@
 
 #include "AspectRatio.h"
 #include "Buffer.h"
+#include "PropertiesTarget.h"
 #include "Rect.h"
 #include "SharedImage.h"
 #include "WindowTypes.h"
@@ -39,7 +40,7 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-class TeskAppBase
+class TeskAppBase : public PropertiesTarget
 {
 public:
     TeskAppBase();
@@ -226,6 +227,11 @@ public:
     std::vector<std::string> GetStringArray(const std::string& id);
     bool LoadProperties(const std::string& path, bool required, bool checkSignature);
     bool LoadDefaultProperties();
+    void SetStringProperty(const std::string& id, const std::wstring& text) override;
+    void SetBooleanProperty(const std::string& id, bool value) override;
+    void SetIntegerProperty(const std::string& id, int value) override;
+    void SetDoubleProperty(const std::string& id, double value) override;
+    void AddStringArrayProperty(const std::string& id, const std::vector<std::string>& list) override;
 
     // Dialogs and popups.
     void ShowResourceError(bool exitNow);

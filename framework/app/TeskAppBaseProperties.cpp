@@ -1,3 +1,4 @@
+#include "PropertiesParser.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
 
@@ -73,6 +74,60 @@ std::vector<std::string> TeskAppBase::GetStringArray(const std::string& id)
 {
     auto it = mStringArrayProperties.find(id);
     return it != mStringArrayProperties.end() ? it->second : std::vector<std::string>();
+}
+
+void TeskAppBase::SetStringProperty(const std::string& id, const std::wstring& text)
+{
+    SetString(id, text);
+}
+
+void TeskAppBase::SetBooleanProperty(const std::string& id, bool value)
+{
+    SetBoolean(id, value);
+}
+
+void TeskAppBase::SetIntegerProperty(const std::string& id, int value)
+{
+    SetInteger(id, value);
+}
+
+void TeskAppBase::SetDoubleProperty(const std::string& id, double value)
+{
+    SetDouble(id, value);
+}
+
+void TeskAppBase::AddStringArrayProperty(const std::string& id, const std::vector<std::string>& list)
+{
+    mStringArrayProperties.emplace(id, list);
+}
+
+bool TeskAppBase::LoadProperties(const std::string& path, bool required, bool checkSignature)
+{
+    Buffer buffer;
+    if (!ReadBufferFromFile(path, buffer))
+    {
+        if (!required)
+            return true;
+        PopupA(GetStringOrDefault("UNABLE_OPEN_PROPERTIES", "Unable to open properties file ") + path);
+        return false;
+    }
+    if (checkSignature && !CheckSignature(buffer, path))
+    {
+        PopupA(GetStringOrDefault("PROPERTIES_SIG_FAILED", "Signature check failed on ") + path + "'");
+        return false;
+    }
+    PropertiesParser parser(this);
+    if (!parser.ParseBuffer(&buffer))
+    {
+        PopupA(parser.GetErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool TeskAppBase::LoadDefaultProperties()
+{
+    return LoadProperties("properties\\default.xml", true, false);
 }
 
 } // namespace Tesk

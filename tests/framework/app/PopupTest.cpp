@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Folders.h"
+#include "HeadlessApp.h"
+#include "PlatformFiles.h"
+#include "TempDir.h"
+
+namespace
+{
+
+class ButtonApp : public Tesk::TeskAppBase
+{
+public:
+    void ButtonPress(int id) override { mPresses.push_back(id); }
+    void ButtonClick(int id) override { mClicks.push_back(id); }
+    std::vector<int> mPresses;
+    std::vector<int> mClicks;
+};
+
+class PopupTest : public ::testing::Test
+{
+protected:
+    const std::vector<Platform::HeadlessWindowSystem::MessageBoxRecord>& Boxes() const
+    {
+        return backend.windows.MessageBoxes();
+    }
+
+    TeskTest::HeadlessBackend backend;
+    ButtonApp app;
+};
+
+// Runs the body with the working folder in a fresh temporary folder.
+class WorkingFolder
+{
+public:
+    WorkingFolder() : mOld(Platform::GetCurrentFolder()) { Platform::SetCurrentFolder(mDir.Path()); }
+    ~WorkingFolder() { Platform::SetCurrentFolder(mOld); }
+    std::string File(const std::string& name) const { return mDir.File(name); }
+
+private:
+    TeskTest::TempDir mDir;
+    std::string mOld;
+};
+
+} // namespace
+
+TEST_F(PopupTest, APopupIsRecordedWithTheErrorCaptionAndAnswersItsDefault)
+{
+    app.PopupA("Something failed");
+    app.PopupW(L"Wide failure");
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, L"Something failed");
+    EXPECT_EQ(Boxes()[0].caption, L"FATAL ERROR");
+    EXPECT_EQ(Boxes()[0].type, MB_ICONERROR);
+    EXPECT_EQ(Boxes()[0].answer, IDOK);
+    EXPECT_EQ(Boxes()[1].text, L"Wide failure");
+}
+
+TEST_F(PopupTest, MessageBoxesGiveTheAnswerOfTheirDefaultButton)
+{
+    EXPECT_EQ(app.MsgBoxA("Keep 3D?", "Question", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(app.MsgBoxW(L"Really?", L"Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].caption, L"Question");
+}
+
+TEST_F(PopupTest, NoPopupIsShownOnceShutdownBegan)
+{
+    app.Shutdown();
+    app.PopupA("late");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PopupTest, InScreenSaverModeTextsGoToTheErrorLogInstead)
+{
+    WorkingFolder folder;
+    std::string old = std::string("stale line\n");
+    ASSERT_TRUE(Platform::WriteWholeFile(folder.File("ScrError.txt"), old));
+    app.mIsScreenSaver = true;
+    app.PopupA("first problem");
+    EXPECT_EQ(app.MsgBoxA("second problem", "caption", MB_YESNO | MB_DEFBUTTON2), IDOK);
+    app.PopupW(L"third problem");
+    EXPECT_TRUE(Boxes().empty());
+
+    std::string log = TeskTest::ReadFileBytes(folder.File("ScrError.txt"));
+    EXPECT_EQ(log.find("stale"), std::string::npos);
+    EXPECT_EQ(log.rfind("first problem ", 0), 0u);
+    EXPECT_NE(log.find("\nsecond problem "), std::string::npos);
+    EXPECT_NE(log.find("\nthird problem "), std::string::npos);
+    size_t lines = 0;
+    for (char c : log)
+        lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 3u);
+}
+
+TEST_F(PopupTest, EndPopupForgetsTheTimeAndKeysOfThePopup)
+{
+    app.mElapsedAcc = 150;
+    app.mCtrlDown = true;
+    app.mAltDown = true;
+    app.BeginPopup();
+    EXPECT_FALSE(app.mNoDraw);
+    app.EndPopup();
+    EXPECT_EQ(app.mElapsedAcc, 0.0);
+    EXPECT_EQ(app.mLastTimeStamp, backend.clock.NowMs());
+    EXPECT_FALSE(app.mCtrlDown);
+    EXPECT_FALSE(app.mAltDown);
+}
+
+TEST_F(PopupTest, DialogButtonsBecomeApplicationButtonIds)
+{
+    app.DialogButtonClick(7, 1001);
+    app.DialogButtonPress(7, 1000);
+    app.DialogButtonClick(5, 1000);
+    app.DialogButtonClick(5, 1002);
+    app.DialogButtonPress(5, 999);
+    EXPECT_EQ(app.mClicks, (std::vector<int>{3007, 2005}));
+    EXPECT_EQ(app.mPresses, (std::vector<int>{2007}));
+}
+
+TEST_F(PopupTest, UnknownDialogIdsAreReportedAsMissing)
+{
+    EXPECT_EQ(app.GetDialog(3), nullptr);
+    EXPECT_FALSE(app.RemoveDialog(3, true, true));
+    app.KillDialog(3);
+    EXPECT_EQ(app.GetDialogCount(), 0);
+}

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HeadlessApp.h"
+
+namespace
+{
+
+class HookApp : public Tesk::TeskAppBase
+{
+public:
+    void PreInit() override { mCalls += "pre "; }
+    void ReadSettings() override
+    {
+        TeskAppBase::ReadSettings();
+        mCalls += "settings ";
+    }
+    void ParseCommandLine() override
+    {
+        TeskAppBase::ParseCommandLine();
+        mCalls += "cmdline ";
+    }
+    void BeforeMakeWindow() override { mCalls += "before "; }
+    void MakeWindow() override { mCalls += "window "; }
+    void PostInit() override { mCalls += "post "; }
+    void PreShutdown() override { mCalls += "preshutdown "; }
+    void MainLoopEnded() override { mCalls += "ended "; }
+    std::string mCalls;
+};
+
+} // namespace
+
+TEST(LifecycleTest, AHeadlessApplicationIsTheGlobalOneWhileItLives)
+{
+    TeskTest::HeadlessBackend backend;
+    {
+        Tesk::TeskAppBase app;
+        EXPECT_EQ(Tesk::gTeskAppBase, &app);
+        EXPECT_EQ(Tesk::gCrashApp, &app);
+        EXPECT_EQ(app.mConstructTick, backend.clock.NowMs());
+        EXPECT_EQ(app.mNextDrawTime, backend.clock.NowMs());
+        EXPECT_EQ(app.mDemoFileName, "teskapp.dmo");
+        EXPECT_EQ(app.mAdditiveTable[0], 0);
+        EXPECT_EQ(app.mAdditiveTable[255], 255);
+        EXPECT_EQ(app.mAdditiveTable[256], 255);
+        EXPECT_EQ(app.mAdditiveTable[511], 255);
+        EXPECT_EQ(app.mWidth, 640);
+        EXPECT_EQ(app.mFrameTime, 10);
+        EXPECT_TRUE(app.mHasFocus);
+    }
+    EXPECT_EQ(Tesk::gTeskAppBase, nullptr);
+    EXPECT_EQ(Tesk::gCrashApp, nullptr);
+}
+
+TEST(LifecycleTest, InitRunsItsStepsInOrderWithoutADisplay)
+{
+    TeskTest::HeadlessBackend backend;
+    HookApp app;
+    app.mNoMusic = true;
+    app.Init();
+    EXPECT_EQ(app.mCalls, "pre settings cmdline before window post ");
+    EXPECT_TRUE(app.mInitialized);
+    EXPECT_TRUE(app.mSettingsRead);
+    EXPECT_NE(app.mPrimaryThreadId, 0u);
+    ASSERT_NE(app.mInvisHWnd, nullptr);
+    EXPECT_EQ(backend.windows.GetUserData(app.mInvisHWnd), &app);
+    EXPECT_NE(app.mSoundManager, nullptr);
+    EXPECT_NE(app.mMusicInterface, nullptr);
+    EXPECT_EQ(app.mRunSeed, backend.clock.NowMs());
+}
+
+TEST(LifecycleTest, ShutdownHappensOnceAndStopsStartAndInit)
+{
+    TeskTest::HeadlessBackend backend;
+    HookApp app;
+    app.Shutdown();
+    app.Shutdown();
+    EXPECT_EQ(app.mCalls, "preshutdown ");
+    EXPECT_TRUE(app.mExitToTop);
+    app.Start();
+    app.Init();
+    EXPECT_EQ(app.mCalls, "preshutdown ");
+    EXPECT_FALSE(app.mInitialized);
+    EXPECT_FALSE(app.mLoadingThreadStarted);
+}
+
+TEST(LifecycleTest, LoadingProgressFollowsTheTaskCounts)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::TeskAppBase app;
+    EXPECT_EQ(app.GetLoadingThreadProgress(), 0.0);
+    app.mLoadingThreadStarted = true;
+    EXPECT_EQ(app.GetLoadingThreadProgress(), 0.0);
+    app.mNumLoadingThreadTasks = 4;
+    app.mCompletedLoadingThreadTasks = 1;
+    EXPECT_EQ(app.GetLoadingThreadProgress(), 0.25);
+    app.mNumLoadingThreadTasks = 5;
+    app.mCompletedLoadingThreadTasks = 7;
+    EXPECT_EQ(app.GetLoadingThreadProgress(), 1.0);
+    app.mLoadingThreadStarted = false;
+    app.mLoaded = true;
+    EXPECT_EQ(app.GetLoadingThreadProgress(), 1.0);
+}
+
+TEST(LifecycleTest, CursorImagesOutsideTheTableAreIgnored)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::TeskAppBase app;
+    Tesk::Image* marker = reinterpret_cast<Tesk::Image*>(&app);
+    app.SetCursorImage(13, marker);
+    app.SetCursorImage(-1, marker);
+    for (Tesk::Image* image : app.mCursorImages)
+        EXPECT_EQ(image, nullptr);
+    app.SetCursorImage(12, marker);
+    EXPECT_EQ(app.mCursorImages[12], marker);
+    app.SetCursor(3);
+    EXPECT_EQ(app.GetCursor(), 3);
+}
+
+TEST(LifecycleTest, CrashInfoNamesTheProductAndItsState)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::TeskAppBase app;
+    app.mProductName = "Demo";
+    app.mProductVersion = "1.0";
+    app.mPrimaryThreadId = 0xAB;
+    backend.clock.Advance(3723 * 1000);
+    EXPECT_EQ(app.GetCrashInfoText(), "Product: Demo\r\nVersion: 1.0\r\nTime Loaded: 01:02:03\r\nFullscreen: "
+                                      "No\r\nPrimary ThreadId: AB\r\n");
+}

@@ -1,0 +1,11 @@
+#include "FuzzInputFile.h"
+#include "ImageLib.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = WriteFuzzInputFile(".jpg", data, size);
+    std::unique_ptr<Tesk::ImageLib::Image> image(Tesk::ImageLib::ReadJPEG(path));
+    return 0;
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <type_traits>
 
 #include "HeadlessApp.h"
 
@@ -128,4 +131,61 @@ TEST(LifecycleTest, CrashInfoNamesTheProductAndItsState)
     backend.clock.Advance(3723 * 1000);
     EXPECT_EQ(app.GetCrashInfoText(), "Product: Demo\r\nVersion: 1.0\r\nTime Loaded: 01:02:03\r\nFullscreen: "
                                       "No\r\nPrimary ThreadId: AB\r\n");
+}
+
+TEST(LifecycleTest, FlagsSharedWithOtherThreadsAreAtomic)
+{
+    using App = Tesk::TeskAppBase;
+    static_assert(std::is_same_v<decltype(App::mShutdown), std::atomic<bool>>);
+    static_assert(std::is_same_v<decltype(App::mShutdownRequested), std::atomic<bool>>);
+    static_assert(std::is_same_v<decltype(App::mLoadingThreadCompleted), std::atomic<bool>>);
+    static_assert(std::is_same_v<decltype(App::mCursorThreadRunning), std::atomic<bool>>);
+    static_assert(std::is_same_v<decltype(App::mDrawCount), std::atomic<int>>);
+    static_assert(std::is_same_v<decltype(App::mDrawTime), std::atomic<int>>);
+    static_assert(std::is_same_v<decltype(App::mNextDrawTime), std::atomic<uint32_t>>);
+    static_assert(std::is_same_v<decltype(App::mDemoMouseX), std::atomic<int>>);
+    static_assert(std::is_same_v<decltype(App::mDemoMouseY), std::atomic<int>>);
+    TeskTest::HeadlessBackend backend;
+    App app;
+    std::thread loader([&] { app.mLoadingThreadCompleted = true; });
+    loader.join();
+    EXPECT_TRUE(app.mLoadingThreadCompleted);
+}
+
+TEST(LifecycleTest, DeferredDeletionWaitsForTheNestingLevelOfTheRequest)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::TeskAppBase app;
+    app.mProcessDepth = 1;
+    app.SafeDeleteWidget(nullptr);
+    app.mProcessDepth = 2;
+    app.SafeDeleteWidget(nullptr);
+    app.ProcessDeferredDeletes();
+    ASSERT_EQ(app.mDeferredDeletes.size(), 1u);
+    EXPECT_EQ(app.mDeferredDeletes.front().first, 1);
+    app.mProcessDepth = 3;
+    app.SafeDeleteWidget(nullptr);
+    app.mProcessDepth = 2;
+    app.ProcessDeferredDeletes();
+    ASSERT_EQ(app.mDeferredDeletes.size(), 1u);
+    EXPECT_EQ(app.mDeferredDeletes.front().first, 1);
+    app.mProcessDepth = 0;
+    app.ProcessDeferredDeletes();
+    EXPECT_TRUE(app.mDeferredDeletes.empty());
+}
+
+TEST(LifecycleTest, AStepOfTheMainLoopRunsPendingDeletionsOfItsLevel)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::TeskAppBase app;
+    app.SafeDeleteWidget(nullptr);
+    EXPECT_EQ(app.mDeferredDeletes.front().first, 0);
+    app.mProcessDepth = 5;
+    app.SafeDeleteWidget(nullptr);
+    app.mProcessDepth = 0;
+    // Steps run at depth 1: the entry of depth 0 stays until the loop is back at depth 0.
+    for (int i = 0; i < 20; ++i)
+        app.ProcessStep(nullptr);
+    ASSERT_EQ(app.mDeferredDeletes.size(), 1u);
+    EXPECT_EQ(app.mDeferredDeletes.front().first, 0);
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace Platform
 {
 
@@ -16,10 +18,43 @@ constexpr uint32_t MAX_BUFFER_BYTES = 0x0FFFFFFF;
 constexpr uint64_t ONE = 1ull << 32;
 constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 
-// Mixes n output frames from source frames whose interpolation partner (index + 1) exists.
+// Mixes n output frames from source frames whose interpolation partner (index + 1) exists. SSE2
+// does four mono or two stereo frames a step with a 16-bit fraction; a scalar loop does the rest.
 void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
-    for (int i = 0; i < n; ++i)
+    const __m128 gains = _mm_setr_ps(left, right, left, right);
+    const __m128 fractionScale = _mm_set1_ps(1.0f / 65536.0f);
+    // The low 32 bits of the four positions, stepped in the vector unit.
+    const uint32_t low = static_cast<uint32_t>(pos);
+    const uint32_t lowStep = static_cast<uint32_t>(step);
+    __m128i fractions =
+        _mm_setr_epi32(static_cast<int32_t>(low), static_cast<int32_t>(low + lowStep),
+                       static_cast<int32_t>(low + 2 * lowStep), static_cast<int32_t>(low + 3 * lowStep));
+    const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(4 * lowStep));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const uint64_t p0 = pos;
+        const uint64_t p1 = p0 + step;
+        const uint64_t p2 = p1 + step;
+        const uint64_t p3 = p2 + step;
+        pos = p3 + step;
+        int32_t w0, w1, w2, w3;
+        std::memcpy(&w0, src + (p0 >> 32), 4);
+        std::memcpy(&w1, src + (p1 >> 32), 4);
+        std::memcpy(&w2, src + (p2 >> 32), 4);
+        std::memcpy(&w3, src + (p3 >> 32), 4);
+        const __m128i pairs = _mm_setr_epi32(w0, w1, w2, w3);
+        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
+        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
+        const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 16)), fractionScale);
+        fractions = _mm_add_epi32(fractions, fractionStep);
+        const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+        float* out = acc + 2 * i;
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(s, s), gains)));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(s, s), gains)));
+    }
+    for (; i < n; ++i)
     {
         uint32_t index = static_cast<uint32_t>(pos >> 32);
         float frac = static_cast<float>(static_cast<uint32_t>(pos)) * FRACTION_SCALE;
@@ -33,7 +68,32 @@ void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float 
 
 void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
-    for (int i = 0; i < n; ++i)
+    const __m128 gains = _mm_setr_ps(left, right, left, right);
+    const __m128 fractionScale = _mm_set1_ps(1.0f / 65536.0f);
+    const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(pos));
+    const int32_t next = static_cast<int32_t>(static_cast<uint32_t>(pos + step));
+    __m128i fractions = _mm_setr_epi32(low, low, next, next);
+    const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(2 * static_cast<uint32_t>(step)));
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const uint64_t p0 = pos;
+        const uint64_t p1 = p0 + step;
+        pos = p1 + step;
+        int64_t q0, q1;
+        std::memcpy(&q0, src + 2 * (p0 >> 32), 8);
+        std::memcpy(&q1, src + 2 * (p1 >> 32), 8);
+        // Lanes of 32 bits: (aL0 aR0) (aL1 aR1) (bL0 bR0) (bL1 bR1).
+        const __m128i frames = _mm_shuffle_epi32(_mm_set_epi64x(q1, q0), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(frames, frames), 16));
+        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(frames, frames), 16));
+        const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 16)), fractionScale);
+        fractions = _mm_add_epi32(fractions, fractionStep);
+        const __m128 s = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+        float* out = acc + 2 * i;
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(s, gains)));
+    }
+    for (; i < n; ++i)
     {
         uint32_t index = static_cast<uint32_t>(pos >> 32);
         float frac = static_cast<float>(static_cast<uint32_t>(pos)) * FRACTION_SCALE;
@@ -245,6 +305,12 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
         }
         voice.position += step;
         ++done;
+    }
+    // A one-shot that has just played its last frame has ended.
+    if (!voice.looping && voice.position >= static_cast<uint64_t>(data.frames) << 32)
+    {
+        voice.position = 0;
+        voice.playing = false;
     }
 }
 

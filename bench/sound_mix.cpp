@@ -1,0 +1,225 @@
+// Mixing cost of the process's audio mixer, and decoding an Ogg Vorbis file into a sound buffer
+// against vorbisfile decoding the same file alone.
+#include "AudioBuffer.h"
+#include "AudioMixer.h"
+#include "AudioOutput.h"
+#include "DSoundManager.h"
+#include "MusicStreams.h"
+
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+double ThreadCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A tone with some noise, so the encoder has real work, as Ogg Vorbis bytes.
+std::string EncodeOgg(int channels, int rate, double seconds)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, channels, rate, 0.4f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    std::string out;
+    ogg_page page;
+    auto append = [&] {
+        out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    };
+    while (ogg_stream_flush(&stream, &page) != 0)
+        append();
+    const long total = static_cast<long>(seconds * rate);
+    long done = 0;
+    unsigned noise = 1;
+    bool ended = false;
+    while (!ended)
+    {
+        if (done < total)
+        {
+            int n = static_cast<int>(std::min<long>(1024, total - done));
+            float** buffer = vorbis_analysis_buffer(&dsp, n);
+            for (int i = 0; i < n; ++i)
+            {
+                double t = static_cast<double>(done + i) / rate;
+                for (int c = 0; c < channels; ++c)
+                {
+                    noise = noise * 1103515245u + 12345u;
+                    buffer[c][i] =
+                        static_cast<float>(0.3 * std::sin(2 * M_PI * (440 + 220 * c) * t) +
+                                           0.05 * (static_cast<double>(noise >> 16) / 32768.0 - 1.0));
+                }
+            }
+            vorbis_analysis_wrote(&dsp, n);
+            done += n;
+        }
+        else
+        {
+            vorbis_analysis_wrote(&dsp, 0);
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0)
+            {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                {
+                    append();
+                    ended = ended || ogg_page_eos(&page);
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+std::string WriteTemp(const std::string& name, const std::string& bytes)
+{
+    std::string path = "/tmp/bench_sound_" + std::to_string(getpid()) + "_" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+std::unique_ptr<Platform::AudioBuffer> ToneBuffer(int channels, int rate, int frames, double frequency)
+{
+    auto buffer = Platform::AudioMixer::Instance().CreateBuffer(Platform::AudioFormat{channels, 16, rate},
+                                                                static_cast<uint32_t>(frames * channels * 2));
+    void* data = nullptr;
+    uint32_t length = 0;
+    buffer->Lock(0, buffer->Size(), &data, &length);
+    auto* pcm = static_cast<int16_t*>(data);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            pcm[i * channels + c] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * frequency * i / rate));
+    buffer->Unlock();
+    return buffer;
+}
+
+// 60 s of output from 32 looping voices at different pitches, volumes and pans (half mono at
+// 22050 Hz, half stereo at 44100 Hz) and 2 looping Ogg Vorbis music streams.
+void BM_Mix32VoicesAnd2OggStreams(benchmark::State& state)
+{
+    Platform::SetAudioBackend(Platform::AudioBackend::Null);
+    std::vector<std::unique_ptr<Platform::AudioBuffer>> voices;
+    for (int i = 0; i < 32; ++i)
+    {
+        bool stereo = i % 2 == 1;
+        auto voice =
+            ToneBuffer(stereo ? 2 : 1, stereo ? 44100 : 22050, stereo ? 44100 : 22050, 200.0 + 30 * i);
+        voice->SetFrequency(
+            static_cast<int>(voice->GetFrequency() * std::pow(1.0594630943592953, i % 7 - 3)));
+        voice->SetVolume(-100 * (i % 10));
+        voice->SetPan(-5000 + 300 * i);
+        voice->Play(true);
+        voices.push_back(std::move(voice));
+    }
+    Platform::MusicStreams streams;
+    std::string song = EncodeOgg(2, 44100, 20.0);
+    uint32_t a = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
+    uint32_t b = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
+    for (uint32_t stream : {a, b})
+    {
+        streams.SetLooping(stream, true);
+        streams.SetVolume(stream, 70);
+        streams.Play(stream, true);
+    }
+    const int seconds = 60;
+    std::vector<int16_t> out(2 * 44100 * static_cast<size_t>(seconds));
+    double cpu = 0;
+    for (auto _ : state)
+    {
+        double begin = ThreadCpuSeconds();
+        Platform::AudioMixer::Instance().Mix(out.data(), 44100 * seconds);
+        cpu += ThreadCpuSeconds() - begin;
+        benchmark::DoNotOptimize(out.data());
+    }
+    double perSecond = cpu / static_cast<double>(state.iterations()) / seconds;
+    state.counters["cpu_s_per_audio_s"] = perSecond;
+    state.counters["x_realtime"] = 1.0 / perSecond;
+    state.counters["voices_playing"] = Platform::AudioMixer::Instance().PlayingVoices();
+}
+BENCHMARK(BM_Mix32VoicesAnd2OggStreams)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 3-minute stereo Ogg Vorbis file decoded into a sound buffer by the sound reader, against
+// vorbisfile decoding the same file alone into memory, timed alternately in the same run.
+void BM_DecodeOggIntoSoundBufferVsVorbisfile(benchmark::State& state)
+{
+    Platform::SetAudioBackend(Platform::AudioBackend::Null);
+    static const std::string path = WriteTemp("song.ogg", EncodeOgg(2, 44100, 180.0));
+    static int window;
+    Tesk::DSoundManager manager(reinterpret_cast<HWND>(&window), false);
+    double ours = 0;
+    double peer = 0;
+    for (auto _ : state)
+    {
+        double begin = ThreadCpuSeconds();
+        bool ok = manager.ReadOggFile(1, path);
+        ours += ThreadCpuSeconds() - begin;
+        if (!ok)
+            state.SkipWithError("the sound reader refused the file");
+        manager.ReleaseSound(1);
+
+        begin = ThreadCpuSeconds();
+        OggVorbis_File file;
+        ov_fopen(path.c_str(), &file);
+        std::vector<char> pcm(static_cast<size_t>(ov_pcm_total(&file, -1)) * 4);
+        size_t done = 0;
+        int section = 0;
+        while (done < pcm.size())
+        {
+            long n =
+                ov_read(&file, pcm.data() + done,
+                        static_cast<int>(std::min<size_t>(pcm.size() - done, 1 << 20)), 0, 2, 1, &section);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ov_clear(&file);
+        peer += ThreadCpuSeconds() - begin;
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["reader_s"] = ours / n;
+    state.counters["vorbisfile_s"] = peer / n;
+    state.counters["ratio_reader_to_vorbisfile"] = ours / peer;
+}
+BENCHMARK(BM_DecodeOggIntoSoundBufferVsVorbisfile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 #include "MemoryImage.h"
 #include "TransformedBlitSource.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -51,9 +53,8 @@ bool ClipAxisToSource(double& sPos, double& sLen, int& dPos, int& dLen, int size
     return dLen > 0 && sLen > 0;
 }
 
-// Accumulator cells hold blue, green, red and alpha in four 16-bit lanes of one word (the
-// horizontal sums stay below 1 << 16); vertical sums need 32 bits and are kept as two words of
-// two lanes: blue and red ("even"), green and alpha ("odd").
+// Horizontal cells hold blue, green, red and alpha in four 16-bit lanes of one word (their
+// sums stay below 1 << 16); vertical sums need 32 bits per channel.
 constexpr std::uint64_t kLanes16 = 0x00FF00FF00FF00FFull;
 constexpr std::uint64_t kLanes32 = 0x0000FFFF0000FFFFull;
 
@@ -64,94 +65,251 @@ inline std::uint64_t Expand(std::uint32_t p)
     return (x | (x << 8)) & kLanes16;
 }
 
-struct WideCell
+// One destination pixel from its channel values (0-255) and coverage o; o = 0 leaves it as it is.
+inline void OutputPixel(std::uint32_t& d, std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t o)
 {
-    std::uint64_t even;
-    std::uint64_t odd;
-};
-
-// Writes one destination pixel from its 16-bit-scaled sums (lanes of 32 bits, even and odd).
-inline void OutputPixel(std::uint32_t& d, std::uint64_t even, std::uint64_t odd)
-{
-    const std::uint64_t ce = (even >> 16) & 0x000000FF000000FFull;
-    const std::uint64_t co = (odd >> 16) & 0x000000FF000000FFull;
-    const std::uint32_t o = static_cast<std::uint32_t>(co >> 32);
     if (o == 0)
         return;
-    const std::uint32_t dv = d;
-    const std::uint64_t blended =
-        ((((Expand(dv) * (256 - o)) >> 8) & kLanes16) + ((((ce | co << 16) * o) >> 8) & kLanes16));
-    std::uint64_t x = (blended | (blended >> 8)) & kLanes32;
-    x = (x | (x >> 16)) & 0xFFFFFF;
-    const std::uint32_t da = dv >> 24;
-    const std::uint32_t oa = da == 255 ? 255 : da + ((255 - da) * o) / 255;
-    d = oa << 24 | static_cast<std::uint32_t>(x);
+    const std::uint32_t keep = 256 - o;
+    const std::uint32_t da = d >> 24;
+    const std::uint32_t oa = da + ((255 - da) * o) / 255;
+    const std::uint32_t nr = ((((d >> 16) & 0xFF) * keep) >> 8) + ((r * o) >> 8);
+    const std::uint32_t ng = ((((d >> 8) & 0xFF) * keep) >> 8) + ((g * o) >> 8);
+    const std::uint32_t nb = (((d & 0xFF) * keep) >> 8) + ((b * o) >> 8);
+    d = oa << 24 | nr << 16 | ng << 8 | nb;
 }
 
-// Horizontal pass: nh rows of the source window into rows of I + 4 cells (cell 1 is destination
-// column 0).
-void HorizontalPass(const TransformedBlitSource& px, const DoubleRect& s, int sx0, int sy0, int nw, int nh,
-                    int I, std::vector<std::uint64_t>& out)
+// The same for two pixels at once: ch holds their channels and coverage in 16-bit lanes (blue,
+// green, red, coverage). Coverage 0 gives back the destination unchanged.
+inline void OutputPixels2(std::uint32_t* dst, __m128i ch)
 {
-    const std::size_t rowCells = static_cast<std::size_t>(I) + 4;
-    out.assign(rowCells * nh, 0);
-    std::vector<std::uint32_t> row(nw);
-    std::vector<std::uint64_t> wide(nw);
-    if (I <= s.mWidth)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i o = _mm_shufflelo_epi16(ch, _MM_SHUFFLE(3, 3, 3, 3));
+    o = _mm_shufflehi_epi16(o, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero);
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), o);
+    const __m128i colour =
+        _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, keep), 8), _mm_srli_epi16(_mm_mullo_epi16(ch, o), 8));
+    // Alpha: da + (255 - da) * o / 255, the division exact for these products.
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), d), o);
+    const __m128i div =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    const __m128i alpha = _mm_add_epi16(d, div);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i out = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
+}
+
+// floor((a * wa + b * wb) / 65536) per 16-bit lane, exactly, for weights up to 256.
+inline __m128i Interpolate(__m128i a, __m128i b, __m128i wa, __m128i wb)
+{
+    const __m128i loA = _mm_mullo_epi16(a, wa), loB = _mm_mullo_epi16(b, wb);
+    const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(a, wa), _mm_mulhi_epu16(b, wb));
+    const __m128i lo = _mm_add_epi16(loA, loB);
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(loA, bias), _mm_xor_si128(lo, bias));
+    return _mm_sub_epi16(hi, carry);
+}
+
+inline __m128i Load2(const std::uint64_t* cells)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+}
+
+// The horizontal pass of one source row into cells (cell 1 is destination column 0; the
+// others are margin). Shrinking spreads each source column's area over one or two cells;
+// enlarging interpolates two neighbours, the second kept inside the source window.
+class HorizontalPass
+{
+public:
+    HorizontalPass(const DoubleRect& s, int sx0, int nw, int I) : mI(I), mNw(nw), mShrink(I <= s.mWidth)
     {
-        // Shrinking: each source column spreads its area over one or two cells.
-        const double h = I / s.mWidth;
-        std::vector<int> cellA(nw);
-        std::vector<std::uint64_t> wA(nw), wB(nw);
-        for (int i = 0; i < nw; ++i)
+        if (mShrink)
         {
-            const double l = h * (sx0 - s.mX) + 1 + h * i;
-            const int a = static_cast<int>(l), b = static_cast<int>(l + h);
-            cellA[i] = a;
-            if (a == b)
-            {
-                wA[i] = static_cast<std::uint64_t>(h * 257);
-                wB[i] = 0;
-            }
-            else
-            {
-                wA[i] = static_cast<std::uint64_t>((b - l) * 257);
-                wB[i] = static_cast<std::uint64_t>((h + l - b) * 257);
-            }
-        }
-        for (int y = 0; y < nh; ++y)
-        {
-            px.ReadRow(sx0, sy0 + y, nw, row.data());
-            std::uint64_t* cells = out.data() + rowCells * y;
+            const double h = I / s.mWidth;
+            mCell.resize(nw);
+            mWeightA.resize(nw);
+            mWeightB.resize(nw);
             for (int i = 0; i < nw; ++i)
             {
-                const std::uint64_t e = Expand(row[i]);
-                cells[cellA[i]] += wA[i] * e;
-                cells[cellA[i] + 1] += wB[i] * e;
+                const double l = h * (sx0 - s.mX) + 1 + h * i;
+                const int a = static_cast<int>(l), b = static_cast<int>(l + h);
+                mCell[i] = a;
+                if (a == b)
+                {
+                    mWeightA[i] = static_cast<std::uint64_t>(h * 257);
+                    mWeightB[i] = 0;
+                }
+                else
+                {
+                    mWeightA[i] = static_cast<std::uint64_t>((b - l) * 257);
+                    mWeightB[i] = static_cast<std::uint64_t>((h + l - b) * 257);
+                }
             }
+            return;
         }
-        return;
-    }
-    // Enlarging: linear interpolation between two neighbours, the second kept inside the window.
-    const double f = I == 1 ? s.mWidth : (s.mWidth - 1) / (I - 1);
-    std::vector<int> first(I), second(I);
-    std::vector<std::uint64_t> weight(I);
-    for (int j = 0; j < I; ++j)
-    {
-        const double t = s.mX + f * j;
-        const int it = static_cast<int>(t);
-        weight[j] = static_cast<std::uint64_t>((1 - (t - it)) * 257);
-        first[j] = std::clamp(it - sx0, 0, nw - 1);
-        second[j] = std::clamp(it + 1 - sx0, 0, nw - 1);
-    }
-    for (int y = 0; y < nh; ++y)
-    {
-        px.ReadRow(sx0, sy0 + y, nw, row.data());
-        for (int i = 0; i < nw; ++i)
-            wide[i] = Expand(row[i]);
-        std::uint64_t* cells = out.data() + rowCells * y + 1;
+        const double f = I == 1 ? s.mWidth : (s.mWidth - 1) / (I - 1);
+        mFirst.resize(I);
+        mSecond.resize(I);
+        mWeightA.resize(I);
         for (int j = 0; j < I; ++j)
-            cells[j] = weight[j] * wide[first[j]] + (257 - weight[j]) * wide[second[j]];
+        {
+            const double t = s.mX + f * j;
+            const int it = static_cast<int>(t);
+            mWeightA[j] = static_cast<std::uint64_t>((1 - (t - it)) * 257);
+            mFirst[j] = std::clamp(it - sx0, 0, nw - 1);
+            mSecond[j] = std::clamp(it + 1 - sx0, 0, nw - 1);
+        }
+    }
+
+    // Fills cells[0 .. I + 3] from the nw pixels of row.
+    void Run(const std::uint32_t* row, std::uint64_t* cells) const
+    {
+        if (mShrink)
+            Shrink(row, cells);
+        else
+            Enlarge(row, cells);
+    }
+
+private:
+    int mI, mNw;
+    bool mShrink;
+    std::vector<int> mCell, mFirst, mSecond;
+    std::vector<std::uint64_t> mWeightA, mWeightB;
+
+    // The target cell only moves forward, by at most one per column, so two running sums in
+    // registers take every contribution.
+    void Shrink(const std::uint32_t* row, std::uint64_t* cells) const
+    {
+        std::fill(cells, cells + mI + 4, 0);
+        if (mNw == 0)
+            return;
+        int cur = mCell[0];
+        std::uint64_t here = 0, next = 0;
+        for (int i = 0; i < mNw; ++i)
+        {
+            if (mCell[i] != cur)
+            {
+                cells[cur] = here;
+                here = next;
+                next = 0;
+                cur = mCell[i];
+            }
+            const std::uint64_t e = Expand(row[i]);
+            here += mWeightA[i] * e;
+            next += mWeightB[i] * e;
+        }
+        cells[cur] = here;
+        cells[cur + 1] = next;
+    }
+
+    void Enlarge(const std::uint32_t* row, std::uint64_t* cells) const
+    {
+        cells[0] = 0;
+        std::fill(cells + mI + 1, cells + mI + 4, 0);
+        cells += 1;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(257);
+        int j = 0;
+        for (; j + 2 <= mI; j += 2)
+        {
+            const __m128i p =
+                _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[mFirst[j]])),
+                                                     _mm_cvtsi32_si128(static_cast<int>(row[mFirst[j + 1]]))),
+                                  zero);
+            const __m128i q = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[mSecond[j]])),
+                                   _mm_cvtsi32_si128(static_cast<int>(row[mSecond[j + 1]]))),
+                zero);
+            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(mWeightA[j])),
+                                                 _mm_set1_epi16(static_cast<short>(mWeightA[j + 1])));
+            const __m128i sum =
+                _mm_add_epi16(_mm_mullo_epi16(p, w), _mm_mullo_epi16(q, _mm_sub_epi16(full, w)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + j), sum);
+        }
+        for (; j < mI; ++j)
+            cells[j] = mWeightA[j] * Expand(row[mFirst[j]]) + (257 - mWeightA[j]) * Expand(row[mSecond[j]]);
+    }
+};
+
+// Source rows of the window as ARGB words, read in place when the source has them.
+class WindowRows
+{
+public:
+    WindowRows(const TransformedBlitSource& px, int sx0, int sy0, int nw) : mPx(px), mX(sx0), mY(sy0), mNw(nw)
+    {
+        if (px.bits == nullptr)
+            mScratch.resize(nw);
+    }
+
+    const std::uint32_t* Row(int y)
+    {
+        if (mPx.bits != nullptr)
+            return mPx.bits + static_cast<std::size_t>(mY + y) * mPx.width + mX;
+        mPx.ReadRow(mX, mY + y, mNw, mScratch.data());
+        return mScratch.data();
+    }
+
+private:
+    const TransformedBlitSource& mPx;
+    int mX, mY, mNw;
+    std::vector<std::uint32_t> mScratch;
+};
+
+// Adds weight times the cells 1 .. I of a horizontal row into 32-bit sums (four per cell).
+void AccumulateRow(const std::uint64_t* from, int I, int weight, std::uint32_t* to)
+{
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    int j = 0;
+    for (; j + 2 <= I; j += 2)
+    {
+        const __m128i f = Load2(from + j);
+        const __m128i lo = _mm_mullo_epi16(f, w), hi = _mm_mulhi_epu16(f, w);
+        __m128i* t = reinterpret_cast<__m128i*>(to + j * 4);
+        _mm_storeu_si128(t, _mm_add_epi32(_mm_loadu_si128(t), _mm_unpacklo_epi16(lo, hi)));
+        _mm_storeu_si128(t + 1, _mm_add_epi32(_mm_loadu_si128(t + 1), _mm_unpackhi_epi16(lo, hi)));
+    }
+    for (; j < I; ++j)
+        for (int c = 0; c < 4; ++c)
+            to[j * 4 + c] += static_cast<std::uint32_t>(weight) *
+                             static_cast<std::uint32_t>((from[j] >> (16 * c)) & 0xFFFF);
+}
+
+// Writes a destination row from 32-bit sums scaled by 65536.
+void OutputSums(const std::uint32_t* sums, int I, std::uint32_t* dst)
+{
+    int j = 0;
+    for (; j + 2 <= I; j += 2)
+    {
+        const __m128i c0 =
+            _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4)), 16);
+        const __m128i c1 =
+            _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4 + 4)), 16);
+        OutputPixels2(dst + j, _mm_packs_epi32(c0, c1));
+    }
+    for (; j < I; ++j)
+        OutputPixel(dst[j], sums[j * 4] >> 16, sums[j * 4 + 1] >> 16, sums[j * 4 + 2] >> 16,
+                    sums[j * 4 + 3] >> 16);
+}
+
+// Writes a destination row interpolated between two horizontal rows (cells 1 .. I).
+void OutputInterpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int I,
+                        std::uint32_t* dst)
+{
+    const int wb = 256 - wa;
+    const __m128i wa16 = _mm_set1_epi16(static_cast<short>(wa)),
+                  wb16 = _mm_set1_epi16(static_cast<short>(wb));
+    int j = 0;
+    for (; j + 2 <= I; j += 2)
+        OutputPixels2(dst + j, Interpolate(Load2(rowA + j), Load2(rowB + j), wa16, wb16));
+    for (; j < I; ++j)
+    {
+        std::uint32_t ch[4];
+        for (int c = 0; c < 4; ++c)
+            ch[c] = static_cast<std::uint32_t>(wa * ((rowA[j] >> (16 * c)) & 0xFFFF) +
+                                               wb * ((rowB[j] >> (16 * c)) & 0xFFFF)) >>
+                    16;
+        OutputPixel(dst[j], ch[0], ch[1], ch[2], ch[3]);
     }
 }
 
@@ -236,69 +394,85 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     const int I = d.mWidth, J = d.mHeight;
     const std::size_t rowCells = static_cast<std::size_t>(I) + 4;
 
-    std::vector<std::uint64_t> horizontal;
-    HorizontalPass(px, s, sx0, sy0, nw, nh, I, horizontal);
-
+    // Both passes stream row by row: a destination row is written as soon as every source row
+    // that contributes to it has been added, so the working set stays a few rows.
+    const HorizontalPass horizontal(s, sx0, nw, I);
+    WindowRows rows(px, sx0, sy0, nw);
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)
     {
-        // Shrinking: each source row spreads its area over one or two destination rows.
-        std::vector<WideCell> vertical(rowCells * (static_cast<std::size_t>(J) + 4), WideCell{0, 0});
+        // Shrinking: each source row adds to destination rows a and a + 1 (vertical rows are
+        // numbered from 1 for destination row 0); a only moves forward.
         const double h = J / s.mHeight;
+        std::vector<std::uint64_t> cells(rowCells);
+        std::vector<std::uint32_t> sums(rowCells * 4 * 2, 0);
+        std::uint32_t* ring[2] = {sums.data(), sums.data() + rowCells * 4};
+        int lowest = -1; // vertical row held in ring[0]; ring[1] holds lowest + 1
+        auto flush = [&](int row, std::uint32_t* acc) {
+            if (row >= 1 && row <= J)
+                OutputSums(acc, I, bits + static_cast<std::ptrdiff_t>(d.mY + row - 1) * mWidth + d.mX);
+            std::fill(acc, acc + rowCells * 4, 0);
+        };
         for (int i = 0; i < nh; ++i)
         {
             const double u = (h * (sy0 - s.mY) + 1) + h * i;
             const int a = static_cast<int>(std::floor(u)), b = static_cast<int>(std::floor(u + h));
-            std::uint64_t wa, wb;
+            int wa, wb;
             if (a == b)
             {
-                wa = static_cast<std::uint64_t>(h * 256);
+                wa = static_cast<int>(h * 256);
                 wb = 0;
             }
             else
             {
-                wa = static_cast<std::uint64_t>((b - u) * 256);
-                wb = static_cast<std::uint64_t>((h + u - b) * 256);
+                wa = static_cast<int>((b - u) * 256);
+                wb = static_cast<int>((h + u - b) * 256);
             }
-            const std::uint64_t* from = horizontal.data() + rowCells * i + 1;
-            WideCell* toA = vertical.data() + rowCells * a + 1;
-            WideCell* toB = vertical.data() + rowCells * b + 1;
-            for (int j = 0; j < I; ++j)
+            if (lowest < 0)
+                lowest = a;
+            while (lowest < a)
             {
-                const std::uint64_t even = from[j] & kLanes32, odd = (from[j] >> 16) & kLanes32;
-                toA[j].even += wa * even;
-                toA[j].odd += wa * odd;
-                toB[j].even += wb * even;
-                toB[j].odd += wb * odd;
+                flush(lowest, ring[0]);
+                std::swap(ring[0], ring[1]);
+                ++lowest;
             }
+            horizontal.Run(rows.Row(i), cells.data());
+            AccumulateRow(cells.data() + 1, I, wa, ring[0]);
+            if (wb != 0)
+                AccumulateRow(cells.data() + 1, I, wb, ring[1]);
         }
-        for (int r = 0; r < J; ++r)
+        if (lowest >= 0)
         {
-            const WideCell* cells = vertical.data() + rowCells * (r + 1) + 1;
-            std::uint32_t* dst = bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX;
-            for (int j = 0; j < I; ++j)
-                OutputPixel(dst[j], cells[j].even, cells[j].odd);
+            flush(lowest, ring[0]);
+            flush(lowest + 1, ring[1]);
         }
     }
     else
     {
-        // Enlarging: each destination row interpolates two horizontal rows, written at once.
+        // Enlarging: each destination row interpolates horizontal rows o and o + 1 (o only moves
+        // forward); a horizontal row is made once, into the slot of its parity.
         const double m = J == 1 ? s.mHeight : (s.mHeight - 1) / (J - 1);
+        std::vector<std::uint64_t> cells(rowCells * 2);
+        std::uint64_t* slot[2] = {cells.data(), cells.data() + rowCells};
+        int made[2] = {-1, -1};
+        auto rowOf = [&](int y) {
+            std::uint64_t* out = slot[y & 1];
+            if (made[y & 1] != y)
+            {
+                horizontal.Run(rows.Row(y), out);
+                made[y & 1] = y;
+            }
+            return out + 1;
+        };
         for (int r = 0; r < J; ++r)
         {
             const double v = (s.mY - std::floor(s.mY)) + m * r;
             const int o = std::min(static_cast<int>(v), nh - 1);
-            const std::uint64_t wa = static_cast<std::uint64_t>((1 - (v - static_cast<int>(v))) * 256);
-            const std::uint64_t wb = 256 - wa;
-            const std::uint64_t* rowA = horizontal.data() + rowCells * o + 1;
-            const std::uint64_t* rowB = horizontal.data() + rowCells * std::min(o + 1, nh - 1) + 1;
-            std::uint32_t* dst = bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX;
-            for (int j = 0; j < I; ++j)
-            {
-                const std::uint64_t a = rowA[j], b = rowB[j];
-                OutputPixel(dst[j], wa * (a & kLanes32) + wb * (b & kLanes32),
-                            wa * ((a >> 16) & kLanes32) + wb * ((b >> 16) & kLanes32));
-            }
+            const int wa = static_cast<int>((1 - (v - static_cast<int>(v))) * 256);
+            const std::uint64_t* rowA = rowOf(o);
+            const std::uint64_t* rowB = rowOf(std::min(o + 1, nh - 1));
+            OutputInterpolated(rowA, rowB, wa, I,
+                               bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX);
         }
     }
     NotifyBitsChanged();

@@ -1,5 +1,6 @@
 #include "BlitKernels.h"
 
+#include <cstdint>
 #include <emmintrin.h>
 
 namespace Tesk::BlitKernels
@@ -200,14 +201,14 @@ inline __m128i Div255(__m128i x)
     return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-// Tinted channel of the any-tint path for weight w and colour c per lane: red and green
-// floor((s w c / 256 + y) / 256), blue floor(s w c / 65536) + floor(y / 256), y = d (256 - w).
-inline __m128i Tint16(__m128i s, __m128i d, __m128i w, __m128i c)
+// Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
+// wc = w * c: red and green floor((s w c / 256 + y) / 256), blue floor(s w c / 65536) +
+// floor(y / 256), y = d (256 - w).
+inline __m128i Tint16(__m128i s, __m128i d, __m128i iw, __m128i wc)
 {
-    const __m128i y = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
-    const __m128i sw = _mm_mullo_epi16(s, w);
-    const __m128i lo = _mm_mullo_epi16(sw, c);
-    const __m128i hi = _mm_mulhi_epu16(sw, c);
+    const __m128i y = _mm_mullo_epi16(d, iw);
+    const __m128i lo = _mm_mullo_epi16(s, wc);
+    const __m128i hi = _mm_mulhi_epu16(s, wc);
     const __m128i carry =
         _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(lo, 8), _mm_and_si128(y, _mm_set1_epi16(0xFF))), 8);
     return _mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(y, 8)), _mm_and_si128(carry, RedGreenMask()));
@@ -217,11 +218,12 @@ inline __m128i Tint16(__m128i s, __m128i d, __m128i w, __m128i c)
 // floor(floor(s k / 256) w / 256) + floor(y / 256).
 inline __m128i Grey16(__m128i s, __m128i d, __m128i w, __m128i k)
 {
-    const __m128i y = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i y = _mm_mullo_epi16(d, iw);
     const __m128i skw = _mm_mullo_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, k), 8), w);
     const __m128i red = _mm_srli_epi16(_mm_add_epi16(skw, y), 8);
     const __m128i blue = _mm_add_epi16(_mm_srli_epi16(skw, 8), _mm_srli_epi16(y, 8));
-    const __m128i green = Tint16(s, d, w, k);
+    const __m128i green = Tint16(s, d, iw, _mm_mullo_epi16(w, k));
     return Select(BlueMask(), blue, Select(RedMask(), red, green));
 }
 
@@ -289,20 +291,33 @@ void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int 
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = Load(src + i);
-        if (AllAlphaZero(s))
-            continue;
         const __m128i d = Load(dst + i);
-        if (!AllAlphaOpaque(d))
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        __m128i lo;
+        __m128i hi;
+        if (AllAlphaOpaque(_mm_and_si128(s, d)))
+        {
+            // Opaque over opaque: every weight is ca.
+            lo = Grey16(sLo, Lo16(d), ca16, k16);
+            hi = Grey16(sHi, Hi16(d), ca16, k16);
+        }
+        else if (AllAlphaZero(s))
+        {
+            continue;
+        }
+        else if (!AllAlphaOpaque(d))
         {
             BlendOverGreyScalar(src + i, dst + i, 4, static_cast<std::uint32_t>(k),
                                 static_cast<std::uint32_t>(ca));
             continue;
         }
-        // Over an opaque destination the weight is m and m = 0 leaves the pixel as it is.
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        const __m128i lo = Grey16(sLo, Lo16(d), Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16)), k16);
-        const __m128i hi = Grey16(sHi, Hi16(d), Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16)), k16);
+        else
+        {
+            // Over an opaque destination the weight is m, and m = 0 leaves the pixel as it is.
+            lo = Grey16(sLo, Lo16(d), Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16)), k16);
+            hi = Grey16(sHi, Hi16(d), Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16)), k16);
+        }
         Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
     }
     BlendOverGreyScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(k),
@@ -313,29 +328,69 @@ void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int 
 {
     const __m128i c16 = ColorLanes(cb, cg, cr);
     const __m128i ca16 = _mm_set1_epi16(static_cast<short>(ca));
+    const __m128i c256 = _mm_set1_epi16(256);
+    // Opaque source pixels over an opaque destination all have the weight ca.
+    const __m128i opaqueIw = _mm_sub_epi16(c256, ca16);
+    const __m128i opaqueWc = _mm_mullo_epi16(ca16, c16);
     int i = 0;
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = Load(src + i);
-        if (AllAlphaZero(s))
-            continue;
         const __m128i d = Load(dst + i);
-        if (!AllAlphaOpaque(d))
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        __m128i lo;
+        __m128i hi;
+        if (AllAlphaOpaque(_mm_and_si128(s, d)))
+        {
+            lo = Tint16(sLo, Lo16(d), opaqueIw, opaqueWc);
+            hi = Tint16(sHi, Hi16(d), opaqueIw, opaqueWc);
+        }
+        else if (AllAlphaZero(s))
+        {
+            continue;
+        }
+        else if (!AllAlphaOpaque(d))
         {
             BlendOverTintScalar(src + i, dst + i, 4, static_cast<std::uint32_t>(cr),
                                 static_cast<std::uint32_t>(cg), static_cast<std::uint32_t>(cb),
                                 static_cast<std::uint32_t>(ca));
             continue;
         }
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        const __m128i lo = Tint16(sLo, Lo16(d), Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16)), c16);
-        const __m128i hi = Tint16(sHi, Hi16(d), Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16)), c16);
+        else
+        {
+            const __m128i wLo = Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16));
+            const __m128i wHi = Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16));
+            lo = Tint16(sLo, Lo16(d), _mm_sub_epi16(c256, wLo), _mm_mullo_epi16(wLo, c16));
+            hi = Tint16(sHi, Hi16(d), _mm_sub_epi16(c256, wHi), _mm_mullo_epi16(wHi, c16));
+        }
         Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
     }
     BlendOverTintScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(cr),
                         static_cast<std::uint32_t>(cg), static_cast<std::uint32_t>(cb),
                         static_cast<std::uint32_t>(ca));
+}
+
+void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count)
+{
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(sLo, AlphaLanes(sLo)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(sHi, AlphaLanes(sHi)), 8);
+        Store(out + i, _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+    }
+    for (; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t sa = s >> 24;
+        out[i] = ((Channel(s, 16) * sa) / 256) << 16 | ((Channel(s, 8) * sa) / 256) << 8 |
+                 (Channel(s, 0) * sa) / 256;
+    }
 }
 
 void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
@@ -367,8 +422,20 @@ void Add(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     int i = 0;
-    for (; i + 4 <= count; i += 4)
-        Store(dst + i, _mm_adds_epu8(Load(dst + i), _mm_and_si128(Load(src + i), rgb)));
+    // Whole 16-byte destination blocks from here on.
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i)
+        dst[i] = AddPixel(dst[i], Channel(src[i], 16), Channel(src[i], 8), Channel(src[i], 0));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a0 = _mm_and_si128(Load(src + i), rgb);
+        const __m128i a1 = _mm_and_si128(Load(src + i + 4), rgb);
+        // Black adds nothing; skipping it spares the destination's memory traffic.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(a0, a1), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_store_si128(d, _mm_adds_epu8(_mm_load_si128(d), a0));
+        _mm_store_si128(d + 1, _mm_adds_epu8(_mm_load_si128(d + 1), a1));
+    }
     for (; i < count; ++i)
         dst[i] = AddPixel(dst[i], Channel(src[i], 16), Channel(src[i], 8), Channel(src[i], 0));
 }

@@ -16,6 +16,9 @@ void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int 
 // Normal mode with any tint.
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
 
+// out = the untinted additive amount of each source pixel: channel * alpha / 256, alpha byte 0.
+void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count);
+
 // Additive amounts: untinted (factors 255 apply no tint) or tinted with k = c * c_a / 255.
 void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count);
 void Add(const std::uint32_t* src, std::uint32_t* dst, int count);

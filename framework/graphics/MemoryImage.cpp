@@ -1,6 +1,7 @@
 #include "MemoryImage.h"
 
 #include "AnimationInfo.h"
+#include "BlitKernels.h"
 #include "D3DInterface.h"
 #include "DDInterface.h"
 #include "Graphics.h"
@@ -185,6 +186,8 @@ void MemoryImage::FreeBits()
 {
     delete[] mBits;
     mBits = nullptr;
+    delete[] mAdditiveAmounts;
+    mAdditiveAmounts = nullptr;
 }
 
 void MemoryImage::FreePalette()
@@ -203,6 +206,18 @@ void MemoryImage::FreeDerivedBuffers()
     mRLAlpha = nullptr;
     delete[] mRLAdditive;
     mRLAdditive = nullptr;
+    delete[] mAdditiveAmounts;
+    mAdditiveAmounts = nullptr;
+}
+
+const std::uint32_t* MemoryImage::GetAdditiveAmounts()
+{
+    if (mAdditiveAmounts != nullptr || mBits == nullptr)
+        return mAdditiveAmounts;
+    const std::size_t count = static_cast<std::size_t>(PixelCount(mWidth, mHeight));
+    mAdditiveAmounts = new std::uint32_t[count];
+    BlitKernels::AdditiveAmounts(mBits, mAdditiveAmounts, static_cast<int>(count));
+    return mAdditiveAmounts;
 }
 
 Graphics* MemoryImage::CreateGraphics()

@@ -129,10 +129,15 @@ public:
     void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color* color);
 
 private:
+    // Per-pixel additive source amounts (channel * alpha / 256, alpha byte 0) for untinted
+    // additive blits; derived from mBits and dropped with them and with every change.
+    std::uint32_t* mAdditiveAmounts = nullptr;
+
     void Init();
     void FreeBits();
     void FreePalette();
     void FreeDerivedBuffers();
+    const std::uint32_t* GetAdditiveAmounts();
 };
 
 } // namespace Tesk

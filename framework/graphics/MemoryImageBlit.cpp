@@ -194,7 +194,20 @@ void MemoryImage::BlitAdditive(Image* src, int x, int y, const Rect* srcRect, co
     if (source == nullptr)
         return;
     // The saturating add equals the application's additive table (T[i] = min(i, 255)).
-    BlitWithKernels(this, GetBits(), source, x, y, srcRect, color, BlitKernels::AddAlpha, BlitKernels::Add,
+    std::uint32_t* bits = GetBits();
+    if (*color == Color::White && source->mHasAlpha && source != this && source->mBits != nullptr &&
+        bits != nullptr)
+    {
+        // The amounts depend on the source alone; kept with it, each row is a plain saturating add.
+        const std::uint32_t* amounts = source->GetAdditiveAmounts();
+        for (int row = 0; row < srcRect->mHeight; ++row)
+            BlitKernels::Add(amounts + static_cast<std::size_t>(srcRect->mY + row) * source->mWidth +
+                                 srcRect->mX,
+                             bits + static_cast<std::size_t>(y + row) * mWidth + x, srcRect->mWidth);
+        NotifyBitsChanged();
+        return;
+    }
+    BlitWithKernels(this, bits, source, x, y, srcRect, color, BlitKernels::AddAlpha, BlitKernels::Add,
                     BlitKernels::AddTintAlpha, BlitKernels::AddTint);
     NotifyBitsChanged();
 }

@@ -265,6 +265,39 @@ TEST(MemoryImageBlit, TintedNormalOverOpaqueDestination)
         CheckBlit(scene, c, 0, true, false, [&](Word s, Word d) { return RefNormal(s, d, c, false); });
 }
 
+TEST(MemoryImageBlit, TintedNormalOfOpaqueSource)
+{
+    std::mt19937 random(8);
+    Scene scene{RandomPixels(random, 40 * 3, true), RandomPixels(random, 40 * 3, true), 40, 3};
+    // A few translucent and transparent pixels break some groups of four.
+    scene.source[5] &= 0x7FFFFFFF;
+    scene.source[17] &= 0x00FFFFFF;
+    scene.dest[30] &= 0x80FFFFFF;
+    for (const Color& c : Tints())
+        CheckBlit(scene, c, 0, true, false, [&](Word s, Word d) { return RefNormal(s, d, c, false); });
+}
+
+TEST(MemoryImageBlit, AdditiveFollowsSourceChanges)
+{
+    std::vector<Word> source = {0x80FF0000, 0x4000FF00, 0xFF0000FF, 0x00FFFFFF, 0xC0808080};
+    const std::vector<Word> dest(5, 0xFF101010);
+    MemoryImage src(nullptr);
+    src.SetBits(source.data(), 5, 1, true);
+    const Rect all(0, 0, 5, 1);
+    for (int round = 0; round < 2; ++round)
+    {
+        MemoryImage dst(nullptr);
+        dst.SetBits(dest.data(), 5, 1, true);
+        dst.Blit(&src, 0, 0, &all, &Color::White, 1);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            ASSERT_EQ(dst.GetBits()[i], RefAdditive(source[i], dest[i], Color::White, true))
+                << round << " " << i;
+        src.GetBits()[0] = 0xFF00FF00;
+        source[0] = 0xFF00FF00;
+        src.NotifyBitsChanged();
+    }
+}
+
 TEST(MemoryImageBlit, AdditiveMatchesFormulas)
 {
     std::mt19937 random(4);

@@ -1,0 +1,253 @@
+// Composes a 1280 x 800 frame: an opaque background and 64 sprites of 256 x 256 with soft alpha
+// edges, drawn untinted, tinted, additive and multiply through MemoryImage::Blit, beside pixman
+// composing the same frame on a8r8g8b8 (OVER and ADD, each also through a solid component-alpha
+// tint mask, and MULTIPLY).
+// Mpixel/s counts sprite pixels per second; the ratio is ours over pixman's.
+#include "Color.h"
+#include "DrawMode.h"
+#include "MemoryImage.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Tesk::Color;
+using Tesk::MemoryImage;
+using Tesk::Rect;
+
+namespace
+{
+
+constexpr int kFrameWidth = 1280;
+constexpr int kFrameHeight = 800;
+constexpr int kSprite = 256;
+constexpr int kSprites = 64;
+// The machine is shared: each figure is the best of several interleaved repetitions.
+constexpr int kRepetitions = 9;
+const Color kTint(255, 200, 160, 220);
+
+// An opaque body, a soft rim 24 pixels wide and transparent corners.
+std::uint32_t SpritePixel(int x, int y)
+{
+    const double dx = x - kSprite / 2.0 + 0.5, dy = y - kSprite / 2.0 + 0.5;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    const std::uint32_t a = r >= 127 ? 0 : (r > 103 ? static_cast<std::uint32_t>((127 - r) * 255 / 24) : 255);
+    return a << 24 | static_cast<std::uint32_t>((x * 3) & 0xFF) << 16 |
+           static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 | static_cast<std::uint32_t>((x ^ y) & 0xFF);
+}
+
+std::uint32_t BackgroundPixel(int x, int y)
+{
+    return 0xFF000000u | static_cast<std::uint32_t>((x / 5) & 0xFF) << 16 |
+           static_cast<std::uint32_t>((y / 3) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
+}
+
+std::uint32_t Premultiply(std::uint32_t p)
+{
+    const std::uint32_t a = p >> 24;
+    return a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 |
+           (p & 0xFF) * a / 255;
+}
+
+struct Placement
+{
+    int x;
+    int y;
+};
+
+std::vector<Placement> Placements()
+{
+    std::vector<Placement> places;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            places.push_back({i * (kFrameWidth - kSprite) / 7, j * (kFrameHeight - kSprite) / 7});
+    return places;
+}
+
+std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(int, int))
+{
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
+    return out;
+}
+
+void CountPixels(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSprites) * kSprite * kSprite);
+}
+
+void ComposeTesk(benchmark::State& state, int drawMode, const Color& color)
+{
+    const std::vector<std::uint32_t> spritePixels = Pixels(kSprite, kSprite, SpritePixel);
+    const std::vector<std::uint32_t> backgroundPixels = Pixels(kFrameWidth, kFrameHeight, BackgroundPixel);
+    MemoryImage sprite(nullptr);
+    sprite.SetBits(spritePixels.data(), kSprite, kSprite, true);
+    MemoryImage frame(nullptr);
+    frame.SetBits(backgroundPixels.data(), kFrameWidth, kFrameHeight, true);
+    const std::vector<Placement> places = Placements();
+    const Rect all(0, 0, kSprite, kSprite);
+    for (auto _ : state)
+    {
+        for (const Placement& p : places)
+            frame.Blit(&sprite, p.x, p.y, &all, &color, drawMode);
+        benchmark::DoNotOptimize(frame.GetBits());
+    }
+    CountPixels(state);
+}
+
+void ComposePixman(benchmark::State& state, pixman_op_t op, bool tinted)
+{
+    std::vector<std::uint32_t> spritePixels = Pixels(kSprite, kSprite, SpritePixel);
+    for (std::uint32_t& p : spritePixels)
+        p = Premultiply(p);
+    std::vector<std::uint32_t> framePixels = Pixels(kFrameWidth, kFrameHeight, BackgroundPixel);
+    pixman_image_t* sprite =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spritePixels.data(), kSprite * 4);
+    pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight,
+                                                     framePixels.data(), kFrameWidth * 4);
+    pixman_image_t* mask = nullptr;
+    if (tinted)
+    {
+        const pixman_color_t tint = {
+            static_cast<std::uint16_t>(kTint.mRed * 257), static_cast<std::uint16_t>(kTint.mGreen * 257),
+            static_cast<std::uint16_t>(kTint.mBlue * 257), static_cast<std::uint16_t>(kTint.mAlpha * 257)};
+        mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    const std::vector<Placement> places = Placements();
+    for (auto _ : state)
+    {
+        for (const Placement& p : places)
+            pixman_image_composite32(op, sprite, mask, frame, 0, 0, 0, 0, p.x, p.y, kSprite, kSprite);
+        benchmark::DoNotOptimize(framePixels.data());
+    }
+    CountPixels(state);
+    if (mask != nullptr)
+        pixman_image_unref(mask);
+    pixman_image_unref(frame);
+    pixman_image_unref(sprite);
+}
+
+void BM_TeskUntinted(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_NORMAL, Color::White);
+}
+void BM_PixmanOver(benchmark::State& state)
+{
+    ComposePixman(state, PIXMAN_OP_OVER, false);
+}
+void BM_TeskTinted(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_NORMAL, kTint);
+}
+void BM_PixmanOverTinted(benchmark::State& state)
+{
+    ComposePixman(state, PIXMAN_OP_OVER, true);
+}
+void BM_TeskAdditive(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_ADDITIVE, Color::White);
+}
+void BM_TeskAdditiveTinted(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_ADDITIVE, kTint);
+}
+void BM_PixmanAdd(benchmark::State& state)
+{
+    ComposePixman(state, PIXMAN_OP_ADD, false);
+}
+void BM_PixmanAddTinted(benchmark::State& state)
+{
+    ComposePixman(state, PIXMAN_OP_ADD, true);
+}
+void BM_TeskMultiply(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_MULTIPLY, Color::White);
+}
+void BM_PixmanMultiply(benchmark::State& state)
+{
+    ComposePixman(state, PIXMAN_OP_MULTIPLY, false);
+}
+
+BENCHMARK(BM_TeskUntinted)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_PixmanOver)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_TeskTinted)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_PixmanOverTinted)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_TeskAdditive)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_TeskAdditiveTinted)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_PixmanAdd)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_PixmanAddTinted)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_TeskMultiply)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_PixmanMultiply)->Repetitions(kRepetitions)->MinTime(0.1);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const auto it = run.counters.find("items_per_second");
+            if (run.run_type == Run::RT_Iteration && it != run.counters.end())
+            {
+                double& best = mRates[run.benchmark_name()];
+                best = std::max(best, it->second.value / 1e6);
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("best of %d repetitions each:\n", kRepetitions);
+        Pair("untinted vs OVER", "BM_TeskUntinted", "BM_PixmanOver");
+        Pair("tinted vs OVER with tint mask", "BM_TeskTinted", "BM_PixmanOverTinted");
+        Pair("additive vs ADD", "BM_TeskAdditive", "BM_PixmanAdd");
+        Pair("additive tinted vs ADD with tint mask", "BM_TeskAdditiveTinted", "BM_PixmanAddTinted");
+        Pair("multiply vs MULTIPLY", "BM_TeskMultiply", "BM_PixmanMultiply");
+    }
+
+private:
+    std::map<std::string, double> mRates;
+
+    void Pair(const char* label, const std::string& ours, const std::string& peer)
+    {
+        const auto a = Find(ours), b = Find(peer);
+        if (a > 0 && b > 0)
+            std::printf("%-38s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f\n", label, a, b, a / b);
+    }
+
+    double Find(const std::string& name) const
+    {
+        const auto it = mRates.find(name);
+        return it != mRates.end() ? it->second : 0;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Repetitions of the pairs alternate, so a change of load hits both sides alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

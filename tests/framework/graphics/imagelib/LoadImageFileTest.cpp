@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 #include "ImageLib.h"
+#include "MemoryImage.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,36 @@ TEST_F(LoadImageFileTest, MaskNamesAndSizes)
     Put("img/door_.tga", SolidTga(2, 2, 0x00000011));
     Put("img/door.tga", SolidTga(2, 2, 0xFF445566));
     EXPECT_EQ(Load("img/door")->GetBits()[0], 0x11445566u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LoadImageFileTest, UnderscoreBeforeNameWinsOverAfter)
+{
+    Put("img/door.tga", SolidTga(1, 1, 0xFF445566));
+    Put("img/_door.tga", SolidTga(1, 1, 0x00000022));
+    Put("img/door_.tga", SolidTga(1, 1, 0x00000033));
+    EXPECT_EQ(Load("img/door")->GetBits()[0], 0x22445566u);
+    // A path ending in '_' is its own mask, replacing any found before.
+    Put("img/door__.tga", SolidTga(1, 1, 0x00000044));
+    EXPECT_EQ(Load("img/door_")->GetBits()[0], 0x33000033u);
+}
+
+TEST_F(LoadImageFileTest, PixelsFeedAMemoryImage)
+{
+    Put("img/door.png", SolidPng(3, 2, 0x80102030));
+    const auto image = Load("img/door.png", false);
+    ASSERT_NE(image, nullptr);
+    Tesk::MemoryImage memory(nullptr);
+    memory.SetBits(image->GetBits(), image->GetWidth(), image->GetHeight(), true);
+    EXPECT_EQ(memory.mWidth, 3);
+    EXPECT_EQ(memory.mHeight, 2);
+    EXPECT_EQ(memory.GetBits()[5], 0x80102030u);
+    EXPECT_TRUE(memory.mHasAlpha);
+    EXPECT_FALSE(memory.mHasTrans);
 }
 
 } // namespace

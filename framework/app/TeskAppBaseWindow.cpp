@@ -19,12 +19,12 @@ void TeskAppBase::SwitchScreenMode(bool, bool, bool) {}
 
 void TeskAppBase::SwitchWindowed(bool windowed)
 {
-    SwitchScreenMode(windowed, false, false);
+    SwitchScreenMode(windowed, Is3D(), false);
 }
 
 void TeskAppBase::ResetScreenMode()
 {
-    SwitchScreenMode(mIsWindowed, false, true);
+    SwitchScreenMode(mIsWindowed, Is3D(), true);
 }
 
 void TeskAppBase::SetDrawToVideoMemory(bool on)
@@ -40,14 +40,8 @@ int TeskAppBase::InitDisplay()
 void TeskAppBase::RestoreDisplaySettings() {}
 void TeskAppBase::StartCursorThread() {}
 
-void TeskAppBase::Redraw(Rect*)
-{
-    if (mDrawing || mShutdown || gScreenSaverMayRun)
-        return;
-    if (mDDInterface == nullptr)
-        return;
-    ++mRedrawCount;
-}
+// Presenting is the display back end's work; without it there is nothing to present.
+void TeskAppBase::Redraw(Rect*) {}
 
 void TeskAppBase::StartLoadingThread()
 {

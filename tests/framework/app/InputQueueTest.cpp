@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "HeadlessApp.h"
+#include "PlatformThreads.h"
+#include "ProfileStore.h"
 
 namespace
 {
@@ -407,4 +409,42 @@ TEST_F(InputQueueTest, RestoringIsRefusedWhileTheWindowIsDisabled)
     EXPECT_FALSE(app.CanRestoreWindow());
     Send(WM_ENABLE, 1);
     EXPECT_TRUE(app.CanRestoreWindow());
+}
+
+namespace
+{
+
+// Closes its window through the window system after a number of updates.
+class ClosingApp : public Tesk::TeskAppBase
+{
+public:
+    explicit ClosingApp(Platform::HeadlessWindowSystem& windows) : mWindows(windows) {}
+    void Update() override
+    {
+        TeskAppBase::Update();
+        if (mUpdateCount == 50)
+            mWindows.PostMessage(mHWnd, WM_CLOSE, 0, 0);
+    }
+    Platform::HeadlessWindowSystem& mWindows;
+};
+
+} // namespace
+
+TEST(InputQueueEndToEndTest, ACloseFromTheWindowSystemEndsStartAndStoresTheSettings)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::gSettingsStore = Tesk::ProfileStore();
+    ClosingApp app(backend.windows);
+    app.mHWnd =
+        backend.windows.CreateAppWindow("MainWindow", 0, 0, 640, 480, true, &Tesk::TeskAppBase::WindowProc);
+    backend.windows.SetUserData(app.mHWnd, &app);
+    backend.windows.SetTimer(app.mHWnd, 10);
+    app.mPrimaryThreadId = Platform::CurrentThreadId();
+    app.Start();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_TRUE(app.mClosedByUser);
+    EXPECT_GE(app.mUpdateCount, 50);
+    EXPECT_LE(app.mUpdateCount, 52);
+    EXPECT_STREQ(Tesk::gSettingsStore.GetString("InProgress"), "0");
+    EXPECT_STREQ(Tesk::gSettingsStore.GetString("MusicVolume"), "40");
 }

@@ -3,6 +3,7 @@
 #include "PakFile.h"
 #include "TextHelpers.h"
 
+#include <cstdio>
 #include <cwctype>
 
 namespace Tesk

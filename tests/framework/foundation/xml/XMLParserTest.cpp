@@ -217,6 +217,15 @@ TEST_F(XMLFileTest, Utf16ForcedOrders)
     EXPECT_EQ(Parse(Utf16(doc, false, false), 2), "<a>\nT[x]\n</a>\nEND");
 }
 
+TEST_F(XMLFileTest, UnknownEncodingKeepsMarkDetection)
+{
+    XMLParser parser;
+    parser.SetEncoding(7);
+    const std::string path = mDir.Write("m.xml", Utf16(u"<a>x</a>", true, true));
+    ASSERT_TRUE(parser.OpenFile(path));
+    EXPECT_EQ(ReadAll(parser), "<a>\nT[x]\n</a>\nEND");
+}
+
 TEST_F(XMLFileTest, Utf16PairGivesReplacement)
 {
     EXPECT_EQ(Parse(Utf16(u"<a>\U0001F600</a>", false, true)), "<a>\nT[\xFD]\n</a>\nEND");

@@ -56,10 +56,22 @@ inline SWTriFiltered SWTriBilinear(const std::uint32_t* bits, std::uint32_t widt
     const std::int32_t fv = SWTriFixedFloor(sv);
     const std::uint32_t base =
         static_cast<std::uint32_t>(fv >> 16) * width + static_cast<std::uint32_t>(fu >> 16);
-    const std::uint32_t tp = SWTriTexel(bits, count, base);
-    const std::uint32_t tq = SWTriTexel(bits, count, base + 1);
-    const std::uint32_t tr = SWTriTexel(bits, count, base + width);
-    const std::uint32_t ts = SWTriTexel(bits, count, base + width + 1);
+    std::uint32_t tp, tq, tr, ts;
+    if (base < count && count - base > width + 1)
+    {
+        // All four inside the array: one test instead of four.
+        tp = bits[base];
+        tq = bits[base + 1];
+        tr = bits[base + width];
+        ts = bits[base + width + 1];
+    }
+    else
+    {
+        tp = SWTriTexel(bits, count, base);
+        tq = SWTriTexel(bits, count, base + 1);
+        tr = SWTriTexel(bits, count, base + width);
+        ts = SWTriTexel(bits, count, base + width + 1);
+    }
     const std::uint32_t fx = (static_cast<std::uint32_t>(su - fu) & 0xFFFEu) + 1;
     const std::uint32_t fy = (static_cast<std::uint32_t>(sv - fv) & 0xFFFEu) + 1;
     const std::uint32_t gx = 0x10000u - fx;
@@ -143,16 +155,22 @@ constexpr std::array<std::uint64_t, 257> SWTriMakeReciprocals()
 
 inline constexpr std::array<std::uint64_t, 257> kSWTriReciprocals = SWTriMakeReciprocals();
 
-// Source channels sr, sg, sb (already weighted by their alpha) at alpha as over an ARGB pixel,
+// Source colour s (each channel already weighted by its alpha) at alpha as over an ARGB pixel,
 // weighing the destination by its own alpha. A result alpha of 0 would divide by zero: the pixel
 // stays as it is.
-inline void SWTriBlendArgb(std::uint32_t* p, std::uint32_t sr, std::uint32_t sg, std::uint32_t sb,
-                           std::uint32_t alpha)
+inline void SWTriBlendArgb(std::uint32_t* p, std::uint32_t s, std::uint32_t alpha)
 {
     const std::uint32_t d = *p;
     const std::uint32_t da = d >> 24;
     const std::uint32_t k = 256 - alpha;
     const std::uint32_t ao = 256 - (((256 - da) * k) >> 8);
+    if (ao == 256)
+    {
+        // (Nearly) opaque destination: the quotient is a shift, and no channel can pass 255, so
+        // the channels stay packed.
+        *p = 0xFF000000u | (SWTriScale(SWTriScale(d, da), k) + s);
+        return;
+    }
     if (ao == 0)
         return;
     const std::uint64_t inv = kSWTriReciprocals[ao];
@@ -161,8 +179,8 @@ inline void SWTriBlendArgb(std::uint32_t* p, std::uint32_t sr, std::uint32_t sg,
         const std::uint32_t c = static_cast<std::uint32_t>((n * inv) >> 32);
         return c > 255 ? 255u : c;
     };
-    *p = ((ao - 1) << 24) | (channel((d >> 16) & 0xFF, sr) << 16) | (channel((d >> 8) & 0xFF, sg) << 8) |
-         channel(d & 0xFF, sb);
+    *p = ((ao - 1) << 24) | (channel((d >> 16) & 0xFF, s >> 16) << 16) |
+         (channel((d >> 8) & 0xFF, (s >> 8) & 0xFF) << 8) | channel(d & 0xFF, s & 0xFF);
 }
 
 } // namespace Tesk

@@ -37,7 +37,10 @@ template <typename Dest> struct SWTriGouraudStage
         {
             const std::uint32_t alpha = a >> 16;
             if constexpr (kSWTriIsArgb<Dest>)
-                SWTriBlendArgb(p, (r * alpha) >> 24, ((g >> 8) * alpha) >> 16, ((b >> 16) * alpha) >> 8,
+                // Red is weighed to 1/65536, green to 1/256 and blue whole.
+                SWTriBlendArgb(p,
+                               ((r * alpha) >> 24) << 16 | (((g >> 8) * alpha) >> 16) << 8 |
+                                   (((b >> 16) * alpha) >> 8),
                                alpha);
             else
                 Dest::BlendPoint(p, SWTriRgbWord(r, g, b), alpha);
@@ -148,7 +151,7 @@ template <typename Dest, int Flags> struct SWTriTexturedStage
             return;
         }
         const std::uint32_t weighted = kBilinear ? colour : SWTriScale(colour, sourceAlpha);
-        SWTriBlendArgb(p, weighted >> 16, (weighted >> 8) & 0xFF, weighted & 0xFF, sourceAlpha);
+        SWTriBlendArgb(p, weighted, sourceAlpha);
     }
 
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)

@@ -79,25 +79,58 @@ inline void OutputPixel(std::uint32_t& d, std::uint32_t b, std::uint32_t g, std:
     d = oa << 24 | nr << 16 | ng << 8 | nb;
 }
 
-// The same for two pixels at once: ch holds their channels and coverage in 16-bit lanes (blue,
-// green, red, coverage). Coverage 0 gives back the destination unchanged.
-inline void OutputPixels2(std::uint32_t* dst, __m128i ch)
+// The same for two pixels in 16-bit lanes: d the destination, ch the channels and coverage
+// (blue, green, red, coverage). Coverage 0 gives back the destination unchanged.
+inline __m128i Blend2(__m128i d, __m128i ch, bool opaque)
 {
-    const __m128i zero = _mm_setzero_si128();
     __m128i o = _mm_shufflelo_epi16(ch, _MM_SHUFFLE(3, 3, 3, 3));
     o = _mm_shufflehi_epi16(o, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero);
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), o);
     const __m128i colour =
         _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, keep), 8), _mm_srli_epi16(_mm_mullo_epi16(ch, o), 8));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    if (opaque)
+        return _mm_or_si128(_mm_and_si128(alphaLanes, _mm_set1_epi16(255)),
+                            _mm_andnot_si128(alphaLanes, colour));
     // Alpha: da + (255 - da) * o / 255, the division exact for these products.
     const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), d), o);
     const __m128i div =
         _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-    const __m128i alpha = _mm_add_epi16(d, div);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i out = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+    return _mm_or_si128(_mm_and_si128(alphaLanes, _mm_add_epi16(d, div)),
+                        _mm_andnot_si128(alphaLanes, colour));
+}
+
+inline bool AllOpaque(__m128i pixels)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alpha), alpha)) == 0xFFFF;
+}
+
+inline void OutputPixels2(std::uint32_t* dst, __m128i ch)
+{
+    const __m128i d =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), _mm_setzero_si128());
+    const __m128i out = Blend2(d, ch, false);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out, out));
+}
+
+// Four pixels: ch01 holds pixels 0 and 1, ch23 pixels 2 and 3.
+inline void OutputPixels4(std::uint32_t* dst, __m128i ch01, __m128i ch23)
+{
+    const __m128i dpx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i zero = _mm_setzero_si128();
+    const bool opaque = AllOpaque(dpx);
+    const __m128i out01 = Blend2(_mm_unpacklo_epi8(dpx, zero), ch01, opaque);
+    const __m128i out23 = Blend2(_mm_unpackhi_epi8(dpx, zero), ch23, opaque);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(out01, out23));
+}
+
+// 32-bit sums of two cells, scaled by 65536, as 16-bit channel lanes.
+inline __m128i SumsToLanes(const std::uint32_t* sums)
+{
+    const __m128i* p = reinterpret_cast<const __m128i*>(sums);
+    return _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(p), 16),
+                           _mm_srli_epi32(_mm_loadu_si128(p + 1), 16));
 }
 
 // floor((a * wa + b * wb) / 65536) per 16-bit lane, exactly, for weights up to 256.
@@ -279,14 +312,10 @@ void AccumulateRow(const std::uint64_t* from, int I, int weight, std::uint32_t* 
 void OutputSums(const std::uint32_t* sums, int I, std::uint32_t* dst)
 {
     int j = 0;
+    for (; j + 4 <= I; j += 4)
+        OutputPixels4(dst + j, SumsToLanes(sums + j * 4), SumsToLanes(sums + j * 4 + 8));
     for (; j + 2 <= I; j += 2)
-    {
-        const __m128i c0 =
-            _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4)), 16);
-        const __m128i c1 =
-            _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + j * 4 + 4)), 16);
-        OutputPixels2(dst + j, _mm_packs_epi32(c0, c1));
-    }
+        OutputPixels2(dst + j, SumsToLanes(sums + j * 4));
     for (; j < I; ++j)
         OutputPixel(dst[j], sums[j * 4] >> 16, sums[j * 4 + 1] >> 16, sums[j * 4 + 2] >> 16,
                     sums[j * 4 + 3] >> 16);
@@ -300,6 +329,9 @@ void OutputInterpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, in
     const __m128i wa16 = _mm_set1_epi16(static_cast<short>(wa)),
                   wb16 = _mm_set1_epi16(static_cast<short>(wb));
     int j = 0;
+    for (; j + 4 <= I; j += 4)
+        OutputPixels4(dst + j, Interpolate(Load2(rowA + j), Load2(rowB + j), wa16, wb16),
+                      Interpolate(Load2(rowA + j + 2), Load2(rowB + j + 2), wa16, wb16));
     for (; j + 2 <= I; j += 2)
         OutputPixels2(dst + j, Interpolate(Load2(rowA + j), Load2(rowB + j), wa16, wb16));
     for (; j < I; ++j)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 using Tesk::Color;
 using Tesk::DoubleRect;
@@ -194,6 +196,55 @@ TEST(BlitStretched, FilteredEnlargeOfTwoByTwoIsOpaque)
         EXPECT_EQ(At(*dest, 3, 0), Channels(0, 254, 0, 255));
         EXPECT_EQ(At(*dest, 0, 3), Channels(0, 0, 254, 255));
         EXPECT_EQ(At(*dest, 3, 3), Channels(99, 99, 99, 255));
+    }
+}
+
+// The enlarging filter written out plainly from its formulas, to check the fast code on
+// translucent destinations and odd widths.
+static std::vector<std::uint32_t> ReferenceEnlarge(MemoryImage& src, MemoryImage& dest, int I, int J)
+{
+    const int sw = src.mWidth, sh = src.mHeight;
+    std::vector<std::uint32_t> out = Pixels(dest);
+    const double f = (sw - 1.0) / (I - 1), m = (sh - 1.0) / (J - 1);
+    for (int r = 0; r < J; ++r)
+        for (int j = 0; j < I; ++j)
+        {
+            const double t = f * j, v = m * r;
+            const int i0 = static_cast<int>(t), o = static_cast<int>(v);
+            const int w = static_cast<int>((1 - (t - i0)) * 257), M = static_cast<int>((1 - (v - o)) * 256);
+            const int i1 = std::min(i0 + 1, sw - 1), o2 = std::min(o + 1, sh - 1);
+            std::uint32_t ch[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                auto h = [&](int y) {
+                    return w * static_cast<int>((At(src, i0, y) >> (8 * c)) & 0xFF) +
+                           (257 - w) * static_cast<int>((At(src, i1, y) >> (8 * c)) & 0xFF);
+                };
+                ch[c] = static_cast<std::uint32_t>(M * h(o) + (256 - M) * h(o2)) >> 16;
+            }
+            std::uint32_t& d = out[r * dest.mWidth + j];
+            const std::uint32_t o8 = ch[3];
+            if (o8 == 0)
+                continue;
+            std::uint32_t px = 0;
+            for (int c = 0; c < 3; ++c)
+                px |= ((((d >> (8 * c)) & 0xFF) * (256 - o8)) / 256 + (ch[c] * o8) / 256) << (8 * c);
+            const std::uint32_t da = d >> 24;
+            d = px | (da + ((255 - da) * o8) / 255) << 24;
+        }
+    return out;
+}
+
+TEST(BlitStretched, FilteredEnlargeMatchesItsFormulas)
+{
+    auto src = MakeImage(5, 4, Pattern);
+    for (int size : {7, 9, 12, 13})
+    {
+        auto dest = MakeImage(size, size, [](int x, int y) { return Pattern(x + 3, y + 1) | 0x10000000u; });
+        const auto expected = ReferenceEnlarge(*src, *dest, size, size);
+        const Rect d(0, 0, size, size), s(0, 0, 5, 4);
+        dest->BlitStretched(src.get(), &d, &s, &d, &Color::White, 0, false);
+        EXPECT_EQ(Pixels(*dest), expected) << size;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "AudioOutput.h"
 #include "FModMusicInterface.h"
+#include "FolderSearch.h"
 #include "Folders.h"
 #include "MusicSamples.h"
 #include "Paths.h"
@@ -211,4 +212,40 @@ TEST_F(FModMusicTest, LoopPointsLoopTheSecondPart)
     EXPECT_TRUE(mMusic->IsPlaying(9));
     for (int16_t s : out)
         ASSERT_EQ(s, 0);
+}
+
+TEST(FModNoDeviceTest, WithoutADeviceSongsAreRefused)
+{
+    Platform::SetAudioBackend(Platform::AudioBackend::None);
+    TeskTest::TempDir dir;
+    SetAppDataFolder(dir.File("appdata"));
+    dir.Write("appdata/cached/s.wav", MakePcmWave(1, 22050, std::vector<int16_t>(200, 1)));
+    {
+        FModMusicInterface music(nullptr);
+        EXPECT_FALSE(music.LoadSongSample(1, "s", false));
+        EXPECT_FALSE(music.IsPlaying(1));
+    }
+    SetAppDataFolder("");
+    Platform::SetAudioBackend(Platform::AudioBackend::Null);
+}
+
+TEST_F(FModMusicTest, TheCopyIsRenamedIntoPlace)
+{
+    std::string previous = GetWorkingDirectory();
+    ASSERT_TRUE(Platform::SetCurrentFolder(mDir.Path()));
+    WriteOgg("music/one", 2205);
+    ASSERT_TRUE(mMusic->LoadSongSample(1, "music/one", false));
+    Platform::FolderSearch search;
+    WIN32_FIND_DATAA data;
+    std::vector<std::string> names;
+    if (search.First(mDir.File("appdata/cached/music/*"), &data))
+    {
+        do
+        {
+            if (data.cFileName[0] != '.')
+                names.push_back(data.cFileName);
+        } while (search.Next(&data));
+    }
+    EXPECT_EQ(names, std::vector<std::string>({"one.wav"}));
+    Platform::SetCurrentFolder(previous);
 }

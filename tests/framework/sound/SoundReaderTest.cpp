@@ -250,6 +250,18 @@ TEST_F(SoundReaderTest, OggDecodesWholeAndRefusesBrokenStreams)
     EXPECT_EQ(buffer->Frames(), 16000u);
     EXPECT_EQ(Read(&DSoundManager::ReadOggFile, "t.ogg", ogg.substr(0, ogg.size() / 2)), nullptr);
     EXPECT_EQ(Read(&DSoundManager::ReadOggFile, "t.ogg", "OggS but nothing else"), nullptr);
+    // Noise spreads over several pages, so the last page's granule position gives the length.
+    std::vector<float> noise(64000);
+    uint32_t seed = 1;
+    for (float& s : noise)
+    {
+        seed = seed * 1103515245u + 12345u;
+        s = static_cast<float>(seed >> 16) / 65536.0f - 0.5f;
+    }
+    std::string huge = EncodeOgg(1, 32000, noise, 0.3f, int64_t{1} << 40);
+    EXPECT_EQ(Read(&DSoundManager::ReadOggFile, "t.ogg", huge), nullptr);
+    std::string tooLong = EncodeOgg(1, 32000, noise, 0.3f, 0x8000000);
+    EXPECT_EQ(Read(&DSoundManager::ReadOggFile, "t.ogg", tooLong), nullptr);
     std::string surround = EncodeOgg(3, 32000, Sine(3, 32000, 4000, 440.0, 0.5));
     EXPECT_EQ(Read(&DSoundManager::ReadOggFile, "t.ogg", surround), nullptr);
 }

@@ -79,7 +79,8 @@ std::vector<float> Sine(int channels, int rate, int frames, double frequency, do
     return out;
 }
 
-std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality)
+std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality,
+                      int64_t lastGranule)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -139,9 +140,17 @@ std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples,
                 ogg_stream_packetin(&stream, &packet);
                 while (ogg_stream_pageout(&stream, &page) != 0)
                 {
-                    appendPage();
                     if (ogg_page_eos(&page))
+                    {
                         ended = true;
+                        if (lastGranule >= 0)
+                        {
+                            for (int i = 0; i < 8; ++i)
+                                page.header[6 + i] = static_cast<unsigned char>(lastGranule >> (8 * i));
+                            ogg_page_checksum_set(&page);
+                        }
+                    }
+                    appendPage();
                 }
             }
         }

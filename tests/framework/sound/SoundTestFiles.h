@@ -29,8 +29,10 @@ std::string MakePcmWave(int channels, int rate, const std::vector<int16_t>& samp
 std::string MakeAu(uint32_t offset, uint32_t dataSize, uint32_t encoding, uint32_t rate, uint32_t channels,
                    const std::string& data);
 
-// Interleaved float samples in -1..1 encoded as Ogg Vorbis.
-std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality = 0.3f);
+// Interleaved float samples in -1..1 encoded as Ogg Vorbis; a lastGranule of 0 or more replaces the
+// final page's granule position (the stream's length in frames as readers see it).
+std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality = 0.3f,
+                      int64_t lastGranule = -1);
 // A sine of the given frequency and amplitude, `frames` frames, same on every channel.
 std::vector<float> Sine(int channels, int rate, int frames, double frequency, double amplitude);
 

@@ -179,6 +179,13 @@ public:
                     mWeightB[i] = static_cast<std::uint64_t>((h + l - b) * 257);
                 }
             }
+            mWideWeights.resize(static_cast<std::size_t>(nw) * 8);
+            for (int i = 0; i < nw; ++i)
+                for (int k = 0; k < 4; ++k)
+                {
+                    mWideWeights[i * 8 + k] = static_cast<std::uint16_t>(mWeightA[i]);
+                    mWideWeights[i * 8 + 4 + k] = static_cast<std::uint16_t>(mWeightB[i]);
+                }
             return;
         }
         const double f = I == 1 ? s.mWidth : (s.mWidth - 1) / (I - 1);
@@ -204,11 +211,63 @@ public:
             Enlarge(row, cells);
     }
 
+    // The same pass over a row of vertical sums (16-bit lanes up to 255 * 256) into 32-bit sums,
+    // four per cell, for cells 0 .. I + 3.
+    void RunWide(const std::uint64_t* row, std::uint32_t* sums) const
+    {
+        std::fill(sums, sums + (mI + 4) * 4, 0);
+        if (mShrink)
+        {
+            if (mNw == 0)
+                return;
+            int cur = mCell[0];
+            __m128i here = _mm_setzero_si128(), next = _mm_setzero_si128();
+            for (int i = 0; i < mNw; ++i)
+            {
+                if (mCell[i] != cur)
+                {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + cur * 4), here);
+                    here = next;
+                    next = _mm_setzero_si128();
+                    cur = mCell[i];
+                }
+                // Lanes 0-3 take weight A, lanes 4-7 weight B, in one multiply.
+                const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+                const __m128i vv = _mm_unpacklo_epi64(v, v);
+                const __m128i w =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(mWideWeights.data() + i * 8));
+                const __m128i lo = _mm_mullo_epi16(vv, w), hi = _mm_mulhi_epu16(vv, w);
+                here = _mm_add_epi32(here, _mm_unpacklo_epi16(lo, hi));
+                next = _mm_add_epi32(next, _mm_unpackhi_epi16(lo, hi));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + cur * 4), here);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + cur * 4 + 4), next);
+            return;
+        }
+        for (int j = 0; j < mI; ++j)
+        {
+            const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + mFirst[j]));
+            const __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + mSecond[j]));
+            const short w = static_cast<short>(mWeightA[j]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + (j + 1) * 4),
+                             _mm_add_epi32(Widen(p, w), Widen(q, static_cast<short>(257 - w))));
+        }
+    }
+
 private:
     int mI, mNw;
     bool mShrink;
+
+    // Four 16-bit lanes times a weight, as four 32-bit products.
+    static __m128i Widen(__m128i v, short weight)
+    {
+        const __m128i w = _mm_set1_epi16(weight);
+        return _mm_unpacklo_epi16(_mm_mullo_epi16(v, w), _mm_mulhi_epu16(v, w));
+    }
+
     std::vector<int> mCell, mFirst, mSecond;
     std::vector<std::uint64_t> mWeightA, mWeightB;
+    std::vector<std::uint16_t> mWideWeights; // per source column: weight A four times, then B
 
     // The target cell only moves forward, by at most one per column, so two running sums in
     // registers take every contribution.
@@ -289,23 +348,23 @@ private:
     std::vector<std::uint32_t> mScratch;
 };
 
-// Adds weight times the cells 1 .. I of a horizontal row into 32-bit sums (four per cell).
-void AccumulateRow(const std::uint64_t* from, int I, int weight, std::uint32_t* to)
+// Adds weight (up to 256) times count source pixels into 16-bit lanes (one word per pixel).
+void AccumulatePixels(const std::uint32_t* row, int count, int weight, std::uint64_t* to)
 {
     const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-    int j = 0;
-    for (; j + 2 <= I; j += 2)
+    const __m128i zero = _mm_setzero_si128();
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
     {
-        const __m128i f = Load2(from + j);
-        const __m128i lo = _mm_mullo_epi16(f, w), hi = _mm_mulhi_epu16(f, w);
-        __m128i* t = reinterpret_cast<__m128i*>(to + j * 4);
-        _mm_storeu_si128(t, _mm_add_epi32(_mm_loadu_si128(t), _mm_unpacklo_epi16(lo, hi)));
-        _mm_storeu_si128(t + 1, _mm_add_epi32(_mm_loadu_si128(t + 1), _mm_unpackhi_epi16(lo, hi)));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        __m128i* t = reinterpret_cast<__m128i*>(to + k);
+        _mm_storeu_si128(t,
+                         _mm_add_epi16(_mm_loadu_si128(t), _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), w)));
+        _mm_storeu_si128(
+            t + 1, _mm_add_epi16(_mm_loadu_si128(t + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), w)));
     }
-    for (; j < I; ++j)
-        for (int c = 0; c < 4; ++c)
-            to[j * 4 + c] += static_cast<std::uint32_t>(weight) *
-                             static_cast<std::uint32_t>((from[j] >> (16 * c)) & 0xFFFF);
+    for (; k < count; ++k)
+        to[k] += static_cast<std::uint64_t>(weight) * Expand(row[k]);
 }
 
 // Writes a destination row from 32-bit sums scaled by 65536.
@@ -433,17 +492,22 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)
     {
-        // Shrinking: each source row adds to destination rows a and a + 1 (vertical rows are
-        // numbered from 1 for destination row 0); a only moves forward.
+        // Shrinking: each source row adds to vertical rows a and a + 1 (numbered from 1 for
+        // destination row 0; a only moves forward). The sums are exact integers, so the
+        // horizontal pass may run after the vertical one, on the finished rows only.
         const double h = J / s.mHeight;
-        std::vector<std::uint64_t> cells(rowCells);
-        std::vector<std::uint32_t> sums(rowCells * 4 * 2, 0);
-        std::uint32_t* ring[2] = {sums.data(), sums.data() + rowCells * 4};
+        std::vector<std::uint64_t> vertical(static_cast<std::size_t>(nw) * 2, 0);
+        std::uint64_t* ring[2] = {vertical.data(), vertical.data() + nw};
+        std::vector<std::uint32_t> sums(rowCells * 4);
         int lowest = -1; // vertical row held in ring[0]; ring[1] holds lowest + 1
-        auto flush = [&](int row, std::uint32_t* acc) {
+        auto flush = [&](int row, std::uint64_t* acc) {
             if (row >= 1 && row <= J)
-                OutputSums(acc, I, bits + static_cast<std::ptrdiff_t>(d.mY + row - 1) * mWidth + d.mX);
-            std::fill(acc, acc + rowCells * 4, 0);
+            {
+                horizontal.RunWide(acc, sums.data());
+                OutputSums(sums.data() + 4, I,
+                           bits + static_cast<std::ptrdiff_t>(d.mY + row - 1) * mWidth + d.mX);
+            }
+            std::fill(acc, acc + nw, 0);
         };
         for (int i = 0; i < nh; ++i)
         {
@@ -468,10 +532,10 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
                 std::swap(ring[0], ring[1]);
                 ++lowest;
             }
-            horizontal.Run(rows.Row(i), cells.data());
-            AccumulateRow(cells.data() + 1, I, wa, ring[0]);
+            const std::uint32_t* row = rows.Row(i);
+            AccumulatePixels(row, nw, wa, ring[0]);
             if (wb != 0)
-                AccumulateRow(cells.data() + 1, I, wb, ring[1]);
+                AccumulatePixels(row, nw, wb, ring[1]);
         }
         if (lowest >= 0)
         {

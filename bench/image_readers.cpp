@@ -194,8 +194,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // CPU time, and the median when runs are repeated: other processes disturb wall time.
         for (const Run& run : runs)
-            mSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                mSeconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
     }
 
     void Finalize() override

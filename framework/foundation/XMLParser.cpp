@@ -27,6 +27,12 @@ inline char16_t SwapBytes(char16_t unit)
     return static_cast<char16_t>((unit << 8) | (unit >> 8));
 }
 
+// Entities are decoded only where an '&' can start one; the result is the same.
+std::string DecodeAndNarrow(const std::wstring& text)
+{
+    return NarrowString(text.find(L'&') == std::wstring::npos ? text : DecodeXmlEntities(text));
+}
+
 } // namespace
 
 XMLParser::XMLParser() : mReadChar(&XMLParser::ReadCharUtf8) {}
@@ -309,8 +315,8 @@ bool XMLParser::AddAttribute(XMLToken* token, const std::string& name, const std
 
 std::string XMLParser::CommitAttribute(XMLToken* token, std::wstring& name, std::wstring& value)
 {
-    std::string key = NarrowString(DecodeXmlEntities(name));
-    AddAttribute(token, key, NarrowString(DecodeXmlEntities(value)));
+    std::string key = DecodeAndNarrow(name);
+    AddAttribute(token, key, DecodeAndNarrow(value));
     name.clear();
     value.clear();
     return key;
@@ -318,9 +324,10 @@ std::string XMLParser::CommitAttribute(XMLToken* token, std::wstring& name, std:
 
 bool XMLParser::NextToken(XMLToken* token)
 {
-    std::wstring pendingName;
-    std::wstring pendingValue;
+    std::wstring& pendingName = mPendingName;
+    std::wstring& pendingValue = mPendingValue;
     std::string lastName;
+    const bool singleByte = mReadChar == &XMLParser::ReadCharSingleByte;
     bool hasLastName = false;
     for (;;)
     {
@@ -349,6 +356,10 @@ bool XMLParser::NextToken(XMLToken* token)
             {
                 ch = mPendingChars.back();
                 mPendingChars.pop_back();
+            }
+            else if (singleByte && mBufferPos < mBufferEnd)
+            {
+                ch = mBuffer[mBufferPos++];
             }
             else
             {

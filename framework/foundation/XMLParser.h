@@ -96,6 +96,9 @@ private:
     std::vector<std::uint8_t> mBuffer;
     std::size_t mBufferPos = 0;
     std::size_t mBufferEnd = 0;
+    // Attribute name and value being read; members so that their storage is reused.
+    std::wstring mPendingName;
+    std::wstring mPendingValue;
 };
 
 } // namespace Tesk

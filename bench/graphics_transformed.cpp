@@ -184,11 +184,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the mean, reported after the single runs, is the figure kept.
         for (const Run& run : runs)
         {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
+                continue;
             const auto it = run.counters.find("items_per_second");
             if (it != run.counters.end())
-                mRates[run.benchmark_name()] = it->second.value / 1e6;
+                mRates[run.run_name.str()] = it->second.value / 1e6;
         }
     }
 

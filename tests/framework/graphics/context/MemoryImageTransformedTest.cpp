@@ -97,6 +97,17 @@ TEST(BlitRotated, TransparentSourceWritesNothingAndAdditiveKeepsAlpha)
     EXPECT_EQ(At(*target, 2, 2), Channels(10, 20, 30, 77));
 }
 
+TEST(BlitRotated, TintedAdditiveScalesTheAmounts)
+{
+    auto white = MakeFilled(6, 6, 0xFFFFFFFF);
+    auto dest = MakeFilled(12, 12, Channels(10, 20, 30, 77));
+    const Rect whole(0, 0, 6, 6), clip(0, 0, 12, 12);
+    const Color tint(255, 0, 128, 255);
+    dest->BlitF(white.get(), 0.0f, 0.0f, &whole, &clip, &tint, 1);
+    // Amount 253 times k = c * c_a / 255, / 256: red 252, green 0, blue 126; alpha kept.
+    EXPECT_EQ(At(*dest, 2, 2), Channels(255, 20, 156, 77));
+}
+
 TEST(BlitRotated, TranslucentDestinationAndTint)
 {
     auto src = MakeFilled(6, 6, Channels(200, 100, 50, 255));

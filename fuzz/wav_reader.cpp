@@ -10,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int window;
-    static const std::string path = "/tmp/fuzz_wav_reader_" + std::to_string(getpid()) + ".wav";
+    // A memory-backed folder keeps the file round trip cheap.
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/fuzz_wav_reader_" + std::to_string(getpid()) + ".wav";
     static Tesk::DSoundManager* manager = [] {
         Platform::SetAudioBackend(Platform::AudioBackend::Null);
         return new Tesk::DSoundManager(reinterpret_cast<HWND>(&window), false);

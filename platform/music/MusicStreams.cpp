@@ -146,10 +146,4 @@ void MusicStreams::SetGlobalStreamVolume(int volume)
         ApplyVolume(entry.second);
 }
 
-int MusicStreams::GetGlobalStreamVolume() const
-{
-    std::lock_guard<std::mutex> guard(mLock);
-    return mGlobalStreamVolume;
-}
-
 } // namespace Platform

@@ -4,7 +4,8 @@
 // volume of 0..100 and a global stream volume of 0..100. Handles are non-zero.
 //
 // The whole song is decoded when the stream is made (the caller's copy of the file is not needed
-// afterwards), so mixing it costs no decoding.
+// afterwards), so mixing it costs no decoding; the price is memory, about 10 MB per minute of
+// 44100 Hz stereo.
 
 #include "AudioBuffer.h"
 #include "AudioOutput.h"
@@ -45,7 +46,6 @@ public:
     bool SetPosition(uint32_t stream, uint64_t bytes);
 
     void SetGlobalStreamVolume(int volume);
-    int GetGlobalStreamVolume() const;
 
 private:
     struct Stream

@@ -54,6 +54,8 @@ void SWTriDrawTriangleStrip(const TriVertex* vertices, int count, MemoryImage* t
         if (texels > std::numeric_limits<std::int32_t>::max())
             return;
         info.bits = texture->GetBits();
+        if (info.bits == nullptr)
+            return;
         info.shift = Shift(width);
         info.uMask = static_cast<std::int32_t>(static_cast<std::uint32_t>(width - 1) << 16);
         info.vMask = static_cast<std::int32_t>(static_cast<std::uint32_t>(height - 1) << 16);

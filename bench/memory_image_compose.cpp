@@ -201,7 +201,7 @@ public:
             const auto it = run.counters.find("items_per_second");
             if (run.run_type == Run::RT_Iteration && it != run.counters.end())
             {
-                double& best = mRates[run.benchmark_name()];
+                double& best = mRates[run.run_name.function_name];
                 best = std::max(best, it->second.value / 1e6);
             }
         }

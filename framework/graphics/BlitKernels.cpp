@@ -228,14 +228,13 @@ inline __m128i Grey16(__m128i s, __m128i d, __m128i w, __m128i k)
 }
 
 // Tinted additive amounts with the source alpha: red and green floor(s k sa / 65536), blue
-// floor(floor(s k / 256) sa / 256).
+// floor(floor(s k / 256) sa / 256), which is the same high half once the low byte of s k is cleared.
 inline __m128i TintAmountAlpha16(__m128i s, __m128i k)
 {
-    const __m128i sa = AlphaLanes(s);
-    const __m128i sk = _mm_mullo_epi16(s, k);
-    const __m128i rg = _mm_mulhi_epu16(sk, sa);
-    const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(sk, 8), sa), 8);
-    return Select(BlueMask(), b, rg);
+    const __m128i keep =
+        _mm_set_epi16(-1, -1, -1, static_cast<short>(0xFF00), -1, -1, -1, static_cast<short>(0xFF00));
+    const __m128i sk = _mm_and_si128(_mm_mullo_epi16(s, k), keep);
+    return _mm_mulhi_epu16(sk, AlphaLanes(s));
 }
 
 inline __m128i KeepDestAlpha(__m128i result, __m128i d)
@@ -416,6 +415,18 @@ void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
         dst[i] = AddPixel(dst[i], (Channel(s, 16) * sa) / 256, (Channel(s, 8) * sa) / 256,
                           (Channel(s, 0) * sa) / 256);
     }
+}
+
+void AddAmounts(const std::uint32_t* amounts, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        Store(dst + i, _mm_adds_epu8(Load(dst + i), Load(amounts + i)));
+        Store(dst + i + 4, _mm_adds_epu8(Load(dst + i + 4), Load(amounts + i + 4)));
+    }
+    for (; i < count; ++i)
+        dst[i] = AddPixel(dst[i], Channel(amounts[i], 16), Channel(amounts[i], 8), Channel(amounts[i], 0));
 }
 
 void Add(const std::uint32_t* src, std::uint32_t* dst, int count)

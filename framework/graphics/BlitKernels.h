@@ -18,6 +18,8 @@ void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int 
 
 // out = the untinted additive amount of each source pixel: channel * alpha / 256, alpha byte 0.
 void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count);
+// Saturating add of amounts whose alpha byte is 0 (as AdditiveAmounts makes them).
+void AddAmounts(const std::uint32_t* amounts, std::uint32_t* dst, int count);
 
 // Additive amounts: untinted (factors 255 apply no tint) or tinted with k = c * c_a / 255.
 void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count);

@@ -201,9 +201,9 @@ void MemoryImage::BlitAdditive(Image* src, int x, int y, const Rect* srcRect, co
         // The amounts depend on the source alone; kept with it, each row is a plain saturating add.
         const std::uint32_t* amounts = source->GetAdditiveAmounts();
         for (int row = 0; row < srcRect->mHeight; ++row)
-            BlitKernels::Add(amounts + static_cast<std::size_t>(srcRect->mY + row) * source->mWidth +
-                                 srcRect->mX,
-                             bits + static_cast<std::size_t>(y + row) * mWidth + x, srcRect->mWidth);
+            BlitKernels::AddAmounts(amounts + static_cast<std::size_t>(srcRect->mY + row) * source->mWidth +
+                                        srcRect->mX,
+                                    bits + static_cast<std::size_t>(y + row) * mWidth + x, srcRect->mWidth);
         NotifyBitsChanged();
         return;
     }

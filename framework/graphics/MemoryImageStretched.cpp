@@ -2,6 +2,7 @@
 #include "Color.h"
 #include "DoubleRect.h"
 #include "MemoryImage.h"
+#include "StretchRowsAvx2.h"
 #include "TransformedBlitSource.h"
 
 #include <emmintrin.h>
@@ -370,7 +371,7 @@ void AccumulatePixels(const std::uint32_t* row, int count, int weight, std::uint
 // Writes a destination row from 32-bit sums scaled by 65536.
 void OutputSums(const std::uint32_t* sums, int I, std::uint32_t* dst)
 {
-    int j = 0;
+    int j = StretchRowsAvx2::Sums(sums, I, dst);
     for (; j + 4 <= I; j += 4)
         OutputPixels4(dst + j, SumsToLanes(sums + j * 4), SumsToLanes(sums + j * 4 + 8));
     for (; j + 2 <= I; j += 2)
@@ -387,7 +388,7 @@ void OutputInterpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, in
     const int wb = 256 - wa;
     const __m128i wa16 = _mm_set1_epi16(static_cast<short>(wa)),
                   wb16 = _mm_set1_epi16(static_cast<short>(wb));
-    int j = 0;
+    int j = StretchRowsAvx2::Interpolated(rowA, rowB, wa, I, dst);
     for (; j + 4 <= I; j += 4)
         OutputPixels4(dst + j, Interpolate(Load2(rowA + j), Load2(rowB + j), wa16, wb16),
                       Interpolate(Load2(rowA + j + 2), Load2(rowB + j + 2), wa16, wb16));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 using namespace Tesk;
 using namespace SoundTest;
@@ -332,4 +333,34 @@ TEST_F(SoundManagerTest, ACachedCopyComesBeforeTheSoundsOwnFile)
     EXPECT_EQ(manager.GetBuffer(id)->Format().samplesPerSecond, 11025);
     EXPECT_EQ(manager.GetBuffer(id)->Size(), 8u);
     SetAppDataFolder("");
+}
+
+TEST_F(SoundManagerTest, LoadingThreadAndMainThreadShareTheManager)
+{
+    DSoundManager manager(FakeWindow(), false);
+    std::string name = WriteSound("shared", SquareWave(441));
+    std::string other = WriteSound("other", SquareWave(441));
+    int playing = manager.LoadSound(name);
+    ASSERT_EQ(playing, 255);
+    std::thread loader([&] {
+        for (int round = 0; round < 20; ++round)
+        {
+            for (int id = 0; id < 16; ++id)
+                manager.LoadSoundAt(id, other);
+        }
+    });
+    int made = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        if (SoundInstance* instance = manager.GetSoundInstance(playing))
+        {
+            instance->Play(false, true);
+            ++made;
+        }
+        EXPECT_EQ(manager.LoadSound(name), 255);
+        Platform::AdvanceNullAudio(1);
+    }
+    loader.join();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(manager.GetNumSounds(), 17);
 }

@@ -85,6 +85,16 @@ TEST(PakFileTest, DiskFilesBehaveLikeStandardStreams)
     EXPECT_EQ(PakFileClose(handle), 0);
 }
 
+TEST(PakFileTest, CloseGivesZeroEvenWhenTheStreamFailsToClose)
+{
+    // Closing a stream on a full device fails when the buffered byte is flushed.
+    PakFileHandle* handle = PakFileOpen("/dev/full", "wb");
+    if (handle == nullptr)
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(fwrite("x", 1, 1, handle->mFile), 1u);
+    EXPECT_EQ(PakFileClose(handle), 0);
+}
+
 TEST(PakFileTest, DiskPathsAreMappedWithoutCase)
 {
     TempDir dir;

@@ -259,6 +259,72 @@ TEST(BlitStretched, FilteredEnlargeMatchesItsFormulas)
     }
 }
 
+// The shrinking filter written out plainly from its formulas (whole source, no clipping).
+static std::vector<std::uint32_t> ReferenceShrink(MemoryImage& src, MemoryImage& dest, int I, int J)
+{
+    const int sw = src.mWidth, sh = src.mHeight;
+    // Per axis: for each source index, its first cell, and the weights into that cell and the next.
+    auto weights = [](int n, int size, int scale, std::vector<int>& cell, std::vector<int>& wa,
+                      std::vector<int>& wb) {
+        const double h = static_cast<double>(size) / n;
+        for (int i = 0; i < n; ++i)
+        {
+            const double l = 1 + h * i;
+            const int a = static_cast<int>(std::floor(l)), b = static_cast<int>(std::floor(l + h));
+            cell.push_back(a);
+            wa.push_back(a == b ? static_cast<int>(h * scale) : static_cast<int>((b - l) * scale));
+            wb.push_back(a == b ? 0 : static_cast<int>((h + l - b) * scale));
+        }
+    };
+    std::vector<int> cx, wxa, wxb, cy, wya, wyb;
+    weights(sw, I, 257, cx, wxa, wxb);
+    weights(sh, J, 256, cy, wya, wyb);
+    std::vector<std::int64_t> sums(static_cast<std::size_t>(J + 4) * (I + 4) * 4, 0);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const std::int64_t v = (At(src, x, y) >> (8 * c)) & 0xFF;
+                const int rows[2] = {cy[y], cy[y] + 1}, cols[2] = {cx[x], cx[x] + 1};
+                const int wr[2] = {wya[y], wyb[y]}, wc[2] = {wxa[x], wxb[x]};
+                for (int r = 0; r < 2; ++r)
+                    for (int k = 0; k < 2; ++k)
+                        sums[(static_cast<std::size_t>(rows[r]) * (I + 4) + cols[k]) * 4 + c] +=
+                            wr[r] * wc[k] * v;
+            }
+    std::vector<std::uint32_t> out = Pixels(dest);
+    for (int r = 0; r < J; ++r)
+        for (int j = 0; j < I; ++j)
+        {
+            const std::int64_t* cell = &sums[(static_cast<std::size_t>(r + 1) * (I + 4) + j + 1) * 4];
+            const std::uint32_t o8 = static_cast<std::uint32_t>(cell[3] >> 16);
+            std::uint32_t& d = out[r * dest.mWidth + j];
+            if (o8 == 0)
+                continue;
+            std::uint32_t px = 0;
+            for (int c = 0; c < 3; ++c)
+                px |= ((((d >> (8 * c)) & 0xFF) * (256 - o8)) / 256 +
+                       (static_cast<std::uint32_t>(cell[c] >> 16) * o8) / 256)
+                      << (8 * c);
+            const std::uint32_t da = d >> 24;
+            d = px | (da + ((255 - da) * o8) / 255) << 24;
+        }
+    return out;
+}
+
+TEST(BlitStretched, FilteredShrinkMatchesItsFormulas)
+{
+    auto src = MakeImage(40, 31, Pattern);
+    for (int size : {9, 16, 19, 27})
+    {
+        auto dest = MakeImage(size, size, [](int x, int y) { return Pattern(x + 3, y + 1) | 0x10000000u; });
+        const auto expected = ReferenceShrink(*src, *dest, size, size);
+        const Rect d(0, 0, size, size), s(0, 0, 40, 31);
+        dest->BlitStretched(src.get(), &d, &s, &d, &Color::White, 0, false);
+        EXPECT_EQ(Pixels(*dest), expected) << size;
+    }
+}
+
 TEST(BlitStretched, FilteredShrinkAveragesAreas)
 {
     auto src = MakeFilled(4, 4, Channels(200, 100, 50, 255));

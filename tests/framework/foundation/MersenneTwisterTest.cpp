@@ -1,4 +1,8 @@
 #include "MersenneTwister.h"
+#include "ClassicRandom.h"
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,33 @@ TEST(MersenneTwisterTest, GlobalGenerator)
     EXPECT_EQ(RandomBelow(7), reference.NextBelow(7));
     EXPECT_FLOAT_EQ(RandomFloat(2.0f), reference.NextFloat(2.0f));
     EXPECT_EQ(RandomBelow(0), 0);
+}
+
+TEST(ClassicRandomTest, ClassicSequence)
+{
+    // The classic generator's first draws after seeding with 1.
+    SeedClassicRand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int value : expected)
+        EXPECT_EQ(ClassicRand(), value);
+    SeedClassicRand(1);
+    EXPECT_EQ(ClassicRand(), 41);
+    for (int i = 0; i < 10000; ++i)
+    {
+        int value = ClassicRand();
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, CLASSIC_RAND_MAX);
+    }
+}
+
+TEST(ClassicRandomTest, EachThreadStartsAsIfSeededWithOne)
+{
+    SeedClassicRand(777);
+    ClassicRand();
+    int first = -1;
+    std::thread other([&] { first = ClassicRand(); });
+    other.join();
+    EXPECT_EQ(first, 41);
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+// Initialised explicitly: this may run before the feature table's own constructor.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 TESK_AVX2 inline __m256i Interpolate(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {

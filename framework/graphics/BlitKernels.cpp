@@ -203,15 +203,14 @@ inline __m128i Div255(__m128i x)
 
 // Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
 // wc = w * c: red and green floor((s w c / 256 + y) / 256), blue floor(s w c / 65536) +
-// floor(y / 256), y = d (256 - w).
+// floor(y / 256), y = d (256 - w). With s w c = hi * 65536 + lo, red and green are
+// hi + floor((lo / 256 + y) / 256); blue is the same with lo left out.
 inline __m128i Tint16(__m128i s, __m128i d, __m128i iw, __m128i wc)
 {
     const __m128i y = _mm_mullo_epi16(d, iw);
-    const __m128i lo = _mm_mullo_epi16(s, wc);
+    const __m128i lo = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(s, wc), 8), RedGreenMask());
     const __m128i hi = _mm_mulhi_epu16(s, wc);
-    const __m128i carry =
-        _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(lo, 8), _mm_and_si128(y, _mm_set1_epi16(0xFF))), 8);
-    return _mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(y, 8)), _mm_and_si128(carry, RedGreenMask()));
+    return _mm_add_epi16(hi, _mm_srli_epi16(_mm_add_epi16(lo, y), 8));
 }
 
 // Grey tint: red floor((floor(s k / 256) w + y) / 256), green as Tint16, blue
@@ -331,40 +330,59 @@ void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int 
     // Opaque source pixels over an opaque destination all have the weight ca.
     const __m128i opaqueIw = _mm_sub_epi16(c256, ca16);
     const __m128i opaqueWc = _mm_mullo_epi16(ca16, c16);
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        const __m128i s = Load(src + i);
-        const __m128i d = Load(dst + i);
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        __m128i lo;
-        __m128i hi;
+    const auto opaqueGroup = [&](__m128i s, __m128i d) {
+        return _mm_or_si128(_mm_packus_epi16(Tint16(Lo16(s), Lo16(d), opaqueIw, opaqueWc),
+                                             Tint16(Hi16(s), Hi16(d), opaqueIw, opaqueWc)),
+                            AlphaMask32());
+    };
+    const auto group = [&](int at) {
+        const __m128i s = Load(src + at);
+        const __m128i d = Load(dst + at);
         if (AllAlphaOpaque(_mm_and_si128(s, d)))
         {
-            lo = Tint16(sLo, Lo16(d), opaqueIw, opaqueWc);
-            hi = Tint16(sHi, Hi16(d), opaqueIw, opaqueWc);
+            Store(dst + at, opaqueGroup(s, d));
+            return;
         }
-        else if (AllAlphaZero(s))
+        if (AllAlphaZero(s))
+            return;
+        if (!AllAlphaOpaque(d))
         {
-            continue;
-        }
-        else if (!AllAlphaOpaque(d))
-        {
-            BlendOverTintScalar(src + i, dst + i, 4, static_cast<std::uint32_t>(cr),
+            BlendOverTintScalar(src + at, dst + at, 4, static_cast<std::uint32_t>(cr),
                                 static_cast<std::uint32_t>(cg), static_cast<std::uint32_t>(cb),
                                 static_cast<std::uint32_t>(ca));
-            continue;
         }
         else
         {
+            const __m128i sLo = Lo16(s);
+            const __m128i sHi = Hi16(s);
             const __m128i wLo = Div255(_mm_mullo_epi16(AlphaLanes(sLo), ca16));
             const __m128i wHi = Div255(_mm_mullo_epi16(AlphaLanes(sHi), ca16));
-            lo = Tint16(sLo, Lo16(d), _mm_sub_epi16(c256, wLo), _mm_mullo_epi16(wLo, c16));
-            hi = Tint16(sHi, Hi16(d), _mm_sub_epi16(c256, wHi), _mm_mullo_epi16(wHi, c16));
+            const __m128i lo = Tint16(sLo, Lo16(d), _mm_sub_epi16(c256, wLo), _mm_mullo_epi16(wLo, c16));
+            const __m128i hi = Tint16(sHi, Hi16(d), _mm_sub_epi16(c256, wHi), _mm_mullo_epi16(wHi, c16));
+            Store(dst + at, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
         }
-        Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
+    };
+    int i = 0;
+    // Eight pixels a step when all are opaque over opaque, the common case inside a sprite.
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i s0 = Load(src + i);
+        const __m128i s1 = Load(src + i + 4);
+        const __m128i d0 = Load(dst + i);
+        const __m128i d1 = Load(dst + i + 4);
+        if (AllAlphaOpaque(_mm_and_si128(_mm_and_si128(s0, d0), _mm_and_si128(s1, d1))))
+        {
+            Store(dst + i, opaqueGroup(s0, d0));
+            Store(dst + i + 4, opaqueGroup(s1, d1));
+        }
+        else
+        {
+            group(i);
+            group(i + 4);
+        }
     }
+    for (; i + 4 <= count; i += 4)
+        group(i);
     BlendOverTintScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(cr),
                         static_cast<std::uint32_t>(cg), static_cast<std::uint32_t>(cb),
                         static_cast<std::uint32_t>(ca));

@@ -19,6 +19,7 @@ constexpr int kVersion = 0x200000;
 constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kMaxStreamBytes = 256u << 20;
 constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxTiles = 16384;
 
 enum J2KError
 {
@@ -109,6 +110,60 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T offset, void* data)
 
 void Quiet(const char*, void*) {}
 
+std::uint32_t BigEndian32(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// The codestream inside a boxed file: the contents of the first top-level "jp2c" box, or npos.
+std::size_t CodestreamOffset(const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t pos = 0;
+    while (bytes.size() - pos >= 8)
+    {
+        std::uint64_t length = BigEndian32(&bytes[pos]);
+        std::size_t header = 8;
+        if (length == 1)
+        {
+            if (bytes.size() - pos < 16)
+                break;
+            length = (std::uint64_t(BigEndian32(&bytes[pos + 8])) << 32) | BigEndian32(&bytes[pos + 12]);
+            header = 16;
+        }
+        if (std::memcmp(&bytes[pos + 4], "jp2c", 4) == 0)
+            return pos + header;
+        if (length < header || length > bytes.size() - pos)
+            break;
+        pos += static_cast<std::size_t>(length);
+    }
+    return std::string::npos;
+}
+
+// Checks the size marker before the library sets up its tiles, so that a few header bytes cannot make
+// it build millions of tile records. True when there is no marker to check (the library then refuses).
+bool SizeMarkerWithinLimits(const std::vector<std::uint8_t>& bytes, std::size_t start)
+{
+    // SOC, then SIZ: marker, Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz.
+    if (start == std::string::npos || start > bytes.size() || bytes.size() - start < 40 ||
+        bytes[start + 2] != 0xFF || bytes[start + 3] != 0x51)
+        return true;
+    const std::uint8_t* siz = &bytes[start + 8];
+    const std::uint64_t x1 = BigEndian32(siz);
+    const std::uint64_t y1 = BigEndian32(siz + 4);
+    const std::uint64_t x0 = BigEndian32(siz + 8);
+    const std::uint64_t y0 = BigEndian32(siz + 12);
+    const std::uint64_t tileWidth = BigEndian32(siz + 16);
+    const std::uint64_t tileHeight = BigEndian32(siz + 20);
+    const std::uint64_t tileX0 = BigEndian32(siz + 24);
+    const std::uint64_t tileY0 = BigEndian32(siz + 28);
+    if (x1 <= x0 || y1 <= y0 || x1 - x0 > kMaxSide || y1 - y0 > kMaxSide || tileWidth == 0 ||
+        tileHeight == 0 || tileX0 > x0 || tileY0 > y0)
+        return false;
+    const std::uint64_t tilesAcross = (x1 - tileX0 + tileWidth - 1) / tileWidth;
+    const std::uint64_t tilesDown = (y1 - tileY0 + tileHeight - 1) / tileHeight;
+    return tilesAcross * tilesDown <= kMaxTiles;
+}
+
 // Sets up the codec for the bytes held and reads the main header.
 Decoder* OpenBytes(Decoder* decoder)
 {
@@ -123,6 +178,12 @@ Decoder* OpenBytes(Decoder* decoder)
     if (format == OPJ_CODEC_UNKNOWN)
     {
         Fail(kUnknownFormat);
+        delete decoder;
+        return nullptr;
+    }
+    if (!SizeMarkerWithinLimits(bytes, format == OPJ_CODEC_J2K ? 0 : CodestreamOffset(bytes)))
+    {
+        Fail(kTooLarge);
         delete decoder;
         return nullptr;
     }

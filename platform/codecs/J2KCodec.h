@@ -16,6 +16,7 @@
 // Results of the int functions: 0 success, else an error number. Decode options: "bpp=4" (32-bit
 // pixels, bytes B, G, R, A in memory; grey is spread over B, G, R; alpha 255 without an alpha
 // component) and "rl=0" (full resolution), separated by ','; other options are refused.
+// Images wider or taller than 16384 pixels, or cut into more than 16384 tiles, are refused at open.
 // The handle reads the whole stream at open: seek(file, 0), then read until it gives 0; close(file)
 // is called before the open returns.
 

@@ -254,6 +254,25 @@ TEST_F(J2KTest, GreyIsSpreadOverTheChannels)
     EXPECT_EQ(PixelsOf(*image), expected);
 }
 
+TEST_F(J2KTest, HugeSizesAndTileCountsAreRefusedFromTheHeader)
+{
+    const std::string good = EncodeJ2K(16, 16, 1, std::vector<std::uint8_t>(256, 9), false);
+    ASSERT_NE(std::unique_ptr<Image>(Tesk::ImageLib::ReadJPEG2000(Write("ok.j2k", good))), nullptr);
+    auto put32 = [](std::string& bytes, std::size_t offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = char(value >> (24 - 8 * i));
+    };
+    std::string tall = good;
+    put32(tall, 12, 89360);
+    EXPECT_EQ(Tesk::ImageLib::ReadJPEG2000(Write("tall.j2k", tall)), nullptr);
+    std::string tiny = good;
+    put32(tiny, 8, 200);
+    put32(tiny, 12, 200);
+    put32(tiny, 24, 1);
+    put32(tiny, 28, 1);
+    EXPECT_EQ(Tesk::ImageLib::ReadJPEG2000(Write("tiles.j2k", tiny)), nullptr);
+}
+
 TEST_F(J2KTest, RefusalsAndCodecLife)
 {
     EXPECT_EQ(Tesk::ImageLib::ReadJPEG2000(Write("junk.j2k", "\xFF\x4F\xFF\x51 broken")), nullptr);

@@ -5,6 +5,7 @@
 #include "DDImage.h"
 #include "DDInterface.h"
 #include "DSoundManager.h"
+#include "Dialog.h"
 #include "Folders.h"
 #include "MemoryImage.h"
 #include "MersenneTwister.h"
@@ -13,6 +14,7 @@
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
 #include "TextHelpers.h"
+#include "WidgetManager.h"
 #include "WindowSystem.h"
 
 namespace Tesk
@@ -46,12 +48,25 @@ TeskAppBase::TeskAppBase()
 
     mDemoPrefix = "teskapp";
     mDemoFileName = mDemoPrefix + ".dmo";
+    mWidgetManager = new WidgetManager(this);
     gCrashApp = this;
 }
 
 TeskAppBase::~TeskAppBase()
 {
     ShutdownBody();
+
+    for (auto& [id, dialog] : mDialogMap)
+    {
+        mWidgetManager->RemoveWidget(dialog);
+        delete dialog;
+    }
+    mDialogMap.clear();
+    mDialogList.clear();
+    // Widgets still waiting for their deferred deletion have no other owner left.
+    for (auto& [depth, widget] : mDeferredDeletes)
+        DeleteWidget(widget);
+    mDeferredDeletes.clear();
 
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
     if (mInvisHWnd != nullptr)
@@ -60,6 +75,9 @@ TeskAppBase::~TeskAppBase()
         windows.DestroyAppWindow(mInvisHWnd);
         mInvisHWnd = nullptr;
     }
+
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
 
     for (auto& [key, record] : mSharedImageMap)
         delete record.mImage;
@@ -143,6 +161,7 @@ void TeskAppBase::Init()
     windows.SetUserData(mInvisHWnd, this);
 
     BeforeMakeWindow();
+    mWidgetManager->SetViewRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();
 
     if (mSoundManager == nullptr)

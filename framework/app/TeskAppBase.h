@@ -15,6 +15,8 @@
 
 #include "AspectRatio.h"
 #include "Buffer.h"
+#include "ButtonListener.h"
+#include "DialogListener.h"
 #include "PropertiesTarget.h"
 #include "Rect.h"
 #include "SharedImage.h"
@@ -40,19 +42,19 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-class TeskAppBase : public PropertiesTarget
+class TeskAppBase : public ButtonListener, public DialogListener, public PropertiesTarget
 {
 public:
     TeskAppBase();
 
     // Button listener slots (base behaviour: nothing).
-    virtual void ButtonPressWithCount(int id, int clickCount);
-    virtual void ButtonPress(int id);
-    virtual void ButtonClick(int id);
-    virtual void ButtonHeld(int id);
-    virtual void ButtonMouseEnter(int id);
-    virtual void ButtonMouseLeave(int id);
-    virtual void ButtonMouseMove(int id, int x, int y);
+    void ButtonPressWithCount(int id, int clickCount) override;
+    void ButtonPress(int id) override;
+    void ButtonClick(int id) override;
+    void ButtonHeld(int id) override;
+    void ButtonMouseEnter(int id) override;
+    void ButtonMouseLeave(int id) override;
+    void ButtonMouseMove(int id, int x, int y) override;
 
     virtual bool ProcessFrame(bool allowSleep);
     virtual void Update();
@@ -148,8 +150,8 @@ public:
     virtual bool CanRestoreWindow();
 
     // Dialog listener side: dialog buttons 1000 and 1001 become ids 2000 + and 3000 + dialog id.
-    virtual void DialogButtonPress(int dialogId, int buttonId);
-    virtual void DialogButtonClick(int dialogId, int buttonId);
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonClick(int dialogId, int buttonId) override;
 
     TeskAppBase(const TeskAppBase&) = delete;
     TeskAppBase& operator=(const TeskAppBase&) = delete;

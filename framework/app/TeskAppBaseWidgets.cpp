@@ -1,74 +1,189 @@
-// Every call the application object makes into the widget tree. The widget manager is made by the
-// widget tree's own code; until an application has one, mWidgetManager is null and input, updates
-// and drawing have no receiver, so each call here hands nothing on.
+// Every call the application object makes into the widget tree, and the application's dialogs.
+#include <algorithm>
+
+#include "Dialog.h"
 #include "TeskAppBase.h"
+#include "WidgetManager.h"
 
 namespace Tesk
 {
 
 bool TeskAppBase::WidgetsUpdateFrame()
 {
-    return false;
+    return mWidgetManager != nullptr && mWidgetManager->UpdateFrame();
 }
 
-void TeskAppBase::WidgetsUpdateFrameFraction(float) {}
+void TeskAppBase::WidgetsUpdateFrameFraction(float fraction)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->UpdateFrameFraction(fraction);
+}
 
 bool TeskAppBase::WidgetsDrawScreen()
 {
-    return false;
+    return mWidgetManager != nullptr && mWidgetManager->DrawScreen();
 }
 
-void TeskAppBase::WidgetsMarkAllDirty() {}
-void TeskAppBase::WidgetsSystemColorsChanged() {}
-void TeskAppBase::WidgetsKeyDown(int) {}
-void TeskAppBase::WidgetsKeyUp(int) {}
-void TeskAppBase::WidgetsKeyChar(int) {}
-void TeskAppBase::WidgetsMouseWheel(int) {}
-void TeskAppBase::WidgetsMapMouseToGame(int&, int&) {}
-void TeskAppBase::WidgetsMouseMove(int, int) {}
-void TeskAppBase::WidgetsMouseDown(int, int, int) {}
-void TeskAppBase::WidgetsMouseUp(int, int, int) {}
-void TeskAppBase::WidgetsMouseExit(int, int) {}
+void TeskAppBase::WidgetsMarkAllDirty()
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MarkAllDirty();
+}
+
+void TeskAppBase::WidgetsSystemColorsChanged()
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->SystemColorsChangedTree();
+}
+
+void TeskAppBase::WidgetsKeyDown(int key)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->KeyDown(key);
+}
+
+void TeskAppBase::WidgetsKeyUp(int key)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->KeyUp(key);
+}
+
+void TeskAppBase::WidgetsKeyChar(int ch)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->KeyChar(static_cast<char>(ch));
+}
+
+void TeskAppBase::WidgetsMouseWheel(int delta)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MouseWheel(delta);
+}
+
+void TeskAppBase::WidgetsMapMouseToGame(int& x, int& y)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MapMouseToGame(&x, &y);
+}
+
+void TeskAppBase::WidgetsMouseMove(int x, int y)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MouseMove(x, y);
+}
+
+void TeskAppBase::WidgetsMouseDown(int x, int y, int clickCount)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MouseDown(x, y, clickCount);
+}
+
+void TeskAppBase::WidgetsMouseUp(int x, int y, int clickCount)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MouseUp(x, y, clickCount);
+}
+
+void TeskAppBase::WidgetsMouseExit(int x, int y)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->MouseExit(x, y);
+}
 
 int TeskAppBase::WidgetsDownButtons()
 {
-    return 0;
+    return mWidgetManager != nullptr ? mWidgetManager->mButtonsDown : 0;
 }
 
-void TeskAppBase::WidgetsAppFocus(bool) {}
-void TeskAppBase::WidgetsReleaseMouseCapture() {}
-void TeskAppBase::WidgetsClearKeysDown() {}
-
-// Dialogs are widgets: without the widget tree none can be made, and only the bookkeeping of the
-// dialog map and list applies.
-Dialog* TeskAppBase::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
+void TeskAppBase::WidgetsAppFocus(bool gained)
 {
-    return nullptr;
+    if (mWidgetManager == nullptr)
+        return;
+    if (gained)
+        mWidgetManager->AppGotFocus();
+    else
+        mWidgetManager->AppLostFocus();
+}
+
+void TeskAppBase::WidgetsReleaseMouseCapture()
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->ReleaseMouseCapture();
+}
+
+void TeskAppBase::WidgetsClearKeysDown()
+{
+    if (mWidgetManager != nullptr)
+        std::fill(std::begin(mWidgetManager->mKeyDown), std::end(mWidgetManager->mKeyDown), false);
+}
+
+void TeskAppBase::DeleteWidget(Widget* widget)
+{
+    delete widget;
+}
+
+Dialog* TeskAppBase::NewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int buttonMode)
+{
+    return new Dialog(nullptr, nullptr, id, modal, header, lines, footer, buttonMode);
 }
 
 void TeskAppBase::AddDialog(int id, Dialog* dialog)
 {
+    // Adding the dialog that already holds the id again must not delete it.
+    if (dialog != nullptr && GetDialog(id) == dialog)
+        RemoveDialog(id, true, false);
     KillDialog(id);
     if (dialog == nullptr)
         return;
+    if (dialog->mWidth == 0)
+    {
+        int width = mWidth / 2;
+        int height = dialog->GetPreferredHeight(width);
+        dialog->Resize((mWidth - width) / 2, mHeight / 5, width, height);
+    }
     mDialogMap[id] = dialog;
     mDialogList.push_back(dialog);
+    mWidgetManager->AddWidget(dialog);
+    if (dialog->IsModal())
+    {
+        mWidgetManager->PushModalDefault(dialog);
+        ModalOpen();
+    }
 }
 
-void TeskAppBase::AddDialogByPointer(Dialog*) {}
-void TeskAppBase::KillDialogByPointer(Dialog*) {}
+void TeskAppBase::AddDialogByPointer(Dialog* dialog)
+{
+    if (dialog != nullptr)
+        AddDialog(dialog->mId, dialog);
+}
 
-bool TeskAppBase::RemoveDialog(int id, bool, bool)
+void TeskAppBase::KillDialogByPointer(Dialog* dialog)
+{
+    if (dialog != nullptr)
+        KillDialog(dialog->mId);
+}
+
+bool TeskAppBase::RemoveDialog(int id, bool removeWidget, bool deleteWidget)
 {
     auto it = mDialogMap.find(id);
     if (it == mDialogMap.end())
         return false;
-    mDialogList.remove(it->second);
+    Dialog* dialog = it->second;
+    if (dialog->mResult == -1)
+        dialog->mResult = 0;
+    mDialogList.remove(dialog);
     mDialogMap.erase(it);
+    if (removeWidget || deleteWidget)
+        mWidgetManager->RemoveWidget(dialog);
+    if (dialog->IsModal())
+    {
+        ModalClose();
+        mWidgetManager->PopModal(dialog);
+    }
+    if (deleteWidget)
+        SafeDeleteWidget(dialog);
     return true;
 }
-
-// A widget can only have been queued by code that has the widget tree, which deletes it.
-void TeskAppBase::DeleteWidget(Widget*) {}
 
 } // namespace Tesk

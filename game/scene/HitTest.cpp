@@ -3,6 +3,7 @@
 #include "KivFile.h"
 #include "SceneObjectKind.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,18 +40,35 @@ int KivFile::SampleForHit(const SceneObject& object, int x, int y, const ScenePi
     return alpha;
 }
 
+bool KivFile::OutOfReach(const SceneObject& object, float x, float y, float margin) const
+{
+    if (object.mMask != nullptr || object.mPartObject != nullptr)
+        return false;
+    if (object.mFrame < 0 || object.mFrame >= mFrameRectCount)
+        return true;
+    float reach = mFrameReach[object.mFrame] * std::fabs(object.mScale) + margin;
+    return std::fabs(x - object.mX) > reach || std::fabs(y - object.mY) > reach;
+}
+
 int KivFile::HitTest(int x, int y, int radius)
 {
     int sx = x - mOriginX;
     int sy = y - mOriginY;
     bool lit = mFlashlightOn || mUvLampOn;
     ScenePixels sheet = ScenePixels::Of(mSheet.get());
+    float margin = static_cast<float>(std::max(radius, 0));
+    float fy = static_cast<float>(sy);
     for (int i = static_cast<int>(mObjects.size()) - 1; i >= 0; --i)
     {
         SceneObject& object = *mObjects[i];
-        if (object.mHidden || (object.mFlags & FLAG_FADING_OUT) || OutsideTween(object) ||
-            (object.IsPassive() && object.mKind != KIND_PLAIN) || (object.mKind == KIND_DARK && lit) ||
-            object.mIsShadow)
+        if (object.mHidden || object.mIsShadow)
+            continue;
+        float fx = static_cast<float>(sx) - GetLayerOffset(object.mLayer);
+        // A cheap test on the sheet's frame first: most objects lie nowhere near the point.
+        if (sheet.bits != nullptr && OutOfReach(object, fx, fy, margin))
+            continue;
+        if ((object.mFlags & FLAG_FADING_OUT) || OutsideTween(object) ||
+            (object.IsPassive() && object.mKind != KIND_PLAIN) || (object.mKind == KIND_DARK && lit))
             continue;
 
         ScenePixels own;
@@ -60,7 +78,7 @@ int KivFile::HitTest(int x, int y, int radius)
             own = ScenePixels::Of(OwnPicture(object));
             pixels = &own;
         }
-        int px = sx - static_cast<int>(GetLayerOffset(object.mLayer));
+        int px = static_cast<int>(fx);
         int alpha = 0;
         if (radius <= 0)
         {

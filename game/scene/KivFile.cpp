@@ -92,6 +92,7 @@ bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
     mFrameSequence.clear();
     mNameFirstFrame.clear();
     mNames.clear();
+    mFrameReach.clear();
 
     SceneByteReader reader(data, size);
     int rectCount = ReadCount(reader, 8);
@@ -139,6 +140,8 @@ bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
     mFrameSequence = std::move(sequence);
     mNameFirstFrame = std::move(firstFrames);
     mNames = std::move(names);
+    for (const FrameRect& rect : mFrameRects)
+        mFrameReach.push_back(static_cast<float>(rect.Width() + rect.Height() + 2) * 0.01f);
     mLoaded = 1;
     return true;
 }
@@ -148,9 +151,10 @@ bool KivFile::LoadObjects(int variant)
     mObjects.clear();
     std::string path = ScenePath();
     if (variant != 0)
-        path += "_" + std::to_string(variant);
+        path.append(1, '_').append(std::to_string(variant));
+    path.append(".dat");
     std::vector<std::uint8_t> bytes;
-    if (!ReadSceneFile(path + ".dat", bytes))
+    if (!ReadSceneFile(path, bytes))
         return false;
     LoadObjectsFromBytes(bytes.data(), bytes.size());
     return true;
@@ -235,13 +239,6 @@ std::int16_t KivFile::GetSequenceFrame(int nameId, int k) const
     if (position < 0)
         position += length;
     return mFrameSequence[mNameFirstFrame[nameId] + position];
-}
-
-const FrameRect* KivFile::GetFrameRect(int frame) const
-{
-    if (frame < 0 || frame >= mFrameRectCount)
-        return nullptr;
-    return &mFrameRects[frame];
 }
 
 int KivFile::GetFrameWidth(int frame) const

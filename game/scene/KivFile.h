@@ -88,6 +88,9 @@ public:
     std::vector<std::int16_t> mNameFirstFrame;
     std::int16_t mNameCount = 0;
     std::vector<std::string> mNames;
+    // Per frame rectangle, (width + height + 2) / 100: times an object's scale, a distance from
+    // its centre beyond which no rotation of the frame reaches.
+    std::vector<float> mFrameReach;
 
     // Builds the scene Data/<scene>/: tables, objects, and the pictures when loadImagesNow.
     KivFile(TeskAppBase* app, const std::string& scene, bool loadImagesNow);
@@ -110,7 +113,10 @@ public:
     // the name is unknown or its sequence is empty.
     std::int16_t GetSequenceFrame(int nameId, int k) const;
     // Null for an index outside the frame table.
-    const FrameRect* GetFrameRect(int frame) const;
+    const FrameRect* GetFrameRect(int frame) const
+    {
+        return frame >= 0 && frame < mFrameRectCount ? &mFrameRects[frame] : nullptr;
+    }
     int GetFrameWidth(int frame) const;
     int GetFrameHeight(int frame) const;
     int GetFrameX(int frame) const;
@@ -151,6 +157,8 @@ private:
     std::unique_ptr<Image> LoadPicture(const std::string& path) const;
     int ObjectWidthOrHeight(unsigned index, bool width) const;
     int IndexOf(const SceneObject* object) const;
+    // True when the object's frame on the sheet cannot cover (x, y), give or take margin.
+    bool OutOfReach(const SceneObject& object, float x, float y, float margin) const;
     int SampleForHit(const SceneObject& object, int x, int y, const ScenePixels& sheet);
     Image* OwnPicture(SceneObject& object);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BSplineCurve.h"
+
 #include <cstdint>
 #include <string>
 
@@ -34,6 +36,8 @@ public:
     float mTime = 0;
     SceneObject* mPartObject = nullptr;
     SceneObject* mPartTarget = nullptr;
+    // The eased rotation, made on first use.
+    BSplineCurve mEasingCurve;
 };
 
 } // namespace Tesk

@@ -222,14 +222,16 @@ int SceneObject::SampleOwnShape(float x, float y, const ScenePixels& pixels, con
     }
     else
     {
-        if (mRotation != mTrigRotation)
+        if (mRotation != mCachedRotation || mScale != mCachedScale)
         {
             double radians = mRotation * std::numbers::pi / 180.0;
             mCos = std::cos(radians);
             mSin = std::sin(radians);
-            mTrigRotation = mRotation;
+            mInverseScale = 100.0 / mScale;
+            mCachedRotation = mRotation;
+            mCachedScale = mScale;
         }
-        double s = 100.0 / mScale;
+        double s = mInverseScale;
         px = w / 2 + s * (dx * mCos - dy * mSin);
         py = s * (dx * mSin + dy * mCos) + h / 2;
     }

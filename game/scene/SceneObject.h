@@ -28,27 +28,46 @@ struct ScenePixels
 
 // One named object of a scene: a sprite at its centre showing one frame of the scene's sheet (or
 // a picture of its own), with scale, rotation, colour and opacity. The scene owns it.
-class SceneObject
+class alignas(64) SceneObject
 {
 public:
-    float mFlightProgress = 0;
+    // What a hit test reads of every object comes first, so that it shares few cache lines.
     std::unique_ptr<ObjectTween> mTween;
-    KivFile* mScene;
     std::unique_ptr<Image> mImage;
+    SceneObject* mMask = nullptr;
+    SceneObject* mPartObject = nullptr;
+    float mX = 0;
+    float mY = 0;
+    float mScale = 100;
+    float mRotation = 0;
+    std::int32_t mKind = 0;
+    std::int32_t mLayer = 1;
+    std::int32_t mFlags = 0;
+    // A FrameRect index; -1 when the object's name has no frame.
+    std::int16_t mFrame = 0;
+    std::uint8_t mIsShadow = 0;
+    std::uint8_t mHidden = 0;
+
+private:
+    // The rotation and scale for which mCos, mSin and mInverseScale hold, so that hit tests do no
+    // trigonometry or division per call.
+    mutable float mCachedRotation = 0;
+    mutable float mCachedScale = 100;
+    mutable double mCos = 1;
+    mutable double mSin = 0;
+    mutable double mInverseScale = 1;
+
+public:
+    float mFlightProgress = 0;
+    KivFile* mScene;
     std::unique_ptr<KivFile> mSubScene;
     std::vector<std::int32_t> mBrightPixels;
     std::uint8_t mParticleBurst = 0;
-    std::uint8_t mIsShadow = 0;
     std::uint8_t mCentred = 0;
     std::uint8_t mInvisible = 0;
-    std::int32_t mKind = 0;
-    std::uint8_t mHidden = 0;
-    std::int32_t mLayer = 1;
     std::int32_t mDepth = 1;
     std::uint8_t mZLayer = 0;
     std::uint8_t mVLayer = 0;
-    float mX = 0;
-    float mY = 0;
     float mHomeX = 0;
     float mHomeY = 0;
     float mAlpha = 255;
@@ -71,22 +90,15 @@ public:
     float mSavedRotation = 0;
     float mSavedX = 0;
     float mSavedY = 0;
-    float mScale = 100;
-    float mRotation = 0;
     float mFadeSpeed = 2;
-    // A FrameRect index; -1 when the object's name has no frame.
-    std::int16_t mFrame = 0;
     float mFramePos = 0;
     std::uint8_t mTagged = 0;
     std::uint16_t mNameId = 0;
-    std::int32_t mFlags = 0;
     std::int32_t mSavedFlags = -1;
     SceneObject* mShadow = nullptr;
     SceneObject* mFireObject = nullptr;
-    SceneObject* mMask = nullptr;
     SceneObject* mItemObject = nullptr;
     SceneObject* mPartTarget = nullptr;
-    SceneObject* mPartObject = nullptr;
     std::uint8_t mIsPartLinked = 0;
     std::uint8_t mIsPart = 0;
     std::string mLabel;
@@ -120,11 +132,6 @@ public:
     int SamplePixel(int x, int y, const ScenePixels& pixels, const KivFile* scene, bool wantColour) const;
 
 private:
-    // Rotation for which mCos and mSin hold, so that hit tests do no trigonometry per call.
-    mutable float mTrigRotation = 0;
-    mutable double mCos = 1;
-    mutable double mSin = 0;
-
     int SampleOwnShape(float x, float y, const ScenePixels& pixels, const KivFile* scene,
                        bool wantColour) const;
 };

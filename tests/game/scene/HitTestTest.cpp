@@ -139,6 +139,11 @@ TEST(HitTest, LayerOffsetAndOrigin)
     scene->mOriginY = 20;
     EXPECT_EQ(scene->HitTest(160, 70, 0), 0);
     EXPECT_EQ(scene->HitTest(60, 70, 0), -1);
+    // The point minus a fractional offset is truncated as a whole: 152 - 110.75 = 41.25 lies
+    // left of the frame's first column 42.
+    scene->mLayerOffsets[2] = 100.75f;
+    EXPECT_EQ(scene->HitTest(152, 70, 0), -1);
+    EXPECT_EQ(scene->HitTest(153, 70, 0), 0);
 }
 
 TEST(HitTest, SkippedObjects)

@@ -7,6 +7,8 @@
 #include "SWTriTypes.h"
 #include "SWTriWalk.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <type_traits>
 
@@ -156,7 +158,64 @@ template <typename Dest, int Flags> struct SWTriTexturedStage
 
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
     {
-        SWTriEachPixel<kVertexColors ? 6 : 2>(*this, p, n, q, dqdx);
+        if constexpr (kSWTriIsArgb<Dest> && kBlended && !kFactor && !kBilinear)
+            SpanBlendedOverOpaque(p, n, q, dqdx);
+        else
+            SWTriEachPixel<kVertexColors ? 6 : 2>(*this, p, n, q, dqdx);
+    }
+
+    // The plain blended image draw, four pixels at a time while the destination is opaque (then
+    // every quotient of the blend is a shift); other groups of four go pixel by pixel.
+    void SpanBlendedOverOpaque(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
+    {
+        std::uint32_t u = q[0];
+        std::uint32_t v = q[1];
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i all255 = _mm_set1_epi16(255);
+        const __m128i all256 = _mm_set1_epi16(256);
+        for (; n >= 4; n -= 4, p += 4)
+        {
+            alignas(16) std::uint32_t t[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                t[i] = SWTriTexel(bits, count, (v >> 16) * width + (u >> 16));
+                u += dqdx[0];
+                v += dqdx[1];
+            }
+            const __m128i texels = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(dest, _mm_set1_epi32(0x00FFFFFF)),
+                                                  _mm_set1_epi32(-1))) != 0xFFFF)
+            {
+                for (int i = 0; i < 4; ++i)
+                    if ((t[i] >> 24) > 8)
+                        ArgbWrite(p + i, t[i] & 0xFFFFFFu, t[i] >> 24, 0, 0, 0, 0);
+                continue;
+            }
+            // Per channel: ((D * 255 >> 8) * (256 - A) >> 8) + (C * A >> 8), all within 16 bits.
+            auto blend = [&](__m128i t16, __m128i d16) {
+                const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t16, 0xFF), 0xFF);
+                const __m128i source = _mm_srli_epi16(_mm_mullo_epi16(t16, a16), 8);
+                const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(d16, all255), 8);
+                const __m128i weighted = _mm_srli_epi16(_mm_mullo_epi16(kept, _mm_sub_epi16(all256, a16)), 8);
+                return _mm_add_epi16(weighted, source);
+            };
+            const __m128i blended = _mm_or_si128(
+                _mm_packus_epi16(blend(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(dest, zero)),
+                                 blend(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(dest, zero))),
+                alphaByte);
+            const __m128i alpha = _mm_srli_epi32(texels, 24);
+            const __m128i opaque = _mm_cmpgt_epi32(alpha, _mm_set1_epi32(239));
+            const __m128i skip = _mm_cmplt_epi32(alpha, _mm_set1_epi32(9));
+            __m128i out = _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(texels, alphaByte)),
+                                       _mm_andnot_si128(opaque, blended));
+            out = _mm_or_si128(_mm_and_si128(skip, dest), _mm_andnot_si128(skip, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+        }
+        q[0] = u;
+        q[1] = v;
+        SWTriEachPixel<2>(*this, p, n, q, dqdx);
     }
 };
 

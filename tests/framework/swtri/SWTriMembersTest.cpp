@@ -111,6 +111,9 @@ TEST_P(SWTriMembers, MatchTheModelBitForBit)
         std::vector<unsigned char> initial(static_cast<std::size_t>(pitch) * (kHeight + 1) + 8);
         for (auto& byte : initial)
             byte = static_cast<unsigned char>(rng());
+        if (group == 0 && rng() % 2 == 0)
+            for (std::size_t i = 3; i < initial.size(); i += 4)
+                initial[i] = 0xFF; // opaque destinations take the four-pixel path
         std::vector<unsigned char> expected = initial;
         std::vector<unsigned char> actual = initial;
         SWTriFixedVertex vertices[3];

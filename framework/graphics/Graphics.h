@@ -19,6 +19,14 @@ class Transform;
 struct Span;
 struct TriVertex;
 
+// Horizontal placement of a text line in a given width.
+enum TextJustify
+{
+    TextJustifyLeft = -1,
+    TextJustifyCentered = 0,
+    TextJustifyRight = 1
+};
+
 // The empty image a Graphics made without an image draws into (0 x 0, so its clip is empty).
 extern Image gEmptyImage;
 
@@ -111,6 +119,19 @@ public:
     void DrawString(const std::string& text, int x, int y);
     // 0 without a font.
     int GetStringWidth(const std::string& text) const;
+
+    // Text with inline colour codes and word wrap; justify is a TextJustify value.
+    int DrawColorCodedString(const std::string& text, int x, int y, int width, int justify, bool draw,
+                             int start, int length, int oldColor);
+    int DrawColorCodedString(const std::string& text, int x, int y, int oldColor = -1);
+    int DrawWrappedString(const Rect& box, const std::string& text, int lineSpacing = -1, int justify = -1,
+                          int* maxWidth = nullptr, int length = -1, int* lineWidth = nullptr);
+    int DrawWrappedStringAt(const std::string& text, int x, int y, int width, int lineSpacing = -1,
+                            int justify = -1, int* maxWidth = nullptr);
+    int GetWrappedStringHeight(int width, const std::string& text, int lineSpacing = -1,
+                               int* maxWidth = nullptr) const;
+    int DrawWrappedLine(int length, int start, Graphics* g, const std::string& text, int x, int y, int width,
+                        int justify, bool draw, int oldColor, int totalLength);
 
     // Plain, sub-pixel and mirrored image draws.
     void DrawImage(Image* image, int x, int y);

@@ -101,7 +101,7 @@ TEST(TweenTest, FadeReachesFullAlphaAtAQuarterAndFadesFromThreeQuarters)
     {
         float p;
         int alpha;
-    } cases[] = {{0, 0}, {0.125f, 127}, {0.25f, 200}, {0.5f, 200}, {0.75f, 200}, {0.875f, 100}, {1, 0}};
+    } cases[] = {{0, 0}, {0.125f, 100}, {0.25f, 200}, {0.5f, 200}, {0.75f, 200}, {0.875f, 100}, {1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(TweenAlpha(tween, c.p, 200), c.alpha) << c.p;
 }

@@ -170,20 +170,27 @@ template <typename Dest, int Flags> struct SWTriTexturedStage
     {
         std::uint32_t u = q[0];
         std::uint32_t v = q[1];
+        const std::uint32_t du = dqdx[0];
+        const std::uint32_t dv = dqdx[1];
+        const std::uint32_t* const texels0 = bits;
+        const std::uint32_t texWidth = width;
+        const std::uint32_t texCount = count;
         const __m128i zero = _mm_setzero_si128();
         const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
         const __m128i all255 = _mm_set1_epi16(255);
         const __m128i all256 = _mm_set1_epi16(256);
         for (; n >= 4; n -= 4, p += 4)
         {
-            alignas(16) std::uint32_t t[4];
+            std::uint32_t t[4];
             for (int i = 0; i < 4; ++i)
             {
-                t[i] = SWTriTexel(bits, count, (v >> 16) * width + (u >> 16));
-                u += dqdx[0];
-                v += dqdx[1];
+                t[i] = SWTriTexel(texels0, texCount, (v >> 16) * texWidth + (u >> 16));
+                u += du;
+                v += dv;
             }
-            const __m128i texels = _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+            // Built from registers: a vector load of four fresh scalar stores would stall.
+            const __m128i texels = _mm_set_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]),
+                                                 static_cast<int>(t[1]), static_cast<int>(t[0]));
             const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(dest, _mm_set1_epi32(0x00FFFFFF)),
                                                   _mm_set1_epi32(-1))) != 0xFFFF)

@@ -124,18 +124,24 @@ inline void SWTriWalk(const SWTriFixedVertex* vertices, void* destBits, int dest
     }
 }
 
-// Runs stage.Shade over a span, stepping the interpolants after every pixel.
+// Runs stage.Shade over a span, stepping the interpolants after every pixel. Works on local
+// copies so that pixel stores cannot force the stage's fields and steps to be reloaded.
 template <int Count, typename Pixel, typename Stage>
-inline void SWTriEachPixel(Stage& stage, Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
+inline void SWTriEachPixel(const Stage& stage, Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
 {
-    std::uint32_t local[Count > 0 ? Count : 1];
+    Stage local = stage;
+    std::uint32_t value[Count > 0 ? Count : 1];
+    std::uint32_t step[Count > 0 ? Count : 1];
     for (int i = 0; i < Count; ++i)
-        local[i] = q[i];
+    {
+        value[i] = q[i];
+        step[i] = dqdx[i];
+    }
     for (; n > 0; --n, ++p)
     {
-        stage.Shade(p, local);
+        local.Shade(p, value);
         for (int i = 0; i < Count; ++i)
-            local[i] += dqdx[i];
+            value[i] += step[i];
     }
 }
 

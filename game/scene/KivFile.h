@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameRect.h"
+#include "ParticleEmitter.h"
 #include "SceneObject.h"
 
 #include <cstddef>
@@ -72,6 +73,11 @@ public:
     float mGodRaysTimer = 0;
     float mGodRaysLight = 100;
     float mGodRaysTarget = 100;
+    std::unique_ptr<ParticleEmitter> mEmitter;
+    std::unique_ptr<ParticleEmitter> mOverlayEmitter;
+    std::unique_ptr<ParticleEmitter> mSmokeEmitter;
+    std::unique_ptr<ParticleEmitter> mSteamEmitter;
+    std::unique_ptr<ParticleEmitter> mLeafEmitter;
     std::unique_ptr<Image> mSheet;
     std::unique_ptr<Image> mSheetBw;
     std::unique_ptr<Image> mBackground;
@@ -151,6 +157,9 @@ public:
     // Index of the object hit at screen point (x, y), -1 for none; radius > 0 also looks at
     // a grid of points around it.
     int HitTest(int x, int y, int radius);
+
+    // One frame of the scene's animation; dt in update ticks of 10 ms.
+    void Update(float dt);
 
 private:
     std::string ScenePath() const;

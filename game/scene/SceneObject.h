@@ -2,6 +2,8 @@
 
 #include "Image.h"
 #include "ObjectTween.h"
+#include "ParticleEmitter.h"
+#include "SceneVideo.h"
 #include "TriVertex.h"
 
 #include <cstdint>
@@ -105,6 +107,13 @@ public:
     std::string mDisplayName;
     TriVertex mQuad[6] = {};
     std::uint8_t mQuadValid = 0;
+    std::unique_ptr<BSplineCurve> mFlightPath;
+    std::unique_ptr<SceneVideo> mVideo;
+    std::unique_ptr<ParticleEmitter> mEmitter;
+    std::unique_ptr<ParticleEmitter> mSplashEmitter;
+    float mEffectTimer = 0;
+    // Return home at constant speed and stop there, instead of approaching and being held.
+    std::uint8_t mSteadyReturn = 0;
 
     explicit SceneObject(KivFile* scene);
     ~SceneObject();

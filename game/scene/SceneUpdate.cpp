@@ -1,0 +1,376 @@
+#include "KivFile.h"
+
+#include "ClassicRandom.h"
+#include "SceneObjectKind.h"
+#include "SceneSounds.h"
+#include "TeskAppBase.h"
+
+#include <cmath>
+
+namespace Tesk
+{
+
+namespace
+{
+
+// Without an application (tests, tools) the logical screen is the narrow one.
+void ScreenSize(const KivFile& scene, int& width, int& height)
+{
+    width = scene.mApp != nullptr ? scene.mApp->mWidth : 1024;
+    height = scene.mApp != nullptr ? scene.mApp->mHeight : 768;
+}
+
+float RandomUnit()
+{
+    return static_cast<float>(ClassicRand() % 255) / 255.0f;
+}
+
+void UpdateQuake(KivFile& scene, float s)
+{
+    if (!(scene.mQuake > 0))
+        return;
+    int before = static_cast<int>(scene.mQuake * 30);
+    scene.mQuake -= s;
+    int after = static_cast<int>(scene.mQuake * 30);
+    if (before != after)
+    {
+        scene.mOriginX =
+            static_cast<std::int32_t>((RandomUnit() - 0.5f) * 100 * scene.mQuake / 5 + scene.mBaseOriginX);
+        scene.mOriginY =
+            static_cast<std::int32_t>((RandomUnit() - 0.5f) * 100 * scene.mQuake / 5 + scene.mBaseOriginY);
+    }
+    if (scene.mQuake <= 0)
+    {
+        scene.mQuake = 0;
+        scene.mOriginX = scene.mBaseOriginX;
+        scene.mOriginY = scene.mBaseOriginY;
+    }
+}
+
+void UpdateFlickerLevels(KivFile& scene, float dt, float s)
+{
+    if (scene.mHasFireplace)
+    {
+        scene.mFireplaceLight += (scene.mFireplaceTarget - scene.mFireplaceLight) * dt * 0.1f;
+        scene.mFireplaceTimer -= s;
+        if (scene.mFireplaceTimer <= 0)
+        {
+            int m = static_cast<int>(scene.mFireplaceMin);
+            scene.mFireplaceTimer = 0.1f;
+            // A minimum of 255 or more leaves no range to draw from.
+            scene.mFireplaceTarget = static_cast<float>(m < 255 ? m + ClassicRand() % (255 - m) : m);
+        }
+    }
+    if (scene.mHasGodRays)
+    {
+        float step = 100 * s;
+        float gap = scene.mGodRaysTarget - scene.mGodRaysLight;
+        scene.mGodRaysLight =
+            std::fabs(gap) <= step ? scene.mGodRaysTarget : scene.mGodRaysLight + (gap > 0 ? step : -step);
+        scene.mGodRaysTimer -= s;
+        if (scene.mGodRaysTimer <= 0)
+        {
+            scene.mGodRaysTimer = static_cast<float>(ClassicRand() % 2) + 0.5f;
+            scene.mGodRaysTarget = static_cast<float>(ClassicRand() % 255);
+        }
+    }
+}
+
+void EndPartAnimation(const KivFile& scene, const ObjectTween& tween)
+{
+    tween.mPartObject->Show(false);
+    tween.mPartTarget->Hide(false);
+    if (tween.mPutSound && !PlaySceneSound(std::string("put/") + scene.GetName(tween.mPartObject->mNameId)))
+        PlaySceneSound("put/default");
+}
+
+void UpdateTweenClock(const KivFile& scene, SceneObject& object, float s)
+{
+    ObjectTween* tween = object.mTween.get();
+    if (tween == nullptr || !tween->mRunning)
+        return;
+    if (!tween->mReverse)
+    {
+        tween->mTime += s;
+        if (tween->mEnd > tween->mTime)
+            return;
+        tween->mTime = tween->mEnd;
+        if (!tween->mHoldEnd)
+        {
+            tween->mTime = tween->mStart;
+            tween->mRunning = tween->mLoop;
+        }
+        else if (tween->mLoop)
+        {
+            tween->mTime = tween->mStart;
+        }
+        else
+        {
+            if (tween->mHideAtEnd)
+                object.Hide(true);
+            tween->mRunning = 0;
+            if (tween->mPartObject != nullptr && tween->mPartTarget != nullptr)
+                EndPartAnimation(scene, *tween);
+        }
+        return;
+    }
+    tween->mTime -= s;
+    if (tween->mTime > tween->mStart)
+        return;
+    tween->mTime = tween->mStart;
+    if (!tween->mHoldEnd)
+    {
+        tween->mTime = tween->mEnd;
+        tween->mRunning = tween->mLoop;
+    }
+    else
+    {
+        tween->mRunning = 0;
+    }
+}
+
+void AddBurstParticle(KivFile& scene, float x, float y, float vx, float vy, float speed, int layer)
+{
+    float length = std::sqrt(vx * vx + vy * vy);
+    if (!(length > 0) || scene.mOverlayEmitter == nullptr)
+        return;
+    Particle particle;
+    particle.mRed = 255;
+    particle.mGreen = 100;
+    particle.mBlue = 100;
+    particle.mX = x;
+    particle.mY = y;
+    particle.mVX = vx / (length / speed);
+    particle.mVY = vy / (length / speed);
+    particle.mLayer = layer;
+    scene.mOverlayEmitter->AddParticle(particle);
+}
+
+void UpdateBurst(KivFile& scene, SceneObject& object, unsigned index, float s)
+{
+    if (!object.mParticleBurst)
+        return;
+    float p = object.mBurstTime;
+    object.mBurstTime += s;
+    float t = object.mBurstTime;
+    if (t > 10)
+        object.mParticleBurst = 0;
+    float w = static_cast<float>(scene.GetObjectWidth(index));
+    float h = static_cast<float>(scene.GetObjectHeight(index));
+    float g = 1;
+    float o = 0;
+    if (t < 1)
+    {
+        w = h = 1;
+        g = t;
+        o = scene.GetLayerOffset(object.mLayer);
+    }
+    else if (t <= 2)
+    {
+        w *= t - 1;
+        h *= t - 1;
+    }
+    w = std::max(w, 1.0f);
+    h = std::max(h, 1.0f);
+    int width = 0;
+    int height = 0;
+    ScreenSize(scene, width, height);
+    float cornerX = static_cast<float>(width - 69);
+    float cornerY = static_cast<float>(height - 93);
+    float dx = object.mX + scene.mOriginX + o - cornerX;
+    float dy = object.mY + scene.mOriginY - cornerY;
+    for (int k = 0; k < 5; ++k)
+    {
+        float gk = t > 0.1f && t < 1 ? p + (t - p) * k / 5 : g;
+        float bx = gk * dx + cornerX;
+        float by = gk * dy + cornerY;
+        if (t < 1)
+        {
+            float vx = static_cast<float>(ClassicRand() % 255 - 128);
+            float vy = static_cast<float>(ClassicRand() % 255 - 128);
+            AddBurstParticle(scene, bx, by, vx, vy, 10, -1);
+            continue;
+        }
+        int a = std::max(1, static_cast<int>(w - w * 0.9f));
+        int b = std::max(1, static_cast<int>(h - h * 0.9f));
+        float angle = static_cast<float>(ClassicRand() % 1024) / 1024 * 2 * 3.14159265f;
+        float x = std::sin(angle) * (static_cast<float>(ClassicRand() % a) + w * 0.5f) + bx;
+        float y = std::cos(angle) * (static_cast<float>(ClassicRand() % b) + h * 0.5f) + by;
+        AddBurstParticle(scene, x, y, x - bx, y - by, 25, object.mLayer);
+    }
+}
+
+// A few red sparks fly off the visible pixels of an object that starts its way to the inventory.
+void SparkAwayFrom(KivFile& scene, SceneObject& object, unsigned index)
+{
+    int w = scene.GetObjectWidth(index);
+    int h = scene.GetObjectHeight(index);
+    if (w <= 0 || h <= 0 || scene.mEmitter == nullptr)
+        return;
+    Image* picture = scene.mSheet != nullptr ? scene.mSheet.get() : object.mImage.get();
+    for (int tries = 0; tries < 10; ++tries)
+    {
+        int x = static_cast<int>(object.mX - w / 2 + ClassicRand() % w);
+        int y = static_cast<int>(object.mY - h / 2 + ClassicRand() % h);
+        float dx = x - object.mX;
+        float dy = y - object.mY;
+        float length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0) || object.SamplePixel(x, y, picture, &scene, false) <= 64)
+            continue;
+        Particle particle;
+        particle.mRed = 255;
+        particle.mGreen = 100;
+        particle.mBlue = 100;
+        particle.mX = static_cast<float>(x + scene.mOriginX);
+        particle.mY = static_cast<float>(y + scene.mOriginY);
+        particle.mVX = dx * 25 / length;
+        particle.mVY = dy * 25 / length;
+        scene.mEmitter->AddParticle(particle);
+        return;
+    }
+}
+
+void UpdateFlight(KivFile& scene, SceneObject& object, unsigned index, float s)
+{
+    float& p = object.mFlightProgress;
+    if (p < 0.05f)
+    {
+        p += (scene.mIsHoScene ? 0.2f : 0.15f) * s;
+        object.mScale += s * (20 + 500 * std::sin(100 * p));
+    }
+    else if (p < 0.3f)
+    {
+        p += (scene.mIsHoScene ? 0.5f : 0.4f) * s;
+    }
+    else if (!scene.mIsHoScene)
+    {
+        p = 1;
+    }
+    else
+    {
+        const BSplineCurve& path = *object.mFlightPath;
+        float u = (p - 0.3f) / 0.7f;
+        float point[2] = {path.mPoints[path.mLastIndex][0], path.mPoints[path.mLastIndex][1]};
+        if (u < 1 && path.mReady)
+            BSplinePoint(path.mPoints, path.mLastIndex, path.mOrder, path.mKnots,
+                         u * static_cast<float>(path.mLastIndex - path.mOrder + 2), point);
+        object.mX = point[0];
+        object.mY = point[1];
+        p += 0.5f * s;
+    }
+    object.InvalidateQuad();
+    if (p < 0.1f)
+        SparkAwayFrom(scene, object, index);
+}
+
+void UpdateFades(KivFile& scene, SceneObject& object, unsigned index, float s)
+{
+    if (object.mFlags & FLAG_FADING_OUT)
+    {
+        if (object.mFlightPath != nullptr && object.mFlightProgress < 1)
+        {
+            UpdateFlight(scene, object, index, s);
+        }
+        else
+        {
+            if (object.mFlightPath != nullptr)
+                object.mScale -= 150 * s;
+            if (object.mAlpha <= 0 || (object.mAlpha -= object.mFadeSpeed * s * 255 * 400 / 300) <= 0)
+            {
+                object.mHidden = 1;
+                object.mAlpha = 0;
+                object.mFlags &= ~FLAG_FADING_OUT;
+            }
+        }
+    }
+    if (object.mAlpha < 255 && (object.mFlags & FLAG_FADING_IN))
+    {
+        object.mHidden = 0;
+        object.mAlpha += object.mFadeSpeed * s * 255 * 500 / 300;
+        if (object.mAlpha >= 255)
+        {
+            object.mAlpha = 255;
+            object.mFlags &= ~FLAG_FADING_IN;
+        }
+    }
+}
+
+void UpdateReturnHome(SceneObject& object, float s)
+{
+    if (!(object.mFlags & FLAG_MOVING_HOME))
+        return;
+    float dx = object.mHomeX - object.mX;
+    float dy = object.mHomeY - object.mY;
+    float length = std::sqrt(dx * dx + dy * dy);
+    bool arrive = false;
+    if (object.mSteadyReturn)
+    {
+        float step = 384 * s;
+        if (dx * dx + dy * dy <= 0 || step > length)
+        {
+            object.mFlags &= ~FLAG_MOVING_HOME;
+            arrive = true;
+        }
+        else
+        {
+            object.mX += dx / length * step;
+            object.mY += dy / length * step;
+        }
+    }
+    else if (std::floor(length) != 0)
+    {
+        object.mX += dx * 4 * s;
+        object.mY += dy * 4 * s;
+        float nx = object.mHomeX - object.mX;
+        float ny = object.mHomeY - object.mY;
+        arrive = std::sqrt(nx * nx + ny * ny) > length;
+    }
+    else
+    {
+        arrive = true;
+    }
+    if (arrive)
+    {
+        object.mX = object.mHomeX;
+        object.mY = object.mHomeY;
+    }
+    object.InvalidateQuad();
+}
+
+void UpdateFrameAnimation(const KivFile& scene, SceneObject& object, float s)
+{
+    if (!(object.mFlags & FLAG_ANIMATE))
+        return;
+    object.mFramePos += 10 * s;
+    int length = scene.GetSequenceLength(object.mNameId);
+    if (length <= 0)
+        return;
+    object.mFrame = scene.GetSequenceFrame(object.mNameId, static_cast<int>(object.mFramePos) % length);
+    object.mQuadValid = 0;
+}
+
+} // namespace
+
+void KivFile::Update(float dt)
+{
+    float s = dt * 0.01f;
+    UpdateQuake(*this, s);
+    for (ParticleEmitter* emitter : {mEmitter.get(), mOverlayEmitter.get(), mSmokeEmitter.get(),
+                                     mSteamEmitter.get(), mLeafEmitter.get()})
+        if (emitter != nullptr)
+            emitter->Update(s);
+    UpdateFlickerLevels(*this, dt, s);
+    for (unsigned i = 0; i < mObjects.size(); ++i)
+    {
+        SceneObject& object = *mObjects[i];
+        UpdateTweenClock(*this, object, s);
+        if (object.mVideo != nullptr)
+            object.mVideo->Update(dt);
+        UpdateBurst(*this, object, i, s);
+        UpdateFades(*this, object, i, s);
+        UpdateReturnHome(object, s);
+        UpdateFrameAnimation(*this, object, s);
+    }
+}
+
+} // namespace Tesk

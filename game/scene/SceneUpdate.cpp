@@ -349,6 +349,221 @@ void UpdateFrameAnimation(const KivFile& scene, SceneObject& object, float s)
     object.mQuadValid = 0;
 }
 
+void UpdateKindAnimation(SceneObject& object, float s)
+{
+    if (object.mHidden)
+        return;
+    bool fadingOut = (object.mFlags & FLAG_FADING_OUT) != 0;
+    switch (object.mKind)
+    {
+    case KIND_TALK:
+        object.mSparklePhase += s;
+        object.mInvisible = std::sin(8 * object.mSparklePhase) > 0;
+        break;
+    case KIND_GHOST_TALK:
+        object.mSparklePhase += s;
+        if (!fadingOut)
+            object.mAlpha = std::fabs(std::sin(4 * object.mSparklePhase)) * 100 + 150;
+        break;
+    case KIND_MORPH: {
+        float& phase = object.mSparklePhase;
+        phase += 0.9f * s;
+        if (fadingOut)
+            break;
+        // The alpha reaches 256 at phase 1; the drawing clamps it.
+        if (phase <= 1)
+            object.mAlpha = phase * 255 + 1;
+        else if (phase >= 5 && phase <= 6)
+            object.mAlpha = (1 - (phase - 5)) * 255 + 1;
+        else if (phase > 6 && phase < 10)
+            object.mAlpha = 1;
+        else if (phase >= 10)
+            phase = 0;
+        break;
+    }
+    case KIND_STAR:
+        object.mSparklePhase -= s;
+        if (object.mSparklePhase > 0)
+        {
+            if (!object.mInvisible && object.mSparklePhase < 1)
+                object.mAlpha = object.mSparklePhase * 255;
+        }
+        else
+        {
+            object.mInvisible = !object.mInvisible;
+            object.mSparklePhase = static_cast<float>(ClassicRand() % 255) * 2 / 255 + 2;
+        }
+        break;
+    case KIND_LAMP:
+    case KIND_HANG_LIGHT:
+        object.mSparklePhase += (object.mEffectParam - object.mSparklePhase) * 0.1f;
+        object.mEffectTimer -= s;
+        if (object.mEffectTimer <= 0)
+        {
+            object.mEffectTimer = static_cast<float>(ClassicRand() % 255) / 255 + 0.3f;
+            object.mEffectParam = static_cast<float>(ClassicRand() % 155 + 100);
+            if (object.mKind == KIND_HANG_LIGHT && object.mEffectParam > 230)
+                PlaySceneSound("SPARK");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Blinks(const SceneObject& object)
+{
+    return object.mBlink && object.mAlpha > 0 && !object.mHidden;
+}
+
+void UpdateBlink(const KivFile& scene, SceneObject& object, int& passed, float s)
+{
+    if (!Blinks(object))
+        return;
+    if (object.mSparklePhase <= 0)
+    {
+        object.mSparklePhase = static_cast<float>((passed + 1) * 4 + 2);
+    }
+    else
+    {
+        object.mSparklePhase -= s;
+        if (object.mSparklePhase <= 0)
+        {
+            int n = 0;
+            for (const auto& other : scene.mObjects)
+                n += Blinks(*other) ? 1 : 0;
+            object.mSparklePhase = static_cast<float>((n + 1) * 4 + 2);
+        }
+    }
+    ++passed;
+}
+
+void UpdateStars(KivFile& scene, SceneObject& object, unsigned index, float s)
+{
+    if (!object.mStars || object.IsPassive())
+        return;
+    float before = object.mSparklePhase;
+    object.mSparklePhase -= s;
+    if (!(before > 0 && object.mSparklePhase <= 0) || scene.mEmitter == nullptr)
+        return;
+    int w = scene.GetObjectWidth(index);
+    int h = scene.GetObjectHeight(index) - 30;
+    float f = 1;
+    if (w < 30)
+    {
+        f = static_cast<float>(w) / 30;
+        w = 30;
+    }
+    h = std::max(h, 30);
+    int tries = 1 + static_cast<int>(std::floor(std::sqrt(static_cast<float>(w * w + h * h)) / 100));
+    Image* picture = scene.mSheet != nullptr ? scene.mSheet.get() : object.mImage.get();
+    for (int i = 0; i < tries; ++i)
+    {
+        int rx = ClassicRand() % w;
+        int ry = ClassicRand() % h;
+        int x = static_cast<int>(rx * f + object.mX - w * f * 0.5f);
+        int y = static_cast<int>(ry * f + object.mY - f * h * 0.5f + 30);
+        if (object.SamplePixel(x, y, picture, &scene, false) < 64)
+            continue;
+        Particle particle;
+        particle.mX = static_cast<float>(static_cast<int>(object.mX - w / 2 + scene.mOriginX + rx));
+        particle.mY = static_cast<float>(static_cast<int>(object.mY - h / 2 + scene.mOriginY + ry) + 30);
+        particle.mVY = -50;
+        particle.mLayer = object.mLayer;
+        scene.mEmitter->AddParticle(particle);
+    }
+}
+
+void UpdateKindEmitters(KivFile& scene, SceneObject& object, unsigned index, float s)
+{
+    switch (object.mKind)
+    {
+    case KIND_FIXTURE:
+        if (object.mSparklePhase > 0)
+            object.mSparklePhase = std::max(
+                0.0f, object.mSparklePhase -
+                          (std::fabs(0.1f * std::sin(static_cast<float>(object.mIndex))) + 0.1f) * s);
+        break;
+    case KIND_STUCCO:
+        object.mEffectParam += 0.4f * s;
+        object.mSparklePhase -= s;
+        if (object.mSparklePhase <= 0)
+        {
+            for (const auto& other : scene.mObjects)
+                if (other->mKind == KIND_FIXTURE)
+                    other->mSparklePhase = 1;
+            PlaySceneSound("STUCCO");
+            object.mEffectParam = 0;
+            object.mSparklePhase = static_cast<float>(ClassicRand() % 10 + 10);
+        }
+        break;
+    case KIND_RAINFALL:
+        if (scene.mApp != nullptr && scene.mApp->Is3D() && object.mEmitter != nullptr)
+        {
+            int height = scene.GetObjectHeight(index);
+            ParticleEmitter& rain = *object.mEmitter;
+            rain.mAlpha = object.mAlpha * 100 / 255;
+            rain.mX = scene.mOriginX + object.mX;
+            rain.mY = scene.mOriginY + object.mY - height / 2;
+            rain.mJitterX = scene.GetObjectWidth(index) * std::fabs(std::sin(scene.mTime + index));
+            rain.Update(s);
+            if (object.mSplashEmitter != nullptr)
+            {
+                ParticleEmitter& splash = *object.mSplashEmitter;
+                splash.mAlpha = object.mAlpha * 100 / 255 * 0.15f;
+                splash.mX = scene.mOriginX + object.mX;
+                splash.mY = scene.mOriginY + object.mY + height / 2;
+                splash.Update(s);
+            }
+        }
+        break;
+    case KIND_AREASMOKE:
+        if (object.mEmitter != nullptr)
+        {
+            int width = scene.GetObjectWidth(index);
+            ParticleEmitter& smoke = *object.mEmitter;
+            smoke.mAlpha = std::min(width * object.mAlpha / 255 * 0.25f, 100.0f);
+            smoke.mX = scene.mOriginX + object.mX;
+            smoke.mY = scene.mOriginY + object.mY + scene.GetObjectHeight(index) / 2;
+            smoke.mJitterX = static_cast<float>(width / 3);
+            smoke.Update(s);
+        }
+        break;
+    case KIND_MOVING_LEAF: {
+        float& a = object.mSparklePhase;
+        float& b = object.mEffectParam;
+        if (a > 0)
+        {
+            a -= s;
+            if (a < 0)
+            {
+                a = 0;
+                b = static_cast<float>(ClassicRand() % 255) / 255 * 0.3f + 0.2f;
+            }
+        }
+        else if (b > 0)
+        {
+            int before = static_cast<int>(b * 10);
+            b -= s;
+            if (static_cast<int>(b * 10) != before)
+            {
+                object.mHomeX = object.mSavedX + static_cast<float>(ClassicRand() % 20 - 10);
+                object.mHomeY = object.mSavedY + static_cast<float>(ClassicRand() % 20 - 10);
+                object.mFlags |= FLAG_MOVING_HOME;
+            }
+        }
+        else
+        {
+            a = static_cast<float>(ClassicRand() % 255) / 255 * 5 + 3;
+            b = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void KivFile::Update(float dt)
@@ -360,6 +575,7 @@ void KivFile::Update(float dt)
         if (emitter != nullptr)
             emitter->Update(s);
     UpdateFlickerLevels(*this, dt, s);
+    int blinking = 0;
     for (unsigned i = 0; i < mObjects.size(); ++i)
     {
         SceneObject& object = *mObjects[i];
@@ -367,8 +583,12 @@ void KivFile::Update(float dt)
         if (object.mVideo != nullptr)
             object.mVideo->Update(dt);
         UpdateBurst(*this, object, i, s);
+        UpdateKindAnimation(object, s);
         UpdateFades(*this, object, i, s);
         UpdateReturnHome(object, s);
+        UpdateBlink(*this, object, blinking, s);
+        UpdateStars(*this, object, i, s);
+        UpdateKindEmitters(*this, object, i, s);
         UpdateFrameAnimation(*this, object, s);
     }
 }

@@ -6,6 +6,7 @@
 #include "TeskAppBase.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Tesk
 {
@@ -564,6 +565,68 @@ void UpdateKindEmitters(KivFile& scene, SceneObject& object, unsigned index, flo
     }
 }
 
+// Steps a leaf object; false when a gust is still gathering and the rest of its update is skipped.
+bool UpdateLeaves(KivFile& scene, SceneObject& object, float s)
+{
+    bool gust = object.mKind == KIND_RLEAF;
+    if ((object.mKind != KIND_LEAF && !gust) || scene.mLeafEmitter == nullptr)
+        return true;
+    if (!gust)
+    {
+        float wind = std::max(0.0f, std::sin(0.05f * scene.mTime)) + 0.5f;
+        object.mEffectParam += (static_cast<float>(object.mIndex) * 0.01f + s) * wind * 0.1f;
+    }
+    else
+    {
+        float before = object.mEffectParam;
+        object.mEffectParam -= s;
+        if (object.mEffectParam > 3)
+            return false;
+        if (before > 3)
+            PlaySceneSound("ambient/outdoor/wind/02");
+        if (object.mEffectParam <= 0)
+            object.mEffectParam = static_cast<float>(ClassicRand() % 20 + 20);
+    }
+    object.mSparklePhase -= s;
+    int n = static_cast<int>(std::sin(0.05f * scene.mTime) * 10);
+    ParticleEmitter& emitter = *scene.mLeafEmitter;
+    if (object.mSparklePhase > 0 ||
+        (!gust && (n < 1 || emitter.mParticles.size() >= static_cast<std::size_t>(n))))
+        return true;
+    object.mSparklePhase = static_cast<float>(ClassicRand() % 4 + 4);
+    int fw = scene.GetFrameWidth(object.mFrame);
+    int fh = scene.GetFrameHeight(object.mFrame);
+    if (fw <= 0 || fh <= 0)
+        return true;
+    int rx = ClassicRand() % fw;
+    int x = static_cast<int>(object.mX + rx - fw * 0.5f);
+    int y = static_cast<int>(object.mY + fh / 2 - fh * 0.5f);
+    Image* picture = scene.mSheet != nullptr ? scene.mSheet.get() : object.mImage.get();
+    if (object.SamplePixel(x, y, picture, &scene, false) < 64)
+        return true;
+    Particle leaf;
+    leaf.mX = static_cast<float>(static_cast<int>(object.mX - fw / 2 + rx));
+    leaf.mY = static_cast<float>(static_cast<int>(object.mY));
+    leaf.mOwner = reinterpret_cast<const void*>(static_cast<std::intptr_t>(object.mIndex));
+    leaf.mSway = 1;
+    if (!gust)
+    {
+        leaf.mVY = static_cast<float>(ClassicRand() % 40 + 60);
+        leaf.mFlip = ClassicRand() % 100 > 50;
+    }
+    else
+    {
+        leaf.mAX = static_cast<float>(ClassicRand() % 100 + 100);
+        leaf.mAY = static_cast<float>(ClassicRand() % 100);
+        leaf.mVX = static_cast<float>(ClassicRand() % 200 + 100);
+        leaf.mSize = ClassicRand() % 50 + 50;
+        leaf.mWobble = ClassicRand() % 100 > 50;
+        object.mSparklePhase *= 0.1f;
+    }
+    emitter.AddParticle(leaf);
+    return true;
+}
+
 } // namespace
 
 void KivFile::Update(float dt)
@@ -589,7 +652,8 @@ void KivFile::Update(float dt)
         UpdateBlink(*this, object, blinking, s);
         UpdateStars(*this, object, i, s);
         UpdateKindEmitters(*this, object, i, s);
-        UpdateFrameAnimation(*this, object, s);
+        if (UpdateLeaves(*this, object, s))
+            UpdateFrameAnimation(*this, object, s);
     }
 }
 

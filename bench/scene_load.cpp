@@ -1,14 +1,15 @@
 // Loading a scene of 500 objects and 2,000 frames from its bytes (no pictures), and hit-testing
 // 100,000 points on it. Goals: a load under 5 ms, a hit test under 2 microseconds on average;
-// each figure is also printed as a ratio to its goal (below 1 meets it).
+// each figure is also printed as a ratio to its goal (below 1 meets it). Times are the process's
+// CPU time, so that a busy machine does not inflate them.
 #include "KivFile.h"
 #include "KivFileWriter.h"
 #include "MemoryImage.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,15 +113,16 @@ std::unique_ptr<MemoryImage> MakeSheet()
 void BM_SceneLoad(benchmark::State& state)
 {
     KivFile scene(nullptr, "bench", false);
-    std::chrono::duration<double, std::milli> total{0};
+    std::clock_t total = 0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
+        std::clock_t start = std::clock();
         LoadScene(scene);
-        total += std::chrono::steady_clock::now() - start;
+        total += std::clock() - start;
         benchmark::DoNotOptimize(scene.mObjects.data());
     }
-    double ms = total.count() / static_cast<double>(state.iterations());
+    double ms =
+        1000.0 * static_cast<double>(total) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(scene.mObjects.size());
     state.counters["frames"] = scene.mFrameRectCount;
     state.counters["load_ms"] = ms;
@@ -138,17 +140,17 @@ void BM_SceneHitTest(benchmark::State& state)
     for (auto& point : points)
         point = {static_cast<int>(random() % 1100) - 40, static_cast<int>(random() % 840) - 40};
     long hits = 0;
-    std::chrono::duration<double, std::micro> total{0};
+    std::clock_t total = 0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
+        std::clock_t start = std::clock();
         for (const auto& [x, y] : points)
             hits += scene.HitTest(x, y, 0) >= 0;
-        total += std::chrono::steady_clock::now() - start;
+        total += std::clock() - start;
         benchmark::DoNotOptimize(hits);
     }
     double tests = static_cast<double>(state.iterations()) * kHitPoints;
-    double us = total.count() / tests;
+    double us = 1e6 * static_cast<double>(total) / CLOCKS_PER_SEC / tests;
     state.counters["hit_share"] = static_cast<double>(hits) / tests;
     state.counters["hit_us"] = us;
     state.counters["hit_goal_ratio"] = us / kHitGoalUs;

@@ -40,14 +40,30 @@ int KivFile::SampleForHit(const SceneObject& object, int x, int y, const ScenePi
     return alpha;
 }
 
-bool KivFile::OutOfReach(const SceneObject& object, float x, float y, float margin) const
+int KivFile::NextHitCandidate(int i, float x, float y, float margin, bool withSheet) const
 {
-    if (object.mMask != nullptr || object.mPartObject != nullptr)
-        return false;
-    if (object.mFrame < 0 || object.mFrame >= mFrameRectCount)
-        return true;
-    float reach = mFrameReach[object.mFrame] * std::fabs(object.mScale) + margin;
-    return std::fabs(x - object.mX) > reach || std::fabs(y - object.mY) > reach;
+    // Copies in registers: the loop below runs over every object of the scene.
+    const std::unique_ptr<SceneObject>* objects = mObjects.data();
+    const float* reach = mFrameReach.data();
+    const unsigned frameCount = static_cast<unsigned>(std::max<int>(mFrameRectCount, 0));
+    const float offsets[4] = {mLayerOffsets[0], mLayerOffsets[1], mLayerOffsets[2], mLayerOffsets[3]};
+    for (; i >= 0; --i)
+    {
+        const SceneObject& object = *objects[i];
+        if (object.mHidden || object.mIsShadow)
+            continue;
+        if (!withSheet || object.mMask != nullptr || object.mPartObject != nullptr)
+            return i;
+        auto frame = static_cast<unsigned>(object.mFrame);
+        if (frame >= frameCount)
+            continue;
+        auto layer = static_cast<unsigned>(object.mLayer);
+        float dx = x - (layer < 4 ? offsets[layer] : 0.0f) - object.mX;
+        float limit = reach[frame] * std::fabs(object.mScale) + margin;
+        if (std::fabs(dx) <= limit && std::fabs(y - object.mY) <= limit)
+            return i;
+    }
+    return -1;
 }
 
 int KivFile::HitTest(int x, int y, int radius)
@@ -58,15 +74,13 @@ int KivFile::HitTest(int x, int y, int radius)
     ScenePixels sheet = ScenePixels::Of(mSheet.get());
     float margin = static_cast<float>(std::max(radius, 0));
     float fy = static_cast<float>(sy);
-    for (int i = static_cast<int>(mObjects.size()) - 1; i >= 0; --i)
+    bool withSheet = sheet.bits != nullptr;
+    for (int i = NextHitCandidate(static_cast<int>(mObjects.size()) - 1, static_cast<float>(sx), fy, margin,
+                                  withSheet);
+         i >= 0; i = NextHitCandidate(i - 1, static_cast<float>(sx), fy, margin, withSheet))
     {
         SceneObject& object = *mObjects[i];
-        if (object.mHidden || object.mIsShadow)
-            continue;
         float fx = static_cast<float>(sx) - GetLayerOffset(object.mLayer);
-        // A cheap test on the sheet's frame first: most objects lie nowhere near the point.
-        if (sheet.bits != nullptr && OutOfReach(object, fx, fy, margin))
-            continue;
         if ((object.mFlags & FLAG_FADING_OUT) || OutsideTween(object) ||
             (object.IsPassive() && object.mKind != KIND_PLAIN) || (object.mKind == KIND_DARK && lit))
             continue;

@@ -141,7 +141,7 @@ bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
     mNameFirstFrame = std::move(firstFrames);
     mNames = std::move(names);
     for (const FrameRect& rect : mFrameRects)
-        mFrameReach.push_back(static_cast<float>(rect.Width() + rect.Height() + 2) * 0.01f);
+        mFrameReach.push_back((static_cast<float>(rect.Width() + rect.Height()) / 2 + 2) * 0.01f);
     mLoaded = 1;
     return true;
 }

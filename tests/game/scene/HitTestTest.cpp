@@ -254,3 +254,27 @@ TEST(VectorAngle, Directions)
     EXPECT_FLOAT_EQ(VectorAngle(1, -1, 0), 225);
     EXPECT_FLOAT_EQ(VectorAngle(-3, -3, 0), 495);
 }
+
+TEST(HitTest, AgreesWithPixelSamplingEverywhereAroundTransformedObjects)
+{
+    const std::int16_t scales[] = {100, 37, 250, -80};
+    const std::int16_t rotations[] = {0, 33, 90, 200, -45};
+    for (std::int16_t scale : scales)
+    {
+        for (std::int16_t rotation : rotations)
+        {
+            auto scene = HitScene({{"BLOCK", SOLID, 0, scale, rotation}});
+            SceneObject& object = *scene->mObjects[0];
+            ScenePixels pixels = ScenePixels::Of(scene->mSheet.get());
+            for (int y = 0; y < 100; ++y)
+            {
+                for (int x = 0; x < 100; ++x)
+                {
+                    bool sampled = object.SamplePixel(x, y, pixels, scene.get(), false) > 32;
+                    ASSERT_EQ(scene->HitTest(x, y, 0) == 0, sampled)
+                        << "scale " << scale << " rotation " << rotation << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}

@@ -16,6 +16,9 @@ namespace Tesk
 class Font;
 class Image;
 
+// Lets Widget::DrawString and Widget::DrawWordWrapped interpret colour codes; off by default.
+extern bool gWidgetColorCodesOn;
+
 // Bits of Widget::Layout, applied from the lowest upwards.
 enum WidgetLayoutFlags
 {

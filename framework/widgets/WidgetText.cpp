@@ -12,63 +12,27 @@
 namespace Tesk
 {
 
+bool gWidgetColorCodesOn = false;
+
 namespace
 {
 
-// Splits text into the lines a box of the given width holds: breaks after the last blank that
-// fits, at '|' always, and inside a word wider than the box (one character at least per line).
-// Calls emit(start, count, y) for each line, y being its baseline's offset from the box top;
-// gives the height of the text.
-template <typename Emit>
-int WrapLines(Font* font, int width, const std::string& text, int lineSpacing, Emit emit)
+// Switches a context's colour codes to the widgets' setting for one call.
+class ColorCodeScope
 {
-    int baseline = font->GetAscent() - font->GetAscentPadding();
-    size_t n = text.size();
-    size_t lineStart = 0;
-    int lines = 0;
-    while (lineStart < n)
+public:
+    explicit ColorCodeScope(Graphics* g) : mGraphics(g), mSaved(g->mColorCodesOn)
     {
-        size_t end = lineStart;
-        size_t lastBreak = std::string::npos;
-        int lineWidth = 0;
-        char previous = 0;
-        bool forced = false;
-        for (; end < n; ++end)
-        {
-            char ch = text[end];
-            if (ch == '|')
-            {
-                forced = true;
-                break;
-            }
-            int next = lineWidth + font->GetCharWidthKerned(ch, previous);
-            if (next > width && end > lineStart)
-                break;
-            if (ch == ' ')
-                lastBreak = end;
-            lineWidth = next;
-            previous = ch;
-        }
-        size_t lineEnd = end;
-        size_t nextStart = end;
-        if (forced)
-            nextStart = end + 1;
-        else if (end < n)
-        {
-            if (lastBreak != std::string::npos)
-            {
-                lineEnd = lastBreak;
-                nextStart = lastBreak + 1;
-            }
-            while (nextStart < n && text[nextStart] == ' ')
-                ++nextStart;
-        }
-        emit(lineStart, lineEnd - lineStart, baseline + lines * lineSpacing);
-        ++lines;
-        lineStart = nextStart;
+        g->mColorCodesOn = gWidgetColorCodesOn;
     }
-    return baseline + (std::max(lines, 1) - 1) * lineSpacing + font->GetDescent();
-}
+    ~ColorCodeScope() { mGraphics->mColorCodesOn = mSaved; }
+    ColorCodeScope(const ColorCodeScope&) = delete;
+    ColorCodeScope& operator=(const ColorCodeScope&) = delete;
+
+private:
+    Graphics* mGraphics;
+    bool mSaved;
+};
 
 } // namespace
 
@@ -99,45 +63,23 @@ Rect Widget::DrawCenteredLineShadowed(Graphics* g, int y, const std::string& tex
                 width + std::abs(shadowOffset.mX), height + std::abs(shadowOffset.mY));
 }
 
-int Widget::DrawString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
-                       bool draw, int offset, int length)
+int Widget::DrawString(Graphics* g, const std::string& text, int x, int y, int width, int justification, bool draw,
+                       int offset, int length)
 {
-    size_t start = std::min(static_cast<size_t>(std::max(offset, 0)), text.size());
-    size_t count = length < 0 ? std::string::npos : static_cast<size_t>(length);
-    std::string part = text.substr(start, count);
-    int partWidth = g->GetStringWidth(part);
-    if (!draw)
-        return partWidth;
-    if (justification == 0)
-        x += (width - partWidth) / 2;
-    else if (justification == 1)
-        x += width - partWidth;
-    g->DrawString(part, x, y);
-    return partWidth;
+    ColorCodeScope scope(g);
+    return g->DrawColorCodedString(text, x, y, width, justification, draw, offset, length, -1);
 }
 
 int Widget::DrawWordWrapped(Graphics* g, const Rect& box, const std::string& text, int lineSpacing,
                             int justification)
 {
-    Font* font = g->GetFont();
-    if (font == nullptr)
-        return 0;
-    if (lineSpacing == -1)
-        lineSpacing = font->GetLineSpacing();
-    return WrapLines(font, box.mWidth, text, lineSpacing, [&](size_t start, size_t count, int y) {
-        DrawString(g, text, box.mX, box.mY + y, box.mWidth, justification, true, static_cast<int>(start),
-                   static_cast<int>(count));
-    });
+    ColorCodeScope scope(g);
+    return g->DrawWrappedString(box, text, lineSpacing, justification, nullptr, -1, nullptr);
 }
 
 int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::string& text, int lineSpacing)
 {
-    Font* font = g->GetFont();
-    if (font == nullptr)
-        return 0;
-    if (lineSpacing == -1)
-        lineSpacing = font->GetLineSpacing();
-    return WrapLines(font, width, text, lineSpacing, [](size_t, size_t, int) {});
+    return g->GetWrappedStringHeight(width, text, lineSpacing, nullptr);
 }
 
 int Widget::CountDigits(int value)

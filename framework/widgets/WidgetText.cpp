@@ -63,8 +63,8 @@ Rect Widget::DrawCenteredLineShadowed(Graphics* g, int y, const std::string& tex
                 width + std::abs(shadowOffset.mX), height + std::abs(shadowOffset.mY));
 }
 
-int Widget::DrawString(Graphics* g, const std::string& text, int x, int y, int width, int justification, bool draw,
-                       int offset, int length)
+int Widget::DrawString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
+                       bool draw, int offset, int length)
 {
     ColorCodeScope scope(g);
     return g->DrawColorCodedString(text, x, y, width, justification, draw, offset, length, -1);

@@ -1,6 +1,7 @@
 #include "KivFile.h"
 
 #include "ClassicRandom.h"
+#include "HitTest.h"
 #include "SceneObjectKind.h"
 #include "SceneSounds.h"
 #include "TeskAppBase.h"
@@ -627,6 +628,36 @@ bool UpdateLeaves(KivFile& scene, SceneObject& object, float s)
     return true;
 }
 
+void UpdateInsects(KivFile& scene, float s)
+{
+    for (Insect& insect : scene.mInsects)
+    {
+        insect.mX += (insect.mTargetX - insect.mX) * s;
+        insect.mY += (insect.mTargetY - insect.mY) * s;
+        if (!insect.mFixedHeading)
+            insect.mAngle += (insect.mTargetAngle - insect.mAngle) * s * 5;
+        insect.mTime += s;
+        float dx = insect.mTargetX - insect.mX;
+        float dy = insect.mTargetY - insect.mY;
+        if (!(insect.mTime > insect.mTimeLimit || dx * dx + dy * dy < 2))
+            continue;
+        // A range of 0 or less leaves no square to pick from: the target is the owner itself.
+        int span = 2 * insect.mRange;
+        float ownerX = insect.mOwner != nullptr ? insect.mOwner->mX : 0;
+        float ownerY = insect.mOwner != nullptr ? insect.mOwner->mY : 0;
+        insect.mTargetX = static_cast<float>(span > 0 ? ClassicRand() % span - insect.mRange : 0) + ownerX;
+        insect.mTargetY = static_cast<float>(span > 0 ? ClassicRand() % span - insect.mRange : 0) + ownerY;
+        if (!insect.mFixedHeading)
+        {
+            insect.mTargetAngle = VectorAngle(insect.mTargetX - insect.mX, insect.mTargetY - insect.mY, 0);
+            if (std::fabs(insect.mTargetAngle - insect.mAngle) > 90)
+                insect.mAngle = insect.mTargetAngle;
+        }
+        insect.mTime = 0;
+        insect.mTimeLimit = static_cast<float>(ClassicRand() % 255) * 0.5f / 255 + 0.5f;
+    }
+}
+
 } // namespace
 
 void KivFile::Update(float dt)
@@ -638,6 +669,7 @@ void KivFile::Update(float dt)
         if (emitter != nullptr)
             emitter->Update(s);
     UpdateFlickerLevels(*this, dt, s);
+    UpdateInsects(*this, s);
     int blinking = 0;
     for (unsigned i = 0; i < mObjects.size(); ++i)
     {

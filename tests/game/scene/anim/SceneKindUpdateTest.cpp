@@ -176,3 +176,35 @@ TEST(SceneKindUpdateTest, HangingLightSparksAboveTwoThirty)
     EXPECT_EQ(static_cast<int>(sounds.mPlayed.size()), sparks);
     EXPECT_GT(sparks, 0);
 }
+
+TEST(SceneKindUpdateTest, InsectsApproachTheirTargetsAndPickNewOnes)
+{
+    SeedClassicRand(6);
+    auto scene = AnimTest::OneObjectScene(1);
+    Insect fly;
+    fly.mTargetX = 100;
+    fly.mTimeLimit = 0.5f;
+    fly.mRange = 20;
+    fly.mFixedHeading = 1;
+    fly.mAngle = 33;
+    fly.mOwner = scene->mObjects[0].get();
+    scene->mInsects.push_back(fly);
+    scene->Update(10);
+    const Insect& moved = scene->mInsects[0];
+    EXPECT_FLOAT_EQ(moved.mX, 10);
+    EXPECT_FLOAT_EQ(moved.mTime, 0.1f);
+    scene->Update(50);
+    EXPECT_EQ(moved.mTime, 0);
+    EXPECT_GE(moved.mTargetX, 80);
+    EXPECT_LT(moved.mTargetX, 120);
+    EXPECT_GE(moved.mTargetY, 30);
+    EXPECT_LT(moved.mTargetY, 70);
+    EXPECT_GE(moved.mTimeLimit, 0.5f);
+    EXPECT_LT(moved.mTimeLimit, 1);
+    EXPECT_EQ(moved.mAngle, 33);
+
+    scene->mInsects[0].mRange = 0;
+    scene->mInsects[0].mTime = 5;
+    scene->Update(1);
+    EXPECT_EQ(scene->mInsects[0].mTargetX, 100);
+}

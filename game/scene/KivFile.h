@@ -96,8 +96,9 @@ public:
     std::vector<std::int16_t> mNameFirstFrame;
     std::int16_t mNameCount = 0;
     std::vector<std::string> mNames;
-    // Per frame rectangle, (width + height + 2) / 100: times an object's scale, a distance from
-    // its centre beyond which no rotation of the frame reaches.
+    // Per frame rectangle, ((width + height) / 2 + 2) / 100: times an object's scale, a distance
+    // from its centre beyond which no rotation of the frame reaches (the half diagonal is at most
+    // half of width + height; 2 covers truncation).
     std::vector<float> mFrameReach;
 
     // Builds the scene Data/<scene>/: tables, objects, and the pictures when loadImagesNow.
@@ -168,8 +169,10 @@ private:
     std::unique_ptr<Image> LoadPicture(const std::string& path) const;
     int ObjectWidthOrHeight(unsigned index, bool width) const;
     int IndexOf(const SceneObject* object) const;
-    // True when the object's frame on the sheet cannot cover (x, y), give or take margin.
-    bool OutOfReach(const SceneObject& object, float x, float y, float margin) const;
+    // The first index from i down whose object a hit test must sample: not hidden, not a
+    // shadow, and with a sheet, its frame in reach of the scene point (x, y) (before the layer
+    // offset), give or take margin. -1 when none is left.
+    int NextHitCandidate(int i, float x, float y, float margin, bool withSheet) const;
     int SampleForHit(const SceneObject& object, int x, int y, const ScenePixels& sheet);
     Image* OwnPicture(SceneObject& object);
 };

@@ -1,13 +1,13 @@
 #include "WidgetFonts.h"
 
+#include "SysFont.h"
+
 namespace Tesk
 {
 
-// No system font type exists in this build yet: widgets without a font draw their shapes and
-// pictures but no text.
-Font* CreateWidgetFont(TeskAppBase*, int, int)
+Font* CreateWidgetFont(TeskAppBase* app, int pointSize, int charset)
 {
-    return nullptr;
+    return new SysFont(app, "Arial Unicode MS", pointSize, charset, false, false, false);
 }
 
 } // namespace Tesk

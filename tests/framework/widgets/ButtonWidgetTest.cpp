@@ -5,6 +5,7 @@
 
 #include "ButtonListener.h"
 #include "ButtonWidget.h"
+#include "Font.h"
 #include "MemoryImage.h"
 #include "WidgetManager.h"
 #include "WidgetTestSupport.h"
@@ -171,6 +172,19 @@ TEST_F(ButtonTest, OnlyADownImageMeansImageModeWithNothingShownWhileUp)
     EXPECT_TRUE(TeskTest::NearColor(Pixel(15, 15), 0xFF0000FFu));
     manager.MouseUp(13, 13, 1);
     button.mDownImage = nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ButtonTest, LabelledButtonMakesItsSystemFontOnFirstDraw)
+{
+    button.mLabel = "OK";
+    manager.DrawScreen();
+    ASSERT_NE(button.mFont, nullptr);
+    EXPECT_GT(button.mFont->GetStringWidth("OK"), 0);
 }
 
 } // namespace

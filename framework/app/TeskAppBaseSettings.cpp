@@ -181,7 +181,8 @@ void TeskAppBase::EraseRegistryValue(const std::string& name)
     size_t slash = name.rfind('\\');
     if (slash != std::string::npos)
     {
-        keyPath += "\\" + name.substr(0, slash);
+        keyPath += '\\';
+        keyPath.append(name, 0, slash);
         valueName = name.substr(slash + 1);
     }
     Platform::RegistryDeleteValue(keyPath, valueName);

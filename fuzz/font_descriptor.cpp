@@ -1,6 +1,9 @@
-// Font descriptor files: the command reader, defines and every typed argument reader.
+// Font descriptor files: the command reader, defines, every typed argument reader and the font
+// commands.
 #include "DescParser.h"
+#include "FontData.h"
 #include "FuzzInputFile.h"
+#include "ImageFont.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,5 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadEveryArgument indented;
     indented.mCmdSep = Tesk::DescParser::CMDSEP_NO_INDENT | Tesk::DescParser::CMDSEP_SEMICOLON;
     indented.LoadDescriptor(path);
+    // The font commands themselves, and a font built on whatever they left.
+    Tesk::ImageFont font(static_cast<Tesk::TeskAppBase*>(nullptr), path);
+    font.GetStringWidth("AVa\xE9 text");
     return 0;
 }

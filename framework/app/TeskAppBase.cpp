@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ClassicRandom.h"
 #include "DDImage.h"
 #include "DDInterface.h"
 #include "DSoundManager.h"
@@ -155,7 +156,7 @@ void TeskAppBase::Init()
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
     mRunSeed = windows.Clock().NowMs();
     SeedRandom(static_cast<int>(mRunSeed));
-    std::srand(windows.Clock().NowMs());
+    SeedClassicRand(static_cast<unsigned>(windows.Clock().NowMs()));
 
     mInvisHWnd = windows.CreateAppWindow(mTitle, 0, 0, 0, 0, false, &TeskAppBase::WindowProc);
     windows.SetUserData(mInvisHWnd, this);

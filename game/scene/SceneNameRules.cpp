@@ -1,5 +1,6 @@
 #include "SceneNameRules.h"
 
+#include "ClassicRandom.h"
 #include "KivFile.h"
 #include "SceneLoadStack.h"
 #include "SceneNameIndex.h"
@@ -7,7 +8,6 @@
 #include "SceneText.h"
 #include "TeskAppBase.h"
 
-#include <cstdlib>
 #include <initializer_list>
 
 namespace Tesk
@@ -230,7 +230,7 @@ void ApplyKindRules(KivFile& scene, SceneObject& object, std::string_view name)
     if (StartsWithNoCase(name, "EFFECT_STUCCO"))
     {
         set(KIND_STUCCO, true);
-        object.mSparklePhase = static_cast<float>(5 + std::rand() % 5);
+        object.mSparklePhase = static_cast<float>(5 + ClassicRand() % 5);
         object.mEffectParam = 1;
     }
     if (StartsWithNoCase(name, "EFFECT_FLAME"))

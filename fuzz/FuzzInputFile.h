@@ -11,8 +11,11 @@
 inline std::string WriteFuzzInputFile(const char* extension, const std::uint8_t* data, std::size_t size)
 {
     static const std::string base = [] {
+        // A memory-backed folder keeps the file round trip cheap.
         const char* dir = std::getenv("TMPDIR");
-        return std::string(dir != nullptr ? dir : "/tmp") + "/tesk_fuzz_" + std::to_string(getpid());
+        if (dir == nullptr)
+            dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        return std::string(dir) + "/tesk_fuzz_" + std::to_string(getpid());
     }();
     const std::string path = base + extension;
     std::FILE* file = std::fopen(path.c_str(), "wb");

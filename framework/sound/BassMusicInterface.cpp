@@ -123,21 +123,11 @@ void BassMusicInterface::Update()
     for (auto& entry : mSongs)
     {
         BassSong& song = entry.second;
-        if (song.mVolumeStep == 0.0)
+        MusicFade::Step step = song.Advance();
+        if (step == MusicFade::Step::Idle)
             continue;
-        song.mVolume += song.mVolumeStep;
-        if (song.mVolume > song.mVolumeCap)
-        {
-            song.mVolume = song.mVolumeCap;
-            song.mVolumeStep = 0.0;
-        }
-        else if (song.mVolume < 0.0)
-        {
-            song.mVolume = 0.0;
-            song.mVolumeStep = 0.0;
-            if (song.mStopWhenFaded)
-                mStreams.Stop(song.mStream);
-        }
+        if (step == MusicFade::Step::FadedOut)
+            mStreams.Stop(song.mStream);
         ApplyVolume(song);
     }
 }

@@ -3,6 +3,7 @@
 // pak-aware file functions and played as a stream of the music-stream stand-in; fades advance one
 // step per Update. Tracker modules are refused.
 
+#include "MusicFade.h"
 #include "MusicInterface.h"
 #include "MusicStreams.h"
 #include "WindowTypes.h"
@@ -13,13 +14,9 @@
 namespace Tesk
 {
 
-struct BassSong
+struct BassSong : MusicFade
 {
     uint32_t mStream = 0;
-    double mVolume = 0.0;
-    double mVolumeStep = 0.0;
-    double mVolumeCap = 1.0;
-    bool mStopWhenFaded = false;
 };
 
 class BassMusicInterface : public MusicInterface

@@ -291,21 +291,11 @@ void FModMusicInterface::Update()
     for (auto& entry : mSongs)
     {
         FModSong& song = entry.second;
-        if (song.mVolumeStep == 0.0)
+        MusicFade::Step step = song.Advance();
+        if (step == MusicFade::Step::Idle)
             continue;
-        song.mVolume += song.mVolumeStep;
-        if (song.mVolume > song.mVolumeCap)
-        {
-            song.mVolume = song.mVolumeCap;
-            song.mVolumeStep = 0.0;
-        }
-        else if (song.mVolume < 0.0)
-        {
-            song.mVolume = 0.0;
-            song.mVolumeStep = 0.0;
-            if (song.mStopWhenFaded)
-                Platform::MusicSamples::Instance().StopSound(entry.first);
-        }
+        if (step == MusicFade::Step::FadedOut)
+            Platform::MusicSamples::Instance().StopSound(entry.first);
         ApplyVolume(entry.first, song);
     }
 }

@@ -4,6 +4,7 @@
 // the application-data folder's "cached\" folder. A song may join an intro and a looping part.
 // Tracker modules are refused, so LoadMusic always fails here.
 
+#include "MusicFade.h"
 #include "MusicInterface.h"
 #include "WindowTypes.h"
 
@@ -18,13 +19,9 @@ struct MusicSample;
 namespace Tesk
 {
 
-struct FModSong
+struct FModSong : MusicFade
 {
     Platform::MusicSample* mSample = nullptr;
-    double mVolume = 0.0;
-    double mVolumeStep = 0.0;
-    double mVolumeCap = 1.0;
-    bool mStopWhenFaded = false;
     bool mLoop = false;
 };
 

@@ -14,6 +14,8 @@
 namespace Tesk
 {
 
+class EffectSystem;
+class Graphics;
 class TeskAppBase;
 
 // A scene: the named objects of one painted picture, read from Data/<scene>/<scene>.scr (frame
@@ -70,6 +72,8 @@ public:
     std::int32_t mDarkness = 230;
     std::uint8_t mUvLampOn = 0;
     std::int32_t mAlpha = 255;
+    // Lent by the screen that shows the scene; null when it has none.
+    EffectSystem* mEffects = nullptr;
     std::uint8_t mHasGodRays = 0;
     float mGodRaysTimer = 0;
     float mGodRaysLight = 100;
@@ -163,6 +167,17 @@ public:
 
     // One frame of the scene's animation; dt in update ticks of 10 ms.
     void Update(float dt);
+    // Ends every object's burst and empties the overlay emitter.
+    void StopParticleBursts();
+
+    // Draws pass 0 (background and grounded objects) or pass 1 (flying objects and overlay
+    // particles); with a null g only loads the pending pictures.
+    void Draw(Graphics* g, int pass);
+    // False when the object has no tween or is hidden or invisible (the caller draws it).
+    bool DrawTweenedObject(Graphics* g, SceneObject* obj, float* outProgress);
+    // The per-kind effects around each object's sprite; a derived scene may change them.
+    virtual void PostDrawObject(Graphics* g, SceneObject* obj, int, SceneObject*);
+    virtual void DrawObjectEffect(Graphics* g, SceneObject* obj, int always1, int pass);
 
 private:
     std::string ScenePath() const;

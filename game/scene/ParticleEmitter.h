@@ -8,6 +8,11 @@
 namespace Tesk
 {
 
+class Graphics;
+class Image;
+class KivFile;
+class SceneObject;
+
 // The small particle system of the scenes: particles that move, age and expire, spawned by hand
 // or by the emitter's own timer.
 class ParticleEmitter
@@ -42,6 +47,8 @@ public:
     void Spawn();
     void AddParticle(const Particle& particle);
     void Update(float seconds);
+    // Draws the live particles whose owner is owner: with a sprite, its frame; else the picture.
+    void Draw(Graphics* g, SceneObject* sprite, Image* picture, KivFile* scene, SceneObject* owner);
 };
 
 } // namespace Tesk

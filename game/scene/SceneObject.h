@@ -14,6 +14,7 @@
 namespace Tesk
 {
 
+class Graphics;
 class KivFile;
 class SceneByteReader;
 
@@ -132,6 +133,10 @@ public:
     void RestoreTransform();
     void SetCropMargins(int px);
     void InvalidateQuad() { mQuadValid = 0; }
+    // A null scene means the object's own scene, a null sheet that scene's sheet.
+    void Draw(Graphics* g, Image* sheet, KivFile* scene);
+    // Rebuilds mQuad unless it is still valid.
+    void BuildQuad(Image* sheet, KivFile* scene);
     bool IsAtHome() const;
     bool IsPassive() const { return (mFlags & 0x02) != 0; }
 

@@ -137,6 +137,8 @@ public:
     void Draw(Graphics* g, Image* sheet, KivFile* scene);
     // Rebuilds mQuad unless it is still valid.
     void BuildQuad(Image* sheet, KivFile* scene);
+    // The sprite drawn through triangles (lit grid or quad) on a Graphics that draws in 3D.
+    void DrawQuadPath(Graphics* g, Image* picture, KivFile* scene);
     bool IsAtHome() const;
     bool IsPassive() const { return (mFlags & 0x02) != 0; }
 

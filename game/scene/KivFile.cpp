@@ -1,6 +1,7 @@
 #include "KivFile.h"
 
 #include "DDImage.h"
+#include "KivFileEmitters.h"
 #include "PakFile.h"
 #include "SceneByteReader.h"
 #include "SceneLoadStack.h"
@@ -59,6 +60,7 @@ int ReadCount(SceneByteReader& reader, std::size_t recordBytes)
 
 KivFile::KivFile(TeskAppBase* app, const std::string& scene, bool loadImagesNow) : mApp(app), mName(scene)
 {
+    CreateSceneEmitters(*this);
     std::vector<std::uint8_t> bytes;
     if (ReadSceneFile(ScenePath() + ".scr", bytes))
         LoadTablesFromBytes(bytes.data(), bytes.size());

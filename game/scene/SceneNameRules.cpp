@@ -2,6 +2,7 @@
 
 #include "ClassicRandom.h"
 #include "KivFile.h"
+#include "KivFileEmitters.h"
 #include "SceneLoadStack.h"
 #include "SceneNameIndex.h"
 #include "SceneObjectKind.h"
@@ -363,6 +364,7 @@ void ApplyNameRules(KivFile& scene, SceneObject& object, const SceneNameIndex& n
     ApplyLayerPrefix(object, raw);
     std::string_view name = raw.substr(LayerPrefixLength(raw));
     ApplyKindRules(scene, object, name);
+    CreateObjectEmitters(scene, object, name);
     ApplyDisplayName(scene, object, name);
     ApplyNestedScene(scene, object, name);
     ApplyPartLink(scene, object, name, names);

@@ -1,6 +1,7 @@
 #include "DrawFixtures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -21,7 +22,8 @@ constexpr std::uint32_t kBlack = 0xFF000000;
         int a = static_cast<int>((pixel >> shift) & 0xFF);
         int b = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - b) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << pixel << " is not near 0x" << expected;
+            return ::testing::AssertionFailure()
+                   << std::hex << "pixel 0x" << pixel << " is not near 0x" << expected;
     }
     return ::testing::AssertionSuccess();
 }

@@ -602,6 +602,9 @@ bool UpdateLeaves(KivFile& scene, SceneObject& object, float s)
     int rx = ClassicRand() % fw;
     int x = static_cast<int>(object.mX + rx - fw * 0.5f);
     int y = static_cast<int>(object.mY + fh / 2 - fh * 0.5f);
+    // Without a sheet, a draw with no graphics context loads the object's own picture.
+    if (scene.mSheet == nullptr)
+        object.Draw(nullptr, nullptr, &scene);
     Image* picture = scene.mSheet != nullptr ? scene.mSheet.get() : object.mImage.get();
     if (object.SamplePixel(x, y, picture, &scene, false) < 64)
         return true;

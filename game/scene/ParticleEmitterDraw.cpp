@@ -82,7 +82,8 @@ void DrawTumbling(Graphics* g, Image* picture, const Particle& p, float o, int a
 void ParticleEmitter::Draw(Graphics* g, SceneObject* sprite, Image* picture, KivFile* scene,
                            SceneObject* owner)
 {
-    if (mAlpha == 0 || g == nullptr)
+    // Ages are divided by the lifetime: particles of an emitter without one show nothing.
+    if (mAlpha == 0 || g == nullptr || !(mLifetime > 0))
         return;
     const float pi = std::numbers::pi_v<float>;
     const float life = mLifetime;

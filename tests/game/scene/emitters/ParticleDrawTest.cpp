@@ -364,3 +364,18 @@ TEST(ParticleDrawTest, NothingToDrawWithoutSpriteOrPicture)
     EXPECT_EQ(canvas.LitCount(), 0);
     EXPECT_FALSE(canvas.g.GetTintImages());
 }
+
+TEST(ParticleDrawTest, EmitterWithoutLifetimeDrawsNothing)
+{
+    auto picture = Solid(4, 4, kWhite);
+    for (bool pulse : {false, true})
+    {
+        ParticleEmitter emitter;
+        emitter.Init(0, 0, 0, 0, 0, 0, 0, pulse, 0, true, 255, 0, 0);
+        emitter.AddParticle(At(32, 32, 0));
+        Canvas canvas;
+        emitter.Draw(&canvas.g, nullptr, picture.get(), nullptr, nullptr);
+        EXPECT_EQ(canvas.LitCount(), 0);
+        EXPECT_EQ(emitter.mScale, 100);
+    }
+}

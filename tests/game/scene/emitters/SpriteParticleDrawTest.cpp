@@ -205,3 +205,17 @@ TEST(SpriteParticleDrawTest, AlphaZeroLeavesTheSpriteAlone)
     EXPECT_EQ(sprite.mX, 5);
     EXPECT_FALSE(canvas.Lit(48, 48));
 }
+
+TEST(SpriteParticleDrawTest, EmitterWithoutLifetimeLeavesTheSpriteAlone)
+{
+    auto scene = SpriteScene();
+    SceneObject& sprite = *scene->mObjects[0];
+    ParticleEmitter emitter;
+    emitter.Init(0, 0, 0, 0, 0, 0, 0, true, 0, true, 255, 0, 0);
+    emitter.AddParticle(At(48, 48, 0));
+    Canvas canvas(true);
+    emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
+    EXPECT_EQ(sprite.mAlpha, 255);
+    EXPECT_EQ(sprite.mScale, 100);
+    EXPECT_FALSE(canvas.Lit(48, 48));
+}

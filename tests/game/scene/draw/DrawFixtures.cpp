@@ -56,6 +56,34 @@ void Fill(Tesk::MemoryImage& image, int x, int y, int w, int h, std::uint32_t ar
     image.NotifyBitsChanged();
 }
 
+BlockFont::BlockFont()
+{
+    mHeight = 10;
+    mAscent = 8;
+}
+
+int BlockFont::GetStringWidth(const std::string& text)
+{
+    return 6 * static_cast<int>(text.size());
+}
+
+void BlockFont::DrawString(Tesk::Graphics* g, int x, int y, const std::string& text,
+                           const Tesk::Color& colour, const Tesk::Rect&)
+{
+    // Height measures draw into the empty image; only real draws count.
+    if (g->mDestImage->GetWidth() == 0)
+        return;
+    mLines.push_back({text, x, y, colour});
+    Tesk::Graphics fill(*g);
+    fill.SetColor(colour);
+    fill.FillRect(x, y - mAscent, GetStringWidth(text), mHeight);
+}
+
+Tesk::Font* BlockFont::Duplicate()
+{
+    return new BlockFont(*this);
+}
+
 static std::unique_ptr<Tesk::MemoryImage> MakeScreen()
 {
     auto screen = MakeImage(kScreenWidth, kScreenHeight);

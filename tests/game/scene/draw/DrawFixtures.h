@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Font.h"
 #include "Graphics.h"
 #include "KivFile.h"
 #include "KivFileWriter.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace DrawTest
 {
@@ -26,6 +28,26 @@ void Fill(Tesk::MemoryImage& image, int x, int y, int w, int h, std::uint32_t ar
 
 // Each channel of pixel (0xAARRGGBB) within tolerance of expected's; blending rounds down.
 ::testing::AssertionResult ColourNear(std::uint32_t pixel, std::uint32_t expected, int tolerance = 2);
+
+// Glyphs are 6 x 10 blocks (ascent 8) filled in the text colour; every line drawn is recorded.
+class BlockFont : public Tesk::Font
+{
+public:
+    struct Line
+    {
+        std::string text;
+        int x;
+        int y;
+        Tesk::Color colour;
+    };
+    std::vector<Line> mLines;
+
+    BlockFont();
+    int GetStringWidth(const std::string& text) override;
+    void DrawString(Tesk::Graphics* g, int x, int y, const std::string& text, const Tesk::Color& colour,
+                    const Tesk::Rect& clip) override;
+    Tesk::Font* Duplicate() override;
+};
 
 // A 1280 x 800 opaque black screen and a Graphics drawing into it.
 struct Canvas

@@ -11,43 +11,11 @@
 #include <vector>
 
 using namespace Tesk;
+using DrawTest::BlockFont;
 using DrawTest::Canvas;
 
 namespace
 {
-
-// Glyphs are 6 x 10 blocks (ascent 8) filled in the text colour; every line drawn is recorded.
-class BlockFont : public Font
-{
-public:
-    struct Line
-    {
-        std::string text;
-        int x;
-        int y;
-        Color colour;
-    };
-    std::vector<Line> mLines;
-
-    BlockFont()
-    {
-        mHeight = 10;
-        mAscent = 8;
-    }
-    int GetStringWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
-    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& colour,
-                    const Rect&) override
-    {
-        // Height measures draw into the empty image; only real draws count.
-        if (g->mDestImage->GetWidth() == 0)
-            return;
-        mLines.push_back({text, x, y, colour});
-        Graphics fill(*g);
-        fill.SetColor(colour);
-        fill.FillRect(x, y - mAscent, GetStringWidth(text), mHeight);
-    }
-    Font* Duplicate() override { return new BlockFont(*this); }
-};
 
 // The four scene fonts as block fonts for the life of a test.
 class TextDraw : public ::testing::Test

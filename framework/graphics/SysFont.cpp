@@ -1,6 +1,8 @@
 #include "SysFont.h"
 
+#include "FontData.h"
 #include "Graphics.h"
+#include "ImageFont.h"
 #include "MemoryImage.h"
 #include "SystemFont.h"
 #include "TeskAppBase.h"
@@ -17,6 +19,10 @@ namespace
 {
 
 constexpr int kDotsPerInch = 96;
+
+// The sheet is 514 'W' widths by two line heights: a face a few hundred pixels high would need
+// gigabytes, so past this size no sheet is made and the font keeps only its widths and metrics.
+constexpr long long kMaxGlyphSheetPixels = 1LL << 26;
 
 // The rounding of the system's multiply-then-divide: to nearest, halves away from zero.
 int MulDiv(int value, int numerator, int denominator)
@@ -113,6 +119,54 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
 Font* SysFont::Duplicate()
 {
     return new SysFont(*this);
+}
+
+ImageFont* SysFont::CreateImageFont()
+{
+    const int w = GetCharWidth('W');
+    const int h = mHeight;
+    const int cellWidth = 2 * w;
+    const int x0 = cellWidth / 4;
+    const int y0 = h / 2;
+
+    MemoryImage* sheet = nullptr;
+    const long long sheetWidth = 514LL * w, sheetHeight = 2LL * h;
+    if (w > 0 && h > 0 && sheetWidth * sheetHeight <= kMaxGlyphSheetPixels)
+    {
+        const int width = static_cast<int>(sheetWidth), height = static_cast<int>(sheetHeight);
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        // White text on black: the coverage of each character drawn at its cell's pen position.
+        std::vector<std::uint8_t> coverage(count, 0);
+        for (int i = 0; i < 256; ++i)
+        {
+            const char ch = static_cast<char>(i);
+            Platform::SystemFontRenderCoverage(mHFont, &ch, 1, x0 + i * cellWidth, y0, coverage.data(), width,
+                                               height, width);
+        }
+        sheet = new MemoryImage(mApp);
+        sheet->Create(width, height);
+        std::uint32_t* bits = sheet->GetBits();
+        for (std::size_t p = 0; p < count; ++p)
+            bits[p] = static_cast<std::uint32_t>(coverage[p]) << 24 | 0x00FFFFFFu;
+        sheet->NotifyBitsChanged();
+    }
+
+    auto* font = new ImageFont(sheet);
+    FontLayer& layer = font->mFontData->mFontLayerList.front();
+    // The font data owns the sheet, so it is freed with the last font sharing that data.
+    layer.mImage.mOwnsUnshared = sheet != nullptr;
+    layer.mAscent = mAscent;
+    layer.mHeight = mHeight;
+    for (int i = 0; i < 256; ++i)
+    {
+        CharData& glyph = layer.mCharData[i];
+        glyph.mImageRect = Rect(i * cellWidth, 0, cellWidth, 2 * h);
+        glyph.mWidth = GetCharWidth(static_cast<char>(i));
+        glyph.mOffset = Point(-x0, -y0);
+    }
+    font->BuildActiveLayers();
+    font->mActiveListValid = true;
+    return font;
 }
 
 } // namespace Tesk

@@ -12,6 +12,7 @@ struct SystemFontFace;
 namespace Tesk
 {
 
+class ImageFont;
 class TeskAppBase;
 
 // A font made from an installed typeface by family name; a family that is not installed is
@@ -36,6 +37,10 @@ public:
     void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
                     const Rect& clip) override;
     Font* Duplicate() override;
+
+    // The 256 character codes rendered into a glyph sheet and made a bitmap font, owned by the
+    // caller; the sheet lives as long as the font data.
+    ImageFont* CreateImageFont();
 
 private:
     void Init(TeskAppBase* app, const std::string& face, int pointSize, bool bold, bool italic,

@@ -1,6 +1,7 @@
 #include "PakFile.h"
 
 #include "PlatformFiles.h"
+#include "TextModeReads.h"
 
 namespace Tesk
 {
@@ -14,7 +15,7 @@ PakFileHandle* PakFileOpen(const char* path, const char* mode)
     FILE* file = Platform::OpenFile(path, mode);
     if (file == nullptr)
         return nullptr;
-    return new PakFileHandle{nullptr, 0, file};
+    return new PakFileHandle{nullptr, 0, file, IsTextMode(mode)};
 }
 
 int PakFileClose(PakFileHandle* handle)
@@ -46,6 +47,8 @@ int PakFileRead(void* buffer, int elementSize, int count, PakFileHandle* handle)
         return pak->Read(buffer, elementSize, count, handle);
     if (elementSize <= 0 || count <= 0)
         return 0;
+    if (handle->mTextMode)
+        return TextModeRead(buffer, elementSize, count, handle->mFile);
     return static_cast<int>(
         fread(buffer, static_cast<size_t>(elementSize), static_cast<size_t>(count), handle->mFile));
 }
@@ -54,7 +57,7 @@ int PakFileGetChar(PakFileHandle* handle)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->GetChar(handle);
-    return fgetc(handle->mFile);
+    return handle->mTextMode ? TextModeGetChar(handle->mFile) : fgetc(handle->mFile);
 }
 
 int PakFileUngetChar(int ch, PakFileHandle* handle)

@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "PakFormat.h"
 #include "PlatformFiles.h"
+#include "TextModeReads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -171,7 +172,7 @@ PakFileHandle* PakInterface::Open(const char* path, const char* mode)
     FILE* file = Platform::OpenFile(path, mode);
     if (file == nullptr)
         return nullptr;
-    return new PakFileHandle{nullptr, 0, file};
+    return new PakFileHandle{nullptr, 0, file, IsTextMode(mode)};
 }
 
 int PakInterface::Close(PakFileHandle* handle)
@@ -211,8 +212,12 @@ int PakInterface::Read(void* buffer, int elementSize, int count, PakFileHandle* 
     if (elementSize <= 0 || count <= 0)
         return 0;
     if (handle->mEntry == nullptr)
+    {
+        if (handle->mTextMode)
+            return TextModeRead(buffer, elementSize, count, handle->mFile);
         return static_cast<int>(
             fread(buffer, static_cast<size_t>(elementSize), static_cast<size_t>(count), handle->mFile));
+    }
     const PakEntry& entry = *handle->mEntry;
     int64_t length = std::min<int64_t>(static_cast<int64_t>(elementSize) * count, entry.mSize - handle->mPos);
     UnscrambleBytes(buffer, entry.mArchive->mData + entry.mStart + handle->mPos, static_cast<size_t>(length));
@@ -223,7 +228,7 @@ int PakInterface::Read(void* buffer, int elementSize, int count, PakFileHandle* 
 int PakInterface::GetChar(PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return fgetc(handle->mFile);
+        return handle->mTextMode ? TextModeGetChar(handle->mFile) : fgetc(handle->mFile);
     const PakEntry& entry = *handle->mEntry;
     const uint8_t* data = entry.mArchive->mData + entry.mStart;
     while (handle->mPos < entry.mSize)
@@ -247,7 +252,8 @@ int PakInterface::UngetChar(int ch, PakFileHandle* handle)
 char* PakInterface::GetLine(char* buffer, int size, PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return fgets(buffer, size, handle->mFile);
+        return handle->mTextMode ? TextModeGetLine(buffer, size, handle->mFile)
+                                 : fgets(buffer, size, handle->mFile);
     if (size <= 1)
     {
         if (size == 1)

@@ -42,6 +42,8 @@ struct PakFileHandle
     PakEntry* mEntry = nullptr;
     int mPos = 0;
     FILE* mFile = nullptr;
+    // A disk stream opened without 'b': its reads turn CR LF into LF.
+    bool mTextMode = false;
 };
 
 struct PakFindHandle

@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace Tesk::StretchRowsAvx2
 {
 
@@ -71,22 +73,130 @@ TESK_AVX2 int InterpolatedAvx2(const std::uint64_t* rowA, const std::uint64_t* r
     return j;
 }
 
-// 32-bit sums of four pixels as their 16-bit channel lanes.
-TESK_AVX2 inline __m256i SumsToLanes(const std::uint32_t* sums)
+// Four pixels widened to 16-bit lanes in the pair layout, [b0 b1 g0 g1 r0 r1 a0 a1] for pixels 0
+// and 1, then the same for 2 and 3: one byte shuffle of the pixels loaded into both halves.
+TESK_AVX2 inline __m256i WidenPairs(const std::uint32_t* pixels, __m256i spread)
 {
-    const auto* p = reinterpret_cast<const __m256i*>(sums);
-    const __m256i s0 = _mm256_srli_epi32(_mm256_loadu_si256(p), 16);     // pixels 0, 1
-    const __m256i s1 = _mm256_srli_epi32(_mm256_loadu_si256(p + 1), 16); // pixels 2, 3
-    // packs works within halves: (0, 2 | 1, 3); the permute restores 0, 1 | 2, 3.
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(s0, s1), 0xD8);
+    return _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))), spread);
 }
 
-TESK_AVX2 int SumsAvx2(const std::uint32_t* sums, int count, std::uint32_t* dst)
+template <bool Two, bool First>
+TESK_AVX2 void AddRowsT(const std::uint32_t* row0, __m256i w0, const std::uint32_t* row1, __m256i w1,
+                        int count, std::int16_t* sums)
 {
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-        Output8(dst + j, SumsToLanes(sums + j * 4), SumsToLanes(sums + j * 4 + 16));
-    return j;
+    const __m256i spread = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 8, -1, 12,
+                                            -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const __m256i bias = _mm256_set1_epi16(static_cast<short>(StretchTaps::kBias));
+    for (int x = 0; x < count; x += 8)
+    {
+        __m256i lo = _mm256_mullo_epi16(WidenPairs(row0 + x, spread), w0);
+        __m256i hi = _mm256_mullo_epi16(WidenPairs(row0 + x + 4, spread), w0);
+        if constexpr (Two)
+        {
+            lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(WidenPairs(row1 + x, spread), w1));
+            hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(WidenPairs(row1 + x + 4, spread), w1));
+        }
+        auto* out = reinterpret_cast<__m256i*>(sums + x * 4);
+        if constexpr (First)
+        {
+            lo = _mm256_add_epi16(lo, bias);
+            hi = _mm256_add_epi16(hi, bias);
+        }
+        else
+        {
+            lo = _mm256_add_epi16(lo, _mm256_loadu_si256(out));
+            hi = _mm256_add_epi16(hi, _mm256_loadu_si256(out + 1));
+        }
+        _mm256_storeu_si256(out, lo);
+        _mm256_storeu_si256(out + 1, hi);
+    }
+}
+
+TESK_AVX2 void AddRowsAvx2(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,
+                           std::int16_t* sums, bool first)
+{
+    const __m256i a = _mm256_set1_epi16(static_cast<short>(w0)),
+                  b = _mm256_set1_epi16(static_cast<short>(w1));
+    if (row1 != nullptr)
+        (first ? AddRowsT<true, true> : AddRowsT<true, false>)(row0, a, row1, b, count, sums);
+    else
+        (first ? AddRowsT<false, true> : AddRowsT<false, false>)(row0, a, row1, b, count, sums);
+}
+
+// Reads the taps of one block after another.
+struct TapCursor
+{
+    const std::int32_t* offset;
+    const std::int16_t* weight;
+    const std::int32_t* correction;
+};
+
+// The channel lanes of the next eight cells: lo holds cells 0-3, hi cells 4-7.
+template <int Pairs>
+TESK_AVX2 inline void FilterBlock(const std::int16_t* sums, int pairs, TapCursor& t, __m256i& lo, __m256i& hi)
+{
+    if constexpr (Pairs > 0)
+        pairs = Pairs;
+    __m256i slot[4];
+    for (__m256i& acc : slot)
+    {
+        acc = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.correction));
+        t.correction += 8;
+        for (int k = 0; k < pairs; ++k, t.offset += 2, t.weight += 16)
+        {
+            const __m256i p = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + t.offset[0]))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + t.offset[1])), 1);
+            acc = _mm256_add_epi32(
+                acc, _mm256_madd_epi16(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.weight))));
+        }
+        acc = _mm256_srli_epi32(acc, 16);
+    }
+    // Slots hold cells (0, 2), (1, 3), (4, 6), (5, 7): packing pairs of slots orders them.
+    lo = _mm256_packus_epi32(slot[0], slot[1]);
+    hi = _mm256_packus_epi32(slot[2], slot[3]);
+}
+
+// Pairs > 0 fixes the pairs per cell at compile time; 0 reads it from the taps.
+template <int Pairs>
+TESK_AVX2 void ShrinkColumnsT(const std::int16_t* sums, const StretchTaps& taps, std::uint32_t* dst,
+                              int count)
+{
+    TapCursor t{taps.offsets, taps.weights, taps.corrections};
+    __m256i lo, hi;
+    const int full = count / 8;
+    for (int block = 0; block < full; ++block)
+    {
+        FilterBlock<Pairs>(sums, taps.pairs, t, lo, hi);
+        Output8(dst + block * 8, lo, hi);
+    }
+    const int x = full * 8;
+    if (x == count)
+        return;
+    // The last block blends into a copy so that nothing past the row is touched.
+    FilterBlock<Pairs>(sums, taps.pairs, t, lo, hi);
+    std::uint32_t tail[8] = {};
+    std::copy(dst + x, dst + count, tail);
+    Output8(tail, lo, hi);
+    std::copy(tail, tail + (count - x), dst + x);
+}
+
+TESK_AVX2 void ShrinkColumnsAvx2(const std::int16_t* sums, const StretchTaps& taps, std::uint32_t* dst,
+                                 int count)
+{
+    switch (taps.pairs)
+    {
+    case 1:
+        ShrinkColumnsT<1>(sums, taps, dst, count);
+        break;
+    case 2:
+        ShrinkColumnsT<2>(sums, taps, dst, count);
+        break;
+    default:
+        ShrinkColumnsT<0>(sums, taps, dst, count);
+        break;
+    }
 }
 
 } // namespace
@@ -96,9 +206,20 @@ int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, i
     return kHaveAvx2 ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
 }
 
-int Sums(const std::uint32_t* sums, int count, std::uint32_t* dst)
+bool Available()
 {
-    return kHaveAvx2 ? SumsAvx2(sums, count, dst) : 0;
+    return kHaveAvx2;
+}
+
+void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,
+             std::int16_t* sums, bool first)
+{
+    AddRowsAvx2(row0, w0, row1, w1, count, sums, first);
+}
+
+void ShrinkColumns(const std::int16_t* sums, const StretchTaps& taps, std::uint32_t* dst, int count)
+{
+    ShrinkColumnsAvx2(sums, taps, dst, count);
 }
 
 } // namespace Tesk::StretchRowsAvx2

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "StretchTaps.h"
+
 #include <cstdint>
 
-// AVX2 forms of the output rows of the filtered stretch, eight pixels a step. Each returns how
-// many leading pixels it wrote (a multiple of eight; 0 when the processor lacks AVX2); the
-// caller finishes the rest with its own code. Results equal the plain forms bit for bit.
+// AVX2 forms of the rows of the filtered stretch, eight pixels a step. Results equal the SSE2
+// forms bit for bit.
 namespace Tesk::StretchRowsAvx2
 {
 
-// Destination row from two rows of 16-bit lane cells: (a * wa + b * (256 - wa)) >> 16.
+// Destination row from two rows of 16-bit lane cells: (a * wa + b * (256 - wa)) >> 16. Returns
+// how many leading pixels it wrote (a multiple of eight; 0 without AVX2); the caller does the rest.
 int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count, std::uint32_t* dst);
-// Destination row from 32-bit sums (four per pixel) scaled by 65536.
-int Sums(const std::uint32_t* sums, int count, std::uint32_t* dst);
+
+// Whether the processor runs the forms below, which may only be called when it does.
+bool Available();
+// StretchRowsSse2::AddRows and ShrinkColumns, with the same results.
+void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,
+             std::int16_t* sums, bool first);
+void ShrinkColumns(const std::int16_t* sums, const StretchTaps& taps, std::uint32_t* dst, int count);
 
 } // namespace Tesk::StretchRowsAvx2

@@ -1,0 +1,162 @@
+#include "StretchShrink.h"
+
+#include "StretchHorizontalPass.h"
+#include "StretchRowsAvx2.h"
+#include "StretchRowsSse2.h"
+#include "StretchWindowRows.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Tesk
+{
+
+StretchShrink::StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh,
+                             int J)
+    : mI(horizontal.Cells()), mJ(J), mNw(horizontal.Columns())
+{
+    BuildTaps(horizontal);
+    BuildRows(s, sy0, nh);
+}
+
+void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
+{
+    // The columns that reach each cell 1 .. I span whole pairs from first / 2 to last / 2.
+    std::vector<int> first(mI + 1, INT_MAX), last(mI + 1, -1);
+    horizontal.ForEachWeight([&](int cell, int column, int weight) {
+        if (weight == 0 || cell < 1 || cell > mI)
+            return;
+        first[cell] = std::min(first[cell], column);
+        last[cell] = std::max(last[cell], column);
+    });
+    for (int c = 1; c <= mI; ++c)
+    {
+        if (last[c] < 0)
+            first[c] = 0;
+        else
+            mPairs = std::max(mPairs, last[c] / 2 - first[c] / 2 + 1);
+    }
+    if (mPairs == 0)
+        return;
+    mBlocks = (mI + 7) / 8;
+    const std::size_t taps = static_cast<std::size_t>(mBlocks) * 4 * mPairs * 2;
+    mOffsets.assign(taps, 0);
+    mWeights.assign(taps * 8, 0);
+    mCorrections.assign(static_cast<std::size_t>(mBlocks) * 4 * 2 * 4, 0);
+    // Cell c lives in block (c - 1) / 8 at the slot and half that put it in order when packed.
+    auto place = [](int c, std::size_t& slotIndex, int& half) {
+        const int j = c - 1, q = j % 8;
+        slotIndex = static_cast<std::size_t>(j / 8) * 4 + (q >> 2) * 2 + (q & 1);
+        half = (q >> 1) & 1;
+    };
+    for (int c = 1; c <= mI; ++c)
+    {
+        std::size_t slotIndex;
+        int half;
+        place(c, slotIndex, half);
+        const int firstPair = first[c] / 2, own = last[c] < 0 ? 0 : last[c] / 2 - firstPair + 1;
+        for (int k = 0; k < mPairs; ++k)
+            // Pairs past the cell's own have weight 0; they repeat its first pair to stay in the row.
+            mOffsets[(slotIndex * mPairs + k) * 2 + half] = (firstPair + (k < own ? k : 0)) * 8;
+    }
+    horizontal.ForEachWeight([&](int cell, int column, int weight) {
+        if (weight == 0 || cell < 1 || cell > mI)
+            return;
+        std::size_t slotIndex;
+        int half;
+        place(cell, slotIndex, half);
+        const std::size_t tap = (slotIndex * mPairs + (column / 2 - first[cell] / 2)) * 2 + half;
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            mWeights[tap * 8 + ch * 2 + (column & 1)] += static_cast<std::int16_t>(weight);
+            mCorrections[(slotIndex * 2 + half) * 4 + ch] += -StretchTaps::kBias * weight;
+        }
+    });
+}
+
+void StretchShrink::BuildRows(const DoubleRect& s, int sy0, int nh)
+{
+    // Source row i covers u .. u + h in destination rows counted from 1, and gives its area to
+    // rows a and b = a + 1 when it straddles them.
+    const double h = mJ / s.mHeight;
+    struct Share
+    {
+        int a, wa, wb;
+    };
+    std::vector<Share> shares(nh);
+    for (int i = 0; i < nh; ++i)
+    {
+        const double u = (h * (sy0 - s.mY) + 1) + h * i;
+        const int a = static_cast<int>(std::floor(u)), b = static_cast<int>(std::floor(u + h));
+        if (a == b)
+            shares[i] = {a, static_cast<int>(h * 256), 0};
+        else
+            shares[i] = {a, static_cast<int>((b - u) * 256), static_cast<int>((h + u - b) * 256)};
+    }
+    auto each = [&](auto&& add) {
+        for (int i = 0; i < nh; ++i)
+        {
+            const Share& x = shares[i];
+            if (x.wa != 0 && x.a >= 1 && x.a <= mJ)
+                add(x.a, i, x.wa);
+            if (x.wb != 0 && x.a + 1 >= 1 && x.a + 1 <= mJ)
+                add(x.a + 1, i, x.wb);
+        }
+    };
+    mRowStart.assign(mJ + 2, 0);
+    each([&](int row, int, int) { ++mRowStart[row + 1]; });
+    for (int r = 1; r <= mJ + 1; ++r)
+        mRowStart[r] += mRowStart[r - 1];
+    mRowSource.resize(mRowStart[mJ + 1]);
+    mRowWeight.resize(mRowStart[mJ + 1]);
+    std::vector<int> fill(mRowStart.begin(), mRowStart.end() - 1);
+    each([&](int row, int i, int weight) {
+        mRowSource[fill[row]] = i;
+        mRowWeight[fill[row]++] = weight;
+    });
+}
+
+void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch, bool avx2) const
+{
+    if (mPairs == 0)
+        return;
+    const auto addRows = avx2 ? StretchRowsAvx2::AddRows : StretchRowsSse2::AddRows;
+    const auto shrinkColumns = avx2 ? StretchRowsAvx2::ShrinkColumns : StretchRowsSse2::ShrinkColumns;
+    StretchTaps taps;
+    taps.blocks = mBlocks;
+    taps.pairs = mPairs;
+    taps.offsets = mOffsets.data();
+    taps.weights = mWeights.data();
+    taps.corrections = mCorrections.data();
+    // The row forms take eight columns a step; the last few go through zero-padded copies.
+    const int body = mNw & ~7, tail = mNw - body;
+    std::vector<std::int16_t> sums(static_cast<std::size_t>(body + (tail > 0 ? 8 : 0)) * 4);
+    std::uint32_t tail0[8], tail1[8];
+    for (int r = 1; r <= mJ; ++r)
+    {
+        const int begin = mRowStart[r], end = mRowStart[r + 1];
+        if (begin == end)
+            continue;
+        for (int k = begin; k < end; k += 2)
+        {
+            const std::uint32_t* row0 = rows.Row(mRowSource[k]);
+            const std::uint32_t* row1 = k + 1 < end ? rows.Row(mRowSource[k + 1]) : nullptr;
+            const int w0 = mRowWeight[k], w1 = row1 != nullptr ? mRowWeight[k + 1] : 0;
+            addRows(row0, w0, row1, w1, body, sums.data(), k == begin);
+            if (tail == 0)
+                continue;
+            std::fill(tail0, tail0 + 8, 0);
+            std::copy(row0 + body, row0 + mNw, tail0);
+            if (row1 != nullptr)
+            {
+                std::fill(tail1, tail1 + 8, 0);
+                std::copy(row1 + body, row1 + mNw, tail1);
+            }
+            addRows(tail0, w0, row1 != nullptr ? tail1 : nullptr, w1, 8, sums.data() + body * 4, k == begin);
+        }
+        shrinkColumns(sums.data(), taps, dst + (r - 1) * pitch, mI);
+    }
+}
+
+} // namespace Tesk

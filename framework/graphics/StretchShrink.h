@@ -1,0 +1,44 @@
+#pragma once
+
+#include "DoubleRect.h"
+#include "StretchTaps.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Tesk
+{
+
+class StretchHorizontalPass;
+class StretchWindowRows;
+
+// The filtered stretch when the destination has no more rows than the source rectangle. Each
+// destination row adds its source rows with their vertical weights into 16-bit sums (the
+// weights of one row total at most 256), then filters those sums across with 32-bit
+// multiply-adds. Every sum is an exact integer, so the order of the passes does not change it.
+class StretchShrink
+{
+public:
+    // s: the source rectangle; the window starts at source row sy0 and has nh rows; J rows out.
+    StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh, int J);
+
+    // Blends the J rows into dst (row pitch in pixels). avx2 picks the AVX2 row forms, which
+    // only a processor that has them may run; both give the same pixels.
+    void Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch, bool avx2) const;
+
+private:
+    int mI, mJ, mNw;
+    int mBlocks = 0, mPairs = 0;
+    std::vector<std::int32_t> mOffsets;
+    std::vector<std::int16_t> mWeights;
+    std::vector<std::int32_t> mCorrections;
+    // Destination row r takes the source rows mRowSource[k] with weight mRowWeight[k] for k in
+    // mRowStart[r] .. mRowStart[r + 1] - 1.
+    std::vector<int> mRowStart, mRowSource, mRowWeight;
+
+    void BuildTaps(const StretchHorizontalPass& horizontal);
+    void BuildRows(const DoubleRect& s, int sy0, int nh);
+};
+
+} // namespace Tesk

@@ -76,7 +76,9 @@ void BlockFont::DrawString(Tesk::Graphics* g, int x, int y, const std::string& t
     mLines.push_back({text, x, y, colour});
     Tesk::Graphics fill(*g);
     fill.SetColor(colour);
-    fill.FillRect(x, y - mAscent, GetStringWidth(text), mHeight);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != ' ')
+            fill.FillRect(x + 6 * static_cast<int>(i), y - mAscent + 1, 5, mHeight - 2);
 }
 
 Tesk::Font* BlockFont::Duplicate()

@@ -29,7 +29,8 @@ void Fill(Tesk::MemoryImage& image, int x, int y, int w, int h, std::uint32_t ar
 // Each channel of pixel (0xAARRGGBB) within tolerance of expected's; blending rounds down.
 ::testing::AssertionResult ColourNear(std::uint32_t pixel, std::uint32_t expected, int tolerance = 2);
 
-// Glyphs are 6 x 10 blocks (ascent 8) filled in the text colour; every line drawn is recorded.
+// Glyph cells are 6 x 10 (ascent 8), each but a blank filled 5 x 8 in the text colour; every line
+// drawn is recorded.
 class BlockFont : public Tesk::Font
 {
 public:

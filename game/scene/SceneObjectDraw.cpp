@@ -219,6 +219,8 @@ void DrawSprite(const SceneObject& object, Graphics* g, Image* picture, const Ki
     int h = bottom - top;
     Rect src(left + object.mCropLeft, top + object.mCropTop, w - object.mCropLeft - object.mCropRight,
              h - object.mCropTop - object.mCropBottom);
+    // Negative margins never reach outside the picture.
+    src = src.Intersection(Rect(0, 0, picture->GetWidth(), picture->GetHeight()));
     if (src.mWidth < 1 || src.mHeight < 1)
         return;
 

@@ -78,6 +78,14 @@ TEST(SpriteDraw, CropMarginsCutTheFrameAndShiftItByTheLeftAndTopMargins)
     Canvas empty;
     s.Draw(empty);
     EXPECT_EQ(empty.LitBounds(), Rect()) << "a crop to width 0 draws nothing";
+
+    // A negative margin at the picture's edge reads nothing outside it.
+    SpriteScene edge("box", {0, 0, 10, 20});
+    edge.object->mCropLeft = -4;
+    Canvas widened;
+    edge.Draw(widened);
+    EXPECT_EQ(widened.LitBounds(), Rect(95, 40, 10, 20));
+    EXPECT_TRUE(ColourNear(widened.At(95, 40), SheetPixel(0, 0)));
 }
 
 TEST(SpriteDraw, FrameIsClippedToThePicture)

@@ -311,7 +311,7 @@ void KivFile::PostDrawObject(Graphics* g, SceneObject* obj, int, SceneObject*)
 
 void KivFile::DrawObjectEffect(Graphics* g, SceneObject* obj, int, int pass)
 {
-    // Every kind either draws or reads the context's 3D switch, so a null context does nothing.
+    // Most kinds draw or read the context's 3D switch: without a context nothing is done.
     if (g == nullptr || obj == nullptr || obj->mKind == KIND_PLAIN)
         return;
     const EffectDraw e{*this,

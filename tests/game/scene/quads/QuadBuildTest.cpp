@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 using namespace Tesk;
 using QuadTest::FilledImage;

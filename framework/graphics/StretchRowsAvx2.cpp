@@ -57,6 +57,44 @@ TESK_AVX2 inline void Output8(std::uint32_t* dst, __m256i lo, __m256i hi)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(packed, 0xD8));
 }
 
+// Colour lanes c with the alpha lanes set to da + (255 - da) * o / 255 (the division exact for
+// these products), d holding the destination channels times 256.
+TESK_AVX2 inline __m256i WithAlpha(__m256i d, __m256i c, __m256i o)
+{
+    const __m256i da = _mm256_srli_epi16(d, 8);
+    const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), da), o);
+    const __m256i div = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_blend_epi16(c, _mm256_add_epi16(da, div), 0x88);
+}
+
+// Eight pixels from channel lanes (blue, green, red, coverage) in the order of in-lane unpacking:
+// lo holds pixels 0, 1, 4, 5 and hi pixels 2, 3, 6, 7. The rules are those of Blend.
+TESK_AVX2 inline void OutputUnpacked8(std::uint32_t* dst, __m256i lo, __m256i hi)
+{
+    const __m256i dpx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i zero = _mm256_setzero_si256();
+    // Destination channels times 256: one high multiply gives d * keep >> 8.
+    const __m256i d0 = _mm256_unpacklo_epi8(zero, dpx), d1 = _mm256_unpackhi_epi8(zero, dpx);
+    const __m256i coverage = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                              7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i o0 = _mm256_shuffle_epi8(lo, coverage), o1 = _mm256_shuffle_epi8(hi, coverage);
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i c0 = _mm256_add_epi16(_mm256_mulhi_epu16(d0, _mm256_sub_epi16(full, o0)),
+                                        _mm256_srli_epi16(_mm256_mullo_epi16(lo, o0), 8));
+    const __m256i c1 = _mm256_add_epi16(_mm256_mulhi_epu16(d1, _mm256_sub_epi16(full, o1)),
+                                        _mm256_srli_epi16(_mm256_mullo_epi16(hi, o1), 8));
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dpx, alpha), alpha)) == -1)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                            _mm256_or_si256(_mm256_packus_epi16(c0, c1), alpha));
+        return;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                        _mm256_packus_epi16(WithAlpha(d0, c0, o0), WithAlpha(d1, c1, o1)));
+}
+
 TESK_AVX2 int InterpolatedAvx2(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count,
                                std::uint32_t* dst)
 {
@@ -132,7 +170,7 @@ struct TapCursor
     const std::int32_t* correction;
 };
 
-// The channel lanes of the next eight cells: lo holds cells 0-3, hi cells 4-7.
+// The channel lanes of the next eight cells: lo holds cells 0, 1, 4, 5 and hi cells 2, 3, 6, 7.
 template <int Pairs>
 TESK_AVX2 inline void FilterBlock(const std::int16_t* sums, int pairs, TapCursor& t, __m256i& lo, __m256i& hi)
 {
@@ -153,7 +191,8 @@ TESK_AVX2 inline void FilterBlock(const std::int16_t* sums, int pairs, TapCursor
         }
         acc = _mm256_srli_epi32(acc, 16);
     }
-    // Slots hold cells (0, 2), (1, 3), (4, 6), (5, 7): packing pairs of slots orders them.
+    // Slot s holds cells s and s + 4: packing slots 0 and 1 gives cells 0, 1, 4, 5, the order in
+    // which the destination unpacks.
     lo = _mm256_packus_epi32(slot[0], slot[1]);
     hi = _mm256_packus_epi32(slot[2], slot[3]);
 }
@@ -169,7 +208,7 @@ TESK_AVX2 void ShrinkColumnsT(const std::int16_t* sums, const StretchTaps& taps,
     for (int block = 0; block < full; ++block)
     {
         FilterBlock<Pairs>(sums, taps.pairs, t, lo, hi);
-        Output8(dst + block * 8, lo, hi);
+        OutputUnpacked8(dst + block * 8, lo, hi);
     }
     const int x = full * 8;
     if (x == count)
@@ -178,7 +217,7 @@ TESK_AVX2 void ShrinkColumnsT(const std::int16_t* sums, const StretchTaps& taps,
     FilterBlock<Pairs>(sums, taps.pairs, t, lo, hi);
     std::uint32_t tail[8] = {};
     std::copy(dst + x, dst + count, tail);
-    Output8(tail, lo, hi);
+    OutputUnpacked8(tail, lo, hi);
     std::copy(tail, tail + (count - x), dst + x);
 }
 

@@ -77,10 +77,9 @@ inline void FilterBlock(const std::int16_t* sums, int pairs, TapCursor& t, __m12
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_loadu_si128(a), _mm_loadu_si128(w)));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_loadu_si128(b), _mm_loadu_si128(w + 1)));
         }
-        // Slot s holds cells c and c + 2.
-        const int c = (slot >> 1) * 4 + (slot & 1);
-        cell[c] = _mm_srli_epi32(lo, 16);
-        cell[c + 2] = _mm_srli_epi32(hi, 16);
+        // Slot s holds cells s and s + 4.
+        cell[slot] = _mm_srli_epi32(lo, 16);
+        cell[slot + 4] = _mm_srli_epi32(hi, 16);
     }
     for (int i = 0; i < 4; ++i)
         out[i] = _mm_packs_epi32(cell[2 * i], cell[2 * i + 1]);

@@ -22,14 +22,33 @@ StretchShrink::StretchShrink(const StretchHorizontalPass& horizontal, const Doub
 
 void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
 {
-    // The columns that reach each cell 1 .. I span whole pairs from first / 2 to last / 2.
-    std::vector<int> first(mI + 1, INT_MAX), last(mI + 1, -1);
+    // The columns that reach each cell 1 .. I span whole pairs from first / 2 to last / 2. Runs of
+    // one cell are gathered in registers before they are merged into the tables.
+    std::vector<int> first(mI + 1, INT_MAX), last(mI + 1, -1), total(mI + 1, 0);
+    int cur = -1, lo = 0, hi = 0, sum = 0;
+    auto merge = [&] {
+        if (cur < 0)
+            return;
+        first[cur] = std::min(first[cur], lo);
+        last[cur] = std::max(last[cur], hi);
+        total[cur] += sum;
+    };
     horizontal.ForEachWeight([&](int cell, int column, int weight) {
         if (weight == 0 || cell < 1 || cell > mI)
             return;
-        first[cell] = std::min(first[cell], column);
-        last[cell] = std::max(last[cell], column);
+        if (cell != cur)
+        {
+            merge();
+            cur = cell;
+            lo = hi = column;
+            sum = weight;
+            return;
+        }
+        lo = std::min(lo, column);
+        hi = std::max(hi, column);
+        sum += weight;
     });
+    merge();
     for (int c = 1; c <= mI; ++c)
     {
         if (last[c] < 0)
@@ -44,11 +63,11 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
     mOffsets.assign(taps, 0);
     mWeights.assign(taps * 8, 0);
     mCorrections.assign(static_cast<std::size_t>(mBlocks) * 4 * 2 * 4, 0);
-    // Cell c lives in block (c - 1) / 8 at the slot and half that put it in order when packed.
+    // Cell c is number q = (c - 1) % 8 of block (c - 1) / 8, in slot q % 4 and half q / 4.
     auto place = [](int c, std::size_t& slotIndex, int& half) {
         const int j = c - 1, q = j % 8;
-        slotIndex = static_cast<std::size_t>(j / 8) * 4 + (q >> 2) * 2 + (q & 1);
-        half = (q >> 1) & 1;
+        slotIndex = static_cast<std::size_t>(j / 8) * 4 + (q & 3);
+        half = q >> 2;
     };
     for (int c = 1; c <= mI; ++c)
     {
@@ -59,6 +78,7 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
         for (int k = 0; k < mPairs; ++k)
             // Pairs past the cell's own have weight 0; they repeat its first pair to stay in the row.
             mOffsets[(slotIndex * mPairs + k) * 2 + half] = (firstPair + (k < own ? k : 0)) * 8;
+        std::fill_n(&mCorrections[(slotIndex * 2 + half) * 4], 4, -StretchTaps::kBias * total[c]);
     }
     horizontal.ForEachWeight([&](int cell, int column, int weight) {
         if (weight == 0 || cell < 1 || cell > mI)
@@ -68,10 +88,7 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
         place(cell, slotIndex, half);
         const std::size_t tap = (slotIndex * mPairs + (column / 2 - first[cell] / 2)) * 2 + half;
         for (int ch = 0; ch < 4; ++ch)
-        {
             mWeights[tap * 8 + ch * 2 + (column & 1)] += static_cast<std::int16_t>(weight);
-            mCorrections[(slotIndex * 2 + half) * 4 + ch] += -StretchTaps::kBias * weight;
-        }
     });
 }
 
@@ -104,16 +121,38 @@ void StretchShrink::BuildRows(const DoubleRect& s, int sy0, int nh)
                 add(x.a + 1, i, x.wb);
         }
     };
+    // Counted and filled in runs of one destination row, kept in registers.
     mRowStart.assign(mJ + 2, 0);
-    each([&](int row, int, int) { ++mRowStart[row + 1]; });
+    int cur = -1, run = 0;
+    each([&](int row, int, int) {
+        if (row != cur)
+        {
+            if (cur >= 0)
+                mRowStart[cur + 1] += run;
+            cur = row;
+            run = 0;
+        }
+        ++run;
+    });
+    if (cur >= 0)
+        mRowStart[cur + 1] += run;
     for (int r = 1; r <= mJ + 1; ++r)
         mRowStart[r] += mRowStart[r - 1];
     mRowSource.resize(mRowStart[mJ + 1]);
     mRowWeight.resize(mRowStart[mJ + 1]);
-    std::vector<int> fill(mRowStart.begin(), mRowStart.end() - 1);
+    std::vector<int> next(mRowStart.begin(), mRowStart.end() - 1);
+    cur = -1;
+    int at = 0;
     each([&](int row, int i, int weight) {
-        mRowSource[fill[row]] = i;
-        mRowWeight[fill[row]++] = weight;
+        if (row != cur)
+        {
+            if (cur >= 0)
+                next[cur] = at;
+            cur = row;
+            at = next[row];
+        }
+        mRowSource[at] = i;
+        mRowWeight[at++] = weight;
     });
 }
 

@@ -8,8 +8,8 @@ namespace Tesk
 // The horizontal filter of a stretch laid out for 16-bit multiply-add, in blocks of eight
 // destination cells. Source columns are read in pairs (2p, 2p + 1) from a row of vertical sums
 // stored per pair as [b0 b1 g0 g1 r0 r1 a0 a1], each biased by -32768 so that it fits a signed
-// lane. A block has four slots of two cells, the cells (0, 2), (1, 3), (4, 6) and (5, 7): packing
-// slots 0 and 1, then 2 and 3, gives the cells in order.
+// lane. A block has four slots of two cells, slot s holding cells s and s + 4 (its low and high
+// half).
 struct StretchTaps
 {
     static constexpr int kBias = -32768;

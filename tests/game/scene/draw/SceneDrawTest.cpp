@@ -1,4 +1,5 @@
 #include "DrawFixtures.h"
+#include "DrawMode.h"
 #include "KivFile.h"
 #include "ResourceIds.h"
 
@@ -222,6 +223,39 @@ TEST_F(Sparkle, NoSparkleWhenHiddenFadingPassiveLatePhaseOrSwitchedOff)
         fixture.scene->Draw(&canvas.g, 0);
         EXPECT_EQ(canvas.CountLit(360, 260, 80, 80), object.mAlpha > 0 && !object.mHidden ? 36 : 0) << c.what;
     }
+}
+
+TEST_F(Sparkle, SceneParticlesDrawAdditivelyInPassZeroInsideTheBackgroundAndOverlayOnesInPassOne)
+{
+    TwoFrameScene fixture({});
+    KivFile& scene = *fixture.scene;
+    scene.mBackground = DrawTest::MakeImage(100, 100);
+    for (auto* emitter : {&scene.mEmitter, &scene.mOverlayEmitter})
+    {
+        *emitter = std::make_unique<ParticleEmitter>();
+        (*emitter)->Init(0, 0, 0, 0, 0, 50, 0, false, 0, false, 150, 0, 0);
+    }
+    Particle particle;
+    particle.mX = 50, particle.mY = 50;
+    scene.mEmitter->AddParticle(particle);
+    particle.mX = 300, particle.mY = 300;
+    scene.mEmitter->AddParticle(particle);
+    particle.mX = 400, particle.mY = 400;
+    scene.mOverlayEmitter->AddParticle(particle);
+
+    Canvas pass0;
+    DrawTest::Fill(*pass0.image, 0, 0, 600, 600, 0xFF202020);
+    scene.Draw(&pass0.g, 0);
+    // White at alpha 150 added to dark grey; the particle outside the background is clipped.
+    EXPECT_TRUE(ColourNear(pass0.At(50, 50), 0xFFB6B6B6, 3));
+    EXPECT_TRUE(ColourNear(pass0.At(300, 300), 0xFF202020, 0));
+    EXPECT_TRUE(ColourNear(pass0.At(400, 400), 0xFF202020, 0));
+    EXPECT_EQ(pass0.g.GetDrawMode(), DRAWMODE_NORMAL);
+
+    Canvas pass1;
+    scene.Draw(&pass1.g, 1);
+    EXPECT_EQ(pass1.LitBounds(), Rect(400 - 4, 400 - 4, 8, 8));
+    EXPECT_TRUE(ColourNear(pass1.At(400, 400), 0xFF969696, 3));
 }
 
 } // namespace

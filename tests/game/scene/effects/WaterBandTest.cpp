@@ -80,6 +80,40 @@ TEST(WaterBand, Without3DLinesAreThreeRowsHigh)
     EXPECT_TRUE(EffectTest::SameColour(stage.canvas.At(20, 12), RowColour(2)));
 }
 
+// A band 10 rows high displacing sideways, one radian per line, amplitude 10, phase 0:
+// d(r) = (int)(10 sin(r) (0.1 + 0.09 r)) for r = 0..9.
+constexpr int kSideShift[10] = {0, 1, 2, 0, -3, -5, -1, 4, 8, 3};
+
+TEST(WaterBand, TenRowsAreTenLinesIn3DAndFourWithout)
+{
+    for (bool display3D : {true, false})
+    {
+        SCOPED_TRACE(display3D ? "3D" : "2D");
+        auto app = MakeApp(display3D, 64, 40);
+        auto scene = MakeScene({{"band", {0, 0, 10, 10}, 30, 15}}, app.get());
+        scene->mSheet = EffectTest::ColumnCodedSheet(10, 10);
+        SceneObject& band = *scene->mObjects[0];
+        band.mKind = KIND_WATER;
+        scene->mWaveShiftX = 1;
+        scene->mWaveShiftY = 0;
+        scene->mWaveFrequency = 1;
+        scene->mWaveAmplitude = 10;
+        Canvas canvas(64, 40);
+        scene->DrawObjectEffect(canvas.g.get(), &band, 1, 0);
+        // Rows 10 to 19; without 3D the lines start at r = 0, 3, 6 and 9, three rows each.
+        for (int row = 0; row < 10; ++row)
+        {
+            int d = kSideShift[display3D ? row : row / 3 * 3];
+            EXPECT_EQ(canvas.At(24 + d, 10 + row), 0u) << row;
+            EXPECT_TRUE(EffectTest::SameColour(canvas.At(25 + d, 10 + row), ColumnColour(0))) << row;
+            EXPECT_TRUE(EffectTest::SameColour(canvas.At(34 + d, 10 + row), ColumnColour(9))) << row;
+            EXPECT_EQ(canvas.At(35 + d, 10 + row), 0u) << row;
+        }
+        EXPECT_EQ(canvas.At(30, 9), 0u);
+        EXPECT_EQ(canvas.At(30, 20), 0u);
+    }
+}
+
 TEST(WaterBand, TheStoredYIsTruncatedAfterTheDraw)
 {
     BandStage stage(true, KIND_VWATER);

@@ -124,6 +124,7 @@ void SceneObject::Show(bool fade)
 
 void SceneObject::Hide(bool fade)
 {
+    mVideo.reset();
     if (mHidden && mAlpha == 0)
         return;
     if (mShadow != nullptr)

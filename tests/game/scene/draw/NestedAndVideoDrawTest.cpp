@@ -205,4 +205,19 @@ TEST(VideoDraw, NoFactoryOrNoPictureMeansNoVideoAndNothingDrawn)
     EXPECT_TRUE(factory.mLog.made.empty());
 }
 
+TEST(VideoDraw, HidingTheObjectDeletesItsVideoAndTheNextShownDrawMakesANewOne)
+{
+    RecordingFactory factory;
+    auto scene = VideoScene("VIDEO_harbour");
+    SceneObject& object = *scene->mObjects[0];
+    Canvas canvas;
+    scene->Draw(&canvas.g, 0);
+    ASSERT_NE(object.mVideo, nullptr);
+    object.Hide(true);
+    EXPECT_EQ(object.mVideo, nullptr);
+    object.Show(false);
+    scene->Draw(&canvas.g, 0);
+    EXPECT_EQ(factory.mLog.made.size(), 2u);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "KivFileWriter.h"
 
+#include <cstdio>
+
 namespace EffectTest
 {
 
@@ -66,7 +68,11 @@ testing::AssertionResult SameColour(std::uint32_t actual, std::uint32_t expected
         int a = static_cast<int>(actual >> shift & 0xFF);
         int e = static_cast<int>(expected >> shift & 0xFF);
         if (a - e > 1 || e - a > 1)
-            return testing::AssertionFailure() << std::hex << "0x" << actual << " is not 0x" << expected;
+        {
+            char text[48];
+            std::snprintf(text, sizeof text, "0x%08X is not 0x%08X", actual, expected);
+            return testing::AssertionFailure() << text;
+        }
     }
     return testing::AssertionSuccess();
 }

@@ -143,6 +143,38 @@ TEST(Insects, TheSpriteIsDrawnAtEveryRecordAndTheObjectPutBack)
     EXPECT_EQ(fly.mRotation, 0);
 }
 
+TEST(Insects, TurnedAndScaledFliesIn3DAreEachDrawnAtTheirOwnPlace)
+{
+    auto app = EffectTest::MakeApp(true, 64, 64);
+    auto scene = MakeScene({{"EFFECT_FLY", {0, 0, 4, 4}, 20, 30}}, app.get());
+    scene->mSheet = MakeImage(4, 4, kBody);
+    SceneObject& fly = *scene->mObjects[0];
+    fly.mKind = KIND_FLY;
+    Canvas first(64, 64);
+    first.g->mIs3D = true;
+    scene->DrawObjectEffect(first.g.get(), &fly, 1, 0);
+    for (int k = 0; k < 16; ++k)
+    {
+        scene->mInsects[k].mX = static_cast<float>(6 + (k % 4) * 16);
+        scene->mInsects[k].mY = static_cast<float>(6 + (k / 4) * 16);
+    }
+    // Drawn through the sprite's quad, which must follow each fly.
+    fly.mRotation = 10;
+    fly.mScale = 150;
+    Canvas canvas(64, 64);
+    canvas.g->mIs3D = true;
+    scene->DrawObjectEffect(canvas.g.get(), &fly, 1, 0);
+    // Filtered through the quad: the fly's colour, give or take a few steps.
+    for (int k = 0; k < 16; ++k)
+    {
+        std::uint32_t pixel = canvas.At(6 + (k % 4) * 16, 6 + (k / 4) * 16);
+        EXPECT_EQ(pixel >> 24, 0xFFu) << k;
+        EXPECT_NEAR(static_cast<int>(pixel >> 16 & 0xFF), 0x10, 4) << k;
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 0x30, 4) << k;
+    }
+    EXPECT_EQ(canvas.At(14, 14), 0u);
+}
+
 // A fly object first (sixteen records, k = 0..15), then a butterfly whose record is k = 16.
 struct WingStage
 {

@@ -184,14 +184,20 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions the mean, reported after the single runs, is the figure kept.
+        // With repetitions the mean and the median, reported after the single runs, are the
+        // figures kept; the median stays steady while other work loads the machine in bursts.
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
-                continue;
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                mRates[run.run_name.str()] = it->second.value / 1e6;
+            if (it == run.counters.end())
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type != Run::RT_Aggregate)
+                mRates[name] = mMedians[name] = it->second.value / 1e6;
+            else if (run.aggregate_name == "mean")
+                mRates[name] = it->second.value / 1e6;
+            else if (run.aggregate_name == "median")
+                mMedians[name] = it->second.value / 1e6;
         }
     }
 
@@ -204,18 +210,23 @@ public:
     }
 
 private:
-    std::map<std::string, double> mRates;
+    std::map<std::string, double> mRates, mMedians;
 
     void Pair(const char* label, const std::string& ours, const std::string& peer)
     {
-        const auto a = Find(ours), b = Find(peer);
+        const auto a = Find(mRates, ours), b = Find(mRates, peer);
         if (a > 0 && b > 0)
-            std::printf("%-28s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f\n", label, a, b, a / b);
+            std::printf("%-28s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f", label, a, b, a / b);
+        const auto ma = Find(mMedians, ours), mb = Find(mMedians, peer);
+        if (a > 0 && b > 0 && ma > 0 && mb > 0)
+            std::printf("  (medians %.1f / %.1f, ratio %.2f)", ma, mb, ma / mb);
+        if (a > 0 && b > 0)
+            std::printf("\n");
     }
 
-    double Find(const std::string& prefix) const
+    static double Find(const std::map<std::string, double>& rates, const std::string& prefix)
     {
-        for (const auto& [name, rate] : mRates)
+        for (const auto& [name, rate] : rates)
             if (name.rfind(prefix, 0) == 0)
                 return rate;
         return 0;

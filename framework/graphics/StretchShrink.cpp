@@ -62,6 +62,7 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
     const std::size_t taps = static_cast<std::size_t>(mBlocks) * 4 * mPairs * 2;
     mOffsets.assign(taps, 0);
     mWeights.assign(taps * 8, 0);
+    // Cells past I in the last block keep weight 0 and correction 0: they leave pixels alone.
     mCorrections.assign(static_cast<std::size_t>(mBlocks) * 4 * 2 * 4, 0);
     // Cell c is number q = (c - 1) % 8 of block (c - 1) / 8, in slot q % 4 and half q / 4.
     auto place = [](int c, std::size_t& slotIndex, int& half) {
@@ -69,6 +70,13 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
         slotIndex = static_cast<std::size_t>(j / 8) * 4 + (q & 3);
         half = q >> 2;
     };
+    // The weights of the even and odd column of pair k of cell c, at ((c - 1) * pairs + k) * 2.
+    std::vector<int> pairWeights(static_cast<std::size_t>(mI) * mPairs * 2, 0);
+    horizontal.ForEachWeight([&](int cell, int column, int weight) {
+        if (weight != 0 && cell >= 1 && cell <= mI)
+            pairWeights[(static_cast<std::size_t>(cell - 1) * mPairs + column / 2 - first[cell] / 2) * 2 +
+                        (column & 1)] += weight;
+    });
     for (int c = 1; c <= mI; ++c)
     {
         std::size_t slotIndex;
@@ -76,20 +84,19 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
         place(c, slotIndex, half);
         const int firstPair = first[c] / 2, own = last[c] < 0 ? 0 : last[c] / 2 - firstPair + 1;
         for (int k = 0; k < mPairs; ++k)
+        {
+            const std::size_t tap = (slotIndex * mPairs + k) * 2 + half;
             // Pairs past the cell's own have weight 0; they repeat its first pair to stay in the row.
-            mOffsets[(slotIndex * mPairs + k) * 2 + half] = (firstPair + (k < own ? k : 0)) * 8;
+            mOffsets[tap] = (firstPair + (k < own ? k : 0)) * 8;
+            const int* w = &pairWeights[(static_cast<std::size_t>(c - 1) * mPairs + k) * 2];
+            for (int ch = 0; ch < 4; ++ch)
+            {
+                mWeights[tap * 8 + ch * 2] = static_cast<std::int16_t>(w[0]);
+                mWeights[tap * 8 + ch * 2 + 1] = static_cast<std::int16_t>(w[1]);
+            }
+        }
         std::fill_n(&mCorrections[(slotIndex * 2 + half) * 4], 4, -StretchTaps::kBias * total[c]);
     }
-    horizontal.ForEachWeight([&](int cell, int column, int weight) {
-        if (weight == 0 || cell < 1 || cell > mI)
-            return;
-        std::size_t slotIndex;
-        int half;
-        place(cell, slotIndex, half);
-        const std::size_t tap = (slotIndex * mPairs + (column / 2 - first[cell] / 2)) * 2 + half;
-        for (int ch = 0; ch < 4; ++ch)
-            mWeights[tap * 8 + ch * 2 + (column & 1)] += static_cast<std::int16_t>(weight);
-    });
 }
 
 void StretchShrink::BuildRows(const DoubleRect& s, int sy0, int nh)
@@ -104,8 +111,9 @@ void StretchShrink::BuildRows(const DoubleRect& s, int sy0, int nh)
     std::vector<Share> shares(nh);
     for (int i = 0; i < nh; ++i)
     {
+        // sy0 - s.mY > -1 and h <= 1 keep u above 0, where truncation is the floor.
         const double u = (h * (sy0 - s.mY) + 1) + h * i;
-        const int a = static_cast<int>(std::floor(u)), b = static_cast<int>(std::floor(u + h));
+        const int a = static_cast<int>(u), b = static_cast<int>(u + h);
         if (a == b)
             shares[i] = {a, static_cast<int>(h * 256), 0};
         else
@@ -177,6 +185,7 @@ void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdif
         const int begin = mRowStart[r], end = mRowStart[r + 1];
         if (begin == end)
             continue;
+        std::uint32_t* out = dst + (r - 1) * pitch;
         for (int k = begin; k < end; k += 2)
         {
             const std::uint32_t* row0 = rows.Row(mRowSource[k]);
@@ -194,7 +203,7 @@ void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdif
             }
             addRows(tail0, w0, row1 != nullptr ? tail1 : nullptr, w1, 8, sums.data() + body * 4, k == begin);
         }
-        shrinkColumns(sums.data(), taps, dst + (r - 1) * pitch, mI);
+        shrinkColumns(sums.data(), taps, out, mI);
     }
 }
 

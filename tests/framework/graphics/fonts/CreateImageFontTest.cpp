@@ -201,6 +201,24 @@ TEST(CreateImageFontTest, SheetLivesWithTheFontData)
         delete sys.CreateImageFont();
 }
 
+// A scaled font draws from its own scaled copy of the sheet, freed with the font.
+TEST(CreateImageFontTest, ScaledCopyOfTheSheetDoublesWidthsAndInk)
+{
+    SysFont sys("DejaVu Sans", 12);
+    std::unique_ptr<ImageFont> bitmap(sys.CreateImageFont());
+    auto plain = Draw(*bitmap, "Keys", Color(255, 255, 255), Color(0, 0, 0));
+    const int plainInk = Compare(*plain, *plain, false).inkPixels;
+    bitmap->SetScale(2.0);
+    EXPECT_EQ(bitmap->GetCharWidth('W'), 2 * sys.GetCharWidth('W'));
+    EXPECT_EQ(bitmap->GetHeight(), 2 * sys.GetHeight());
+    ASSERT_EQ(bitmap->mActiveLayerList.size(), 1u);
+    EXPECT_TRUE(bitmap->mActiveLayerList.front().mOwnsImage);
+    auto scaled = Draw(*bitmap, "Keys", Color(255, 255, 255), Color(0, 0, 0));
+    const int scaledInk = Compare(*scaled, *scaled, false).inkPixels;
+    EXPECT_GT(scaledInk, 3 * plainInk);
+    EXPECT_LT(scaledInk, 7 * plainInk); // four times the area, and the smoothing widens edges
+}
+
 TEST(CreateImageFontTest, MissingFaceFallsBackLikeTheSystemFont)
 {
     SysFont missing("Tesk No Such Face", 14);

@@ -133,11 +133,12 @@ int CellCount(float size, float cell)
     return n >= 1.0f ? static_cast<int>(std::min(n, static_cast<float>(kMaxCells))) : 1;
 }
 
-// A triangle whose three vertex colours are all 0 would be drawn without vertex colours (fully
-// opaque); being fully transparent, it is left out instead.
+// A triangle whose three vertices are fully transparent shows nothing and is left out. This also
+// keeps three colours of 0 from reaching the blit, which takes them as "no vertex colours" and
+// would draw the triangle opaque.
 bool Invisible(const TriVertex& a, const TriVertex& b, const TriVertex& c)
 {
-    return (a.color | b.color | c.color) == 0;
+    return ((a.color | b.color | c.color) >> 24) == 0;
 }
 
 int AppendTriangle(TriVertex (*triangles)[3], int count, const TriVertex& a, const TriVertex& b,

@@ -317,3 +317,29 @@ TEST_F(QuadDraw, EnormousLitObjectsNeverOverflowTheScratch)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(QuadDraw, FullyTransparentTrianglesOfALitGridAreLeftOut)
+{
+    // 640 x 64 from (0, 0), the lamp at (-200, 264): of the first cell only its bottom-left point
+    // (0, 64) is within 300 pixels, so its top-left, top-right, bottom-right triangle is dark.
+    Light(FRAME_STRIP, 320, 32, -200, 264);
+    Draw();
+    ASSERT_EQ(mDest.mCalls.size(), 1u);
+    const std::vector<TriVertex>& v = mDest.mCalls[0].vertices;
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FLOAT_EQ(v[2].x, 0);
+    EXPECT_FLOAT_EQ(v[2].y, 64);
+    EXPECT_GT(AlphaOf(v[2]), 0);
+
+    // Far from the lamp a whole quad is transparent and not drawn.
+    mDest.mCalls.clear();
+    mObject.mFrame = FRAME_SMALL;
+    mScene->mLightX = 700;
+    Draw();
+    EXPECT_TRUE(mDest.mCalls.empty());
+}
+
+} // namespace

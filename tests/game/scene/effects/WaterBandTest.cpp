@@ -114,6 +114,22 @@ TEST(WaterBand, TenRowsAreTenLinesIn3DAndFourWithout)
     }
 }
 
+TEST(WaterBand, LinesDrawnThroughTheQuadFollowTheirSourceLines)
+{
+    BandStage stage(true, KIND_WATER);
+    // A turned, scaled sprite on a 3D display is drawn through its quad.
+    stage.Obj().mRotation = 0.001f;
+    stage.Obj().mScale = 100.001f;
+    Canvas plain(40, 220);
+    plain.g->mIs3D = true;
+    stage.Obj().Draw(plain.g.get(), stage.scene->mSheet.get(), stage.scene.get());
+    stage.canvas.g->mIs3D = true;
+    stage.scene->DrawObjectEffect(stage.canvas.g.get(), &stage.Obj(), 1, 0);
+    // Screen line 10 + r shows what the whole quad shows at source line m.
+    for (auto [r, m] : {std::pair{50, 52}, {55, 58}, {97, 98}, {99, 95}})
+        EXPECT_TRUE(EffectTest::SameColour(stage.canvas.At(20, 10 + r), plain.At(20, 10 + m))) << r;
+}
+
 TEST(WaterBand, TheStoredYIsTruncatedAfterTheDraw)
 {
     BandStage stage(true, KIND_VWATER);

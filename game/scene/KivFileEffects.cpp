@@ -259,7 +259,7 @@ void Darkness(const EffectDraw& e)
     e.g->FillRect(0, 0, SceneScreenWidth(scene), SceneScreenHeight(scene));
 }
 
-// The kinds whose sprite the effect replaces; the post-draw shows them again.
+// The kinds the post-draw shows again; the effect hides all of them but dust and the waterfall.
 bool IsSuppressingKind(int kind)
 {
     switch (kind)

@@ -192,8 +192,9 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     }
     else
     {
-        // Enlarging: each destination row interpolates horizontal rows o and o + 1 (o only moves
-        // forward); a horizontal row is made once, into the slot of its parity.
+        // Enlarging: each destination row interpolates horizontal rows o and o + 1 (o moves
+        // forward unless the rectangle is under a pixel high); a horizontal row is made into the
+        // slot of its parity when that slot does not hold it yet.
         const std::size_t rowCells = static_cast<std::size_t>(I) + 4;
         const double m = J == 1 ? s.mHeight : (s.mHeight - 1) / (J - 1);
         std::vector<std::uint64_t> cells(rowCells * 2);
@@ -210,11 +211,13 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
         };
         for (int r = 0; r < J; ++r)
         {
+            // The floor, not truncation: a step below 1 can place v before 0, where truncation
+            // would give weights above 256.
             const double v = (s.mY - std::floor(s.mY)) + m * r;
-            const int o = std::min(static_cast<int>(v), nh - 1);
-            const int wa = static_cast<int>((1 - (v - static_cast<int>(v))) * 256);
-            const std::uint64_t* rowA = rowOf(o);
-            const std::uint64_t* rowB = rowOf(std::min(o + 1, nh - 1));
+            const int fv = static_cast<int>(std::floor(v));
+            const int wa = static_cast<int>((1 - (v - fv)) * 256);
+            const std::uint64_t* rowA = rowOf(std::clamp(fv, 0, nh - 1));
+            const std::uint64_t* rowB = rowOf(std::clamp(fv + 1, 0, nh - 1));
             OutputInterpolated(rowA, rowB, wa, I,
                                bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX);
         }

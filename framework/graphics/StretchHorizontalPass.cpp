@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tesk
 {
@@ -56,8 +57,10 @@ StretchHorizontalPass::StretchHorizontalPass(const DoubleRect& s, int sx0, int n
     mWeightA.resize(I);
     for (int j = 0; j < I; ++j)
     {
+        // The floor, not truncation: a step below 1 can place t before 0, where truncation
+        // would give weights above 257.
         const double t = s.mX + f * j;
-        const int it = static_cast<int>(t);
+        const int it = static_cast<int>(std::floor(t));
         mWeightA[j] = static_cast<std::uint64_t>((1 - (t - it)) * 257);
         mFirst[j] = std::clamp(it - sx0, 0, nw - 1);
         mSecond[j] = std::clamp(it + 1 - sx0, 0, nw - 1);
@@ -73,19 +76,24 @@ void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells) 
 }
 
 // The target cell only moves forward, by at most one per column, so two running sums in
-// registers take every contribution.
+// registers take every contribution. A source rectangle reaching far outside the image can
+// place cells past the row; their sums are dropped.
 void StretchHorizontalPass::Shrink(const std::uint32_t* row, std::uint64_t* cells) const
 {
     std::fill(cells, cells + mI + 4, 0);
     if (mNw == 0)
         return;
+    auto put = [&](int cell, std::uint64_t sum) {
+        if (cell >= 0 && cell < mI + 4)
+            cells[cell] = sum;
+    };
     int cur = mCell[0];
     std::uint64_t here = 0, next = 0;
     for (int i = 0; i < mNw; ++i)
     {
         if (mCell[i] != cur)
         {
-            cells[cur] = here;
+            put(cur, here);
             here = next;
             next = 0;
             cur = mCell[i];
@@ -94,8 +102,8 @@ void StretchHorizontalPass::Shrink(const std::uint32_t* row, std::uint64_t* cell
         here += mWeightA[i] * e;
         next += mWeightB[i] * e;
     }
-    cells[cur] = here;
-    cells[cur + 1] = next;
+    put(cur, here);
+    put(cur + 1, next);
 }
 
 void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells) const

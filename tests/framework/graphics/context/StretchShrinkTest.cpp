@@ -76,7 +76,7 @@ std::vector<std::uint32_t> Reference(MemoryImage& src, MemoryImage& dest, const 
         for (int j = 0; j < I; ++j)
         {
             const double t = s.mX + f * j;
-            const int it = static_cast<int>(t);
+            const int it = static_cast<int>(std::floor(t));
             const int weight = static_cast<int>((1 - (t - it)) * 257);
             // Both neighbours are kept inside the source window.
             across.push_back({j + 1, std::clamp(it - w.sx0, 0, w.nw - 1), weight});
@@ -277,4 +277,39 @@ TEST(StretchShrink, HalvingAnOpaqueColour)
     dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
     for (std::uint32_t p : Pixels(*dest))
         EXPECT_EQ(p, 0xFFFE7F00u);
+}
+
+// Many small stretches with fractional rectangles, partly outside the source image: the blit and
+// the SSE2 row forms both match the formulas.
+TEST(StretchShrink, RandomRectanglesMatchTheFormulas)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        const int sw = 1 + next(40), sh = 1 + next(30);
+        auto src = MakeImage(sw, sh, [round](int x, int y) { return Noise(x + round, y); });
+        const double sx = next(sw * 8 + 16) / 8.0 - 2, sy = next(sh * 8 + 16) / 8.0 - 2;
+        const DoubleRect s(sx, sy, 0.25 + next(sw * 8) / 8.0, 1 + next(sh * 8) / 8.0);
+        const int I = 1 + next(50), J = 1 + next(static_cast<int>(s.mHeight));
+        auto dest = MakeImage(I + 5, J + 3, [round](int x, int y) { return Noise(y, x + round); });
+        const Rect d(next(6), next(4), I, J);
+        if (d.mX + I > dest->mWidth || d.mY + J > dest->mHeight)
+            continue;
+        const auto expected = Reference(*src, *dest, d, s);
+        auto sse2 = MakeImage(dest->mWidth, dest->mHeight, [&](int x, int y) { return At(*dest, x, y); });
+        dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
+        const auto got = Pixels(*dest);
+        const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+        ASSERT_TRUE(diff.first == got.end())
+            << "round " << round << ": source " << sw << "x" << sh << " rect " << s.mX << "," << s.mY << " "
+            << s.mWidth << "x" << s.mHeight << " to " << I << "x" << J << ", pixel "
+            << (diff.first - got.begin()) << " is " << std::hex << *diff.first << " not " << *diff.second;
+        if (WindowOf(*src, s).nw >= 1 && WindowOf(*src, s).nh >= 1)
+            RunShrink(*src, *sse2, d, s, false);
+        ASSERT_EQ(Pixels(*sse2), expected) << "round " << round;
+    }
 }

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Tesk::StretchRowsAvx2
 {
@@ -135,7 +136,7 @@ TESK_AVX2 void AddRowsT(const std::uint32_t* row0, __m256i w0, const std::uint32
             lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(WidenPairs(row1 + x, spread), w1));
             hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(WidenPairs(row1 + x + 4, spread), w1));
         }
-        auto* out = reinterpret_cast<__m256i*>(sums + x * 4);
+        auto* out = reinterpret_cast<__m256i*>(sums + static_cast<std::ptrdiff_t>(x) * 4);
         if constexpr (First)
         {
             lo = _mm256_add_epi16(lo, bias);
@@ -165,7 +166,7 @@ TESK_AVX2 void AddRowsAvx2(const std::uint32_t* row0, int w0, const std::uint32_
 // Reads the taps of one block after another.
 struct TapCursor
 {
-    const std::int32_t* offset;
+    const std::int64_t* offset;
     const std::int16_t* weight;
     const std::int32_t* correction;
 };

@@ -1,6 +1,7 @@
 #include "StretchRowsSse2.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Tesk::StretchRowsSse2
 {
@@ -31,7 +32,7 @@ void AddRowsT(const std::uint32_t* row0, __m128i w0, const std::uint32_t* row1, 
             lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1));
             hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1));
         }
-        __m128i* out = reinterpret_cast<__m128i*>(sums + x * 4);
+        __m128i* out = reinterpret_cast<__m128i*>(sums + static_cast<std::ptrdiff_t>(x) * 4);
         lo = PairUp(lo);
         hi = PairUp(hi);
         if constexpr (First)
@@ -52,7 +53,7 @@ void AddRowsT(const std::uint32_t* row0, __m128i w0, const std::uint32_t* row1, 
 // Reads the taps of one block after another.
 struct TapCursor
 {
-    const std::int32_t* offset;
+    const std::int64_t* offset;
     const std::int16_t* weight;
     const std::int32_t* correction;
 };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace Tesk
 {
@@ -87,7 +86,7 @@ void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
         {
             const std::size_t tap = (slotIndex * mPairs + k) * 2 + half;
             // Pairs past the cell's own have weight 0; they repeat its first pair to stay in the row.
-            mOffsets[tap] = (firstPair + (k < own ? k : 0)) * 8;
+            mOffsets[tap] = (static_cast<std::int64_t>(firstPair) + (k < own ? k : 0)) * 8;
             const int* w = &pairWeights[(static_cast<std::size_t>(c - 1) * mPairs + k) * 2];
             for (int ch = 0; ch < 4; ++ch)
             {
@@ -178,7 +177,7 @@ void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdif
     taps.corrections = mCorrections.data();
     // The row forms take eight columns a step; the last few go through zero-padded copies.
     const int body = mNw & ~7, tail = mNw - body;
-    std::vector<std::int16_t> sums(static_cast<std::size_t>(body + (tail > 0 ? 8 : 0)) * 4);
+    std::vector<std::int16_t> sums((static_cast<std::size_t>(body) + (tail > 0 ? 8 : 0)) * 4);
     std::uint32_t tail0[8], tail1[8];
     for (int r = 1; r <= mJ; ++r)
     {
@@ -201,7 +200,8 @@ void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdif
                 std::fill(tail1, tail1 + 8, 0);
                 std::copy(row1 + body, row1 + mNw, tail1);
             }
-            addRows(tail0, w0, row1 != nullptr ? tail1 : nullptr, w1, 8, sums.data() + body * 4, k == begin);
+            addRows(tail0, w0, row1 != nullptr ? tail1 : nullptr, w1, 8,
+                    sums.data() + static_cast<std::ptrdiff_t>(body) * 4, k == begin);
         }
         shrinkColumns(sums.data(), taps, out, mI);
     }

@@ -30,7 +30,7 @@ public:
 private:
     int mI, mJ, mNw;
     int mBlocks = 0, mPairs = 0;
-    std::vector<std::int32_t> mOffsets;
+    std::vector<std::int64_t> mOffsets;
     std::vector<std::int16_t> mWeights;
     std::vector<std::int32_t> mCorrections;
     // Destination row r takes the source rows mRowSource[k] with weight mRowWeight[k] for k in

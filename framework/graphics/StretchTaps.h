@@ -17,7 +17,7 @@ struct StretchTaps
     int blocks = 0; // blocks of eight cells
     int pairs = 0;  // column pairs read per cell (unused ones have weight 0)
     // [block][slot][pair][half]: index of the pair's first lane in the row of sums.
-    const std::int32_t* offsets = nullptr;
+    const std::int64_t* offsets = nullptr;
     // [block][slot][pair][half][8]: the even and odd column weights, four times.
     const std::int16_t* weights = nullptr;
     // [block][slot][half][4]: 32768 times the cell's weight sum, which undoes the bias.

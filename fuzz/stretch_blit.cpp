@@ -1,0 +1,85 @@
+// Stretched blits with any rectangles, sizes and pixels: through the clipping entry point and
+// straight into the filtered and nearest-neighbour forms with raw fractional rectangles.
+#include "Color.h"
+#include "DoubleRect.h"
+#include "MemoryImage.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+class Bytes
+{
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
+
+    std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
+    int Small(int lo, int hi) { return lo + Byte() % (hi - lo + 1); }
+    double Raw()
+    {
+        std::uint8_t b[8] = {};
+        for (std::uint8_t& x : b)
+            x = Byte();
+        double d;
+        std::memcpy(&d, b, sizeof d);
+        return d;
+    }
+    std::uint32_t Pixel()
+    {
+        return static_cast<std::uint32_t>(Byte()) << 24 | Byte() << 16 | Byte() << 8 | Byte();
+    }
+
+private:
+    const std::uint8_t* mData;
+    std::size_t mSize, mAt = 0;
+};
+
+std::unique_ptr<Tesk::MemoryImage> Make(Bytes& in, int width, int height)
+{
+    auto image = std::make_unique<Tesk::MemoryImage>(nullptr);
+    image->Create(width, height);
+    std::uint32_t* bits = image->GetBits();
+    for (int i = 0; i < width * height; ++i)
+        bits[i] = in.Pixel();
+    image->NotifyBitsChanged();
+    image->UpdateAlphaFlags();
+    return image;
+}
+
+Tesk::Rect AnyRect(Bytes& in)
+{
+    const int x = in.Small(-40, 40), y = in.Small(-40, 40);
+    return Tesk::Rect(x, y, in.Small(-2, 60), in.Small(-2, 60));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Bytes in(data, size);
+    const int sw = in.Small(1, 24), sh = in.Small(1, 24), dw = in.Small(1, 40), dh = in.Small(1, 40);
+    const bool palettised = in.Byte() & 1, fast = in.Byte() & 1;
+    auto src = Make(in, sw, sh);
+    auto dest = Make(in, dw, dh);
+    if (palettised)
+        src->ConvertToPalette();
+    const Tesk::Rect destRect = AnyRect(in), srcRect = AnyRect(in), clip = AnyRect(in);
+    dest->BlitStretched(src.get(), &destRect, &srcRect, &clip, &Tesk::Color::White, 0, fast);
+
+    // The forms themselves take any fractional source rectangle with a destination inside.
+    const int x = in.Small(0, dw - 1), y = in.Small(0, dh - 1);
+    const Tesk::Rect destOut(x, y, in.Small(1, dw - x), in.Small(1, dh - y));
+    const bool raw = in.Byte() & 1;
+    Tesk::DoubleRect s;
+    if (raw)
+        s = Tesk::DoubleRect(in.Raw(), in.Raw(), in.Raw(), in.Raw());
+    else
+        s = Tesk::DoubleRect(in.Small(-64, 64) / 8.0, in.Small(-64, 64) / 8.0, in.Small(0, 255) / 8.0,
+                             in.Small(0, 255) / 8.0);
+    dest->BlitStretchedFiltered(src.get(), &destOut, &s, &Tesk::Color::White, 0);
+    dest->BlitStretchedFast(src.get(), &destOut, &s, &Tesk::Color::White, 0);
+    return 0;
+}

@@ -166,7 +166,12 @@ void ApplyKindRules(KivFile& scene, SceneObject& object, std::string_view name)
     if (StartsWithAny(name, {"EFFECT_HANG", "EFFECT_WEB"}))
         set(KIND_HANG, true);
     if (StartsWithNoCase(name, "EFFECT_HANG_LIGHT"))
+    {
         set(KIND_HANG_LIGHT, true);
+        // Its light becomes its alpha when drawn and objects of alpha 0 are not drawn again: a
+        // light starting dark would never show, so it starts at the lamps' level.
+        object.mSparklePhase = 128;
+    }
     if (StartsWithNoCase(name, "EFFECT_HANG_RANDOM"))
         set(KIND_HANG_RANDOM, true);
     if (StartsWithNoCase(name, "EFFECT_AREADUST"))

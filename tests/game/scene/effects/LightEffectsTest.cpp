@@ -120,6 +120,24 @@ TEST(Lamp, AlphaEqualsTheLightLevelAfterEachDraw)
     EXPECT_TRUE(changed);
 }
 
+// A hanging light takes its light level as alpha when drawn; starting dark, it would never be
+// drawn again.
+TEST(HangingLight, ShowsOnceTheSceneRuns)
+{
+    auto scene = MakeScene({{"EFFECT_HANG_LIGHT", {0, 0, 8, 8}, 16, 16}}, nullptr);
+    scene->mSheet = MakeImage(8, 8, 0xFFFF0000);
+    SceneObject& light = *scene->mObjects[0];
+    ASSERT_EQ(light.mKind, KIND_HANG_LIGHT);
+    Canvas canvas(32, 32);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        scene->Update(1);
+        scene->Draw(canvas.g.get(), 0);
+    }
+    EXPECT_GT(light.mAlpha, 0);
+    EXPECT_GT((canvas.At(16, 16) >> 16) & 0xFF, 0u);
+}
+
 // Darkness fills the logical screen (64 x 48 here), not the whole canvas.
 struct DarkStage
 {

@@ -1,7 +1,12 @@
 // Rotated and filtered stretched blits of a 512 x 512 sprite against pixman's bilinear affine
 // OVER composite of the same picture. Mpixel/s counts source pixels per second for both.
 #include "Color.h"
+#include "DoubleRect.h"
 #include "MemoryImage.h"
+#include "StretchHorizontalPass.h"
+#include "StretchShrink.h"
+#include "StretchWindowRows.h"
+#include "TransformedBlitSource.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -147,6 +152,25 @@ void BM_TeskStretchFiltered(benchmark::State& state)
     SetPixels(state);
 }
 
+// The shrinking filter on its SSE2 row forms, the path of processors without AVX2.
+void BM_TeskStretchFilteredSse2(benchmark::State& state)
+{
+    const int size = ScaledSize(static_cast<int>(state.range(0)));
+    auto sprite = MakeSprite();
+    auto dest = MakeOpaque(size, size);
+    const Tesk::DoubleRect s(0, 0, kSprite, kSprite);
+    for (auto _ : state)
+    {
+        const Tesk::TransformedBlitSource px(sprite.get());
+        const Tesk::StretchHorizontalPass horizontal(s, 0, kSprite, size);
+        Tesk::StretchWindowRows rows(px, 0, 0, kSprite);
+        const Tesk::StretchShrink shrink(horizontal, s, 0, kSprite, size);
+        shrink.Run(rows, dest->GetBits(), size, false);
+        benchmark::DoNotOptimize(dest->mBits);
+    }
+    SetPixels(state);
+}
+
 void BM_PixmanStretchBilinear(benchmark::State& state)
 {
     const int size = ScaledSize(static_cast<int>(state.range(0)));
@@ -175,6 +199,7 @@ void BM_PixmanStretchBilinear(benchmark::State& state)
 BENCHMARK(BM_TeskBlitRotated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanRotated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TeskStretchFiltered)->Arg(50)->Arg(170)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeskStretchFilteredSse2)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanStretchBilinear)->Arg(50)->Arg(170)->Unit(benchmark::kMillisecond);
 
 // Prints Mpixel/s of every run and our speed over pixman's for each pair.
@@ -207,6 +232,7 @@ public:
         Pair("BlitRotated 0.3 rad", "BM_TeskBlitRotated", "BM_PixmanRotated");
         Pair("BlitStretchedFiltered x0.5", "BM_TeskStretchFiltered/50", "BM_PixmanStretchBilinear/50");
         Pair("BlitStretchedFiltered x1.7", "BM_TeskStretchFiltered/170", "BM_PixmanStretchBilinear/170");
+        Pair("x0.5 on SSE2 rows", "BM_TeskStretchFilteredSse2/50", "BM_PixmanStretchBilinear/50");
     }
 
 private:

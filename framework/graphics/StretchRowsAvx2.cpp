@@ -26,38 +26,6 @@ TESK_AVX2 inline __m256i Interpolate(__m256i a, __m256i b, __m256i wa, __m256i w
     return _mm256_sub_epi16(hi, carry);
 }
 
-// Four pixels in 16-bit lanes (blue, green, red, coverage); see the plain form for the rules.
-TESK_AVX2 inline __m256i Blend(__m256i d, __m256i ch, bool opaque)
-{
-    __m256i o = _mm256_shufflelo_epi16(ch, 0xFF);
-    o = _mm256_shufflehi_epi16(o, 0xFF);
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), o);
-    const __m256i colour = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(d, keep), 8),
-                                            _mm256_srli_epi16(_mm256_mullo_epi16(ch, o), 8));
-    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-    if (opaque)
-        return _mm256_or_si256(_mm256_and_si256(alphaLanes, _mm256_set1_epi16(255)),
-                               _mm256_andnot_si256(alphaLanes, colour));
-    const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), d), o);
-    const __m256i div = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-    return _mm256_or_si256(_mm256_and_si256(alphaLanes, _mm256_add_epi16(d, div)),
-                           _mm256_andnot_si256(alphaLanes, colour));
-}
-
-// Blends eight pixels: lo holds the lanes of pixels 0-3, hi those of pixels 4-7.
-TESK_AVX2 inline void Output8(std::uint32_t* dst, __m256i lo, __m256i hi)
-{
-    const __m256i dpx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000));
-    const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dpx, alpha), alpha)) == -1;
-    const __m256i d0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dpx));
-    const __m256i d1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(dpx, 1));
-    // packus works within 128-bit halves; the permute puts pixels 0-7 back in order.
-    const __m256i packed = _mm256_packus_epi16(Blend(d0, lo, opaque), Blend(d1, hi, opaque));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(packed, 0xD8));
-}
-
 // Colour lanes c with the alpha lanes set to da + (255 - da) * o / 255 (the division exact for
 // these products), d holding the destination channels times 256.
 TESK_AVX2 inline __m256i WithAlpha(__m256i d, __m256i c, __m256i o)
@@ -70,7 +38,8 @@ TESK_AVX2 inline __m256i WithAlpha(__m256i d, __m256i c, __m256i o)
 }
 
 // Eight pixels from channel lanes (blue, green, red, coverage) in the order of in-lane unpacking:
-// lo holds pixels 0, 1, 4, 5 and hi pixels 2, 3, 6, 7. The rules are those of Blend.
+// lo holds pixels 0, 1, 4, 5 and hi pixels 2, 3, 6, 7. The rules are those of
+// StretchRowsSse2::Blend2.
 TESK_AVX2 inline void OutputUnpacked8(std::uint32_t* dst, __m256i lo, __m256i hi)
 {
     const __m256i dpx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
@@ -106,8 +75,11 @@ TESK_AVX2 int InterpolatedAvx2(const std::uint64_t* rowA, const std::uint64_t* r
     {
         const auto* a = reinterpret_cast<const __m256i*>(rowA + j);
         const auto* b = reinterpret_cast<const __m256i*>(rowB + j);
-        Output8(dst + j, Interpolate(_mm256_loadu_si256(a), _mm256_loadu_si256(b), wa16, wb16),
-                Interpolate(_mm256_loadu_si256(a + 1), _mm256_loadu_si256(b + 1), wa16, wb16));
+        const __m256i first = Interpolate(_mm256_loadu_si256(a), _mm256_loadu_si256(b), wa16, wb16);
+        const __m256i second = Interpolate(_mm256_loadu_si256(a + 1), _mm256_loadu_si256(b + 1), wa16, wb16);
+        // Pixels 0-3 and 4-7 regrouped as 0, 1, 4, 5 and 2, 3, 6, 7.
+        OutputUnpacked8(dst + j, _mm256_permute2x128_si256(first, second, 0x20),
+                        _mm256_permute2x128_si256(first, second, 0x31));
     }
     return j;
 }

@@ -40,8 +40,8 @@ Window WindowOf(const MemoryImage& src, const DoubleRect& s)
     return w;
 }
 
-// The filtered stretch with no more destination rows than source rows, written out plainly from
-// its formulas: per axis a list of (cell, source index, weight), then the separable sums.
+// The filtered stretch written out plainly from its formulas: per axis a list of (cell, source
+// index, weight), then the separable sums.
 std::vector<std::uint32_t> Reference(MemoryImage& src, MemoryImage& dest, const Rect& d, const DoubleRect& s)
 {
     std::vector<std::uint32_t> out = Pixels(dest);
@@ -83,17 +83,33 @@ std::vector<std::uint32_t> Reference(MemoryImage& src, MemoryImage& dest, const 
             across.push_back({j + 1, std::clamp(it + 1 - w.sx0, 0, w.nw - 1), 257 - weight});
         }
     }
-    const double h = J / s.mHeight;
-    for (int i = 0; i < w.nh; ++i)
+    if (J <= s.mHeight)
     {
-        const double u = (h * (w.sy0 - s.mY) + 1) + h * i;
-        const int a = static_cast<int>(std::floor(u)), b = static_cast<int>(std::floor(u + h));
-        if (a == b)
-            down.push_back({a, i, static_cast<int>(h * 256)});
-        else
+        const double h = J / s.mHeight;
+        for (int i = 0; i < w.nh; ++i)
         {
-            down.push_back({a, i, static_cast<int>((b - u) * 256)});
-            down.push_back({b, i, static_cast<int>((h + u - b) * 256)});
+            const double u = (h * (w.sy0 - s.mY) + 1) + h * i;
+            const int a = static_cast<int>(std::floor(u)), b = static_cast<int>(std::floor(u + h));
+            if (a == b)
+                down.push_back({a, i, static_cast<int>(h * 256)});
+            else
+            {
+                down.push_back({a, i, static_cast<int>((b - u) * 256)});
+                down.push_back({b, i, static_cast<int>((h + u - b) * 256)});
+            }
+        }
+    }
+    else
+    {
+        // Rows o and o + 1 of the window, o + 1 kept on the last row.
+        const double m = J == 1 ? s.mHeight : (s.mHeight - 1) / (J - 1);
+        for (int r = 0; r < J; ++r)
+        {
+            const double v = (s.mY - std::floor(s.mY)) + m * r;
+            const int o = static_cast<int>(std::floor(v));
+            const int weight = static_cast<int>((1 - (v - o)) * 256);
+            down.push_back({r + 1, std::clamp(o, 0, w.nh - 1), weight});
+            down.push_back({r + 1, std::clamp(o + 1, 0, w.nh - 1), 256 - weight});
         }
     }
     const int cols = I + 4, rows = J + 4;
@@ -311,5 +327,34 @@ TEST(StretchShrink, RandomRectanglesMatchTheFormulas)
         if (WindowOf(*src, s).nw >= 1 && WindowOf(*src, s).nh >= 1)
             RunShrink(*src, *sse2, d, s, false);
         ASSERT_EQ(Pixels(*sse2), expected) << "round " << round;
+    }
+}
+
+// Enlarging rows (the interpolating pass) over opaque, translucent and mixed destinations, with
+// widths that leave every tail length.
+TEST(FilteredStretch, EnlargingRowsMatchTheirFormulas)
+{
+    const Case cases[] = {
+        {20, 9, {0, 0, 20, 9}, 37, 20},           {20, 9, {0, 0, 20, 9}, 8, 31},
+        {31, 17, {2.5, 1.25, 20.5, 9.5}, 45, 23}, {31, 17, {0, 0, 31, 17}, 16, 40},
+        {12, 6, {1, 0.5, 10, 5}, 13, 6},          {50, 4, {0, 0, 50, 4}, 21, 11},
+        {9, 9, {0.75, 0.75, 7.5, 0.5}, 19, 3},
+    };
+    for (const Case& c : cases)
+    {
+        auto src = MakeImage(c.srcWidth, c.srcHeight, Noise);
+        for (std::uint32_t alphaBits : {0x00000000u, 0xFF000000u, 0x60000000u})
+        {
+            auto background = [alphaBits](int x, int y) {
+                const std::uint32_t p = Noise(x + 1, y + 7);
+                return alphaBits == 0 ? p : ((p & 0xFFFFFF) | alphaBits);
+            };
+            auto dest = MakeImage(c.destWidth + 2, c.destHeight + 1, background);
+            const Rect d(1, 1, c.destWidth, c.destHeight);
+            const auto expected = Reference(*src, *dest, d, c.s);
+            dest->BlitStretchedFiltered(src.get(), &d, &c.s, &Color::White, 0);
+            EXPECT_EQ(Pixels(*dest), expected) << c.srcWidth << "x" << c.srcHeight << " to " << c.destWidth
+                                               << "x" << c.destHeight << " over " << alphaBits;
+        }
     }
 }

@@ -181,14 +181,14 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     if (nw < 1 || nh <= 0)
         return;
     const int I = d.mWidth, J = d.mHeight;
-    const StretchHorizontalPass horizontal(s, sx0, nw, I);
+    StretchHorizontalPass horizontal(s, sx0, nw, I);
+    const bool avx2 = StretchRowsAvx2::Available();
     StretchWindowRows rows(px, sx0, sy0, nw);
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)
     {
         const StretchShrink shrink(horizontal, s, sy0, nh, J);
-        shrink.Run(rows, bits + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX, mWidth,
-                   StretchRowsAvx2::Available());
+        shrink.Run(rows, bits + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX, mWidth, avx2);
     }
     else
     {
@@ -204,7 +204,7 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
             std::uint64_t* out = slot[y & 1];
             if (made[y & 1] != y)
             {
-                horizontal.Run(rows.Row(y), out);
+                horizontal.Run(rows.Row(y), out, avx2);
                 made[y & 1] = y;
             }
             return out + 1;

@@ -1,5 +1,7 @@
 #include "StretchHorizontalPass.h"
 
+#include "StretchRowsAvx2.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -65,14 +67,34 @@ StretchHorizontalPass::StretchHorizontalPass(const DoubleRect& s, int sx0, int n
         mFirst[j] = std::clamp(it - sx0, 0, nw - 1);
         mSecond[j] = std::clamp(it + 1 - sx0, 0, nw - 1);
     }
+    // Both samples of a cell are its first column and the next, or the first column twice (then
+    // the next has weight 0).
+    const int groups = I / 4;
+    mPairStart.assign(mFirst.begin(), mFirst.begin() + groups * 4);
+    mPairWeights.resize(static_cast<std::size_t>(groups) * 32);
+    static constexpr int kOrder[4] = {0, 2, 1, 3};
+    for (int g = 0; g < groups; ++g)
+        for (int k = 0; k < 4; ++k)
+        {
+            const int j = g * 4 + kOrder[k];
+            const int w = static_cast<int>(mWeightA[j]);
+            const bool same = mSecond[j] == mFirst[j];
+            std::int16_t* out = &mPairWeights[(static_cast<std::size_t>(g) * 4 + k) * 8];
+            for (int c = 0; c < 4; ++c)
+            {
+                out[2 * c] = static_cast<std::int16_t>(same ? 257 : w);
+                out[2 * c + 1] = static_cast<std::int16_t>(same ? 0 : 257 - w);
+            }
+        }
+    mPadded.assign(static_cast<std::size_t>(nw) + 1, 0);
 }
 
-void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells) const
+void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2)
 {
     if (mShrink)
         Shrink(row, cells);
     else
-        Enlarge(row, cells);
+        Enlarge(row, cells, avx2);
 }
 
 // The target cell only moves forward, by at most one per column, so two running sums in
@@ -106,14 +128,20 @@ void StretchHorizontalPass::Shrink(const std::uint32_t* row, std::uint64_t* cell
     put(cur + 1, next);
 }
 
-void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells) const
+void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2)
 {
     cells[0] = 0;
     std::fill(cells + mI + 1, cells + mI + 4, 0);
     cells += 1;
+    int j = 0;
+    if (avx2)
+    {
+        std::copy(row, row + mNw, mPadded.begin());
+        j = StretchRowsAvx2::EnlargeColumns(mPadded.data(), mPairStart.data(), mPairWeights.data(), mI,
+                                            cells);
+    }
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(257);
-    int j = 0;
     for (; j + 2 <= mI; j += 2)
     {
         const __m128i p =

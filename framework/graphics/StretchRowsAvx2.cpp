@@ -84,6 +84,34 @@ TESK_AVX2 int InterpolatedAvx2(const std::uint64_t* rowA, const std::uint64_t* r
     return j;
 }
 
+// The pixel pairs at row + a and row + b as 16-bit lanes [p.b q.b p.g q.g p.r q.r p.a q.a], the
+// pair at a in the low half.
+TESK_AVX2 inline __m256i PixelPairs(const std::uint32_t* row, std::int32_t a, std::int32_t b, __m256i pairUp)
+{
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + b)));
+    return _mm256_shuffle_epi8(_mm256_cvtepu8_epi16(x), pairUp);
+}
+
+TESK_AVX2 int EnlargeColumnsAvx2(const std::uint32_t* row, const std::int32_t* start,
+                                 const std::int16_t* weights, int count, std::uint64_t* cells)
+{
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9,
+                                            2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    int j = 0;
+    for (; j + 4 <= count; j += 4, weights += 32)
+    {
+        // Cells 0 and 2, then 1 and 3: packing the two gives the four in order.
+        const auto* w = reinterpret_cast<const __m256i*>(weights);
+        const __m256i even =
+            _mm256_madd_epi16(PixelPairs(row, start[j], start[j + 2], pairUp), _mm256_loadu_si256(w));
+        const __m256i odd =
+            _mm256_madd_epi16(PixelPairs(row, start[j + 1], start[j + 3], pairUp), _mm256_loadu_si256(w + 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + j), _mm256_packus_epi32(even, odd));
+    }
+    return j;
+}
+
 // Four pixels widened to 16-bit lanes in the pair layout, [b0 b1 g0 g1 r0 r1 a0 a1] for pixels 0
 // and 1, then the same for 2 and 3: one byte shuffle of the pixels loaded into both halves.
 TESK_AVX2 inline __m256i WidenPairs(const std::uint32_t* pixels, __m256i spread)
@@ -216,6 +244,12 @@ TESK_AVX2 void ShrinkColumnsAvx2(const std::int16_t* sums, const StretchTaps& ta
 int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count, std::uint32_t* dst)
 {
     return kHaveAvx2 ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
+}
+
+int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const std::int16_t* weights,
+                   int count, std::uint64_t* cells)
+{
+    return kHaveAvx2 ? EnlargeColumnsAvx2(row, start, weights, count, cells) : 0;
 }
 
 bool Available()

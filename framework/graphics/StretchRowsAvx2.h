@@ -12,6 +12,13 @@ namespace Tesk::StretchRowsAvx2
 // Destination row from two rows of 16-bit lane cells: (a * wa + b * (256 - wa)) >> 16. Returns
 // how many leading pixels it wrote (a multiple of eight; 0 without AVX2); the caller does the rest.
 int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count, std::uint32_t* dst);
+// Enlarging columns into 16-bit lane cells: cell j is the pixel at row + start[j] and its right
+// neighbour, weighted per channel by the cell's two weights. The weights come in groups of four
+// cells in the order 0, 2, 1, 3, each cell's two weights four times (32 per group); row must be
+// readable one pixel past every start. Returns how many leading cells it made (a multiple of
+// four; 0 without AVX2).
+int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const std::int16_t* weights,
+                   int count, std::uint64_t* cells);
 
 // Whether the processor runs the forms below, which may only be called when it does.
 bool Available();

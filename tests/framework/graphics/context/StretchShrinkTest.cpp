@@ -358,3 +358,39 @@ TEST(FilteredStretch, EnlargingRowsMatchTheirFormulas)
         }
     }
 }
+
+// The AVX2 and SSE2 forms of enlarging columns make the same cells, also where both samples of a
+// cell are the window's first or last column.
+TEST(FilteredStretch, EnlargingColumnsAgreeOnBothForms)
+{
+    if (!Tesk::StretchRowsAvx2::Available())
+        GTEST_SKIP() << "no AVX2";
+    struct Columns
+    {
+        DoubleRect s;
+        int sx0, nw, I;
+    };
+    const Columns cases[] = {
+        {{0, 0, 20, 1}, 0, 20, 37},  {{3.5, 0, 11.25, 1}, 3, 12, 41}, {{0, 0, 0.5, 1}, 0, 1, 2},
+        {{-2.5, 0, 6, 1}, 0, 4, 19}, {{0, 0, 5, 1}, 0, 5, 8},         {{1.75, 0, 9.5, 1}, 1, 11, 30},
+    };
+    for (const Columns& c : cases)
+    {
+        std::vector<std::uint32_t> row(c.nw);
+        for (int i = 0; i < c.nw; ++i)
+            row[i] = Noise(i, c.I);
+        Tesk::StretchHorizontalPass pass(c.s, c.sx0, c.nw, c.I);
+        std::vector<std::uint64_t> sse2(c.I + 4, 1), avx2(c.I + 4, 2);
+        pass.Run(row.data(), sse2.data(), false);
+        pass.Run(row.data(), avx2.data(), true);
+        EXPECT_EQ(avx2, sse2) << c.s.mX << " " << c.s.mWidth << " to " << c.I;
+        // Cell 1 of a row of one colour is that colour times 257 in each lane.
+        if (c.nw == 1)
+        {
+            std::uint64_t lanes = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                lanes |= static_cast<std::uint64_t>(((row[0] >> (8 * ch)) & 0xFF) * 257) << (16 * ch);
+            EXPECT_EQ(sse2[1], lanes);
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include "MemoryImage.h"
 #include "SysFont.h"
 
+#include "BestSeconds.h"
+
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -203,19 +205,6 @@ void BM_WrappedParagraph(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WrappedParagraph)->Unit(benchmark::kMicrosecond);
-
-template <typename F> double BestSeconds(F&& run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 } // namespace
 

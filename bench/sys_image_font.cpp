@@ -5,6 +5,8 @@
 #include "MemoryImage.h"
 #include "SysFont.h"
 
+#include "BestSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,19 +82,6 @@ void BM_DrawCreatedImageFont(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kLines, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawCreatedImageFont)->Unit(benchmark::kMillisecond);
-
-template <typename F> double BestSeconds(F&& run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // of the same file and plain fread, in the same run; prints the ratios.
 #include "PakFile.h"
 
+#include "BestSeconds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -141,19 +143,6 @@ void BM_GetCharBinary(benchmark::State& state)
     SetBytes(state);
 }
 BENCHMARK(BM_GetCharBinary)->Unit(benchmark::kMillisecond);
-
-template <typename F> double BestSeconds(F&& run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(run());
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 } // namespace
 

@@ -30,30 +30,10 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 std::unique_ptr<Tesk::KivFile> LoadScene(const Tesk::KivFileWriter& writer, const std::string& name)
 {
-    auto scene = std::make_unique<Tesk::KivFile>(nullptr, name, false);
-    std::vector<std::uint8_t> scr = writer.ScrBytes();
-    std::vector<std::uint8_t> dat = writer.DatBytes();
-    scene->LoadTablesFromBytes(scr.data(), scr.size());
-    scene->LoadObjectsFromBytes(dat.data(), dat.size());
+    auto scene = SceneTest::LoadScene(writer, name);
     // Nothing to load: the tests hand the pictures over themselves.
     scene->mImagesPending = 0;
     return scene;
-}
-
-std::unique_ptr<Tesk::MemoryImage> MakeImage(int width, int height)
-{
-    auto image = std::make_unique<Tesk::MemoryImage>();
-    image->Create(width, height);
-    Fill(*image, 0, 0, width, height, 0);
-    return image;
-}
-
-void Fill(Tesk::MemoryImage& image, int x, int y, int w, int h, std::uint32_t argb)
-{
-    std::uint32_t* bits = image.GetBits();
-    for (int row = y; row < y + h; ++row)
-        std::fill(bits + row * image.GetWidth() + x, bits + row * image.GetWidth() + x + w, argb);
-    image.NotifyBitsChanged();
 }
 
 BlockFont::BlockFont()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../SceneFixtures.h"
 #include "Font.h"
 #include "Graphics.h"
 #include "KivFile.h"
@@ -23,8 +24,11 @@ constexpr int kScreenHeight = 800;
 std::unique_ptr<Tesk::KivFile> LoadScene(const Tesk::KivFileWriter& writer, const std::string& name = "draw");
 
 // A transparent picture.
-std::unique_ptr<Tesk::MemoryImage> MakeImage(int width, int height);
-void Fill(Tesk::MemoryImage& image, int x, int y, int w, int h, std::uint32_t argb);
+inline std::unique_ptr<Tesk::MemoryImage> MakeImage(int width, int height)
+{
+    return SceneTest::MakeSheet(width, height);
+}
+using SceneTest::Fill;
 
 // Each channel of pixel (0xAARRGGBB) within tolerance of expected's; blending rounds down.
 ::testing::AssertionResult ColourNear(std::uint32_t pixel, std::uint32_t expected, int tolerance = 2);

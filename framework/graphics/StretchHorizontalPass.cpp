@@ -68,8 +68,12 @@ StretchHorizontalPass::StretchHorizontalPass(const DoubleRect& s, int sx0, int n
         mSecond[j] = std::clamp(it + 1 - sx0, 0, nw - 1);
     }
     // Both samples of a cell are its first column and the next, or the first column twice (then
-    // the next has weight 0).
-    const int groups = I / 4;
+    // the next has weight 0). The AVX2 form reads both at once, so it takes the cells up to the
+    // first whose next column would lie past the window.
+    int reach = 0;
+    while (reach < I && mFirst[reach] + 1 < nw)
+        ++reach;
+    const int groups = reach / 4;
     mPairStart.assign(mFirst.begin(), mFirst.begin() + groups * 4);
     mPairWeights.resize(static_cast<std::size_t>(groups) * 32);
     static constexpr int kOrder[4] = {0, 2, 1, 3};
@@ -86,7 +90,6 @@ StretchHorizontalPass::StretchHorizontalPass(const DoubleRect& s, int sx0, int n
                 out[2 * c + 1] = static_cast<std::int16_t>(same ? 0 : 257 - w);
             }
         }
-    mPadded.assign(static_cast<std::size_t>(nw) + 1, 0);
 }
 
 void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2)
@@ -135,11 +138,8 @@ void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cel
     cells += 1;
     int j = 0;
     if (avx2)
-    {
-        std::copy(row, row + mNw, mPadded.begin());
-        j = StretchRowsAvx2::EnlargeColumns(mPadded.data(), mPairStart.data(), mPairWeights.data(), mI,
-                                            cells);
-    }
+        j = StretchRowsAvx2::EnlargeColumns(row, mPairStart.data(), mPairWeights.data(),
+                                            static_cast<int>(mPairStart.size()), cells);
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(257);
     for (; j + 2 <= mI; j += 2)

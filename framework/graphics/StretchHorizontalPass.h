@@ -48,11 +48,10 @@ private:
     bool mShrink;
     std::vector<int> mCell, mFirst, mSecond;
     std::vector<std::uint64_t> mWeightA, mWeightB;
-    // Enlarging in the AVX2 form: each cell's first column and the weights of it and the next
-    // (StretchRowsAvx2::EnlargeColumns), read from a copy of the row one pixel longer.
+    // Enlarging in the AVX2 form, for the leading cells it can take: each cell's first column
+    // and the weights of it and the next (StretchRowsAvx2::EnlargeColumns).
     std::vector<std::int32_t> mPairStart;
     std::vector<std::int16_t> mPairWeights;
-    std::vector<std::uint32_t> mPadded;
 
     void Shrink(const std::uint32_t* row, std::uint64_t* cells) const;
     void Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2);

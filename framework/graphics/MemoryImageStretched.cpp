@@ -181,7 +181,7 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     if (nw < 1 || nh <= 0)
         return;
     const int I = d.mWidth, J = d.mHeight;
-    StretchHorizontalPass horizontal(s, sx0, nw, I);
+    const StretchHorizontalPass horizontal(s, sx0, nw, I);
     const bool avx2 = StretchRowsAvx2::Available();
     StretchWindowRows rows(px, sx0, sy0, nw);
     std::uint32_t* bits = GetBits();

@@ -92,7 +92,7 @@ StretchHorizontalPass::StretchHorizontalPass(const DoubleRect& s, int sx0, int n
         }
 }
 
-void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2)
+void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const
 {
     if (mShrink)
         Shrink(row, cells);
@@ -131,7 +131,7 @@ void StretchHorizontalPass::Shrink(const std::uint32_t* row, std::uint64_t* cell
     put(cur + 1, next);
 }
 
-void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2)
+void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const
 {
     cells[0] = 0;
     std::fill(cells + mI + 1, cells + mI + 4, 0);

@@ -19,7 +19,7 @@ public:
 
     // Fills cells[0 .. I + 3] (blue, green, red, alpha in 16-bit lanes) from the nw pixels of row;
     // avx2 lets enlarging use the AVX2 form, which only a processor that has it may run.
-    void Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2);
+    void Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const;
 
     // Calls f(cell, column, weight) for every contribution of a window column to a cell.
     template <class F> void ForEachWeight(F&& f) const
@@ -54,7 +54,7 @@ private:
     std::vector<std::int16_t> mPairWeights;
 
     void Shrink(const std::uint32_t* row, std::uint64_t* cells) const;
-    void Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2);
+    void Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const;
 };
 
 } // namespace Tesk

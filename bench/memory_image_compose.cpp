@@ -1,7 +1,7 @@
 // Composes a 1280 x 800 frame: an opaque background and 64 sprites of 256 x 256 with soft alpha
-// edges, drawn untinted, tinted, additive and multiply through MemoryImage::Blit, beside pixman
-// composing the same frame on a8r8g8b8 (OVER and ADD, each also through a solid component-alpha
-// tint mask, and MULTIPLY).
+// edges, drawn untinted (also into a frame flagged as having alpha), tinted, additive and multiply
+// through MemoryImage::Blit, beside pixman composing the same frame on a8r8g8b8 (OVER and ADD,
+// each also through a solid component-alpha tint mask, and MULTIPLY).
 // Mpixel/s counts sprite pixels per second; the ratio is ours over pixman's.
 #include "Color.h"
 #include "DrawMode.h"
@@ -86,7 +86,7 @@ void CountPixels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSprites) * kSprite * kSprite);
 }
 
-void ComposeTesk(benchmark::State& state, int drawMode, const Color& color)
+void ComposeTesk(benchmark::State& state, int drawMode, const Color& color, bool frameHasAlpha = false)
 {
     const std::vector<std::uint32_t> spritePixels = Pixels(kSprite, kSprite, SpritePixel);
     const std::vector<std::uint32_t> backgroundPixels = Pixels(kFrameWidth, kFrameHeight, BackgroundPixel);
@@ -94,6 +94,9 @@ void ComposeTesk(benchmark::State& state, int drawMode, const Color& color)
     sprite.SetBits(spritePixels.data(), kSprite, kSprite, true);
     MemoryImage frame(nullptr);
     frame.SetBits(backgroundPixels.data(), kFrameWidth, kFrameHeight, true);
+    // A frame flagged as having alpha (as a freshly made image is) takes the general blend.
+    if (frameHasAlpha)
+        frame.ForceAlphaFlags(true, true);
     const std::vector<Placement> places = Placements();
     const Rect all(0, 0, kSprite, kSprite);
     for (auto _ : state)
@@ -142,6 +145,10 @@ void BM_TeskUntinted(benchmark::State& state)
 {
     ComposeTesk(state, Tesk::DRAWMODE_NORMAL, Color::White);
 }
+void BM_TeskUntintedOverAlphaFrame(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_NORMAL, Color::White, true);
+}
 void BM_PixmanOver(benchmark::State& state)
 {
     ComposePixman(state, PIXMAN_OP_OVER, false);
@@ -180,6 +187,7 @@ void BM_PixmanMultiply(benchmark::State& state)
 }
 
 BENCHMARK(BM_TeskUntinted)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_TeskUntintedOverAlphaFrame)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_PixmanOver)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_TeskTinted)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_PixmanOverTinted)->Repetitions(kRepetitions)->MinTime(0.1);
@@ -214,6 +222,7 @@ public:
         Pair("untinted vs OVER", "BM_TeskUntinted", "BM_PixmanOver");
         Pair("tinted vs OVER with tint mask", "BM_TeskTinted", "BM_PixmanOverTinted");
         Pair("additive vs ADD", "BM_TeskAdditive", "BM_PixmanAdd");
+        Pair("untinted into alpha frame vs OVER", "BM_TeskUntintedOverAlphaFrame", "BM_PixmanOver");
         Pair("additive tinted vs ADD with tint mask", "BM_TeskAdditiveTinted", "BM_PixmanAddTinted");
         Pair("multiply vs MULTIPLY", "BM_TeskMultiply", "BM_PixmanMultiply");
     }

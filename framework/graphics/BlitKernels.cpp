@@ -90,6 +90,21 @@ inline std::uint32_t MultiplyPixel(std::uint32_t d, std::uint32_t ar, std::uint3
            ((ab * Channel(d, 0)) / 256);
 }
 
+void BlendOverScalar(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t s = src[i];
+        const std::uint32_t sa = s >> 24;
+        if (sa == 0)
+            continue;
+        std::uint32_t oa;
+        std::uint32_t w;
+        OverRule(dst[i] >> 24, sa, oa, w);
+        dst[i] = PackedBlend(s, dst[i], w) | (oa << 24);
+    }
+}
+
 void BlendOverGreyScalar(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t k,
                          std::uint32_t ca)
 {
@@ -268,17 +283,27 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
 
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
     {
-        const std::uint32_t s = src[i];
-        const std::uint32_t sa = s >> 24;
-        if (sa == 0)
+        const __m128i s = Load(src + i);
+        const __m128i d = Load(dst + i);
+        if (AllAlphaZero(s))
             continue;
-        std::uint32_t oa;
-        std::uint32_t w;
-        OverRule(dst[i] >> 24, sa, oa, w);
-        dst[i] = PackedBlend(s, dst[i], w) | (oa << 24);
+        // An opaque source or an opaque destination makes the out alpha 255 and the weight the
+        // source alpha: the opaque-destination blend, with no division.
+        if (!AllAlphaOpaque(s) && !AllAlphaOpaque(d))
+        {
+            BlendOverScalar(src + i, dst + i, 4);
+            continue;
+        }
+        const __m128i sLo = Lo16(s);
+        const __m128i sHi = Hi16(s);
+        const __m128i lo = Blend16(sLo, Lo16(d), AlphaLanes(sLo));
+        const __m128i hi = Blend16(sHi, Hi16(d), AlphaLanes(sHi));
+        Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
     }
+    BlendOverScalar(src + i, dst + i, count - i);
 }
 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)

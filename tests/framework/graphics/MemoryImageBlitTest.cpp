@@ -257,6 +257,33 @@ TEST(MemoryImageBlit, NormalModeMatchesFormulas)
     }
 }
 
+// Untinted blits onto a destination with alpha take shortcuts on groups of pixels whose source
+// is all opaque or all transparent, or whose destination is all opaque: runs of each class,
+// alone and next to mixed pixels, must still follow the formulas.
+TEST(MemoryImageBlit, UntintedOverDestinationWithAlphaByRuns)
+{
+    std::mt19937 random(7);
+    const int width = 37;
+    for (int pattern = 0; pattern < 4; ++pattern)
+    {
+        std::vector<Word> source = RandomPixels(random, width * 2, false);
+        std::vector<Word> dest = RandomPixels(random, width * 2, false);
+        for (int i = 0; i < width * 2; ++i)
+        {
+            const int run = i / 5;
+            if (pattern == 0 || (pattern == 3 && run % 3 == 0))
+                source[i] |= 0xFF000000;
+            if (pattern == 1 || (pattern == 3 && run % 3 == 1))
+                source[i] &= 0x00FFFFFF;
+            if (pattern == 2 || (pattern == 3 && run % 3 == 2))
+                dest[i] |= 0xFF000000;
+        }
+        Scene scene{source, dest, width, 2};
+        CheckBlit(scene, Color::White, 0, true, false,
+                  [&](Word s, Word d) { return RefNormal(s, d, Color::White, false); });
+    }
+}
+
 TEST(MemoryImageBlit, TintedNormalOverOpaqueDestination)
 {
     std::mt19937 random(3);

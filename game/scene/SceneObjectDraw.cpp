@@ -114,8 +114,6 @@ void DrawText(const SceneObject& object, Graphics* g, const KivFile& scene, std:
     std::string text = scene.mApp->GetString(std::string(id));
     if (text.empty())
         return;
-    if (text.find('%') != std::string::npos)
-        text = FormatPlayerText(text, GetScenePlayerName());
 
     int alpha = SceneAlpha(object, scene);
     Color colour = textName ? Color(255, 255, 255, alpha)
@@ -133,6 +131,9 @@ void DrawText(const SceneObject& object, Graphics* g, const KivFile& scene, std:
     Rect box(static_cast<int>(object.mX - w / 2 + scene.mOriginX),
              static_cast<int>(scene.mOriginY + object.mY), w, a);
     box.mY -= a / 2;
+    // The box is measured on the text as written; the player's name goes in only for drawing.
+    if (text.find('%') != std::string::npos)
+        text = FormatPlayerText(text, GetScenePlayerName());
     g->SetColor(colour);
     g->DrawWrappedString(box, text, spacing, TextJustifyCentered);
 }

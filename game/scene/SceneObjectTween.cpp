@@ -33,7 +33,8 @@ void PoseTweenedObject(SceneObject& object, float p, bool is3D)
     {
         if (!tween.mEasingCurve.mReady)
         {
-            const float points[8] = {0, r0, 0.2f, r0 + 0.05f * d, 0.8f, r0 + 0.95f * d, 1, r0 + d};
+            const float points[8] = {
+                0, r0, 0.2f, r0 + 0.05f * d, 0.8f, r0 + 0.95f * d, 1, tween.mTargetRotation};
             tween.mEasingCurve.Init(3, 4, points);
         }
         float point[2];

@@ -174,6 +174,21 @@ TEST_F(TextDraw, PercentTextShowsThePlayersName)
     EXPECT_EQ(mMedium.mLines[0].text, "Hi Ann!");
 }
 
+TEST_F(TextDraw, PercentTextIsMeasuredAsWrittenAndDrawnWithTheName)
+{
+    // "%s" fits one line of the frame; the name wraps into two.
+    mApp.SetString("WHO", L"%s");
+    SetScenePlayerName("aaaaaaaaa bbbbbbbbb");
+    MakeText("!2WHO", 60, 40);
+    Canvas canvas;
+    mScene->Draw(&canvas.g, 0);
+    ASSERT_EQ(mMedium.mLines.size(), 2u);
+    EXPECT_EQ(mMedium.mLines[0].text, "aaaaaaaaa");
+    // The box is one line (10) high, centred on the object: top 100 - 5.
+    EXPECT_EQ(mMedium.mLines[0].y, 95 + 8);
+    EXPECT_EQ(mMedium.mLines[1].y, 95 + 8 + 10);
+}
+
 TEST_F(TextDraw, NothingWithoutTextFontOrPicture)
 {
     MakeText("!2MISSING", 60, 20);

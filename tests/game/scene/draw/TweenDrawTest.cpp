@@ -1,5 +1,6 @@
 #include "DrawFixtures.h"
 #include "KivFile.h"
+#include "SceneObjectTween.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,18 @@ TEST(TweenDraw, FramesStepOrCrossFadeAlongTheTween)
     scene->Draw(&faded.g, 0);
     // Red at alpha 127, then green at alpha 127 over it.
     EXPECT_TRUE(ColourNear(faded.At(195, 40), 0xFF407E00, 3));
+}
+
+TEST(TweenDraw, EasedRotationEndsExactlyOnItsTarget)
+{
+    auto scene = TweenScene({Move(0, 2000)});
+    SceneObject& object = *scene->mObjects[0];
+    // Values where saved + (target - saved) is not the target in float.
+    object.mSavedRotation = 0.1f;
+    object.mTween->mTargetRotation = 0.013f;
+    object.mTween->mEasing = "exp";
+    PoseTweenedObject(object, 1, false);
+    EXPECT_EQ(object.mRotation, 0.013f);
 }
 
 TEST(TweenDraw, HiddenOrUntweenedObjectsAreLeftToTheCaller)

@@ -56,13 +56,11 @@ void ParticleEmitter::Spawn()
     particle.mAlpha = static_cast<std::int32_t>(mAlpha);
     particle.mRotation = static_cast<float>(ClassicRand() % 255) * 360.0f / 255.0f;
     particle.mLayer = mLayer;
-    if (mVX != 0 || mVY != 0)
-    {
-        particle.mVX = (RandomUnit() - 0.5f) * mVY * mSpread + mVX;
-        particle.mVY = (RandomUnit() - 0.5f) * mVX * mSpread + mVY;
-        particle.mAY = mSpeed;
-    }
-    else
+    // The jittered base velocity draws its two numbers even when a random direction replaces it.
+    particle.mVX = (RandomUnit() - 0.5f) * mVY * mSpread + mVX;
+    particle.mVY = (RandomUnit() - 0.5f) * mVX * mSpread + mVY;
+    particle.mAY = mSpeed;
+    if (mVX == 0 && mVY == 0)
     {
         float dx = RandomUnit() - 0.5f;
         float dy = RandomUnit() - 0.5f;
@@ -72,6 +70,7 @@ void ParticleEmitter::Spawn()
         float factor = mLifetime * mSpawnTimer * mSpeed / std::sqrt(squared);
         particle.mVX = dx * factor;
         particle.mVY = dy * factor;
+        particle.mAY = 0;
     }
     particle.mX = (static_cast<float>(ClassicRand() % 255) * (1.0f / 128) - 1) * mJitterX + mX;
     particle.mY = (static_cast<float>(ClassicRand() % 255) * (1.0f / 128) - 1) * mJitterY + mY;

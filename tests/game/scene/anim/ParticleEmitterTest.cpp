@@ -116,6 +116,33 @@ TEST(ParticleEmitterTest, ZeroVelocityEmitterSpawnsInARandomDirection)
     EXPECT_EQ(p.mAY, 0);
 }
 
+// The draws run rotation, the two jitters of the base velocity, the direction, then the position,
+// whether or not the base velocity is zero.
+TEST(ParticleEmitterTest, RandomDirectionFollowsTheVelocityDraws)
+{
+    const unsigned seed = 19;
+    SeedClassicRand(seed);
+    ParticleEmitter emitter;
+    emitter.Init(50, 60, 0, 0, 200, 50, 0.1f, false, 150, true, 255, 8, 4);
+    emitter.Spawn();
+    ASSERT_EQ(emitter.mParticles.size(), 1u);
+    const Particle& p = emitter.mParticles[0];
+
+    SeedClassicRand(seed);
+    int draws[7];
+    for (int& d : draws)
+        d = ClassicRand() % 255;
+    float dx = static_cast<float>(draws[3]) / 255 - 0.5f;
+    float dy = static_cast<float>(draws[4]) / 255 - 0.5f;
+    float length = std::hypot(dx, dy);
+    EXPECT_NEAR(p.mRotation, static_cast<float>(draws[0]) * 360 / 255, 1e-3);
+    EXPECT_NEAR(p.mVX, dx / length * 20, 1e-3);
+    EXPECT_NEAR(p.mVY, dy / length * 20, 1e-3);
+    EXPECT_NEAR(p.mX, (static_cast<float>(draws[5]) / 128 - 1) * 8 + 50, 1e-3);
+    EXPECT_NEAR(p.mY, (static_cast<float>(draws[6]) / 128 - 1) * 4 + 60, 1e-3);
+    EXPECT_EQ(p.mAY, 0);
+}
+
 TEST(ParticleEmitterTest, SpawnedParticleTakesTheEmitterSettings)
 {
     SeedClassicRand(11);

@@ -616,7 +616,6 @@ bool UpdateLeaves(KivFile& scene, SceneObject& object, float s)
     if (!gust)
     {
         leaf.mVY = static_cast<float>(ClassicRand() % 40 + 60);
-        leaf.mFlip = ClassicRand() % 100 > 50;
     }
     else
     {
@@ -627,6 +626,8 @@ bool UpdateLeaves(KivFile& scene, SceneObject& object, float s)
         leaf.mWobble = ClassicRand() % 100 > 50;
         object.mSparklePhase *= 0.1f;
     }
+    // Gusted leaves flip like falling ones; the flip is drawn after the motion of either kind.
+    leaf.mFlip = ClassicRand() % 100 > 50;
     emitter.AddParticle(leaf);
     return true;
 }

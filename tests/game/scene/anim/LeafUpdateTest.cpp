@@ -112,3 +112,26 @@ TEST(LeafUpdateTest, FramelessLeafSpawnsNothing)
     scene->Update(1);
     EXPECT_TRUE(scene->mLeafEmitter->mParticles.empty());
 }
+
+TEST(LeafUpdateTest, GustedLeavesFlipLikeFallingOnes)
+{
+    for (int kind : {KIND_LEAF, KIND_RLEAF})
+    {
+        SeedClassicRand(9);
+        auto scene = LeafScene(kind);
+        scene->mTime = 10; // wind for falling leaves: n = 4
+        SceneObject& leaf = *scene->mObjects[0];
+        int flipped = 0;
+        for (int i = 0; i < 40; ++i)
+        {
+            scene->mLeafEmitter->mParticles.clear();
+            leaf.mSparklePhase = 0;
+            leaf.mEffectParam = kind == KIND_RLEAF ? 2.0f : 0.0f;
+            scene->Update(1);
+            ASSERT_EQ(scene->mLeafEmitter->mParticles.size(), 1u) << kind;
+            flipped += scene->mLeafEmitter->mParticles[0].mFlip ? 1 : 0;
+        }
+        EXPECT_GT(flipped, 5) << kind;
+        EXPECT_LT(flipped, 35) << kind;
+    }
+}

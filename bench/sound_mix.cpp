@@ -5,9 +5,9 @@
 #include "AudioOutput.h"
 #include "DSoundManager.h"
 #include "MusicStreams.h"
+#include "SoundTestFiles.h"
 
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -30,80 +30,21 @@ double ThreadCpuSeconds()
 // A tone with some noise, so the encoder has real work, as Ogg Vorbis bytes.
 std::string EncodeOgg(int channels, int rate, double seconds)
 {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, channels, rate, 0.4f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    std::string out;
-    ogg_page page;
-    auto append = [&] {
-        out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-    };
-    while (ogg_stream_flush(&stream, &page) != 0)
-        append();
-    const long total = static_cast<long>(seconds * rate);
-    long done = 0;
+    const long frames = static_cast<long>(seconds * rate);
+    std::vector<float> samples;
+    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     unsigned noise = 1;
-    bool ended = false;
-    while (!ended)
+    for (long i = 0; i < frames; ++i)
     {
-        if (done < total)
+        double t = static_cast<double>(i) / rate;
+        for (int c = 0; c < channels; ++c)
         {
-            int n = static_cast<int>(std::min<long>(1024, total - done));
-            float** buffer = vorbis_analysis_buffer(&dsp, n);
-            for (int i = 0; i < n; ++i)
-            {
-                double t = static_cast<double>(done + i) / rate;
-                for (int c = 0; c < channels; ++c)
-                {
-                    noise = noise * 1103515245u + 12345u;
-                    buffer[c][i] =
-                        static_cast<float>(0.3 * std::sin(2 * M_PI * (440 + 220 * c) * t) +
-                                           0.05 * (static_cast<double>(noise >> 16) / 32768.0 - 1.0));
-                }
-            }
-            vorbis_analysis_wrote(&dsp, n);
-            done += n;
-        }
-        else
-        {
-            vorbis_analysis_wrote(&dsp, 0);
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1)
-        {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0)
-            {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0)
-                {
-                    append();
-                    ended = ended || ogg_page_eos(&page);
-                }
-            }
+            noise = noise * 1103515245u + 12345u;
+            samples.push_back(static_cast<float>(0.3 * std::sin(2 * M_PI * (440 + 220 * c) * t) +
+                                                 0.05 * (static_cast<double>(noise >> 16) / 32768.0 - 1.0)));
         }
     }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return SoundTest::EncodeOgg(channels, rate, samples, 0.4f);
 }
 
 std::string WriteTemp(const std::string& name, const std::string& bytes)

@@ -8,13 +8,14 @@
 #include "StretchWindowRows.h"
 #include "TransformedBlitSource.h"
 
+#include "PeerReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,70 +203,35 @@ BENCHMARK(BM_TeskStretchFiltered)->Arg(50)->Arg(170)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TeskStretchFilteredSse2)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanStretchBilinear)->Arg(50)->Arg(170)->Unit(benchmark::kMillisecond);
 
-// Prints Mpixel/s of every run and our speed over pixman's for each pair.
-class RatioReporter : public benchmark::ConsoleReporter
+// Our speed over pixman's for one pair: means of the repetitions, and their medians, which stay
+// steady while other work loads the machine in bursts.
+void PrintPair(const PeerReporter& reporter, const char* label, const std::string& ours,
+               const std::string& peer)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the mean and the median, reported after the single runs, are the
-        // figures kept; the median stays steady while other work loads the machine in bursts.
-        for (const Run& run : runs)
-        {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end())
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type != Run::RT_Aggregate)
-                mRates[name] = mMedians[name] = it->second.value / 1e6;
-            else if (run.aggregate_name == "mean")
-                mRates[name] = it->second.value / 1e6;
-            else if (run.aggregate_name == "median")
-                mMedians[name] = it->second.value / 1e6;
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Pair("BlitRotated 0.3 rad", "BM_TeskBlitRotated", "BM_PixmanRotated");
-        Pair("BlitStretchedFiltered x0.5", "BM_TeskStretchFiltered/50", "BM_PixmanStretchBilinear/50");
-        Pair("BlitStretchedFiltered x1.7", "BM_TeskStretchFiltered/170", "BM_PixmanStretchBilinear/170");
-        Pair("x0.5 on SSE2 rows", "BM_TeskStretchFilteredSse2/50", "BM_PixmanStretchBilinear/50");
-    }
-
-private:
-    std::map<std::string, double> mRates, mMedians;
-
-    void Pair(const char* label, const std::string& ours, const std::string& peer)
-    {
-        const auto a = Find(mRates, ours), b = Find(mRates, peer);
-        if (a > 0 && b > 0)
-            std::printf("%-28s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f", label, a, b, a / b);
-        const auto ma = Find(mMedians, ours), mb = Find(mMedians, peer);
-        if (a > 0 && b > 0 && ma > 0 && mb > 0)
-            std::printf("  (medians %.1f / %.1f, ratio %.2f)", ma, mb, ma / mb);
-        if (a > 0 && b > 0)
-            std::printf("\n");
-    }
-
-    static double Find(const std::map<std::string, double>& rates, const std::string& prefix)
-    {
-        for (const auto& [name, rate] : rates)
-            if (name.rfind(prefix, 0) == 0)
-                return rate;
-        return 0;
-    }
-};
+    const PeerReporter::Figures a = reporter.Find(ours), b = reporter.Find(peer);
+    if (a.meanRate <= 0 || b.meanRate <= 0)
+        return;
+    std::printf("%-28s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f", label, a.meanRate / 1e6,
+                b.meanRate / 1e6, a.meanRate / b.meanRate);
+    if (a.medianRate > 0 && b.medianRate > 0)
+        std::printf("  (medians %.1f / %.1f, ratio %.2f)", a.medianRate / 1e6, b.medianRate / 1e6,
+                    a.medianRate / b.medianRate);
+    std::printf("\n");
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintPair(reporter, "BlitRotated 0.3 rad", "BM_TeskBlitRotated", "BM_PixmanRotated");
+    PrintPair(reporter, "BlitStretchedFiltered x0.5", "BM_TeskStretchFiltered/50",
+              "BM_PixmanStretchBilinear/50");
+    PrintPair(reporter, "BlitStretchedFiltered x1.7", "BM_TeskStretchFiltered/170",
+              "BM_PixmanStretchBilinear/170");
+    PrintPair(reporter, "x0.5 on SSE2 rows", "BM_TeskStretchFilteredSse2/50", "BM_PixmanStretchBilinear/50");
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,8 @@
 // Ratio = reader time / plain library time (goal: at most 1.1).
 #include "ImageLib.h"
 
+#include "PeerReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -9,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,39 +189,6 @@ BENCHMARK(BM_Plain_libpng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reader_JPEG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_libjpeg)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // CPU time, and the median when runs are repeated: other processes disturb wall time.
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                mSeconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {{"BM_Reader_PNG", "BM_Plain_libpng"},
-                                                             {"BM_Reader_JPEG", "BM_Plain_libjpeg"}};
-        for (const auto& [reader, plain] : pairs)
-        {
-            const double a = mSeconds[reader];
-            const double b = mSeconds[plain];
-            if (a > 0 && b > 0)
-                std::printf("%-16s %8.2f ms  %-18s %8.2f ms  ratio (reader / plain) %.3f\n", reader, a, plain,
-                            b, a / b);
-        }
-    }
-
-private:
-    std::map<std::string, double> mSeconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,8 +197,19 @@ int main(int argc, char** argv)
     // The files are made before any timing starts.
     PngPath();
     JpegPath();
-    RatioReporter reporter;
+    PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // CPU time, the median when runs are repeated: other processes disturb wall time.
+    const std::pair<const char*, const char*> pairs[] = {{"BM_Reader_PNG", "BM_Plain_libpng"},
+                                                         {"BM_Reader_JPEG", "BM_Plain_libjpeg"}};
+    for (const auto& [reader, plain] : pairs)
+    {
+        const double a = reporter.Find(reader).cpuTime;
+        const double b = reporter.Find(plain).cpuTime;
+        if (a > 0 && b > 0)
+            std::printf("%-16s %8.2f ms  %-18s %8.2f ms  ratio (reader / plain) %.3f\n", reader, a, plain, b,
+                        a / b);
+    }
     benchmark::Shutdown();
     std::remove(PngPath().c_str());
     std::remove(JpegPath().c_str());

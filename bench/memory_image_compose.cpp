@@ -7,6 +7,8 @@
 #include "DrawMode.h"
 #include "MemoryImage.h"
 
+#include "PeerReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -14,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,51 +199,14 @@ BENCHMARK(BM_PixmanAddTinted)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_TeskMultiply)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_PixmanMultiply)->Repetitions(kRepetitions)->MinTime(0.1);
 
-class RatioReporter : public benchmark::ConsoleReporter
+// Best single repetitions: the figure least disturbed by other work on the machine.
+void PrintPair(const PeerReporter& reporter, const char* label, const std::string& ours,
+               const std::string& peer)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            const auto it = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && it != run.counters.end())
-            {
-                double& best = mRates[run.run_name.function_name];
-                best = std::max(best, it->second.value / 1e6);
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("best of %d repetitions each:\n", kRepetitions);
-        Pair("untinted vs OVER", "BM_TeskUntinted", "BM_PixmanOver");
-        Pair("tinted vs OVER with tint mask", "BM_TeskTinted", "BM_PixmanOverTinted");
-        Pair("additive vs ADD", "BM_TeskAdditive", "BM_PixmanAdd");
-        Pair("untinted into alpha frame vs OVER", "BM_TeskUntintedOverAlphaFrame", "BM_PixmanOver");
-        Pair("additive tinted vs ADD with tint mask", "BM_TeskAdditiveTinted", "BM_PixmanAddTinted");
-        Pair("multiply vs MULTIPLY", "BM_TeskMultiply", "BM_PixmanMultiply");
-    }
-
-private:
-    std::map<std::string, double> mRates;
-
-    void Pair(const char* label, const std::string& ours, const std::string& peer)
-    {
-        const auto a = Find(ours), b = Find(peer);
-        if (a > 0 && b > 0)
-            std::printf("%-38s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f\n", label, a, b, a / b);
-    }
-
-    double Find(const std::string& name) const
-    {
-        const auto it = mRates.find(name);
-        return it != mRates.end() ? it->second : 0;
-    }
-};
+    const double a = reporter.Find(ours).bestRate / 1e6, b = reporter.Find(peer).bestRate / 1e6;
+    if (a > 0 && b > 0)
+        std::printf("%-38s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f\n", label, a, b, a / b);
+}
 
 } // namespace
 
@@ -255,8 +219,17 @@ int main(int argc, char** argv)
     argc = static_cast<int>(args.size());
     argv = args.data();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("best of %d repetitions each:\n", kRepetitions);
+    PrintPair(reporter, "untinted vs OVER", "BM_TeskUntinted", "BM_PixmanOver");
+    PrintPair(reporter, "tinted vs OVER with tint mask", "BM_TeskTinted", "BM_PixmanOverTinted");
+    PrintPair(reporter, "additive vs ADD", "BM_TeskAdditive", "BM_PixmanAdd");
+    PrintPair(reporter, "untinted into alpha frame vs OVER", "BM_TeskUntintedOverAlphaFrame",
+              "BM_PixmanOver");
+    PrintPair(reporter, "additive tinted vs ADD with tint mask", "BM_TeskAdditiveTinted",
+              "BM_PixmanAddTinted");
+    PrintPair(reporter, "multiply vs MULTIPLY", "BM_TeskMultiply", "BM_PixmanMultiply");
     benchmark::Shutdown();
     return 0;
 }

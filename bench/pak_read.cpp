@@ -5,10 +5,11 @@
 #include "PakFormat.h"
 #include "PlatformFiles.h"
 
+#include "PeerReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -98,37 +99,17 @@ void BM_PlainFread(benchmark::State& state)
 BENCHMARK(BM_PakFileRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each run's time per iteration so that the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio() const
-    {
-        auto pak = mTimes.find("BM_PakFileRead/min_time:1.000");
-        auto plain = mTimes.find("BM_PlainFread/min_time:1.000");
-        if (pak != mTimes.end() && plain != mTimes.end() && plain->second > 0)
-            std::printf("PakFileRead / fread time ratio: %.2f\n", pak->second / plain->second);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    const double pak = reporter.Find("BM_PakFileRead").realTime;
+    const double plain = reporter.Find("BM_PlainFread").realTime;
+    if (pak > 0 && plain > 0)
+        std::printf("PakFileRead / fread time ratio: %.2f\n", pak / plain);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,13 +4,14 @@
 // destination pixels; the lines after the table give rasteriser / pixman.
 #include "SWTriDrawStrip.h"
 
+#include "PeerReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,9 @@ void BM_SWTri(benchmark::State& state, Case c)
 {
     std::vector<std::uint32_t> texels = MakeTexture(c.blended, false);
     std::vector<std::uint32_t> dest(static_cast<std::size_t>(kWidth) * kHeight, 0xFF203040u);
-    const SWTriTextureInfo texture{texels.data(), 7, (kTexture - 1) << 16, (kTexture - 1) << 16,
-                                   kTexture,      kTexture * kTexture, kTexture};
+    const SWTriTextureInfo texture{
+        texels.data(),       7,       (kTexture - 1) << 16, (kTexture - 1) << 16, kTexture,
+        kTexture * kTexture, kTexture};
     const int white[4] = {255, 255, 255, 255};
     SWTriStripParams params;
     params.texture = &texture;
@@ -162,24 +164,6 @@ void BM_Pixman(benchmark::State& state, Case c)
     pixman_image_unref(dst);
 }
 
-// Keeps each run's rate so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> rates;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,16 +176,16 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Case& c : kCases)
     {
-        const auto ours = reporter.rates.find(std::string("SWTri/") + c.name);
-        const auto peer = reporter.rates.find(std::string("Pixman/") + c.name);
-        if (ours == reporter.rates.end() || peer == reporter.rates.end())
+        const double ours = reporter.Find(std::string("SWTri/") + c.name).bestRate;
+        const double peer = reporter.Find(std::string("Pixman/") + c.name).bestRate;
+        if (ours <= 0 || peer <= 0)
             continue;
         std::printf("%-18s rasteriser %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f\n", c.name,
-                    ours->second / 1e6, peer->second / 1e6, ours->second / peer->second);
+                    ours / 1e6, peer / 1e6, ours / peer);
     }
     benchmark::Shutdown();
     return 0;

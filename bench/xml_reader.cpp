@@ -2,13 +2,14 @@
 // Ratio = TinyXML time / reader time (above 1: the reader is faster).
 #include "XMLParser.h"
 
+#include "PeerReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 namespace
@@ -118,37 +119,6 @@ BENCHMARK(BM_TinyXML_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reader_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinyXML_Memory)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // CPU time, and the median when runs are repeated: other processes disturb wall time.
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                mSeconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char* source : {"File", "Memory"})
-        {
-            const double reader = mSeconds[std::string("BM_Reader_") + source];
-            const double tiny = mSeconds[std::string("BM_TinyXML_") + source];
-            if (reader > 0 && tiny > 0)
-                std::printf("XML %-6s reader %8.2f ms  TinyXML %8.2f ms  ratio (TinyXML / reader) %.2f\n",
-                            source, reader, tiny, tiny / reader);
-        }
-    }
-
-private:
-    std::map<std::string, double> mSeconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,8 +126,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // The file is made before any timing starts.
     DocumentPath();
-    RatioReporter reporter;
+    PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // CPU time, the median when runs are repeated: other processes disturb wall time.
+    for (const char* source : {"File", "Memory"})
+    {
+        const double reader = reporter.Find(std::string("BM_Reader_") + source).cpuTime;
+        const double tiny = reporter.Find(std::string("BM_TinyXML_") + source).cpuTime;
+        if (reader > 0 && tiny > 0)
+            std::printf("XML %-6s reader %8.2f ms  TinyXML %8.2f ms  ratio (TinyXML / reader) %.2f\n", source,
+                        reader, tiny, tiny / reader);
+    }
     benchmark::Shutdown();
     std::remove(DocumentPath().c_str());
     return 0;

@@ -2,14 +2,12 @@
 #include "ImageHelpers.h"
 #include "MemoryImage.h"
 #include "Point.h"
+#include "StoredPicture.h"
 #include "Transform.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,54 +23,6 @@ namespace
 
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
-
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& argb, int width, int height)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
-            row[x * 4 + 0] = static_cast<png_byte>(p >> 16);
-            row[x * 4 + 1] = static_cast<png_byte>(p >> 8);
-            row[x * 4 + 2] = static_cast<png_byte>(p);
-            row[x * 4 + 3] = static_cast<png_byte>(p >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-bool ReadPng(const std::string& path, std::vector<std::uint32_t>& argb, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_BGRA; // bytes B, G, R, A: one little-endian ARGB word
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    argb.assign(static_cast<std::size_t>(width) * height, 0);
-    return png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr) != 0;
-}
 
 // A small picture through every kind of Graphics drawing.
 std::vector<std::uint32_t> ComposePicture()
@@ -136,28 +86,7 @@ std::vector<std::uint32_t> ComposePicture()
 
 TEST(ComposedPicture, MatchesTheStoredPicture)
 {
-    const std::vector<std::uint32_t> picture = ComposePicture();
-    std::filesystem::create_directories(TESK_TEST_OUTPUT_DIR);
-    const std::string actualPath = std::string(TESK_TEST_OUTPUT_DIR) + "/graphics_context_composed.png";
-    ASSERT_TRUE(WritePng(actualPath, picture, kWidth, kHeight));
-
-    const std::string storedPath = std::string(TESK_TEST_DATA_DIR) + "/graphics_context_composed.png";
-    if (!std::filesystem::exists(storedPath))
-    {
-        ASSERT_TRUE(WritePng(storedPath, picture, kWidth, kHeight));
-        FAIL() << "created " << storedPath << "; inspect it before checking it in";
-    }
-    std::vector<std::uint32_t> stored;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ReadPng(storedPath, stored, width, height));
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    int differing = 0;
-    for (std::size_t i = 0; i < picture.size(); ++i)
-        if (picture[i] != stored[i] && ++differing <= 5)
-            ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << picture[i]
-                          << " stored " << stored[i];
-    EXPECT_EQ(differing, 0) << "see " << actualPath;
+    EXPECT_TRUE(MatchesStoredPicture(ComposePicture(), kWidth, kHeight, "graphics_context_composed.png"));
 }
 
 TEST(ComposedPicture, DrawingIsRepeatable)

@@ -2,11 +2,11 @@
 #include "Graphics.h"
 #include "ImageFont.h"
 #include "MemoryImage.h"
+#include "StoredPicture.h"
 #include "SysFont.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <fstream>
@@ -22,43 +22,6 @@ using Tesk::SysFont;
 
 namespace
 {
-
-bool WritePng(const std::string& path, MemoryImage& image)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    const int w = image.GetWidth(), h = image.GetHeight();
-    png_init_io(png, file);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(w) * 4);
-    const std::uint32_t* bits = image.GetBits();
-    for (int y = 0; y < h; ++y)
-    {
-        for (int x = 0; x < w; ++x)
-        {
-            const std::uint32_t p = bits[y * w + x];
-            row[x * 4 + 0] = static_cast<png_byte>(p >> 16);
-            row[x * 4 + 1] = static_cast<png_byte>(p >> 8);
-            row[x * 4 + 2] = static_cast<png_byte>(p);
-            row[x * 4 + 3] = static_cast<png_byte>(p >> 24);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
 
 // Renders the printable ASCII characters of a system font side by side in white and writes the
 // matching widths file: a bitmap font made from DejaVu at test time.
@@ -144,7 +107,9 @@ TEST(SamplePageTest, RendersSystemBitmapColouredAndWrappedText)
                         "Centred text, wrapped in a narrower box on the right of the page.", -1, 0);
 
     const std::string path = std::string(TESK_TEST_OUTPUT_DIR) + "/fonts_sample_page.png";
-    ASSERT_TRUE(WritePng(path, page)) << path;
+    const std::uint32_t* bits = page.GetBits();
+    const std::vector<std::uint32_t> pixels(bits, bits + page.GetWidth() * page.GetHeight());
+    ASSERT_TRUE(TeskTest::WritePngFile(path, pixels, page.GetWidth(), page.GetHeight())) << path;
     std::printf("sample page: %s\n", path.c_str());
 }
 

@@ -1,14 +1,12 @@
 #include "DrawFixtures.h"
-#include "ImageLib.h"
 #include "KivFile.h"
 #include "ResourceIds.h"
+#include "StoredPicture.h"
 #include "TeskAppBase.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
 using namespace Tesk;
 using DrawTest::BlockFont;
@@ -147,32 +145,9 @@ std::vector<std::uint32_t> ComposeFrame()
     return std::vector<std::uint32_t>(bits, bits + kW * kH);
 }
 
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels)
-{
-    auto* bits = new std::uint32_t[pixels.size()];
-    std::memcpy(bits, pixels.data(), pixels.size() * sizeof(std::uint32_t));
-    ImageLib::Image image(kW, kH, bits);
-    return ImageLib::WritePNG(path, &image);
-}
-
 TEST(ComposedSceneFrame, MatchesTheStoredPicture)
 {
-    const std::vector<std::uint32_t> frame = ComposeFrame();
-    std::filesystem::create_directories(TESK_TEST_OUTPUT_DIR);
-    const std::string actualPath = std::string(TESK_TEST_OUTPUT_DIR) + "/scene_draw_frame.png";
-    ASSERT_TRUE(WritePng(actualPath, frame));
-
-    const std::string storedPath = std::string(TESK_TEST_DATA_DIR) + "/scene_draw_frame.png";
-    std::unique_ptr<ImageLib::Image> stored(ImageLib::ReadPNG(storedPath));
-    ASSERT_NE(stored, nullptr) << "no stored picture; the frame drawn now is " << actualPath;
-    ASSERT_EQ(stored->GetWidth(), kW);
-    ASSERT_EQ(stored->GetHeight(), kH);
-    int differing = 0;
-    for (std::size_t i = 0; i < frame.size(); ++i)
-        if (frame[i] != stored->GetBits()[i] && ++differing <= 5)
-            ADD_FAILURE() << "pixel " << i % kW << "," << i / kW << ": " << std::hex << frame[i] << " stored "
-                          << stored->GetBits()[i];
-    EXPECT_EQ(differing, 0) << "see " << actualPath;
+    EXPECT_TRUE(TeskTest::MatchesStoredPicture(ComposeFrame(), kW, kH, "scene_draw_frame.png"));
 }
 
 } // namespace

@@ -20,6 +20,13 @@ bool WritePngFile(const std::string& path, const std::vector<std::uint32_t>& arg
     return Tesk::ImageLib::WritePNG(path, &image);
 }
 
+bool WriteFilledPng(const std::string& path, int width, int height, std::uint32_t argb)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return WritePngFile(path, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb),
+                        width, height);
+}
+
 ::testing::AssertionResult MatchesStoredPicture(const std::vector<std::uint32_t>& argb, int width, int height,
                                                 const std::string& name)
 {

@@ -1,7 +1,7 @@
-#include "ImageLib.h"
 #include "KivFile.h"
 #include "KivFileWriter.h"
 #include "SceneFixtures.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
 #include "TeskAppBase.h"
 
@@ -13,15 +13,6 @@ using namespace Tesk;
 
 namespace
 {
-
-void WritePicture(const std::string& path, int w, int h, std::uint32_t argb)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    auto* bits = new std::uint32_t[static_cast<std::size_t>(w) * h];
-    std::fill(bits, bits + w * h, argb);
-    ImageLib::Image image(w, h, bits);
-    ASSERT_TRUE(ImageLib::WritePNG(path, &image));
-}
 
 KivFileWriter OneObject(const std::string& name)
 {
@@ -38,9 +29,9 @@ TEST(SceneWithApp, PicturesLoadOnceAndMissingOnesStayNull)
 {
     TeskTest::TempDir dir;
     SceneTest::WriteSceneFiles(dir.Path(), "hall", OneObject("DOOR"));
-    WritePicture(dir.File("Data/hall/hall.png"), 8, 8, 0xFF112233);
-    WritePicture(dir.File("Data/hall/hall_bg.png"), 16, 16, 0xFF445566);
-    WritePicture(dir.File("Data/hall/leaf.png"), 2, 2, 0xFF00FF00);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(dir.File("Data/hall/hall.png"), 8, 8, 0xFF112233));
+    EXPECT_TRUE(TeskTest::WriteFilledPng(dir.File("Data/hall/hall_bg.png"), 16, 16, 0xFF445566));
+    EXPECT_TRUE(TeskTest::WriteFilledPng(dir.File("Data/hall/leaf.png"), 2, 2, 0xFF00FF00));
     SceneTest::WorkingFolder folder(dir.Path());
     TeskAppBase app;
 
@@ -57,7 +48,7 @@ TEST(SceneWithApp, PicturesLoadOnceAndMissingOnesStayNull)
 
     // A second call loads nothing again, even once the missing picture exists.
     Image* sheet = scene.mSheet.get();
-    WritePicture(dir.File("Data/hall/hall_bw.png"), 8, 8, 0xFF808080);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(dir.File("Data/hall/hall_bw.png"), 8, 8, 0xFF808080));
     scene.LoadImages();
     EXPECT_EQ(scene.mSheet.get(), sheet);
     EXPECT_EQ(scene.mSheetBw, nullptr);
@@ -99,7 +90,7 @@ TEST(SceneWithApp, HitTestLoadsTheObjectsOwnPictureWithoutASheet)
     EXPECT_EQ(scene.HitTest(10, 10, 0), -1);
 
     // Still missing pictures are looked for again.
-    WritePicture(dir.File("Data/shelf/#1BOOK.png"), 6, 6, 0xFF000000);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(dir.File("Data/shelf/#1BOOK.png"), 6, 6, 0xFF000000));
     EXPECT_EQ(scene.HitTest(10, 10, 0), 0);
     ASSERT_NE(scene.mObjects[0]->mImage, nullptr);
     EXPECT_EQ(scene.mObjects[0]->mImage->GetWidth(), 6);

@@ -11,22 +11,10 @@
 #include <vector>
 
 using namespace Tesk;
+using AnimTest::RecordingSounds;
 
 namespace
 {
-
-class RecordingSounds : public SceneSoundPlayer
-{
-public:
-    std::vector<std::string> mPlayed;
-    RecordingSounds() { SetSceneSoundPlayer(this); }
-    ~RecordingSounds() override { SetSceneSoundPlayer(nullptr); }
-    bool PlaySound(const std::string& name) override
-    {
-        mPlayed.push_back(name);
-        return true;
-    }
-};
 
 // A four-frame leaf object on an opaque sheet, with a leaf emitter.
 std::unique_ptr<KivFile> LeafScene(int kind)

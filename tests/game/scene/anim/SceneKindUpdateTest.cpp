@@ -10,24 +10,7 @@
 #include <vector>
 
 using namespace Tesk;
-
-namespace
-{
-
-class RecordingSounds : public SceneSoundPlayer
-{
-public:
-    std::vector<std::string> mPlayed;
-    RecordingSounds() { SetSceneSoundPlayer(this); }
-    ~RecordingSounds() override { SetSceneSoundPlayer(nullptr); }
-    bool PlaySound(const std::string& name) override
-    {
-        mPlayed.push_back(name);
-        return true;
-    }
-};
-
-} // namespace
+using AnimTest::RecordingSounds;
 
 TEST(SceneKindUpdateTest, MorphAlphaCycle)
 {

@@ -11,26 +11,10 @@
 #include <vector>
 
 using namespace Tesk;
+using AnimTest::RecordingSounds;
 
 namespace
 {
-
-// Records the sounds asked for; names in mMissing cannot be played.
-class RecordingSounds : public SceneSoundPlayer
-{
-public:
-    std::vector<std::string> mPlayed;
-    std::set<std::string> mMissing;
-
-    RecordingSounds() { SetSceneSoundPlayer(this); }
-    ~RecordingSounds() override { SetSceneSoundPlayer(nullptr); }
-
-    bool PlaySound(const std::string& name) override
-    {
-        mPlayed.push_back(name);
-        return mMissing.count(name) == 0;
-    }
-};
 
 class CountingVideo : public SceneVideo
 {

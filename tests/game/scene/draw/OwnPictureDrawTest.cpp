@@ -1,7 +1,7 @@
 #include "../SceneFixtures.h"
 #include "DrawFixtures.h"
-#include "ImageLib.h"
 #include "KivFile.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
 #include "TeskAppBase.h"
 
@@ -15,15 +15,6 @@ using DrawTest::ColourNear;
 
 namespace
 {
-
-void WritePicture(const std::string& path, int w, int h, std::uint32_t argb)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    auto* bits = new std::uint32_t[static_cast<std::size_t>(w) * h];
-    std::fill(bits, bits + w * h, argb);
-    ImageLib::Image image(w, h, bits);
-    ASSERT_TRUE(ImageLib::WritePNG(path, &image));
-}
 
 // A scene "shelf" with frame rectangles but no sheet picture: "#1BOOK" at (100, 50) and
 // "VASE" at (300, 50), both on a 4 x 4 frame.
@@ -51,8 +42,8 @@ struct SheetlessScene
 TEST(OwnPictureDraw, SceneWithoutSheetDrawsEachObjectFromItsOwnWholePicture)
 {
     SheetlessScene s;
-    WritePicture(s.dir.File("Data/shelf/#1BOOK.png"), 6, 8, 0xFF00FF00);
-    WritePicture(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/#1BOOK.png"), 6, 8, 0xFF00FF00));
+    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF));
     Canvas canvas;
     s.scene->Draw(&canvas.g, 0);
     ASSERT_EQ(s.scene->mSheet, nullptr);
@@ -71,7 +62,7 @@ TEST(OwnPictureDraw, MissingPictureDrawsNothingAndIsLookedForAgainNextDraw)
     EXPECT_EQ(before.LitBounds(), Rect());
     EXPECT_EQ(s.scene->mObjects[0]->mImage, nullptr);
 
-    WritePicture(s.dir.File("Data/shelf/#1BOOK.png"), 6, 8, 0xFF00FF00);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/#1BOOK.png"), 6, 8, 0xFF00FF00));
     Canvas after;
     s.scene->Draw(&after.g, 0);
     EXPECT_EQ(after.LitBounds(), Rect(97, 46, 6, 8));
@@ -81,7 +72,7 @@ TEST(OwnPictureDraw, MissingPictureDrawsNothingAndIsLookedForAgainNextDraw)
 TEST(OwnPictureDraw, NullGraphicsLoadsTheOwnPictureWithoutDrawing)
 {
     SheetlessScene s;
-    WritePicture(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF));
     s.scene->mObjects[1]->Draw(nullptr, nullptr, nullptr);
     ASSERT_NE(s.scene->mObjects[1]->mImage, nullptr);
     EXPECT_EQ(s.scene->mObjects[1]->mImage->GetWidth(), 12);
@@ -90,7 +81,7 @@ TEST(OwnPictureDraw, NullGraphicsLoadsTheOwnPictureWithoutDrawing)
 TEST(OwnPictureDraw, CentredObjectSitsMidScreen)
 {
     SheetlessScene s;
-    WritePicture(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF));
     s.app.mWidth = 1280;
     s.scene->mOriginX = 100;
     SceneObject& vase = *s.scene->mObjects[1];

@@ -1,8 +1,8 @@
 #include "ClassicRandom.h"
-#include "ImageLib.h"
 #include "KivFile.h"
 #include "KivFileWriter.h"
 #include "SceneObjectKind.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
 #include "TeskAppBase.h"
 
@@ -24,14 +24,6 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void WritePicture(const std::filesystem::path& path, int w, int h, std::uint32_t argb)
-{
-    auto* bits = new std::uint32_t[static_cast<std::size_t>(w) * h];
-    std::fill(bits, bits + w * h, argb);
-    ImageLib::Image image(w, h, bits);
-    ASSERT_TRUE(ImageLib::WritePNG(path.string(), &image));
 }
 
 // Data/grove/ holds one EFFECT_LEAF object (frame 10 x 20 at (100, 50)) and no sheet; the
@@ -56,7 +48,9 @@ public:
         WriteBytes(folder / "grove.scr", writer.ScrBytes());
         WriteBytes(folder / "grove.dat", writer.DatBytes());
         if (pictureArgb != nullptr)
-            WritePicture(folder / "#1EFFECT_LEAF.png", 10, 20, *pictureArgb);
+        {
+            EXPECT_TRUE(TeskTest::WriteFilledPng(folder / "#1EFFECT_LEAF.png", 10, 20, *pictureArgb));
+        }
         std::filesystem::current_path(mDir.Path());
     }
     ~SheetlessGrove() { std::filesystem::current_path(mPrevious); }
@@ -117,7 +111,8 @@ TEST(SheetlessLeafTest, MissingOwnPictureGivesNoLeafAndIsLookedForAgain)
     EXPECT_TRUE(scene.mLeafEmitter->mParticles.empty());
 
     const std::uint32_t opaque = 0xFF208020u;
-    WritePicture(std::filesystem::path("Data") / "grove" / "#1EFFECT_LEAF.png", 10, 20, opaque);
+    EXPECT_TRUE(TeskTest::WriteFilledPng(std::filesystem::path("Data") / "grove" / "#1EFFECT_LEAF.png", 10,
+                                         20, opaque));
     scene.mObjects[0]->mSparklePhase = 0;
     BlowOnce(scene);
     EXPECT_NE(scene.mObjects[0]->mImage, nullptr);

@@ -1,6 +1,7 @@
 #include "HeadlessWindowSystem.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace Platform
 {
@@ -42,7 +43,7 @@ HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int 
                                            bool visible, WindowProcedure procedure)
 {
     mWindows.push_back(std::make_unique<Window>(
-        Window{title, x, y, width, height, visible, procedure, nullptr, 0, mClock->NowMs()}));
+        Window{title, x, y, width, height, visible, false, procedure, nullptr, 0, mClock->NowMs()}));
     return HandleOf(mWindows.size() - 1);
 }
 
@@ -191,6 +192,37 @@ void HeadlessWindowSystem::ScreenSize(int& width, int& height)
 {
     width = mScreenWidth;
     height = mScreenHeight;
+}
+
+bool HeadlessWindowSystem::PresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitch)
+{
+    if (mPresentFails || Find(window) == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
+        pitch < width * 4)
+        return false;
+    mLastFrame.window = window;
+    mLastFrame.width = width;
+    mLastFrame.height = height;
+    mLastFrame.pixels.resize(static_cast<size_t>(width) * height);
+    const auto* row = reinterpret_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y, row += pitch)
+        std::memcpy(&mLastFrame.pixels[static_cast<size_t>(y) * width], row, static_cast<size_t>(width) * 4);
+    ++mPresentCount;
+    return true;
+}
+
+bool HeadlessWindowSystem::SetFullScreen(HWND window, bool fullScreen)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return false;
+    record->fullScreen = fullScreen;
+    return true;
+}
+
+bool HeadlessWindowSystem::IsFullScreen(HWND window)
+{
+    Window* record = Find(window);
+    return record != nullptr && record->fullScreen;
 }
 
 void HeadlessWindowSystem::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

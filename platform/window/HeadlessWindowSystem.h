@@ -3,6 +3,7 @@
 // screen size, and message boxes that print their text on standard error, answer with their default
 // button and are kept for tests to read. Mouse moves coalesce like the system queue's: a move that
 // arrives while the last waiting message is a move of the same window with the same buttons replaces it.
+// Presented frames are kept (the last one per system) for tests to read back.
 
 #include <deque>
 #include <memory>
@@ -52,6 +53,10 @@ public:
     int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, int type) override;
     void ScreenSize(int& width, int& height) override;
 
+    bool PresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitch) override;
+    bool SetFullScreen(HWND window, bool fullScreen) override;
+    bool IsFullScreen(HWND window) override;
+
     // Injected input. Mouse positions are in the client coordinates of `window`.
     void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void InjectMouseMove(HWND window, int x, int y);
@@ -68,12 +73,25 @@ public:
     HWND CaptureWindow() const { return mCapture; }
     bool IsWindow(HWND window) const { return Find(window) != nullptr; }
 
+    struct Frame
+    {
+        HWND window = nullptr;
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels; // width * height, rows packed
+    };
+    const Frame& LastFrame() const { return mLastFrame; }
+    int PresentCount() const { return mPresentCount; }
+    // Makes the next presents fail (as a lost output does) until cleared.
+    void SetPresentFails(bool fails) { mPresentFails = fails; }
+
 private:
     struct Window
     {
         std::string title;
         int x, y, width, height;
         bool visible;
+        bool fullScreen;
         WindowProcedure procedure;
         void* userData;
         uint32_t timerInterval;
@@ -94,6 +112,9 @@ private:
     WPARAM mButtons = 0;
     HWND mCapture = nullptr;
     std::vector<MessageBoxRecord> mMessageBoxes;
+    Frame mLastFrame;
+    int mPresentCount = 0;
+    bool mPresentFails = false;
 };
 
 } // namespace Platform

@@ -20,6 +20,12 @@
 //   SetCapture/ReleaseCapture   the window that receives the mouse while a button is held
 //   ShowMessageBox(...)         a modal box with the buttons `type` names; the pressed button's id
 //   ScreenSize(w, h)            the desktop size in pixels
+//   PresentFrame(window, ...)   shows a frame of 0x00RRGGBB pixels (`pitch` bytes a row) in the
+//                               window's client area, letterboxed when full screen; false when the
+//                               output is lost and the caller should re-initialise
+//   SetFullScreen(window, on)   desktop-sized borderless window (on) or the normal window; the
+//                               desktop mode never changes; false when it cannot
+//   IsFullScreen(window)        whether the window is full screen now
 
 #include <cstdint>
 #include <string>
@@ -60,6 +66,10 @@ public:
     virtual int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                                int type) = 0;
     virtual void ScreenSize(int& width, int& height) = 0;
+
+    virtual bool PresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitch) = 0;
+    virtual bool SetFullScreen(HWND window, bool fullScreen) = 0;
+    virtual bool IsFullScreen(HWND window) = 0;
 };
 
 // The backend in use. Until one is installed it is a headless backend on the real clock.

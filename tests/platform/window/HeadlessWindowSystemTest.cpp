@@ -200,6 +200,32 @@ TEST_F(HeadlessWindowSystemTest, PointerAndWindowGeometry)
     EXPECT_EQ(h, 800);
 }
 
+TEST_F(HeadlessWindowSystemTest, PresentedFramesAreKeptRowByRowWithoutThePadding)
+{
+    HWND window = windows.CreateAppWindow("w", 0, 0, 3, 2, true, &Record);
+    // Pitch of 5 pixels: the two padding words of each row must not reach the kept frame.
+    const uint32_t pixels[] = {1, 2, 3, 0xDEAD, 0xDEAD, 4, 5, 6, 0xDEAD, 0xDEAD};
+    ASSERT_TRUE(windows.PresentFrame(window, pixels, 3, 2, 20));
+    EXPECT_EQ(windows.LastFrame().window, window);
+    EXPECT_EQ(windows.LastFrame().width, 3);
+    EXPECT_EQ(windows.LastFrame().height, 2);
+    EXPECT_EQ(windows.LastFrame().pixels, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(windows.PresentCount(), 1);
+
+    EXPECT_FALSE(windows.PresentFrame(window, pixels, 3, 2, 8)) << "pitch shorter than a row";
+    EXPECT_FALSE(windows.PresentFrame(nullptr, pixels, 3, 2, 20)) << "no such window";
+    windows.SetPresentFails(true);
+    EXPECT_FALSE(windows.PresentFrame(window, pixels, 3, 2, 20));
+    EXPECT_EQ(windows.PresentCount(), 1);
+
+    EXPECT_FALSE(windows.IsFullScreen(window));
+    EXPECT_TRUE(windows.SetFullScreen(window, true));
+    EXPECT_TRUE(windows.IsFullScreen(window));
+    EXPECT_TRUE(windows.SetFullScreen(window, false));
+    EXPECT_FALSE(windows.IsFullScreen(window));
+    EXPECT_FALSE(windows.SetFullScreen(nullptr, true));
+}
+
 TEST_F(HeadlessWindowSystemTest, MessageBoxesAnswerWithTheirDefaultButtonAndAreKept)
 {
     struct Case

@@ -15,6 +15,14 @@ struct MusicSample
     uint32_t mode = 0;
 };
 
+struct MusicModule
+{
+    std::unique_ptr<AudioBuffer> buffer;
+    ModuleOrders orders;
+    bool looping = false;
+    bool paused = false;
+};
+
 MusicSamples& MusicSamples::Instance()
 {
     static MusicSamples samples;
@@ -214,6 +222,118 @@ bool MusicSamples::IsPlaying(int index) const
         return false;
     const Channel& channel = mChannels[static_cast<size_t>(index)];
     return channel.voice && ((channel.voice->GetStatus() & AUDIO_STATUS_PLAYING) || channel.paused);
+}
+
+int MusicSamples::PlayStream(const MusicSample* sample)
+{
+    for (int channel = 0; channel < MUSIC_CHANNELS; ++channel)
+    {
+        if (!IsPlaying(channel))
+            return PlaySound(channel, sample) ? channel : -1;
+    }
+    return -1;
+}
+
+MusicModule* MusicSamples::LoadSong(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes))
+        return nullptr;
+    DecodedModule decoded;
+    if (!DecodeModule(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &decoded))
+        return nullptr;
+    auto module = std::make_unique<MusicModule>();
+    module->buffer = MakeBufferFromSound(decoded.sound);
+    if (!module->buffer)
+        return nullptr;
+    module->orders = std::move(decoded.orders);
+    return module.release();
+}
+
+void MusicSamples::FreeSong(MusicModule* module)
+{
+    delete module;
+}
+
+bool MusicSamples::PlaySong(MusicModule* module)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module || !mOutput)
+        return false;
+    module->paused = false;
+    module->buffer->SetCurrentPosition(0);
+    return module->buffer->Play(module->looping);
+}
+
+bool MusicSamples::StopSong(MusicModule* module)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    module->buffer->Stop();
+    module->paused = false;
+    return true;
+}
+
+bool MusicSamples::SetLooping(MusicModule* module, int mode)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    module->looping = mode == MUSIC_LOOP_NORMAL;
+    if (module->buffer->GetStatus() & AUDIO_STATUS_PLAYING)
+        module->buffer->Play(module->looping);
+    return true;
+}
+
+bool MusicSamples::SetOrder(MusicModule* module, int order)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    // The song's end (an order past the last) is its last frame.
+    uint32_t last = module->buffer->Size() - static_cast<uint32_t>(module->buffer->Format().BlockAlign());
+    module->buffer->SetCurrentPosition(std::min(module->orders.Offset(order), last));
+    return true;
+}
+
+bool MusicSamples::SetSongPaused(MusicModule* module, bool paused)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    if (paused && (module->buffer->GetStatus() & AUDIO_STATUS_PLAYING))
+    {
+        module->buffer->Stop();
+        module->paused = true;
+    }
+    else if (!paused && module->paused)
+    {
+        module->paused = false;
+        module->buffer->Play(module->looping);
+    }
+    return true;
+}
+
+bool MusicSamples::SetMasterVolume(MusicModule* module, int volume)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    module->buffer->SetGain(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
+    return true;
+}
+
+bool MusicSamples::IsSongPlaying(const MusicModule* module) const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return module && ((module->buffer->GetStatus() & AUDIO_STATUS_PLAYING) || module->paused);
+}
+
+int MusicSamples::GetSongOrder(const MusicModule* module) const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return module ? module->orders.At(module->buffer->GetCurrentPosition()) : -1;
 }
 
 } // namespace Platform

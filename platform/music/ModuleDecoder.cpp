@@ -34,6 +34,11 @@ uint32_t ModuleOrders::Offset(int order) const
     return starts[static_cast<size_t>(order)];
 }
 
+uint32_t ModuleOrders::PlayOffset(int order) const
+{
+    return songBytes < FRAME_BYTES ? 0 : std::min(Offset(order), songBytes - FRAME_BYTES);
+}
+
 int ModuleOrders::At(uint32_t position) const
 {
     // The latest-starting order at or before the position; orders sharing a start (unreached ones)

@@ -29,6 +29,9 @@ struct ModuleOrders
     // The byte offset of `order`, clamped to the song: below 0 is the first order, past the last
     // order is the song's end.
     uint32_t Offset(int order) const;
+    // Where playing from `order` starts: Offset, with the song's end at its last frame (playing from
+    // there gives silence, or the loop's start).
+    uint32_t PlayOffset(int order) const;
     // The order playing at byte offset `position`; -1 when the song has no orders.
     int At(uint32_t position) const;
 };

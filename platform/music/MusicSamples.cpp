@@ -23,6 +23,34 @@ struct MusicModule
     bool paused = false;
 };
 
+namespace
+{
+
+// Pausing stops a playing voice and remembers it; resuming plays on from where it stopped.
+void PauseVoice(AudioBuffer& voice, bool& pausedFlag, bool looping, bool pause)
+{
+    if (pause && (voice.GetStatus() & AUDIO_STATUS_PLAYING))
+    {
+        voice.Stop();
+        pausedFlag = true;
+    }
+    else if (!pause && pausedFlag)
+    {
+        pausedFlag = false;
+        voice.Play(looping);
+    }
+}
+
+// A playing voice takes the new loop mode at once.
+void SetVoiceLooping(AudioBuffer& voice, bool& looping, int mode)
+{
+    looping = mode == MUSIC_LOOP_NORMAL;
+    if (voice.GetStatus() & AUDIO_STATUS_PLAYING)
+        voice.Play(looping);
+}
+
+} // namespace
+
 MusicSamples& MusicSamples::Instance()
 {
     static MusicSamples samples;
@@ -190,16 +218,7 @@ bool MusicSamples::SetPaused(int index, bool paused)
     Channel* channel = Find(index);
     if (!channel || !channel->voice)
         return false;
-    if (paused && (channel->voice->GetStatus() & AUDIO_STATUS_PLAYING))
-    {
-        channel->voice->Stop();
-        channel->paused = true;
-    }
-    else if (!paused && channel->paused)
-    {
-        channel->paused = false;
-        channel->voice->Play(channel->looping);
-    }
+    PauseVoice(*channel->voice, channel->paused, channel->looping, paused);
     return true;
 }
 
@@ -209,9 +228,7 @@ bool MusicSamples::SetLoopMode(int index, int mode)
     Channel* channel = Find(index);
     if (!channel || !channel->voice)
         return false;
-    channel->looping = mode == MUSIC_LOOP_NORMAL;
-    if (channel->voice->GetStatus() & AUDIO_STATUS_PLAYING)
-        channel->voice->Play(channel->looping);
+    SetVoiceLooping(*channel->voice, channel->looping, mode);
     return true;
 }
 
@@ -280,9 +297,7 @@ bool MusicSamples::SetLooping(MusicModule* module, int mode)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    module->looping = mode == MUSIC_LOOP_NORMAL;
-    if (module->buffer->GetStatus() & AUDIO_STATUS_PLAYING)
-        module->buffer->Play(module->looping);
+    SetVoiceLooping(*module->buffer, module->looping, mode);
     return true;
 }
 
@@ -291,9 +306,7 @@ bool MusicSamples::SetOrder(MusicModule* module, int order)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    // The song's end (an order past the last) is its last frame.
-    uint32_t last = module->buffer->Size() - static_cast<uint32_t>(module->buffer->Format().BlockAlign());
-    module->buffer->SetCurrentPosition(std::min(module->orders.Offset(order), last));
+    module->buffer->SetCurrentPosition(module->orders.PlayOffset(order));
     return true;
 }
 
@@ -302,16 +315,7 @@ bool MusicSamples::SetSongPaused(MusicModule* module, bool paused)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    if (paused && (module->buffer->GetStatus() & AUDIO_STATUS_PLAYING))
-    {
-        module->buffer->Stop();
-        module->paused = true;
-    }
-    else if (!paused && module->paused)
-    {
-        module->paused = false;
-        module->buffer->Play(module->looping);
-    }
+    PauseVoice(*module->buffer, module->paused, module->looping, paused);
     return true;
 }
 

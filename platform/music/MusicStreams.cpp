@@ -167,9 +167,7 @@ bool MusicStreams::PlayModuleFrom(uint32_t handle, int order, bool loop)
     if (!stream || !stream->orders.IsModule())
         return false;
     stream->buffer->Stop();
-    // The song's end (an order past the last) plays its last frame: silence, or the loop's start.
-    uint32_t last = stream->buffer->Size() - static_cast<uint32_t>(stream->buffer->Format().BlockAlign());
-    stream->buffer->SetCurrentPosition(std::min(stream->orders.Offset(order), last));
+    stream->buffer->SetCurrentPosition(stream->orders.PlayOffset(order));
     stream->loop = loop;
     stream->paused = false;
     return stream->buffer->Play(loop);

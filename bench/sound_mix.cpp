@@ -72,8 +72,9 @@ std::unique_ptr<Platform::AudioBuffer> ToneBuffer(int channels, int rate, int fr
 }
 
 // 60 s of output from 32 looping voices at different pitches, volumes and pans (half mono at
-// 22050 Hz, half stereo at 44100 Hz) and 2 looping Ogg Vorbis music streams.
-void BM_Mix32VoicesAnd2OggStreams(benchmark::State& state)
+// 22050 Hz, half stereo at 44100 Hz), 2 looping Ogg Vorbis music streams and a looping tracker
+// module song.
+void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
 {
     Platform::SetAudioBackend(Platform::AudioBackend::Null);
     std::vector<std::unique_ptr<Platform::AudioBuffer>> voices;
@@ -93,7 +94,9 @@ void BM_Mix32VoicesAnd2OggStreams(benchmark::State& state)
     std::string song = EncodeOgg(2, 44100, 20.0);
     uint32_t a = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
     uint32_t b = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
-    for (uint32_t stream : {a, b})
+    std::string module = SoundTest::MakeModule(8);
+    uint32_t c = streams.CreateModule(reinterpret_cast<const uint8_t*>(module.data()), module.size());
+    for (uint32_t stream : {a, b, c})
     {
         streams.SetLooping(stream, true);
         streams.SetVolume(stream, 70);
@@ -114,7 +117,7 @@ void BM_Mix32VoicesAnd2OggStreams(benchmark::State& state)
     state.counters["x_realtime"] = 1.0 / perSecond;
     state.counters["voices_playing"] = Platform::AudioMixer::Instance().PlayingVoices();
 }
-BENCHMARK(BM_Mix32VoicesAnd2OggStreams)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Mix32VoicesAnd2OggStreamsAndAModule)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A 3-minute stereo Ogg Vorbis file decoded into a sound buffer by the sound reader, against
 // vorbisfile decoding the same file alone into memory, timed alternately in the same run.

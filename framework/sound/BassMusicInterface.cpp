@@ -14,7 +14,12 @@ BassMusicInterface::BassMusicInterface(HWND) {}
 BassMusicInterface::~BassMusicInterface()
 {
     for (auto& entry : mSongs)
-        mStreams.FreeStream(entry.second.mStream);
+        FreeChannel(entry.second);
+}
+
+void BassMusicInterface::FreeChannel(const BassSong& song)
+{
+    mStreams.FreeStream(song.GetChannel());
 }
 
 BassSong* BassMusicInterface::Find(int songId)
@@ -31,15 +36,14 @@ const BassSong* BassMusicInterface::GetSong(int songId) const
 
 void BassMusicInterface::ApplyVolume(const BassSong& song)
 {
-    mStreams.SetVolume(song.mStream, static_cast<int>(song.mVolume * 100));
+    mStreams.SetVolume(song.GetChannel(), static_cast<int>(song.mVolume * 100));
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
 {
     size_t dot = fileName.rfind('.');
     std::string extension = dot == std::string::npos ? "" : StringToLower(fileName.substr(dot + 1));
-    if (extension != "wav" && extension != "ogg" && extension != "mp3")
-        return false;
+    bool isStream = extension == "wav" || extension == "ogg" || extension == "mp3";
     PakFileHandle* file = PakFileOpen(fileName.c_str(), "rb");
     if (!file)
         return false;
@@ -51,17 +55,21 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
     PakFileClose(file);
     if (size <= 0 || read != size)
         return false;
-    uint32_t stream = mStreams.CreateStream(block.data(), block.size());
-    if (stream == 0)
+    uint32_t handle = isStream ? mStreams.CreateStream(block.data(), block.size())
+                               : mStreams.CreateModule(block.data(), block.size());
+    if (handle == 0)
         return false;
-    // The id keeps its first song; the new stream is not needed.
+    // The id keeps its first song; the new one is not needed.
     if (mSongs.count(songId) != 0)
     {
-        mStreams.FreeStream(stream);
+        mStreams.FreeStream(handle);
         return true;
     }
     BassSong song;
-    song.mStream = stream;
+    (isStream ? song.mStream : song.mModule) = handle;
+    // A module loops as its load flags say until a play says otherwise.
+    if (!isStream)
+        mStreams.SetLooping(handle, (mModuleLoadFlags & 4) != 0);
     mSongs.emplace(songId, song);
     return true;
 }
@@ -83,8 +91,11 @@ void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
     song->mStopWhenFaded = noLoop;
     song->mVolumeStep = 0.0;
     ApplyVolume(*song);
-    mStreams.Stop(song->mStream);
-    StartStream(*song, offset, noLoop);
+    mStreams.Stop(song->GetChannel());
+    if (song->mModule != 0)
+        mStreams.PlayModuleFrom(song->mModule, offset, !noLoop);
+    else
+        StartStream(*song, offset, noLoop);
 }
 
 void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop)
@@ -94,9 +105,14 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
         return;
     song->mVolumeStep = speed;
     song->mStopWhenFaded = noLoop;
-    mStreams.Stop(song->mStream);
+    mStreams.Stop(song->GetChannel());
     ApplyVolume(*song);
-    StartStream(*song, offset, noLoop);
+    if (song->mModule == 0)
+        StartStream(*song, offset, noLoop);
+    else if (offset == -1)
+        mStreams.Play(song->mModule, true);
+    else
+        mStreams.PlayModuleFrom(song->mModule, offset, !noLoop);
 }
 
 void BassMusicInterface::FadeOut(int songId, bool stopWhenFaded, double speed)
@@ -127,7 +143,7 @@ void BassMusicInterface::Update()
         if (step == MusicFade::Step::Idle)
             continue;
         if (step == MusicFade::Step::FadedOut)
-            mStreams.Stop(song.mStream);
+            mStreams.Stop(song.GetChannel());
         ApplyVolume(song);
     }
 }
@@ -138,7 +154,7 @@ void BassMusicInterface::StopMusic(int songId)
     if (!song)
         return;
     song->mVolume = 0.0;
-    mStreams.Stop(song->mStream);
+    mStreams.Stop(song->GetChannel());
 }
 
 void BassMusicInterface::StopAllMusic()
@@ -146,28 +162,28 @@ void BassMusicInterface::StopAllMusic()
     for (auto& entry : mSongs)
     {
         entry.second.mVolume = 0.0;
-        mStreams.Stop(entry.second.mStream);
+        mStreams.Stop(entry.second.GetChannel());
     }
 }
 
 void BassMusicInterface::PauseMusic(int songId)
 {
     if (BassSong* song = Find(songId))
-        mStreams.Pause(song->mStream);
+        mStreams.Pause(song->GetChannel());
 }
 
 void BassMusicInterface::ResumeMusic(int songId)
 {
     if (BassSong* song = Find(songId))
-        mStreams.Play(song->mStream, false);
+        mStreams.Play(song->GetChannel(), false);
 }
 
 void BassMusicInterface::PauseAllMusic()
 {
     for (auto& entry : mSongs)
     {
-        if (mStreams.IsActive(entry.second.mStream) == Platform::MUSIC_PLAYING)
-            mStreams.Pause(entry.second.mStream);
+        if (mStreams.IsActive(entry.second.GetChannel()) == Platform::MUSIC_PLAYING)
+            mStreams.Pause(entry.second.GetChannel());
     }
 }
 
@@ -175,8 +191,8 @@ void BassMusicInterface::ResumeAllMusic()
 {
     for (auto& entry : mSongs)
     {
-        if (mStreams.IsActive(entry.second.mStream) == Platform::MUSIC_PAUSED)
-            mStreams.Play(entry.second.mStream, false);
+        if (mStreams.IsActive(entry.second.GetChannel()) == Platform::MUSIC_PAUSED)
+            mStreams.Play(entry.second.GetChannel(), false);
     }
 }
 
@@ -186,7 +202,7 @@ void BassMusicInterface::UnloadMusic(int songId)
     if (!song)
         return;
     StopMusic(songId);
-    mStreams.FreeStream(song->mStream);
+    FreeChannel(*song);
     mSongs.erase(songId);
 }
 
@@ -194,7 +210,7 @@ void BassMusicInterface::UnloadAllMusic()
 {
     StopAllMusic();
     for (auto& entry : mSongs)
-        mStreams.FreeStream(entry.second.mStream);
+        FreeChannel(entry.second);
     mSongs.clear();
 }
 
@@ -220,12 +236,25 @@ void BassMusicInterface::SetSongMaxVolume(int songId, double volume)
 bool BassMusicInterface::IsPlaying(int songId)
 {
     BassSong* song = Find(songId);
-    return song && mStreams.IsActive(song->mStream) == Platform::MUSIC_PLAYING;
+    return song && mStreams.IsActive(song->GetChannel()) == Platform::MUSIC_PLAYING;
 }
 
 void BassMusicInterface::SetVolume(double volume)
 {
+    // Global music and stream volumes are one volume on the stand-in.
     mStreams.SetGlobalStreamVolume(static_cast<int>(volume * 100));
+}
+
+void BassMusicInterface::SetMusicAmplify(int songId, double amount)
+{
+    if (BassSong* song = Find(songId))
+        mStreams.SetAmplify(song->GetChannel(), static_cast<int>(amount * 100));
+}
+
+int BassMusicInterface::GetModuleOrder(int songId)
+{
+    BassSong* song = Find(songId);
+    return song ? mStreams.GetModuleOrder(song->GetChannel()) : -1;
 }
 
 } // namespace Tesk

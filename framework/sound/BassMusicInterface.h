@@ -1,7 +1,8 @@
 #pragma once
-// The stream music back end: each song is a file (Ogg Vorbis, WAV or MP3) read whole through the
-// pak-aware file functions and played as a stream of the music-stream stand-in; fades advance one
-// step per Update. Tracker modules are refused.
+// The stream music back end: each song is a file read whole through the pak-aware file functions
+// and played on the music-stream stand-in: Ogg Vorbis, WAV and MP3 as streams, anything else as a
+// tracker module. Fades advance one step per Update. The stand-in offers the newer library's calls,
+// so the global volume goes through the configuration form and modules load with 0x204.
 
 #include "MusicFade.h"
 #include "MusicInterface.h"
@@ -14,9 +15,13 @@
 namespace Tesk
 {
 
+// A song's channel is its module when it has one, else its stream.
 struct BassSong : MusicFade
 {
+    uint32_t mModule = 0;
     uint32_t mStream = 0;
+
+    uint32_t GetChannel() const { return mModule != 0 ? mModule : mStream; }
 };
 
 class BassMusicInterface : public MusicInterface
@@ -42,8 +47,11 @@ public:
     void SetSongMaxVolume(int songId, double volume) override;
     bool IsPlaying(int songId) override;
     void SetVolume(double volume) override;
+    void SetMusicAmplify(int songId, double amount) override;
     void Update() override;
 
+    // The order a module song is playing; -1 for an id that is not loaded (or not a module).
+    int GetModuleOrder(int songId);
     const BassSong* GetSong(int songId) const;
     Platform::MusicStreams& GetStreams() { return mStreams; }
 
@@ -51,9 +59,16 @@ private:
     BassSong* Find(int songId);
     void ApplyVolume(const BassSong& song);
     void StartStream(const BassSong& song, int offset, bool noLoop);
+    void FreeChannel(const BassSong& song);
 
     Platform::MusicStreams mStreams;
     std::map<int, BassSong> mSongs;
+
+public:
+    // Scale of the music volume under the older library's global-volume call (kept for it).
+    int mGlobalVolumeScale = 40;
+    // Module load flags: 0x204 with the newer library; bit 2 asks for looping.
+    int mModuleLoadFlags = 0x204;
 };
 
 } // namespace Tesk

@@ -96,8 +96,9 @@ FModMusicInterface::~FModMusicInterface()
     Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
     for (auto& entry : mSongs)
     {
-        samples.StopSound(entry.first);
+        StopSong(entry.first, entry.second);
         samples.FreeSample(entry.second.mSample);
+        samples.FreeSong(entry.second.mModule);
     }
     samples.Close();
 }
@@ -116,8 +117,21 @@ const FModSong* FModMusicInterface::GetSong(int songId) const
 
 void FModMusicInterface::ApplyVolume(int songId, const FModSong& song)
 {
-    Platform::MusicSamples::Instance().SetVolume(
-        songId, static_cast<int>(mMasterVolume * song.mVolume * mSampleVolumeScale));
+    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+    if (song.mModule)
+        samples.SetMasterVolume(song.mModule,
+                                static_cast<int>(song.mVolume * mMasterVolume * mModuleVolumeScale));
+    else
+        samples.SetVolume(songId, static_cast<int>(mMasterVolume * song.mVolume * mSampleVolumeScale));
+}
+
+void FModMusicInterface::StopSong(int songId, const FModSong& song)
+{
+    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+    if (song.mModule)
+        samples.StopSong(song.mModule);
+    else
+        samples.StopSound(songId);
 }
 
 std::string FModMusicInterface::CachePathFor(const std::string& name)
@@ -234,9 +248,22 @@ bool FModMusicInterface::LoadSongWithLoop(int songId, const std::string& introNa
     return AddSong(songId, joined, loop);
 }
 
-bool FModMusicInterface::LoadMusic(int, const std::string&)
+bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName)
 {
-    return false;
+    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+    Platform::MusicModule* module = samples.LoadSong(fileName);
+    if (!module)
+        return false;
+    // The id keeps its first song; the new module is not needed.
+    if (mSongs.count(songId) != 0)
+    {
+        samples.FreeSong(module);
+        return true;
+    }
+    FModSong song;
+    song.mModule = module;
+    mSongs.emplace(songId, song);
+    return true;
 }
 
 void FModMusicInterface::StartSample(int songId, const FModSong& song)
@@ -246,24 +273,44 @@ void FModMusicInterface::StartSample(int songId, const FModSong& song)
     samples.SetLoopMode(songId, song.mLoop ? Platform::MUSIC_LOOP_NORMAL : Platform::MUSIC_LOOP_OFF);
 }
 
-void FModMusicInterface::PlayMusic(int songId, int, bool)
+void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
 {
     FModSong* song = Find(songId);
     if (!song)
         return;
     song->mVolume = song->mVolumeCap;
     song->mVolumeStep = 0.0;
+    if (song->mModule)
+    {
+        Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+        ApplyVolume(songId, *song);
+        samples.SetLooping(song->mModule, noLoop ? Platform::MUSIC_LOOP_OFF : Platform::MUSIC_LOOP_NORMAL);
+        samples.PlaySong(song->mModule);
+        samples.SetOrder(song->mModule, offset);
+        return;
+    }
     StartSample(songId, *song);
     ApplyVolume(songId, *song);
 }
 
-void FModMusicInterface::FadeIn(int songId, int, double speed, bool)
+void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop)
 {
     FModSong* song = Find(songId);
     if (!song)
         return;
     song->mVolumeStep = speed;
-    if (!Platform::MusicSamples::Instance().IsPlaying(songId))
+    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+    if (song->mModule)
+    {
+        ApplyVolume(songId, *song);
+        samples.SetLooping(song->mModule, noLoop ? Platform::MUSIC_LOOP_OFF : Platform::MUSIC_LOOP_NORMAL);
+        if (!samples.IsSongPlaying(song->mModule))
+            samples.PlaySong(song->mModule);
+        if (offset != -1)
+            samples.SetOrder(song->mModule, offset);
+        return;
+    }
+    if (!samples.IsPlaying(songId))
         StartSample(songId, *song);
     ApplyVolume(songId, *song);
 }
@@ -295,7 +342,7 @@ void FModMusicInterface::Update()
         if (step == MusicFade::Step::Idle)
             continue;
         if (step == MusicFade::Step::FadedOut)
-            Platform::MusicSamples::Instance().StopSound(entry.first);
+            StopSong(entry.first, song);
         ApplyVolume(entry.first, song);
     }
 }
@@ -306,7 +353,7 @@ void FModMusicInterface::StopMusic(int songId)
     if (!song)
         return;
     song->mVolume = 0.0;
-    Platform::MusicSamples::Instance().StopSound(songId);
+    StopSong(songId, *song);
 }
 
 void FModMusicInterface::StopAllMusic()
@@ -314,20 +361,30 @@ void FModMusicInterface::StopAllMusic()
     for (auto& entry : mSongs)
     {
         entry.second.mVolume = 0.0;
-        Platform::MusicSamples::Instance().StopSound(entry.first);
+        StopSong(entry.first, entry.second);
     }
 }
 
 void FModMusicInterface::PauseMusic(int songId)
 {
-    if (Find(songId))
-        Platform::MusicSamples::Instance().SetPaused(songId, true);
+    SetPaused(songId, true);
 }
 
 void FModMusicInterface::ResumeMusic(int songId)
 {
-    if (Find(songId))
-        Platform::MusicSamples::Instance().SetPaused(songId, false);
+    SetPaused(songId, false);
+}
+
+void FModMusicInterface::SetPaused(int songId, bool paused)
+{
+    FModSong* song = Find(songId);
+    if (!song)
+        return;
+    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+    if (song->mModule)
+        samples.SetSongPaused(song->mModule, paused);
+    else
+        samples.SetPaused(songId, paused);
 }
 
 void FModMusicInterface::SetSongVolume(int songId, double volume)
@@ -341,7 +398,11 @@ void FModMusicInterface::SetSongVolume(int songId, double volume)
 
 bool FModMusicInterface::IsPlaying(int songId)
 {
-    return Find(songId) && Platform::MusicSamples::Instance().IsPlaying(songId);
+    FModSong* song = Find(songId);
+    if (!song)
+        return false;
+    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
+    return song->mModule ? samples.IsSongPlaying(song->mModule) : samples.IsPlaying(songId);
 }
 
 void FModMusicInterface::SetVolume(double volume)

@@ -1,8 +1,8 @@
 #pragma once
-// The sample music back end: songs are whole samples of the sample stand-in, played on the channel
-// whose number is the song id (0..63), decoded from Ogg Vorbis once and kept as WAV copies under
-// the application-data folder's "cached\" folder. A song may join an intro and a looping part.
-// Tracker modules are refused, so LoadMusic always fails here.
+// The sample music back end: sample songs are whole samples of the sample stand-in, played on the
+// channel whose number is the song id (0..63), decoded from Ogg Vorbis once and kept as WAV copies
+// under the application-data folder's "cached\" folder; a song may join an intro and a looping
+// part. LoadMusic loads a tracker module from a disk file as a module song of the stand-in.
 
 #include "MusicFade.h"
 #include "MusicInterface.h"
@@ -14,7 +14,8 @@
 namespace Platform
 {
 struct MusicSample;
-}
+struct MusicModule;
+} // namespace Platform
 
 namespace Tesk
 {
@@ -22,6 +23,7 @@ namespace Tesk
 struct FModSong : MusicFade
 {
     Platform::MusicSample* mSample = nullptr;
+    Platform::MusicModule* mModule = nullptr;
     bool mLoop = false;
 };
 
@@ -62,9 +64,12 @@ private:
     void ApplyVolume(int songId, const FModSong& song);
     bool AddSong(int songId, Platform::MusicSample* sample, bool loop);
     void StartSample(int songId, const FModSong& song);
+    void StopSong(int songId, const FModSong& song);
+    void SetPaused(int songId, bool paused);
 
     std::map<int, FModSong> mSongs;
     double mMasterVolume = 1.0;
+    int mModuleVolumeScale = 100;
     int mSampleVolumeScale = 100;
 };
 

@@ -15,6 +15,42 @@ struct MusicSample
     uint32_t mode = 0;
 };
 
+struct MusicModule
+{
+    std::unique_ptr<AudioBuffer> buffer;
+    ModuleOrders orders;
+    bool looping = false;
+    bool paused = false;
+};
+
+namespace
+{
+
+// Pausing stops a playing voice and remembers it; resuming plays on from where it stopped.
+void PauseVoice(AudioBuffer& voice, bool& pausedFlag, bool looping, bool pause)
+{
+    if (pause && (voice.GetStatus() & AUDIO_STATUS_PLAYING))
+    {
+        voice.Stop();
+        pausedFlag = true;
+    }
+    else if (!pause && pausedFlag)
+    {
+        pausedFlag = false;
+        voice.Play(looping);
+    }
+}
+
+// A playing voice takes the new loop mode at once.
+void SetVoiceLooping(AudioBuffer& voice, bool& looping, int mode)
+{
+    looping = mode == MUSIC_LOOP_NORMAL;
+    if (voice.GetStatus() & AUDIO_STATUS_PLAYING)
+        voice.Play(looping);
+}
+
+} // namespace
+
 MusicSamples& MusicSamples::Instance()
 {
     static MusicSamples samples;
@@ -182,16 +218,7 @@ bool MusicSamples::SetPaused(int index, bool paused)
     Channel* channel = Find(index);
     if (!channel || !channel->voice)
         return false;
-    if (paused && (channel->voice->GetStatus() & AUDIO_STATUS_PLAYING))
-    {
-        channel->voice->Stop();
-        channel->paused = true;
-    }
-    else if (!paused && channel->paused)
-    {
-        channel->paused = false;
-        channel->voice->Play(channel->looping);
-    }
+    PauseVoice(*channel->voice, channel->paused, channel->looping, paused);
     return true;
 }
 
@@ -201,9 +228,7 @@ bool MusicSamples::SetLoopMode(int index, int mode)
     Channel* channel = Find(index);
     if (!channel || !channel->voice)
         return false;
-    channel->looping = mode == MUSIC_LOOP_NORMAL;
-    if (channel->voice->GetStatus() & AUDIO_STATUS_PLAYING)
-        channel->voice->Play(channel->looping);
+    SetVoiceLooping(*channel->voice, channel->looping, mode);
     return true;
 }
 
@@ -214,6 +239,105 @@ bool MusicSamples::IsPlaying(int index) const
         return false;
     const Channel& channel = mChannels[static_cast<size_t>(index)];
     return channel.voice && ((channel.voice->GetStatus() & AUDIO_STATUS_PLAYING) || channel.paused);
+}
+
+int MusicSamples::PlayStream(const MusicSample* sample)
+{
+    for (int channel = 0; channel < MUSIC_CHANNELS; ++channel)
+    {
+        if (!IsPlaying(channel))
+            return PlaySound(channel, sample) ? channel : -1;
+    }
+    return -1;
+}
+
+MusicModule* MusicSamples::LoadSong(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes))
+        return nullptr;
+    DecodedModule decoded;
+    if (!DecodeModule(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &decoded))
+        return nullptr;
+    auto module = std::make_unique<MusicModule>();
+    module->buffer = MakeBufferFromSound(decoded.sound);
+    if (!module->buffer)
+        return nullptr;
+    module->orders = std::move(decoded.orders);
+    return module.release();
+}
+
+void MusicSamples::FreeSong(MusicModule* module)
+{
+    delete module;
+}
+
+bool MusicSamples::PlaySong(MusicModule* module)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module || !mOutput)
+        return false;
+    module->paused = false;
+    module->buffer->SetCurrentPosition(0);
+    return module->buffer->Play(module->looping);
+}
+
+bool MusicSamples::StopSong(MusicModule* module)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    module->buffer->Stop();
+    module->paused = false;
+    return true;
+}
+
+bool MusicSamples::SetLooping(MusicModule* module, int mode)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    SetVoiceLooping(*module->buffer, module->looping, mode);
+    return true;
+}
+
+bool MusicSamples::SetOrder(MusicModule* module, int order)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    module->buffer->SetCurrentPosition(module->orders.PlayOffset(order));
+    return true;
+}
+
+bool MusicSamples::SetSongPaused(MusicModule* module, bool paused)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    PauseVoice(*module->buffer, module->paused, module->looping, paused);
+    return true;
+}
+
+bool MusicSamples::SetMasterVolume(MusicModule* module, int volume)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module)
+        return false;
+    module->buffer->SetGain(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
+    return true;
+}
+
+bool MusicSamples::IsSongPlaying(const MusicModule* module) const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return module && ((module->buffer->GetStatus() & AUDIO_STATUS_PLAYING) || module->paused);
+}
+
+int MusicSamples::GetSongOrder(const MusicModule* module) const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return module ? module->orders.At(module->buffer->GetCurrentPosition()) : -1;
 }
 
 } // namespace Platform

@@ -2,14 +2,18 @@
 // Samples and 64 numbered channels over the process's audio mixer, for the sample-based music back
 // end and the MP3 sound reader.
 //
-// A sample is loaded whole from a disk file (Ogg Vorbis, WAV or MP3, decoded at once; tracker
-// modules are refused) or allocated empty; its mode bits tell the layout (MUSIC_SAMPLE_8BITS,
-// MUSIC_SAMPLE_MONO) and looping (MUSIC_SAMPLE_LOOP). A channel plays a sample with a volume of
-// 0..100 (100 = full scale), pauses, and loops over the sample's loop points when its loop mode is
-// MUSIC_LOOP_NORMAL. Channels outside 0..63 are refused.
+// A sample is loaded whole from a disk file (Ogg Vorbis, WAV or MP3, decoded at once) or allocated
+// empty; its mode bits tell the layout (MUSIC_SAMPLE_8BITS, MUSIC_SAMPLE_MONO) and looping
+// (MUSIC_SAMPLE_LOOP). A channel plays a sample with a volume of 0..100 (100 = full scale), pauses,
+// and loops over the sample's loop points when its loop mode is MUSIC_LOOP_NORMAL. Channels outside
+// 0..63 are refused.
+//
+// A module song is a tracker module loaded from a disk file and rendered whole; it plays on a voice
+// of its own with a master volume of 0..100, loops or not, pauses, and jumps to an order.
 
 #include "AudioBuffer.h"
 #include "AudioOutput.h"
+#include "ModuleDecoder.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +32,7 @@ constexpr int MUSIC_LOOP_NORMAL = 2;
 constexpr int MUSIC_CHANNELS = 64;
 
 struct MusicSample;
+struct MusicModule;
 
 class MusicSamples
 {
@@ -62,6 +67,23 @@ public:
     bool SetPaused(int channel, bool paused);
     bool SetLoopMode(int channel, int mode);
     bool IsPlaying(int channel) const;
+    // Plays the sample on the first channel that is not playing; the channel, or -1 when all are busy.
+    int PlayStream(const MusicSample* sample);
+
+    // Null when the file cannot be read or is not a module.
+    MusicModule* LoadSong(const std::string& path);
+    void FreeSong(MusicModule* module);
+    // From the start of the song.
+    bool PlaySong(MusicModule* module);
+    bool StopSong(MusicModule* module);
+    bool SetLooping(MusicModule* module, int mode);
+    // Jumps to the order (clamped to the song); a stopped song stays stopped there.
+    bool SetOrder(MusicModule* module, int order);
+    bool SetSongPaused(MusicModule* module, bool paused);
+    bool SetMasterVolume(MusicModule* module, int volume);
+    bool IsSongPlaying(const MusicModule* module) const;
+    // The order playing now; -1 for no module.
+    int GetSongOrder(const MusicModule* module) const;
 
 private:
     MusicSamples() = default;

@@ -25,7 +25,8 @@ const MusicStreams::Stream* MusicStreams::Find(uint32_t stream) const
 
 void MusicStreams::ApplyVolume(Stream& stream) const
 {
-    stream.buffer->SetGain(static_cast<float>(stream.volume * mGlobalStreamVolume) / 10000.0f);
+    float amplify = static_cast<float>(stream.amplify) / MODULE_DEFAULT_AMPLIFY;
+    stream.buffer->SetGain(static_cast<float>(stream.volume * mGlobalStreamVolume) / 10000.0f * amplify);
 }
 
 uint32_t MusicStreams::CreateStream(const uint8_t* data, size_t size)
@@ -35,10 +36,26 @@ uint32_t MusicStreams::CreateStream(const uint8_t* data, size_t size)
     DecodedSound sound;
     if (!DecodeSoundFile(data, size, &sound))
         return 0;
+    return Add(sound, ModuleOrders{});
+}
+
+uint32_t MusicStreams::CreateModule(const uint8_t* data, size_t size)
+{
+    if (!mOutput)
+        return 0;
+    DecodedModule module;
+    if (!DecodeModule(data, size, &module))
+        return 0;
+    return Add(module.sound, std::move(module.orders));
+}
+
+uint32_t MusicStreams::Add(const DecodedSound& sound, ModuleOrders orders)
+{
     Stream stream;
     stream.buffer = MakeBufferFromSound(sound);
     if (!stream.buffer)
         return 0;
+    stream.orders = std::move(orders);
     std::lock_guard<std::mutex> guard(mLock);
     ApplyVolume(stream);
     uint32_t handle = mNextHandle++;
@@ -132,9 +149,47 @@ bool MusicStreams::SetPosition(uint32_t handle, uint64_t bytes)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Stream* stream = Find(handle);
-    if (!stream || bytes >= stream->buffer->Size())
+    if (!stream)
         return false;
+    uint32_t frameBytes = static_cast<uint32_t>(stream->buffer->Format().BlockAlign());
+    if (stream->buffer->Size() < frameBytes)
+        return false;
+    uint64_t last = stream->buffer->Size() - frameBytes;
+    bytes = std::min(bytes, last) / frameBytes * frameBytes;
     stream->buffer->SetCurrentPosition(static_cast<uint32_t>(bytes));
+    return true;
+}
+
+bool MusicStreams::PlayModuleFrom(uint32_t handle, int order, bool loop)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    Stream* stream = Find(handle);
+    if (!stream || !stream->orders.IsModule())
+        return false;
+    stream->buffer->Stop();
+    stream->buffer->SetCurrentPosition(stream->orders.PlayOffset(order));
+    stream->loop = loop;
+    stream->paused = false;
+    return stream->buffer->Play(loop);
+}
+
+int MusicStreams::GetModuleOrder(uint32_t handle) const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    const Stream* stream = Find(handle);
+    if (!stream)
+        return -1;
+    return stream->orders.At(stream->buffer->GetCurrentPosition());
+}
+
+bool MusicStreams::SetAmplify(uint32_t handle, int amount)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    Stream* stream = Find(handle);
+    if (!stream || !stream->orders.IsModule())
+        return false;
+    stream->amplify = std::clamp(amount, 0, 100);
+    ApplyVolume(*stream);
     return true;
 }
 

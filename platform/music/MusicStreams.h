@@ -1,7 +1,8 @@
 #pragma once
 // Music streams over the process's audio mixer: a song file held in memory (Ogg Vorbis, WAV or
-// MP3; tracker modules are refused) becomes a stream that plays, stops, pauses and loops, with a
-// volume of 0..100 and a global stream volume of 0..100. Handles are non-zero.
+// MP3, or a tracker module) becomes a stream that plays, stops, pauses and loops, with a volume of
+// 0..100 and a global stream volume of 0..100. Handles are non-zero. Module streams also start
+// from an order, report their order, and take an amplification (0..100, 50 plays as rendered).
 //
 // The whole song is decoded when the stream is made (the caller's copy of the file is not needed
 // afterwards), so mixing it costs no decoding; the price is memory, about 10 MB per minute of
@@ -9,6 +10,7 @@
 
 #include "AudioBuffer.h"
 #include "AudioOutput.h"
+#include "ModuleDecoder.h"
 
 #include <cstdint>
 #include <map>
@@ -21,6 +23,7 @@ namespace Platform
 constexpr int MUSIC_STOPPED = 0;
 constexpr int MUSIC_PLAYING = 1;
 constexpr int MUSIC_PAUSED = 3;
+constexpr int MODULE_DEFAULT_AMPLIFY = 50;
 
 class MusicStreams
 {
@@ -34,6 +37,7 @@ public:
     bool IsOpen() const { return mOutput != nullptr; }
 
     uint32_t CreateStream(const uint8_t* data, size_t size);
+    uint32_t CreateModule(const uint8_t* data, size_t size);
     bool FreeStream(uint32_t stream);
     int StreamCount() const;
 
@@ -43,7 +47,14 @@ public:
     int IsActive(uint32_t stream) const;
     bool SetVolume(uint32_t stream, int volume);
     bool SetLooping(uint32_t stream, bool loop);
+    // A position past the song's end is clamped to its last frame.
     bool SetPosition(uint32_t stream, uint64_t bytes);
+
+    // Stops the module, moves to the order (clamped to the song) and plays from there.
+    bool PlayModuleFrom(uint32_t stream, int order, bool loop);
+    // The order playing now; -1 for a stream that is not a module.
+    int GetModuleOrder(uint32_t stream) const;
+    bool SetAmplify(uint32_t stream, int amount);
 
     void SetGlobalStreamVolume(int volume);
 
@@ -51,7 +62,9 @@ private:
     struct Stream
     {
         std::unique_ptr<AudioBuffer> buffer;
+        ModuleOrders orders;
         int volume = 100;
+        int amplify = MODULE_DEFAULT_AMPLIFY;
         bool loop = false;
         bool paused = false;
     };
@@ -59,6 +72,7 @@ private:
     Stream* Find(uint32_t stream);
     const Stream* Find(uint32_t stream) const;
     void ApplyVolume(Stream& stream) const;
+    uint32_t Add(const DecodedSound& sound, ModuleOrders orders);
 
     std::shared_ptr<AudioOutput> mOutput;
     mutable std::mutex mLock;

@@ -100,10 +100,12 @@ TEST_F(BassMusicTest, ExtensionsChooseStreams)
 {
     mDir.Write("Music/Theme.OGG", EncodeOgg(1, 22050, Sine(1, 22050, 2205, 440.0, 0.5)));
     EXPECT_TRUE(mMusic->LoadMusic(5, mDir.File("Music/Theme.OGG")));
-    mDir.Write("music/theme.it", "IMPM tracker module");
-    EXPECT_FALSE(mMusic->LoadMusic(6, mDir.File("music/theme.it")));
+    EXPECT_EQ(mMusic->GetSong(5)->mModule, 0u);
+    mDir.Write("music/theme.it", MakeModule(1));
+    EXPECT_TRUE(mMusic->LoadMusic(6, mDir.File("music/theme.it")));
+    EXPECT_NE(mMusic->GetSong(6)->mModule, 0u);
     mDir.Write("nodot", "IMPM");
-    EXPECT_FALSE(mMusic->LoadMusic(7, mDir.File("nodot")));
+    EXPECT_FALSE(mMusic->LoadMusic(7, mDir.File("nodot"))) << "not a module the library can read";
     mDir.Write("w.wav", MakePcmWave(2, 44100, std::vector<int16_t>(200, 100)));
     EXPECT_TRUE(mMusic->LoadMusic(8, mDir.File("w.wav")));
     mDir.Write("m.mp3", MakeSilentMp3(5, true));

@@ -158,12 +158,6 @@ TEST_F(FModMusicTest, ChannelsOutsideTheRangeAreRefused)
     EXPECT_FALSE(samples.IsPlaying(-1));
 }
 
-TEST_F(FModMusicTest, TrackerModulesAreRefused)
-{
-    mDir.Write("song.xm", "Extended Module: ");
-    EXPECT_FALSE(mMusic->LoadMusic(0, mDir.File("song.xm")));
-}
-
 TEST_F(FModMusicTest, FadeAndStopSequences)
 {
     mDir.Write("appdata/cached/f.wav", MakePcmWave(1, 22050, std::vector<int16_t>(22050, 1000)));

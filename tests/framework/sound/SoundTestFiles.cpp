@@ -178,4 +178,44 @@ std::string MakeSilentMp3(int frames, bool stereo)
     return out;
 }
 
+std::string MakeModule(int orders)
+{
+    auto be16 = [](uint16_t value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const int sampleWords = 32;
+    std::string out(20, '\0'); // title
+    for (int i = 0; i < 31; ++i)
+    {
+        std::string header(22, '\0');
+        if (i == 0)
+            header += be16(sampleWords) + std::string{0, 64} + be16(0) + be16(sampleWords); // looped
+        else
+            header += be16(0) + std::string{0, 0} + be16(0) + be16(1);
+        out += header;
+    }
+    out += static_cast<char>(orders);
+    out += static_cast<char>(127);
+    std::string table(128, '\0');
+    for (int i = 0; i < orders; ++i)
+        table[static_cast<size_t>(i)] = static_cast<char>(i);
+    out += table + "M.K.";
+    auto cell = [](int sample, int period, int effect, int param) {
+        return std::string{static_cast<char>((sample & 0xF0) | (period >> 8)),
+                           static_cast<char>(period & 0xFF),
+                           static_cast<char>(((sample & 0x0F) << 4) | effect), static_cast<char>(param)};
+    };
+    for (int p = 0; p < orders; ++p)
+    {
+        std::string pattern(64 * 16, '\0');
+        pattern.replace(0, 4, cell(1, 428 - 20 * p, 0, 0));
+        pattern.replace(4, 4, cell(0, 0, 0xF, 1)); // one tick a row
+        pattern.replace(static_cast<size_t>(MODULE_ROWS - 1) * 16 + 8, 4, cell(0, 0, 0xD, 0));
+        out += pattern;
+    }
+    for (int i = 0; i < sampleWords * 2; ++i)
+        out += static_cast<char>(i < sampleWords ? 100 : -100);
+    return out;
+}
+
 } // namespace SoundTest

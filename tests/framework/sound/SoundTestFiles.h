@@ -39,4 +39,12 @@ std::vector<float> Sine(int channels, int rate, int frames, double frequency, do
 // `frames` silent MPEG-1 layer III frames of 1152 samples at 44100 Hz.
 std::string MakeSilentMp3(int frames, bool stereo);
 
+// A four-channel tracker module (the classic 31-sample layout) of `orders` orders, each its own
+// pattern of MODULE_ROWS rows at one tick a row (0.02 s a row at the default tempo, so each order
+// lasts MODULE_ORDER_SECONDS); each pattern starts a square-wave note whose pitch rises with the
+// order number, and ends with a pattern break.
+constexpr int MODULE_ROWS = 16;
+constexpr double MODULE_ORDER_SECONDS = MODULE_ROWS * 0.02;
+std::string MakeModule(int orders);
+
 } // namespace SoundTest

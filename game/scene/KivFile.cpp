@@ -4,6 +4,7 @@
 #include "KivFileEmitters.h"
 #include "PakFile.h"
 #include "SceneByteReader.h"
+#include "SceneFileNames.h"
 #include "SceneLoadStack.h"
 #include "SceneNameIndex.h"
 #include "SceneNameRules.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace Tesk
 {
@@ -84,6 +86,14 @@ std::unique_ptr<Image> KivFile::LoadPicture(const std::string& path) const
     return std::unique_ptr<Image>(mApp->LoadImageFile(path, true));
 }
 
+Image* KivFile::OwnPicture(SceneObject& object) const
+{
+    const char* name = GetName(object.mNameId);
+    if (object.mImage == nullptr && IsPlainSceneFileName(name))
+        object.mImage = LoadPicture("Data/" + mName + "/" + name);
+    return object.mImage.get();
+}
+
 bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
 {
     mLoaded = 0;
@@ -148,9 +158,23 @@ bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+void KivFile::DropObjects()
+{
+    mInsects.clear();
+    mObjects.clear();
+    // The shared emitters were made by the old objects' names, and their particles, like those of
+    // the scene's own two emitters, carry the old objects as owners or indexes.
+    mSmokeEmitter.reset();
+    mSteamEmitter.reset();
+    mLeafEmitter.reset();
+    for (ParticleEmitter* emitter : {mEmitter.get(), mOverlayEmitter.get()})
+        if (emitter != nullptr)
+            emitter->mParticles.clear();
+}
+
 bool KivFile::LoadObjects(int variant)
 {
-    mObjects.clear();
+    DropObjects();
     std::string path = ScenePath();
     if (variant != 0)
         path.append(1, '_').append(std::to_string(variant));
@@ -164,7 +188,7 @@ bool KivFile::LoadObjects(int variant)
 
 void KivFile::LoadObjectsFromBytes(const std::uint8_t* data, std::size_t size)
 {
-    mObjects.clear();
+    DropObjects();
     mDuration = 0;
     SceneByteReader reader(data, size);
     mDatWord0 = reader.ReadU16();

@@ -1,11 +1,14 @@
 #include "KivFile.h"
 #include "KivFileWriter.h"
 #include "SceneFixtures.h"
+#include "SceneLog.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Tesk;
 
@@ -20,6 +23,41 @@ KivFileWriter TwoNameWriter()
     writer.AddName("A", {2, 0});
     writer.AddName("B", {1});
     return writer;
+}
+
+// Records the scene log while it lives.
+class RecordingLog : public SceneLogSink
+{
+public:
+    std::vector<std::string> mLines;
+
+    RecordingLog() { SetSceneLogSink(this); }
+    ~RecordingLog() override { SetSceneLogSink(nullptr); }
+    void Line(const std::string& text) override { mLines.push_back(text); }
+};
+
+// Nested scenes below scene, at all levels.
+int CountNested(const KivFile& scene)
+{
+    int count = 0;
+    for (const auto& object : scene.mObjects)
+        if (object->mSubScene != nullptr)
+            count += 1 + CountNested(*object->mSubScene);
+    return count;
+}
+
+// Scenes fan0 to fan<levels>: each but the last holds width objects nesting the next one.
+void WriteFanOut(const std::string& root, int levels, int width)
+{
+    for (int level = 0; level <= levels; ++level)
+    {
+        KivFileWriter writer;
+        writer.AddFrameRect({0, 0, 2, 2});
+        writer.AddName(level < levels ? "KIV_fan" + std::to_string(level + 1) : "plain", {0});
+        for (int i = 0; i < (level < levels ? width : 1); ++i)
+            writer.AddObject({.x = static_cast<std::int16_t>(i), .nameId = 0});
+        SceneTest::WriteSceneFiles(root, "fan" + std::to_string(level), writer);
+    }
 }
 
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, unsigned value)
@@ -263,9 +301,45 @@ TEST(MalformedScene, NestedNamesLeavingTheDataFolderAreRefused)
     writer.AddName("KIV_../secret", {0});
     writer.AddName("KIV_a/b", {0});
     writer.AddName("KIV_", {0});
-    for (std::uint16_t i = 0; i < 3; ++i)
+    writer.AddName("KIV_a\\b", {0});
+    writer.AddName("KIV_C:scene", {0});
+    for (std::uint16_t i = 0; i < 5; ++i)
         writer.AddObject({.nameId = i});
     auto scene = SceneTest::LoadScene(writer);
     for (const auto& object : scene->mObjects)
         EXPECT_EQ(object->mSubScene, nullptr);
+}
+
+TEST(MalformedScene, NestedScenesAreBoundedInTotalForEachLoad)
+{
+    TeskTest::TempDir dir;
+    WriteFanOut(dir.Path(), 4, 40);
+    SceneTest::WorkingFolder folder(dir.Path());
+    RecordingLog log;
+
+    for (int load = 1; load <= 2; ++load)
+    {
+        KivFile top(nullptr, "fan0", false);
+        // Every object is loaded; those past the total have no nested scene.
+        ASSERT_EQ(top.mObjects.size(), 40u);
+        EXPECT_EQ(CountNested(top), KivFile::kMaxNestedScenes);
+        EXPECT_NE(top.mObjects[0]->mSubScene, nullptr);
+        EXPECT_EQ(top.mObjects[39]->mSubScene, nullptr);
+        const KivFile& first = *top.mObjects[0]->mSubScene;
+        EXPECT_EQ(first.mObjects.size(), 40u);
+        ASSERT_EQ(log.mLines.size(), static_cast<std::size_t>(load));
+        EXPECT_NE(log.mLines.back().find("fan0"), std::string::npos) << log.mLines.back();
+        EXPECT_NE(log.mLines.back().find(std::to_string(KivFile::kMaxNestedScenes)), std::string::npos);
+    }
+}
+
+TEST(MalformedScene, NestedScenesWithinTheTotalAllLoadWithoutALogLine)
+{
+    TeskTest::TempDir dir;
+    WriteFanOut(dir.Path(), 2, 7);
+    SceneTest::WorkingFolder folder(dir.Path());
+    RecordingLog log;
+    KivFile top(nullptr, "fan0", false);
+    EXPECT_EQ(CountNested(top), 7 + 7 * 7);
+    EXPECT_TRUE(log.mLines.empty());
 }

@@ -1,5 +1,6 @@
 #include "KivFile.h"
 #include "KivFileWriter.h"
+#include "SceneFanOut.h"
 #include "SceneFixtures.h"
 #include "SceneLog.h"
 #include "TempDir.h"
@@ -35,30 +36,6 @@ public:
     ~RecordingLog() override { SetSceneLogSink(nullptr); }
     void Line(const std::string& text) override { mLines.push_back(text); }
 };
-
-// Nested scenes below scene, at all levels.
-int CountNested(const KivFile& scene)
-{
-    int count = 0;
-    for (const auto& object : scene.mObjects)
-        if (object->mSubScene != nullptr)
-            count += 1 + CountNested(*object->mSubScene);
-    return count;
-}
-
-// Scenes fan0 to fan<levels>: each but the last holds width objects nesting the next one.
-void WriteFanOut(const std::string& root, int levels, int width)
-{
-    for (int level = 0; level <= levels; ++level)
-    {
-        KivFileWriter writer;
-        writer.AddFrameRect({0, 0, 2, 2});
-        writer.AddName(level < levels ? "KIV_fan" + std::to_string(level + 1) : "plain", {0});
-        for (int i = 0; i < (level < levels ? width : 1); ++i)
-            writer.AddObject({.x = static_cast<std::int16_t>(i), .nameId = 0});
-        SceneTest::WriteSceneFiles(root, "fan" + std::to_string(level), writer);
-    }
-}
 
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, unsigned value)
 {
@@ -313,7 +290,7 @@ TEST(MalformedScene, NestedNamesLeavingTheDataFolderAreRefused)
 TEST(MalformedScene, NestedScenesAreBoundedInTotalForEachLoad)
 {
     TeskTest::TempDir dir;
-    WriteFanOut(dir.Path(), 4, 40);
+    SceneTest::WriteFanOutScenes(dir.Path(), 4, 40);
     SceneTest::WorkingFolder folder(dir.Path());
     RecordingLog log;
 
@@ -322,7 +299,7 @@ TEST(MalformedScene, NestedScenesAreBoundedInTotalForEachLoad)
         KivFile top(nullptr, "fan0", false);
         // Every object is loaded; those past the total have no nested scene.
         ASSERT_EQ(top.mObjects.size(), 40u);
-        EXPECT_EQ(CountNested(top), KivFile::kMaxNestedScenes);
+        EXPECT_EQ(SceneTest::CountNestedScenes(top), KivFile::kMaxNestedScenes);
         EXPECT_NE(top.mObjects[0]->mSubScene, nullptr);
         EXPECT_EQ(top.mObjects[39]->mSubScene, nullptr);
         const KivFile& first = *top.mObjects[0]->mSubScene;
@@ -336,10 +313,10 @@ TEST(MalformedScene, NestedScenesAreBoundedInTotalForEachLoad)
 TEST(MalformedScene, NestedScenesWithinTheTotalAllLoadWithoutALogLine)
 {
     TeskTest::TempDir dir;
-    WriteFanOut(dir.Path(), 2, 7);
+    SceneTest::WriteFanOutScenes(dir.Path(), 2, 7);
     SceneTest::WorkingFolder folder(dir.Path());
     RecordingLog log;
     KivFile top(nullptr, "fan0", false);
-    EXPECT_EQ(CountNested(top), 7 + 7 * 7);
+    EXPECT_EQ(SceneTest::CountNestedScenes(top), 7 + 7 * 7);
     EXPECT_TRUE(log.mLines.empty());
 }

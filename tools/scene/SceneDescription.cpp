@@ -18,7 +18,7 @@ constexpr std::size_t kMaxNameLength = 32;
 
 const char* const kHelp = R"(DESCRIPTION FORMAT
 One statement per line, words separated by blanks; a line whose first word starts with
-'#' is a comment (a layer prefix only counts inside an 'object' line).
+'#' is a comment (an object's name after 'object' may start with '#': see layers).
 
   scene NAME             the scene (once, first): output goes to ROOT/Data/NAME/
   background FILE        optional PNG written as NAME_bg.png, drawn behind everything
@@ -54,7 +54,8 @@ in). An object nesting a scene (KIV_) passes its tween's clock to the nested sce
 tweens, and gets a tween over the nested scene's whole length when it has none.
 
 NAMES THAT GIVE OBJECTS BEHAVIOUR
-Prefixes match at the start of the name in any letter case, unless marked exact.
+Prefixes match at the start of the name in any letter case, unless marked exact or
+case-sensitive.
 Layer prefix, removed before every other rule and every lookup by name:
   #N...      layer N (0 to 3): moves with that layer's horizontal scroll
   #zN[D]...  layer N; each corner scrolls between layers 3 and 0 by its distance from
@@ -82,7 +83,7 @@ is water, EFFECT_HANG_LIGHT a hanging light, EFFECT_FIREPLACE not a fire):
   every other BUTTERFLY name is hidden)
   FISHERMAN, GENDARME, STABLEMAN, BOTANIST (exact): people who sway
 Nested scenes:
-  KIV_<scene>  draws the scene Data/<scene>/ at the object's place instead of a sprite
+  KIV_<scene>  (case-sensitive) draws the scene Data/<scene>/ at the object's place instead of a sprite
              (the name from its fifth character; a plain folder name). At most 4 scenes
              deep, the outer one included, and 64 nested scenes in one load; further
              ones are left out.
@@ -96,7 +97,8 @@ Parts placed by the player:
   the player places the part; objects named anim_PART_<X>... with a tween are hidden
   (a script plays them then) and fade out at their end; the one ending last then shows
   <X>, hides target_<X> and plays the sound put/<X> (put/default when that is missing).
-Text objects (need a 'box'; the text is centred in it and wrapped to its width):
+Text objects (case-sensitive; they need a 'box', and the text is centred in it and
+wrapped to its width):
   _TEXT...   the game text named by the name without its '_', white, large when the
              sixth character is '2', else medium
   !F<id>, $F<id>   the game text <id>, in black (255 minus the object's colour); F picks

@@ -83,10 +83,10 @@ is water, EFFECT_HANG_LIGHT a hanging light, EFFECT_FIREPLACE not a fire):
   every other BUTTERFLY name is hidden)
   FISHERMAN, GENDARME, STABLEMAN, BOTANIST (exact): people who sway
 Nested scenes:
-  KIV_<scene>  (case-sensitive) draws the scene Data/<scene>/ at the object's place instead of a sprite
-             (the name from its fifth character; a plain folder name). At most 4 scenes
-             deep, the outer one included, and 64 nested scenes in one load; further
-             ones are left out.
+  KIV_<scene>  (case-sensitive) draws the scene Data/<scene>/ at the object's place
+             instead of a sprite (the name from its fifth character; a plain folder
+             name). At most 4 scenes deep, the outer one included, and 64 nested
+             scenes in one load; further ones are left out.
 Companions, found by the name without layer prefix:
   ITEM_<name>          the item picture of object <name>
   EFFECT_FIRE_<name>, EFFECT_FLAME_<name>   the fire of object <name>

@@ -11,6 +11,7 @@
 #include "TeskAppBase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -32,14 +33,27 @@ bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     if (file == nullptr)
         return false;
     bytes.clear();
-    constexpr int kChunk = 64 << 10;
+    // One read of the whole file when the stream tells its size (one byte more, to see the end),
+    // else reads of 64 KB until the end.
+    int chunk = 64 << 10;
+    if (PakFileSeek(file, 0, SEEK_END) == 0)
+    {
+        int end = PakFileTell(file);
+        if (end >= 0)
+            chunk = static_cast<int>(std::min(static_cast<std::size_t>(end) + 1, kMaxSceneFileBytes));
+        if (PakFileSeek(file, 0, SEEK_SET) != 0)
+        {
+            PakFileClose(file);
+            return false;
+        }
+    }
     while (bytes.size() < kMaxSceneFileBytes)
     {
         std::size_t old = bytes.size();
-        bytes.resize(old + kChunk);
-        int got = PakFileRead(bytes.data() + old, 1, kChunk, file);
+        bytes.resize(old + static_cast<std::size_t>(chunk));
+        int got = PakFileRead(bytes.data() + old, 1, chunk, file);
         bytes.resize(old + static_cast<std::size_t>(std::max(got, 0)));
-        if (got < kChunk)
+        if (got < chunk)
             break;
     }
     PakFileClose(file);

@@ -1,13 +1,52 @@
 // Scene loading from untrusted bytes: a 4-byte little-endian length L, then L bytes of ".scr",
-// then the ".dat". The loaded scene is also hit-tested and sampled over a small sheet.
+// then the ".dat". The same two files are also the scenes n1 to n4 that "KIV_n1" to "KIV_n4"
+// objects nest. The loaded scene is hit-tested and sampled over a small sheet, updated, and
+// loaded again.
 #include "HitTest.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 using namespace Tesk;
+
+namespace
+{
+
+// A working folder of this process, in memory when it can be, holding Data/n1 to Data/n4.
+void WriteNestedScenes(const std::uint8_t* scr, std::size_t scrSize, const std::uint8_t* dat,
+                       std::size_t datSize)
+{
+    static const bool ready = [] {
+        const char* dir = std::getenv("TMPDIR");
+        if (dir == nullptr)
+            dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::filesystem::path root =
+            std::filesystem::path(dir) / ("tesk_fuzz_scene_" + std::to_string(getpid()));
+        std::filesystem::create_directories(root);
+        std::filesystem::current_path(root);
+        return true;
+    }();
+    static_cast<void>(ready);
+    for (int n = 1; n <= 4; ++n)
+    {
+        std::string scene = "n" + std::to_string(n);
+        std::filesystem::create_directories("Data/" + scene);
+        std::string base = "Data/" + scene + "/" + scene;
+        std::ofstream(base + ".scr", std::ios::binary)
+            .write(reinterpret_cast<const char*>(scr), static_cast<std::streamsize>(scrSize));
+        std::ofstream(base + ".dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(dat), static_cast<std::streamsize>(datSize));
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scrSize > size)
         scrSize = size;
 
+    WriteNestedScenes(data, scrSize, data + scrSize, size - scrSize);
     KivFile scene(nullptr, "fuzz", false);
     scene.LoadTablesFromBytes(data, scrSize);
     scene.LoadObjectsFromBytes(data + scrSize, size - scrSize);
@@ -49,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!scene.mObjects.empty())
         scene.BringObjectToFront(0);
+    scene.Update(1);
+    scene.LoadObjectsFromBytes(data + scrSize, size - scrSize);
+    scene.Update(30);
     // The sheet is shared by every run.
     static_cast<void>(scene.mSheet.release());
     return 0;

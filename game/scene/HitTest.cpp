@@ -25,13 +25,6 @@ bool OutsideTween(const SceneObject& object)
 
 } // namespace
 
-Image* KivFile::OwnPicture(SceneObject& object)
-{
-    if (object.mImage == nullptr)
-        object.mImage = LoadPicture("Data/" + mName + "/" + GetName(object.mNameId));
-    return object.mImage.get();
-}
-
 int KivFile::SampleForHit(const SceneObject& object, int x, int y, const ScenePixels& pixels)
 {
     int alpha = object.SamplePixel(x, y, pixels, this, false);

@@ -4,13 +4,16 @@
 #include "KivFileEmitters.h"
 #include "PakFile.h"
 #include "SceneByteReader.h"
+#include "SceneFileNames.h"
 #include "SceneLoadStack.h"
 #include "SceneNameIndex.h"
 #include "SceneNameRules.h"
 #include "TeskAppBase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace Tesk
 {
@@ -30,14 +33,27 @@ bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     if (file == nullptr)
         return false;
     bytes.clear();
-    constexpr int kChunk = 64 << 10;
+    // One read of the whole file when the stream tells its size (one byte more, to see the end),
+    // else reads of 64 KB until the end.
+    int chunk = 64 << 10;
+    if (PakFileSeek(file, 0, SEEK_END) == 0)
+    {
+        int end = PakFileTell(file);
+        if (end >= 0)
+            chunk = static_cast<int>(std::min(static_cast<std::size_t>(end) + 1, kMaxSceneFileBytes));
+        if (PakFileSeek(file, 0, SEEK_SET) != 0)
+        {
+            PakFileClose(file);
+            return false;
+        }
+    }
     while (bytes.size() < kMaxSceneFileBytes)
     {
         std::size_t old = bytes.size();
-        bytes.resize(old + kChunk);
-        int got = PakFileRead(bytes.data() + old, 1, kChunk, file);
+        bytes.resize(old + static_cast<std::size_t>(chunk));
+        int got = PakFileRead(bytes.data() + old, 1, chunk, file);
         bytes.resize(old + static_cast<std::size_t>(std::max(got, 0)));
-        if (got < kChunk)
+        if (got < chunk)
             break;
     }
     PakFileClose(file);
@@ -82,6 +98,14 @@ std::unique_ptr<Image> KivFile::LoadPicture(const std::string& path) const
     if (mApp == nullptr)
         return nullptr;
     return std::unique_ptr<Image>(mApp->LoadImageFile(path, true));
+}
+
+Image* KivFile::OwnPicture(SceneObject& object) const
+{
+    const char* name = GetName(object.mNameId);
+    if (object.mImage == nullptr && IsPlainSceneFileName(name))
+        object.mImage = LoadPicture("Data/" + mName + "/" + name);
+    return object.mImage.get();
 }
 
 bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
@@ -148,9 +172,23 @@ bool KivFile::LoadTablesFromBytes(const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+void KivFile::DropObjects()
+{
+    mInsects.clear();
+    mObjects.clear();
+    // The shared emitters were made by the old objects' names, and their particles, like those of
+    // the scene's own two emitters, carry the old objects as owners or indexes.
+    mSmokeEmitter.reset();
+    mSteamEmitter.reset();
+    mLeafEmitter.reset();
+    for (ParticleEmitter* emitter : {mEmitter.get(), mOverlayEmitter.get()})
+        if (emitter != nullptr)
+            emitter->mParticles.clear();
+}
+
 bool KivFile::LoadObjects(int variant)
 {
-    mObjects.clear();
+    DropObjects();
     std::string path = ScenePath();
     if (variant != 0)
         path.append(1, '_').append(std::to_string(variant));
@@ -164,7 +202,7 @@ bool KivFile::LoadObjects(int variant)
 
 void KivFile::LoadObjectsFromBytes(const std::uint8_t* data, std::size_t size)
 {
-    mObjects.clear();
+    DropObjects();
     mDuration = 0;
     SceneByteReader reader(data, size);
     mDatWord0 = reader.ReadU16();

@@ -27,6 +27,10 @@ class KivFile
 public:
     // Scenes nested through "KIV" objects stop at this depth, counting the outermost scene.
     static constexpr int kMaxNestingDepth = 4;
+    // One load of a scene makes at most this many nested scenes in all levels together: the
+    // largest scenes nest a few dozen (a cut-scene's picture set, a menu's animated parts), while
+    // a file whose nested scenes fan out would otherwise load tens of thousands.
+    static constexpr int kMaxNestedScenes = 64;
 
     TeskAppBase* mApp;
     std::int32_t mOriginX = 0;
@@ -112,7 +116,8 @@ public:
     KivFile& operator=(const KivFile&) = delete;
 
     // Reads Data/<scene>/<scene>.dat (variant 0) or Data/<scene>/<scene>_<variant>.dat; false
-    // when the file cannot be opened (the object list is then empty).
+    // when the file cannot be opened (the object list is then empty). The old objects go first,
+    // with the insects and particles that belong to them.
     bool LoadObjects(int variant);
     // The same two loads over the bytes of a ".scr" and a ".dat" (tests, tools, fuzzing).
     // A malformed ".scr" leaves the scene without tables and not loaded; objects of a ".dat"
@@ -120,6 +125,9 @@ public:
     bool LoadTablesFromBytes(const std::uint8_t* data, std::size_t size);
     void LoadObjectsFromBytes(const std::uint8_t* data, std::size_t size);
     void LoadImages();
+    // The object's own picture Data/<scene>/<raw name>, loaded when still missing; null when it
+    // cannot be loaded or the name is not a plain file name.
+    Image* OwnPicture(SceneObject& object) const;
 
     int GetSequenceLength(int nameId) const;
     // The FrameRect index at position k (any integer, wrapped) of the name's sequence; -1 when
@@ -180,6 +188,8 @@ public:
     virtual void DrawObjectEffect(Graphics* g, SceneObject* obj, int always1, int pass);
 
 private:
+    // Deletes the objects with everything that points into them.
+    void DropObjects();
     std::string ScenePath() const;
     std::unique_ptr<Image> LoadPicture(const std::string& path) const;
     int ObjectWidthOrHeight(unsigned index, bool width) const;
@@ -189,7 +199,6 @@ private:
     // offset), give or take margin. -1 when none is left.
     int NextHitCandidate(int i, float x, float y, float margin, bool withSheet) const;
     int SampleForHit(const SceneObject& object, int x, int y, const ScenePixels& sheet);
-    Image* OwnPicture(SceneObject& object);
 };
 
 } // namespace Tesk

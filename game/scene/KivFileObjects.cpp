@@ -4,6 +4,7 @@
 #include "SceneNameRules.h"
 #include "SceneText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -100,7 +101,12 @@ int KivFile::ObjectWidthOrHeight(unsigned index, bool width) const
     if (object.mImage != nullptr)
         return width ? object.mImage->GetWidth() : object.mImage->GetHeight();
     int size = width ? GetFrameWidth(object.mFrame) : GetFrameHeight(object.mFrame);
-    return static_cast<int>(size * object.mScale / 100);
+    // A scale set by a script can take the size beyond an int: it saturates.
+    constexpr float kLimit = 2.0e9f;
+    float scaled = static_cast<float>(size) * object.mScale / 100;
+    if (!(scaled > -kLimit))
+        return static_cast<int>(-kLimit);
+    return static_cast<int>(std::min(scaled, kLimit));
 }
 
 int KivFile::GetObjectWidth(unsigned index) const

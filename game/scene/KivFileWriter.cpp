@@ -60,7 +60,8 @@ int KivFileWriter::AddName(const std::string& name, const std::vector<int>& fram
 
 int KivFileWriter::AddObject(const SceneObjectRecord& object)
 {
-    if (object.nameId >= mNames.size() || mObjects.size() >= kMaxCount)
+    if (object.nameId >= mNames.size() || mObjects.size() >= kMaxCount ||
+        (object.tween && object.tween->easing.size() > kMaxEasingLength))
         return -1;
     mObjects.push_back(object);
     return static_cast<int>(mObjects.size()) - 1;

@@ -45,6 +45,9 @@ class KivFileWriter
 public:
     static constexpr int kMaxCount = 32767;
     static constexpr std::size_t kMaxNameLength = 32;
+    // Easing names are short words ("exp" is the one the scenes know); the writer keeps them to
+    // this length so that no record grows without bound.
+    static constexpr std::size_t kMaxEasingLength = 255;
 
     std::uint16_t mDatWord0 = 0;
     std::uint16_t mDatWord1 = 0;
@@ -56,7 +59,8 @@ public:
     int AddFrameRect(const FrameRect& rect);
     // A name (1 to 32 bytes, no NUL) owning a frame sequence of existing rectangle indexes.
     int AddName(const std::string& name, const std::vector<int>& frames);
-    // The object's name id must name an added name.
+    // The object's name id must name an added name; a tween's easing name is at most
+    // kMaxEasingLength bytes.
     int AddObject(const SceneObjectRecord& object);
 
     int GetNameCount() const { return static_cast<int>(mNames.size()); }

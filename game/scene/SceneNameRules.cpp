@@ -274,7 +274,7 @@ void ApplyNestedScene(KivFile& scene, SceneObject& object, std::string_view name
     if (name.substr(0, 3) != "KIV")
         return;
     std::string nested(name.size() > 4 ? name.substr(4) : std::string_view());
-    if (!SceneLoadStack::CanNest(nested))
+    if (!SceneLoadStack::AdmitNested(nested))
         return;
     object.mSubScene = std::make_unique<KivFile>(scene.mApp, nested, false);
     float duration = object.mSubScene->mDuration;

@@ -63,10 +63,7 @@ Image* PictureOf(SceneObject& object, Image* sheet, const KivFile& scene)
         return sheet;
     if (scene.mSheet != nullptr)
         return scene.mSheet.get();
-    if (object.mImage == nullptr && scene.mApp != nullptr)
-        object.mImage.reset(
-            scene.mApp->LoadImageFile("Data/" + scene.mName + "/" + scene.GetName(object.mNameId), true));
-    return object.mImage.get();
+    return scene.OwnPicture(object);
 }
 
 void DrawVideo(SceneObject& object, Graphics* g, const KivFile& scene)

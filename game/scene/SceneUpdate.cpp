@@ -457,7 +457,9 @@ void UpdateStars(KivFile& scene, SceneObject& object, unsigned index, float s)
         w = 30;
     }
     h = std::max(h, 30);
-    int tries = 1 + static_cast<int>(std::floor(std::sqrt(static_cast<float>(w * w + h * h)) / 100));
+    // In 64 bits: the squares of a large frame at a large scale leave 32-bit integers.
+    double diagonal = std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h);
+    int tries = 1 + static_cast<int>(std::floor(diagonal / 100));
     Image* picture = scene.mSheet != nullptr ? scene.mSheet.get() : object.mImage.get();
     for (int i = 0; i < tries; ++i)
     {

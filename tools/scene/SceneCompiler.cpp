@@ -1,5 +1,6 @@
 #include "SceneCompiler.h"
 
+#include "ImageFileHelpers.h"
 #include "ImageLib.h"
 #include "KivFileWriter.h"
 #include "SheetPacker.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -18,34 +20,31 @@ namespace
 
 namespace fs = std::filesystem;
 using Tesk::ImageLib::Image;
-
-// Frame rectangles are signed 16-bit values.
-constexpr int kMaxSheetSize = 32767;
+using Tesk::ImageLib::kMaxImageSide;
 
 struct Frame
 {
     std::shared_ptr<Image> picture;
     PackedRect rect;
+    // The line of the name that brought the frame in.
+    int line = 0;
+    // The colour of a box frame.
+    std::uint32_t colour = 0;
 };
 
-bool WriteAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+fs::path TemporaryOf(const fs::path& path)
 {
     fs::path temporary = path;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-        {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    return !ec;
+    return temporary;
+}
+
+bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 // Adds the frames of every name, each distinct picture once; names get their rectangle indexes.
@@ -59,7 +58,7 @@ bool CollectFrames(const SceneDescription& description, std::vector<Frame>& fram
         if (name.files.empty())
         {
             sequence.push_back(static_cast<int>(frames.size()));
-            frames.push_back({nullptr, {name.boxWidth, name.boxHeight, 0, 0}});
+            frames.push_back({nullptr, {name.boxWidth, name.boxHeight, 0, 0}, name.line, name.boxColour});
         }
         for (const std::string& file : name.files)
         {
@@ -78,7 +77,7 @@ bool CollectFrames(const SceneDescription& description, std::vector<Frame>& fram
             int index = static_cast<int>(frames.size());
             byFile[file] = index;
             sequence.push_back(index);
-            frames.push_back({picture, {picture->GetWidth(), picture->GetHeight(), 0, 0}});
+            frames.push_back({picture, {picture->GetWidth(), picture->GetHeight(), 0, 0}, name.line});
         }
         sequences.push_back(sequence);
     }
@@ -91,9 +90,13 @@ std::unique_ptr<Image> DrawSheet(const std::vector<Frame>& frames, SheetSize siz
     auto sheet = std::make_unique<Image>(size.width, size.height, bits);
     for (const Frame& frame : frames)
     {
-        if (frame.picture == nullptr)
-            continue;
-        for (int row = 0; row < frame.rect.height; ++row)
+        for (int row = 0; row < frame.rect.height && frame.picture == nullptr; ++row)
+        {
+            std::uint32_t* line =
+                bits + static_cast<std::size_t>(frame.rect.y + row) * size.width + frame.rect.x;
+            std::fill(line, line + frame.rect.width, frame.colour);
+        }
+        for (int row = 0; row < frame.rect.height && frame.picture != nullptr; ++row)
         {
             const std::uint32_t* from =
                 frame.picture->GetBits() + static_cast<std::size_t>(row) * frame.rect.width;
@@ -130,6 +133,58 @@ Tesk::SceneObjectRecord ObjectRecord(const ObjectDescription& object, std::uint1
     return record;
 }
 
+// The files of a scene are one set: all are written under temporary names and renamed only once
+// every one is written, pictures first, so that a failure leaves the old set whole.
+bool WriteSceneSet(const std::string& base, Image* sheet, Image* background,
+                   const Tesk::KivFileWriter& writer, DescriptionError& error)
+{
+    struct SceneFile
+    {
+        fs::path path;
+        std::function<bool(const fs::path&)> write;
+    };
+    auto picture = [](Image* image) {
+        return [image](const fs::path& path) { return Tesk::ImageLib::WritePNG(path.string(), image); };
+    };
+    auto bytes = [](std::vector<std::uint8_t> data) {
+        return [data = std::move(data)](const fs::path& path) { return WriteBytes(path, data); };
+    };
+    std::vector<SceneFile> set = {{base + ".png", picture(sheet)}};
+    if (background != nullptr)
+        set.push_back({base + "_bg.png", picture(background)});
+    set.push_back({base + ".dat", bytes(writer.DatBytes())});
+    set.push_back({base + ".scr", bytes(writer.ScrBytes())});
+    auto removeTemporaries = [&set]() {
+        for (const SceneFile& file : set)
+        {
+            std::error_code ignored;
+            fs::remove(TemporaryOf(file.path), ignored);
+        }
+    };
+    for (const SceneFile& file : set)
+    {
+        if (!file.write(TemporaryOf(file.path)))
+        {
+            removeTemporaries();
+            error = {0, "cannot write '" + file.path.string() + "'; the scene's files are unchanged"};
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < set.size(); ++i)
+    {
+        std::error_code ec;
+        fs::rename(TemporaryOf(set[i].path), set[i].path, ec);
+        if (ec)
+        {
+            removeTemporaries();
+            error = {0, "cannot replace '" + set[i].path.string() + "': " + ec.message() +
+                            (i == 0 ? "; the scene's files are unchanged" : "")};
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool CompileScene(const SceneDescription& description, const std::string& root, DescriptionError& error)
@@ -143,13 +198,21 @@ bool CompileScene(const SceneDescription& description, const std::string& root, 
     for (const Frame& frame : frames)
         rects.push_back(frame.rect);
     SheetSize size = PackSheet(rects);
-    if (size.width > kMaxSheetSize || size.height > kMaxSheetSize)
-    {
-        error = {0, "the frames do not fit a sheet of 32767 x 32767 pixels"};
-        return false;
-    }
     for (std::size_t i = 0; i < frames.size(); ++i)
         frames[i].rect = rects[i];
+    if (size.width > kMaxImageSide || size.height > kMaxImageSide)
+    {
+        // The first name, in the description's order, with a frame beyond the largest picture.
+        int line = 0;
+        for (const Frame& frame : frames)
+            if (frame.rect.x + frame.rect.width > kMaxImageSide ||
+                frame.rect.y + frame.rect.height > kMaxImageSide)
+                line = line == 0 ? frame.line : std::min(line, frame.line);
+        error = {line, "the frames need a sheet of " + std::to_string(size.width) + " x " +
+                           std::to_string(size.height) + " pixels; a picture is at most " +
+                           std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide)};
+        return false;
+    }
 
     Tesk::KivFileWriter writer;
     for (const Frame& frame : frames)
@@ -184,33 +247,22 @@ bool CompileScene(const SceneDescription& description, const std::string& root, 
         }
     }
 
-    fs::path folder = fs::path(root) / "Data" / description.scene;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::path base = folder / description.scene;
-    std::unique_ptr<Image> sheet = DrawSheet(frames, size);
-    auto writeFailed = [&error](const fs::path& path) {
-        error = {0, "cannot write '" + path.string() + "'"};
-        return false;
-    };
-    if (!WriteAtomically(fs::path(base.string() + ".scr"), writer.ScrBytes()))
-        return writeFailed(base.string() + ".scr");
-    if (!WriteAtomically(fs::path(base.string() + ".dat"), writer.DatBytes()))
-        return writeFailed(base.string() + ".dat");
-    if (!Tesk::ImageLib::WritePNG(base.string() + ".png", sheet.get()))
-        return writeFailed(base.string() + ".png");
+    std::unique_ptr<Image> background;
     if (!description.background.empty())
     {
-        std::unique_ptr<Image> background(Tesk::ImageLib::ReadPNG(description.background));
+        background.reset(Tesk::ImageLib::ReadPNG(description.background));
         if (background == nullptr)
         {
             error = {0, "cannot read the background picture '" + description.background + "'"};
             return false;
         }
-        if (!Tesk::ImageLib::WritePNG(base.string() + "_bg.png", background.get()))
-            return writeFailed(base.string() + "_bg.png");
     }
-    return true;
+    std::unique_ptr<Image> sheet = DrawSheet(frames, size);
+
+    fs::path folder = fs::path(root) / "Data" / description.scene;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return WriteSceneSet((folder / description.scene).string(), sheet.get(), background.get(), writer, error);
 }
 
 } // namespace SceneTool

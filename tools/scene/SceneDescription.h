@@ -10,6 +10,7 @@ namespace SceneTool
 
 struct TweenDescription
 {
+    int line = 0;
     std::int32_t startMs = 0;
     std::int32_t endMs = 0;
     std::int32_t fadeMs = 0;
@@ -30,13 +31,15 @@ struct ObjectDescription
     std::int16_t x = 0;
     std::int16_t y = 0;
     std::int16_t frame = 0;
+    // The line of its "frame" statement (of the object until then).
+    int frameLine = 0;
     std::int16_t scale = 100;
     std::int16_t rotation = 0;
     std::uint8_t flags = 0;
     std::optional<TweenDescription> tween;
 };
 
-// The frames of one name: picture files, or one transparent box.
+// The frames of one name: picture files, or one box of a single colour.
 struct NameDescription
 {
     std::string name;
@@ -45,6 +48,10 @@ struct NameDescription
     std::vector<std::string> files;
     int boxWidth = 0;
     int boxHeight = 0;
+    // 0xAARRGGBB; transparent by default.
+    std::uint32_t boxColour = 0;
+
+    int FrameCount() const { return files.empty() ? 1 : static_cast<int>(files.size()); }
 };
 
 struct SceneDescription

@@ -1,11 +1,15 @@
 #include "KivFile.h"
 #include "KivFileWriter.h"
+#include "SceneFanOut.h"
 #include "SceneFixtures.h"
+#include "SceneLog.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Tesk;
 
@@ -21,6 +25,17 @@ KivFileWriter TwoNameWriter()
     writer.AddName("B", {1});
     return writer;
 }
+
+// Records the scene log while it lives.
+class RecordingLog : public SceneLogSink
+{
+public:
+    std::vector<std::string> mLines;
+
+    RecordingLog() { SetSceneLogSink(this); }
+    ~RecordingLog() override { SetSceneLogSink(nullptr); }
+    void Line(const std::string& text) override { mLines.push_back(text); }
+};
 
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, unsigned value)
 {
@@ -263,9 +278,45 @@ TEST(MalformedScene, NestedNamesLeavingTheDataFolderAreRefused)
     writer.AddName("KIV_../secret", {0});
     writer.AddName("KIV_a/b", {0});
     writer.AddName("KIV_", {0});
-    for (std::uint16_t i = 0; i < 3; ++i)
+    writer.AddName("KIV_a\\b", {0});
+    writer.AddName("KIV_C:scene", {0});
+    for (std::uint16_t i = 0; i < 5; ++i)
         writer.AddObject({.nameId = i});
     auto scene = SceneTest::LoadScene(writer);
     for (const auto& object : scene->mObjects)
         EXPECT_EQ(object->mSubScene, nullptr);
+}
+
+TEST(MalformedScene, NestedScenesAreBoundedInTotalForEachLoad)
+{
+    TeskTest::TempDir dir;
+    SceneTest::WriteFanOutScenes(dir.Path(), 4, 40);
+    SceneTest::WorkingFolder folder(dir.Path());
+    RecordingLog log;
+
+    for (int load = 1; load <= 2; ++load)
+    {
+        KivFile top(nullptr, "fan0", false);
+        // Every object is loaded; those past the total have no nested scene.
+        ASSERT_EQ(top.mObjects.size(), 40u);
+        EXPECT_EQ(SceneTest::CountNestedScenes(top), KivFile::kMaxNestedScenes);
+        EXPECT_NE(top.mObjects[0]->mSubScene, nullptr);
+        EXPECT_EQ(top.mObjects[39]->mSubScene, nullptr);
+        const KivFile& first = *top.mObjects[0]->mSubScene;
+        EXPECT_EQ(first.mObjects.size(), 40u);
+        ASSERT_EQ(log.mLines.size(), static_cast<std::size_t>(load));
+        EXPECT_NE(log.mLines.back().find("fan0"), std::string::npos) << log.mLines.back();
+        EXPECT_NE(log.mLines.back().find(std::to_string(KivFile::kMaxNestedScenes)), std::string::npos);
+    }
+}
+
+TEST(MalformedScene, NestedScenesWithinTheTotalAllLoadWithoutALogLine)
+{
+    TeskTest::TempDir dir;
+    SceneTest::WriteFanOutScenes(dir.Path(), 2, 7);
+    SceneTest::WorkingFolder folder(dir.Path());
+    RecordingLog log;
+    KivFile top(nullptr, "fan0", false);
+    EXPECT_EQ(SceneTest::CountNestedScenes(top), 7 + 7 * 7);
+    EXPECT_TRUE(log.mLines.empty());
 }

@@ -1,13 +1,19 @@
+#include "Graphics.h"
 #include "ImageLib.h"
 #include "KivFile.h"
+#include "MemoryImage.h"
 #include "SceneFixtures.h"
 #include "TempDir.h"
+#include "TeskAppBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 
 using namespace Tesk;
 
@@ -170,6 +176,19 @@ TEST(SceneCompiler, BadDescriptionGivesOneLineWithItsLineNumber)
         {"scene a\nobject ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\n", "desc.txt:2: "},
         {"scene ../a\n", "desc.txt:1: "},
         {"# nothing\n", "desc.txt: "},
+        {"scene a\nobject X\n  box 2 2\n  tween start=500 end=100\n", "desc.txt:4: "},
+        {"scene a\nobject X\n  box 2 2\n  frame 1\n", "desc.txt:4: "},
+        {"scene a\nobject X\n  frame -1\n  box 2 2\n", "desc.txt:3: "},
+        {"scene a\nobject X\n  box 2 2\nobject X\n  at 5 5\n  frame 1\n", "desc.txt:6: "},
+        {"scene a\nobject X\n  box 2 2\n  tween end=10 frame=1\n", "desc.txt:4: "},
+        {"scene a\nobject X\n  box 2 2 red\n", "desc.txt:3: "},
+        {"scene a\nobject X\n  box 2 2\n  tween "
+         "easing=eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"
+         "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"
+         "eeee"
+         "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"
+         "ee\n",
+         "desc.txt:4: "},
     };
     for (const Case& c : cases)
     {
@@ -180,4 +199,168 @@ TEST(SceneCompiler, BadDescriptionGivesOneLineWithItsLineNumber)
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         EXPECT_FALSE(std::filesystem::exists(dir.File("out/Data"))) << c.text;
     }
+}
+
+TEST(SceneCompiler, EasingNamesUpToTheLimitAndFramesWithinTheSequenceCompile)
+{
+    TeskTest::TempDir dir;
+    WritePicture(dir.File("x0.png"), 2, 2, 1);
+    WritePicture(dir.File("x1.png"), 2, 2, 2);
+    std::string easing(255, 'e');
+    std::string description = "scene a\n"
+                              "object X\n"
+                              "  frame 1\n"
+                              "  frames x0.png x1.png\n"
+                              "object X\n"
+                              "  tween end=10 frame=1 easing=" +
+                              easing +
+                              "\n"
+                              "object Y\n"
+                              "  box 3 3\n"
+                              "  tween start=10 end=10 frame=0\n";
+    std::string errors;
+    ASSERT_EQ(RunCompiler(dir, description, errors), 0) << errors;
+    SceneTest::WorkingFolder working(dir.File("out"));
+    KivFile scene(nullptr, "a", false);
+    ASSERT_EQ(scene.mObjects.size(), 3u);
+    EXPECT_EQ(scene.mObjects[0]->mFramePos, 1);
+    EXPECT_EQ(scene.mObjects[1]->mTween->mEasing, easing);
+    EXPECT_EQ(scene.mObjects[1]->mTween->mTargetFrame, 1);
+}
+
+TEST(SceneCompiler, SheetLargerThanAPictureIsRefusedBeforeItIsDrawn)
+{
+    TeskTest::TempDir dir;
+    std::string description = "scene big\n";
+    for (int i = 0; i < 49; ++i)
+        description += "object B" + std::to_string(i) + "\n  box 4096 4096\n";
+    std::string errors;
+    EXPECT_NE(RunCompiler(dir, description, errors), 0);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("16384"), std::string::npos) << errors;
+    // The line of a box statement: an odd line from 3 on.
+    std::size_t colon = errors.find("desc.txt:");
+    ASSERT_NE(colon, std::string::npos) << errors;
+    int line = std::atoi(errors.c_str() + colon + 9);
+    EXPECT_GE(line, 3) << errors;
+    EXPECT_EQ(line % 2, 1) << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out/Data"))) << errors;
+}
+
+TEST(SceneCompiler, AFailedSheetLeavesTheOldSetWhole)
+{
+    TeskTest::TempDir dir;
+    std::string errors;
+    ASSERT_EQ(RunCompiler(dir, "scene hall\nobject A\n  box 4 4 FF0000FF\n", errors), 0) << errors;
+    std::string base = dir.File("out/Data/hall/hall");
+    std::string oldScr = TeskTest::ReadFileBytes(base + ".scr");
+    std::string oldDat = TeskTest::ReadFileBytes(base + ".dat");
+    ASSERT_FALSE(oldDat.empty());
+    // A folder where the sheet goes: the new sheet cannot replace it.
+    std::filesystem::remove(base + ".png");
+    std::filesystem::create_directories(base + ".png/keep");
+
+    EXPECT_NE(RunCompiler(dir, "scene hall\nobject A\n  box 9 9 00FF00FF\nobject B\n  box 2 2\n", errors), 0);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("hall.png"), std::string::npos) << errors;
+    EXPECT_EQ(TeskTest::ReadFileBytes(base + ".scr"), oldScr);
+    EXPECT_EQ(TeskTest::ReadFileBytes(base + ".dat"), oldDat);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("out/Data/hall")))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST(SceneCompiler, BoxColourFillsItsFrame)
+{
+    TeskTest::TempDir dir;
+    std::string errors;
+    ASSERT_EQ(RunCompiler(dir, "scene c\nobject A\n  box 3 2 11223380\nobject B\n  box 2 2\n", errors), 0)
+        << errors;
+    SceneTest::WorkingFolder working(dir.File("out"));
+    KivFile scene(nullptr, "c", false);
+    std::unique_ptr<ImageLib::Image> sheet(ImageLib::ReadPNG("Data/c/c.png"));
+    ASSERT_NE(sheet, nullptr);
+    const FrameRect& a = *scene.GetFrameRect(scene.mObjects[0]->mFrame);
+    const FrameRect& b = *scene.GetFrameRect(scene.mObjects[1]->mFrame);
+    for (int y = a.y1; y < a.y2; ++y)
+        for (int x = a.x1; x < a.x2; ++x)
+            EXPECT_EQ(sheet->GetBits()[y * sheet->GetWidth() + x], 0x80112233u);
+    EXPECT_EQ(sheet->GetBits()[b.y1 * sheet->GetWidth() + b.x1] >> 24, 0u);
+}
+
+namespace
+{
+
+// The lines of the worked example in the compiler's help, between its markers.
+std::string WorkedExample(const TeskTest::TempDir& dir)
+{
+    std::string helpPath = dir.File("help.txt");
+    std::string command = "'" TESK_TOOLS_DIR "/scene/scene' --help > '" + helpPath + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::istringstream help(TeskTest::ReadFileBytes(helpPath));
+    std::string example;
+    bool inside = false;
+    for (std::string line; std::getline(help, line);)
+    {
+        if (line == "--- end of hall.txt ---")
+            break;
+        if (inside)
+            example += line + "\n";
+        inside = inside || line == "--- hall.txt ---";
+    }
+    return example;
+}
+
+} // namespace
+
+TEST(SceneCompiler, WorkedExampleOfTheHelpCompilesLoadsAndDraws)
+{
+    TeskTest::TempDir dir;
+    std::string example = WorkedExample(dir);
+    ASSERT_NE(example.find("scene hall"), std::string::npos) << example;
+    std::string errors;
+    ASSERT_EQ(RunCompiler(dir, example, errors), 0) << errors;
+
+    SceneTest::WorkingFolder working(dir.File("out"));
+    TeskAppBase app;
+    KivFile scene(&app, "hall", true);
+    ASSERT_TRUE(scene.mLoaded);
+    ASSERT_NE(scene.mSheet, nullptr);
+    ASSERT_EQ(scene.mObjects.size(), 7u);
+    SceneObject* door = scene.FindObject("DOOR");
+    SceneObject* key = scene.FindObject("KEY");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(door->mLayer, 1);
+    EXPECT_EQ(door->mMask, scene.FindObject("MASK_DOOR"));
+    EXPECT_TRUE(door->mMask->mHidden);
+    EXPECT_EQ(key->mShadow, scene.FindObject("KEY_Shadow"));
+    EXPECT_TRUE(scene.FindObject("STATIC_WALL")->IsPassive());
+    ASSERT_NE(scene.FindObject("CLOCK")->mTween, nullptr);
+    EXPECT_FALSE(scene.FindObject("CLOCK")->mTween->mRunning);
+
+    MemoryImage screen;
+    screen.Create(1024, 768);
+    Graphics g(&screen);
+    scene.Draw(&g, 0);
+    // Blits may round each channel down by one.
+    auto near = [&screen](int x, int y, std::uint32_t rgb) {
+        std::uint32_t pixel = screen.GetBits()[y * 1024 + x];
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                         static_cast<int>((rgb >> shift) & 0xFF)) > 1)
+                return ::testing::AssertionFailure()
+                       << std::hex << pixel << " at " << std::dec << x << ", " << y;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(near(20, 700, 0x303040)) << "wall";
+    EXPECT_TRUE(near(300, 400, 0x805020)) << "door";
+    EXPECT_TRUE(near(300, 275, 0x303040)) << "the mask is not drawn";
+    EXPECT_TRUE(near(700, 600, 0xE0C020)) << "key";
+    EXPECT_TRUE(near(800, 200, 0xC0C0C0)) << "clock at its start pose";
+    EXPECT_TRUE(near(722, 614, 0x181820)) << "the half-black shadow over the wall, beside the key";
+    // Clicks: the mask, taller than the door, takes them; the passive wall takes none.
+    EXPECT_EQ(scene.HitTest(300, 275, 0), scene.FindObjectIndex("DOOR"));
+    EXPECT_EQ(scene.HitTest(700, 600, 0), scene.FindObjectIndex("KEY"));
+    EXPECT_EQ(scene.HitTest(20, 700, 0), -1);
 }

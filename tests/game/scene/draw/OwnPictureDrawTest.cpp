@@ -92,4 +92,35 @@ TEST(OwnPictureDraw, CentredObjectSitsMidScreen)
     EXPECT_EQ(canvas.CountLit(634, 49, 12, 2), 12 * 2);
 }
 
+TEST(OwnPictureDraw, NamesThatWouldLeaveTheSceneFolderLoadNoPicture)
+{
+    TeskTest::TempDir dir;
+    const char* names[] = {"../outside", "..\\outside", "sub/pic", "C:pic"};
+    KivFileWriter writer;
+    writer.AddFrameRect({0, 0, 4, 4});
+    for (std::uint16_t i = 0; i < 4; ++i)
+    {
+        writer.AddName(names[i], {0});
+        writer.AddObject({.x = static_cast<std::int16_t>(100 + 100 * i), .y = 50, .nameId = i});
+    }
+    SceneTest::WriteSceneFiles(dir.Path(), "shelf", writer);
+    for (const char* picture : {"Data/outside.png", "Data/shelf/sub/pic.png", "Data/shelf/C:pic.png"})
+    {
+        std::filesystem::create_directories(std::filesystem::path(dir.File(picture)).parent_path());
+        ASSERT_TRUE(TeskTest::WriteFilledPng(dir.File(picture), 8, 8, 0xFFFF0000));
+    }
+    SceneTest::WorkingFolder folder(dir.Path());
+    TeskAppBase app;
+    KivFile scene(&app, "shelf", false);
+    ASSERT_EQ(scene.mObjects.size(), 4u);
+
+    Canvas canvas;
+    scene.Draw(&canvas.g, 0);
+    EXPECT_EQ(canvas.LitBounds(), Rect());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(scene.HitTest(100 + 100 * i, 50, 0), -1) << names[i];
+    for (const auto& object : scene.mObjects)
+        EXPECT_EQ(object->mImage, nullptr) << scene.GetName(object->mNameId);
+}
+
 } // namespace

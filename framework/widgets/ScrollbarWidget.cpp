@@ -127,8 +127,8 @@ int ScrollbarWidget::GetTrackSize()
 
 int ScrollbarWidget::GetThumbSize()
 {
-    // No track, or no content to measure the page against, leaves no room for a thumb.
-    if (mMaxValue < mPageSize || mMaxValue <= 0 || GetTrackSize() <= 0)
+    // Nothing to scroll, or no track, leaves no thumb (and no division by a zero maximum).
+    if (mMaxValue <= mPageSize || GetTrackSize() <= 0)
         return 0;
     int size = static_cast<int>(GetTrackSize() * mPageSize / mMaxValue + 0.5);
     return size < 8 ? 8 : size;

@@ -50,11 +50,6 @@ void Checkbox::MouseButtonDown(int, int, int, int)
     MarkDirty();
 }
 
-void Checkbox::MouseDown(int x, int y, int clickCount)
-{
-    Widget::MouseDown(x, y, clickCount);
-}
-
 void Checkbox::SetChecked(bool checked, bool notify)
 {
     mChecked = checked;

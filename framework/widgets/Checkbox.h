@@ -29,7 +29,6 @@ public:
 
     void Draw(Graphics* g) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
-    void MouseDown(int x, int y, int clickCount) override;
     virtual void SetChecked(bool checked, bool notify);
     virtual bool IsChecked();
 };

@@ -221,6 +221,33 @@ void EditWidget::Paste()
     mCaretPos += static_cast<int>(pasted.size());
 }
 
+bool EditWidget::EraseKey(bool backwards, int oldCaret)
+{
+    if (HasSelection())
+    {
+        DeleteSelection();
+        return true;
+    }
+    if (backwards)
+    {
+        if (mCaretPos > 0)
+        {
+            mText.erase(static_cast<size_t>(mCaretPos - 1), 1);
+            --mCaretPos;
+        }
+        mAnchorPos = -1;
+        // Right after another backspace or a typed character the edit continues one undo step.
+        const bool saveUndo = oldCaret != mLastEditPos + 1;
+        mLastEditPos = oldCaret - 2;
+        return saveUndo;
+    }
+    if (mCaretPos < static_cast<int>(mText.size()))
+        mText.erase(static_cast<size_t>(mCaretPos), 1);
+    const bool saveUndo = mCaretPos != mLastEditPos;
+    mLastEditPos = mCaretPos;
+    return saveUndo;
+}
+
 void EditWidget::ProcessKey(int keyCode, char ch)
 {
     if (keyCode == kKeyShift || keyCode == kKeyControl)
@@ -267,45 +294,10 @@ void EditWidget::ProcessKey(int keyCode, char ch)
         std::swap(mAnchorPos, mUndoAnchorPos);
         clearAnchor = false;
     }
-    else if (keyCode == kKeyBackspace)
+    else if (keyCode == kKeyBackspace || keyCode == kKeyDelete)
     {
         if (length > 0)
-        {
-            if (HasSelection())
-            {
-                DeleteSelection();
-                saveUndo = true;
-            }
-            else
-            {
-                if (mCaretPos > 0)
-                {
-                    mText.erase(static_cast<size_t>(mCaretPos - 1), 1);
-                    --mCaretPos;
-                }
-                mAnchorPos = -1;
-                saveUndo = oldCaret != mLastEditPos + 1;
-                mLastEditPos = oldCaret - 2;
-            }
-        }
-    }
-    else if (keyCode == kKeyDelete)
-    {
-        if (length > 0)
-        {
-            if (HasSelection())
-            {
-                DeleteSelection();
-                saveUndo = true;
-            }
-            else
-            {
-                if (mCaretPos < length)
-                    mText.erase(static_cast<size_t>(mCaretPos), 1);
-                saveUndo = mCaretPos != mLastEditPos;
-                mLastEditPos = mCaretPos;
-            }
-        }
+            saveUndo = EraseKey(keyCode == kKeyBackspace, oldCaret);
     }
     else if (keyCode == kKeyEnter)
     {
@@ -470,11 +462,6 @@ void EditWidget::MouseButtonDown(int x, int y, int, int clickCount)
     FocusCursor(false);
 }
 
-void EditWidget::MouseDown(int x, int y, int clickCount)
-{
-    Widget::MouseDown(x, y, clickCount);
-}
-
 void EditWidget::MouseButtonUp(int x, int y, int, int)
 {
     if (mAnchorPos == mCaretPos)
@@ -488,13 +475,6 @@ void EditWidget::MouseButtonUp(int x, int y, int, int)
     }
     MarkDirty();
 }
-
-void EditWidget::MouseUp(int x, int y, int clickCount)
-{
-    Widget::MouseUp(x, y, clickCount);
-}
-
-void EditWidget::MouseUpAt(int, int) {}
 
 void EditWidget::MouseDrag(int x, int y)
 {

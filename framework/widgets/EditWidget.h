@@ -56,10 +56,7 @@ public:
     void MouseEnter() override;
     void MouseLeave() override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
-    void MouseDown(int x, int y, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
-    void MouseUp(int x, int y, int clickCount) override;
-    void MouseUpAt(int x, int y) override;
     void MouseDrag(int x, int y) override;
 
     virtual void ProcessKey(int keyCode, char ch);
@@ -83,6 +80,8 @@ private:
     bool IsTypable(char ch);
     bool AllowsChar(char ch);
     void DeleteSelection();
+    // Backspace (backwards) or Delete with text present; true when an undo state is to be saved.
+    bool EraseKey(bool backwards, int oldCaret);
     void Paste();
 };
 

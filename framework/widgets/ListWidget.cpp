@@ -80,11 +80,6 @@ void ListWidget::ZOrderChanged()
         mManager->MoveInFront(mScrollbar, this);
 }
 
-void ListWidget::SetColor(int index, const Color& color)
-{
-    Widget::SetColor(index, color);
-}
-
 void ListWidget::Resize(int x, int y, int width, int height)
 {
     Widget::Resize(x, y, width, height);
@@ -138,11 +133,6 @@ void ListWidget::MouseButtonDown(int, int, int, int clickCount)
 {
     if (mHiliteIndex != -1 && mListener != nullptr)
         mListener->LineClicked(mId, mHiliteIndex, clickCount);
-}
-
-void ListWidget::MouseDown(int x, int y, int clickCount)
-{
-    Widget::MouseDown(x, y, clickCount);
 }
 
 void ListWidget::MouseWheel(int delta)

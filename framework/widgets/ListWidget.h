@@ -48,12 +48,10 @@ public:
     void RemovedFromManager(WidgetManager* manager) override;
     void Draw(Graphics* g) override;
     void ZOrderChanged() override;
-    void SetColor(int index, const Color& color) override;
     void Resize(int x, int y, int width, int height) override;
     void MouseLeave() override;
     void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
-    void MouseDown(int x, int y, int clickCount) override;
     void MouseWheel(int delta) override;
 
     virtual std::string GetSortKey(int index);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Graphics.h"
@@ -38,6 +39,20 @@ protected:
         bar.ResizeScrollbar(10, 10, 16, 232);
     }
     ~ScrollbarTest() override { manager.RemoveAllWidgets(false, false); }
+
+    // The numbers of the updates, from 1, after which the value changed.
+    std::vector<int> UpdatesThatMove(int count, const std::function<void()>& update)
+    {
+        std::vector<int> moved;
+        for (int i = 1; i <= count; ++i)
+        {
+            const double before = bar.mValue;
+            update();
+            if (bar.mValue != before)
+                moved.push_back(i);
+        }
+        return moved;
+    }
 
     void Setup(double max, double page, double value)
     {
@@ -134,17 +149,9 @@ TEST_F(ScrollbarTest, HoldingTheTrackPagesAtThePressAfter25UpdatesThenEvery5)
     bar.MouseButtonDown(8, 200, 0, 1);
     EXPECT_EQ(bar.mValue, 100);
     EXPECT_EQ(bar.mTrackPressed, 2);
-    std::vector<int> pagedAt;
-    double last = bar.mValue;
-    for (int update = 1; update <= 80; ++update)
-    {
-        bar.Update();
-        if (bar.mValue != last)
-            pagedAt.push_back(update);
-        last = bar.mValue;
-    }
     // The thumb (value / 5 + 16, 20 long) covers y 200 once the value is 900.
-    EXPECT_EQ(pagedAt, (std::vector<int>{25, 30, 35, 40, 45, 50, 55, 60}));
+    EXPECT_EQ(UpdatesThatMove(80, [this] { bar.Update(); }),
+              (std::vector<int>{25, 30, 35, 40, 45, 50, 55, 60}));
     EXPECT_EQ(bar.mValue, 900);
     EXPECT_EQ(bar.mTrackPressed, 0);
 }
@@ -201,16 +208,7 @@ TEST_F(ScrollbarTest, HoldingAnArrowStepsAtThePressThenEveryUpdateFromThe25th)
     EXPECT_EQ(bar.mValue, 101);
     // The input code's next move while the button is held makes the arrow hovered.
     manager.MouseMove(18, 236);
-    std::vector<int> steppedAt;
-    double last = bar.mValue;
-    for (int update = 1; update <= 28; ++update)
-    {
-        manager.UpdateFrame();
-        if (bar.mValue != last)
-            steppedAt.push_back(update);
-        last = bar.mValue;
-    }
-    EXPECT_EQ(steppedAt, (std::vector<int>{25, 26, 27, 28}));
+    EXPECT_EQ(UpdatesThatMove(28, [this] { manager.UpdateFrame(); }), (std::vector<int>{25, 26, 27, 28}));
     manager.MouseUp(18, 235, 1);
     manager.MouseMove(18, 13);
     manager.MouseDown(18, 13, 1);

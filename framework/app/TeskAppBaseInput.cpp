@@ -159,6 +159,8 @@ LRESULT TeskAppBase::QueueMessage(HWND window, UINT message, WPARAM wParam, LPAR
 
     if (mPlayingDemo && message == WM_KEYDOWN)
         DebugKeyDown(key);
+    else if (mPlayingDemo && message == WM_CHAR)
+        DemoControlKey(key);
 
     bool queue = true;
     if (!mMessageQueue.empty() && mMessageQueue.back().message == WM_CLOSE)
@@ -197,6 +199,8 @@ bool TeskAppBase::ProcessQueuedMessages(bool onlyOne)
     {
         MSG msg = mMessageQueue.front();
         mMessageQueue.pop_front();
+        if (mRecordingDemo && !mShutdown)
+            DemoRecordMessage(msg);
         if (!mPlayingDemo)
             HandleQueuedMessage(msg);
         if (msg.message == WM_CLOSE && (msg.hwnd == mHWnd || msg.hwnd == mInvisHWnd))
@@ -329,6 +333,7 @@ void TeskAppBase::HandleTimerTick()
                   cursorY >= top && cursorY < bottom;
     if (inside == mMouseIn)
         return;
+    DemoRecordMouseCrossing(inside);
     if (!inside)
     {
         int x = cursorX - left;
@@ -350,6 +355,7 @@ void TeskAppBase::HandleMouseMessage(const MSG& msg)
     WidgetsMouseMove(x, y);
     if (!mMouseIn)
     {
+        DemoRecordMouseCrossing(true);
         mMouseIn = true;
         ApplyCursor();
     }

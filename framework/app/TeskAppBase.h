@@ -474,6 +474,7 @@ public:
 private:
     void ShutdownBody();
     void CheckDemoThread();
+    void ApplyActivation();
     void DemoWriteRecordHeader(bool shortRecord, int id);
     bool DemoTakeRecord(int id);
     bool DemoStreamHolds(int64_t bits);

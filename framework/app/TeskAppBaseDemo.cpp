@@ -76,6 +76,28 @@ void ButtonCode(UINT message, int& down, int& code)
     }
 }
 
+// How long before the end of the demo a number key jumps to.
+int SkipKeyMilliseconds(int key)
+{
+    switch (key)
+    {
+    case '4':
+        return 120000;
+    case '5':
+        return 90000;
+    case '6':
+        return 60000;
+    case '7':
+        return 30000;
+    case '8':
+        return 10000;
+    case '9':
+        return 5000;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 // The stream has no lock: a record from another thread would corrupt it, so that is a fatal fault
@@ -219,11 +241,7 @@ void TeskAppBase::DemoReplayRecord()
         if (!DemoStreamHolds(1))
             return;
         mActive = mDemoBuffer.ReadBits(1, false) != 0;
-        UpdateFocus();
-        if (mActive && !mIsWindowed)
-            WidgetsMarkAllDirty();
-        if (mURLPending && !mActive)
-            URLOpenSucceeded(mPendingURL);
+        ApplyActivation();
         break;
     case RECORD_MINIMIZE: {
         if (!DemoStreamHolds(8))
@@ -421,25 +439,13 @@ void TeskAppBase::DemoControlKey(int ch)
         mUpdateMultiplier = 1.0;
         break;
     case '0':
-        mDemoSkipTo = mDemoLength;
-        break;
     case '4':
-        mDemoSkipTo = mDemoLength - 120000 / mFrameTime;
-        break;
     case '5':
-        mDemoSkipTo = mDemoLength - 90000 / mFrameTime;
-        break;
     case '6':
-        mDemoSkipTo = mDemoLength - 60000 / mFrameTime;
-        break;
     case '7':
-        mDemoSkipTo = mDemoLength - 30000 / mFrameTime;
-        break;
     case '8':
-        mDemoSkipTo = mDemoLength - 10000 / mFrameTime;
-        break;
     case '9':
-        mDemoSkipTo = mDemoLength - 5000 / mFrameTime;
+        mDemoSkipTo = mDemoLength - SkipKeyMilliseconds(ch) / mFrameTime;
         break;
     case 'J':
     case 'j':

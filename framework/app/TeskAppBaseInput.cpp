@@ -259,13 +259,7 @@ void TeskAppBase::HandleQueuedMessage(const MSG& msg)
         break;
     case WM_ACTIVATEAPP:
         if (msg.hwnd == mHWnd && !mCrashed && !mShutdown)
-        {
-            UpdateFocus();
-            if (mActive && !mIsWindowed)
-                WidgetsMarkAllDirty();
-            if (mURLPending && !mActive)
-                URLOpenSucceeded(mPendingURL);
-        }
+            ApplyActivation();
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -299,6 +293,17 @@ void TeskAppBase::HandleQueuedMessage(const MSG& msg)
             HandleMouseMessage(msg);
         break;
     }
+}
+
+// Live and replayed activation changes alike: the focus follows, a full screen is redrawn, and a
+// web page opened meanwhile counts as shown once the application lost the activation.
+void TeskAppBase::ApplyActivation()
+{
+    UpdateFocus();
+    if (mActive && !mIsWindowed)
+        WidgetsMarkAllDirty();
+    if (mURLPending && !mActive)
+        URLOpenSucceeded(mPendingURL);
 }
 
 void TeskAppBase::HandleTimerTick()

@@ -78,10 +78,7 @@ class DemoControlTest : public ::testing::Test
 protected:
     DemoControlTest()
     {
-        window = backend.windows.CreateAppWindow("MainWindow", 0, 0, 640, 480, true,
-                                                 &Tesk::TeskAppBase::WindowProc);
-        backend.windows.SetUserData(window, &app);
-        app.mHWnd = window;
+        window = TeskTest::AttachMainWindow(backend, app);
         app.mPlayingDemo = true;
         app.mDemoLength = 20000;
         app.mUpdateCount = 100;

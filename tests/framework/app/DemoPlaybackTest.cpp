@@ -55,57 +55,30 @@ public:
     int mCompletions = 0;
 };
 
-struct ScriptedRun
+// Steps the main loop until shutdown; `script` runs once when its update count is reached.
+struct ScriptedRun : TeskTest::LoggedApp<ScriptedApp>
 {
-    explicit ScriptedRun(TeskTest::HeadlessBackend& backend) : backend(backend)
+    explicit ScriptedRun(TeskTest::HeadlessBackend& backend) : LoggedApp(backend)
     {
-        window = backend.windows.CreateAppWindow("MainWindow", 0, 0, 640, 480, true,
-                                                 &Tesk::TeskAppBase::WindowProc);
-        backend.windows.SetUserData(window, &app);
-        app.mHWnd = window;
-        app.mMouseIn = true;
         app.mProductVersion = "Demo 1.0";
-        app.mWidgetManager->SetViewRects(Tesk::Rect(0, 0, 640, 480), Tesk::Rect(0, 0, 640, 480));
-        log.Resize(0, 0, 640, 480);
-        app.mWidgetManager->AddWidget(&log);
-        app.mWidgetManager->SetFocus(&log);
-    }
-    ~ScriptedRun()
-    {
-        app.mWidgetManager->RemoveAllWidgets(false, false);
-        app.mRecordingDemo = false;
     }
 
-    // Steps the main loop until shutdown; `script` runs once when its update count is reached.
     void RunToEnd(std::map<int, std::function<void()>> script)
     {
-        int still = 0;
-        for (int guard = 0; guard < 200000 && !app.mShutdown; ++guard)
-        {
-            auto due = script.find(app.mUpdateCount);
-            if (due != script.end())
-            {
-                due->second();
-                script.erase(due);
-            }
-            uint32_t before = backend.clock.NowMs();
-            int updates = app.mUpdateCount;
-            app.ProcessStep(nullptr);
-            if (backend.clock.NowMs() != before || app.mUpdateCount != updates)
-                still = 0;
-            else if (++still >= 16)
-            {
-                backend.clock.Advance(1);
-                still = 0;
-            }
-        }
-        ASSERT_TRUE(app.mShutdown) << "the run did not end; update " << app.mUpdateCount;
+        bool ended = TeskTest::StepUntil(
+            app, backend.clock,
+            [&] {
+                auto due = script.find(app.mUpdateCount);
+                if (due != script.end())
+                {
+                    due->second();
+                    script.erase(due);
+                }
+                return app.mShutdown.load();
+            },
+            200000);
+        ASSERT_TRUE(ended) << "the run did not end; update " << app.mUpdateCount;
     }
-
-    TeskTest::HeadlessBackend& backend;
-    ScriptedApp app;
-    TeskTest::InputLog log{app.mUpdateCount};
-    HWND window = nullptr;
 };
 
 class DemoPlaybackTest : public ::testing::Test

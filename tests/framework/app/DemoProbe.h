@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessApp.h"
@@ -75,6 +76,43 @@ public:
 private:
     std::vector<uint8_t> mBytes;
     int mBits = 0;
+};
+
+// An application of type App in a headless main window, with an input log that takes the whole
+// screen and the focus.
+template <typename App = Tesk::TeskAppBase> struct LoggedApp
+{
+    template <typename... Args>
+    explicit LoggedApp(HeadlessBackend& backend, Args&&... args)
+        : backend(backend), app(std::forward<Args>(args)...)
+    {
+        window = AttachMainWindow(backend, app);
+        app.mMouseIn = true;
+        app.mWidgetManager->SetViewRects(Tesk::Rect(0, 0, 640, 480), Tesk::Rect(0, 0, 640, 480));
+        log.Resize(0, 0, 640, 480);
+        app.mWidgetManager->AddWidget(&log);
+        app.mWidgetManager->SetFocus(&log);
+        // The stream's pointer starts at the origin.
+        log.mLastX = 0;
+        log.mLastY = 0;
+    }
+    // A recording application writes its file when destroyed; the tests write theirs themselves.
+    ~LoggedApp()
+    {
+        app.mWidgetManager->RemoveAllWidgets(false, false);
+        app.mRecordingDemo = false;
+    }
+
+    void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        Tesk::TeskAppBase::WindowProc(window, message, wParam, lParam);
+        app.ProcessQueuedMessages(false);
+    }
+
+    HeadlessBackend& backend;
+    App app;
+    InputLog log{app.mUpdateCount};
+    HWND window = nullptr;
 };
 
 inline std::vector<uint8_t> StreamBytes(const Tesk::TeskAppBase& app)

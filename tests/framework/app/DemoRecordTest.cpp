@@ -13,40 +13,7 @@ namespace
 using TeskTest::BitWriter;
 using TeskTest::StreamBytes;
 
-// An application in a headless window with an input log taking the whole screen and the focus.
-struct LoggedApp
-{
-    explicit LoggedApp(TeskTest::HeadlessBackend& backend) : windows(backend.windows)
-    {
-        window = windows.CreateAppWindow("MainWindow", 0, 0, 640, 480, true, &Tesk::TeskAppBase::WindowProc);
-        windows.SetUserData(window, &app);
-        app.mHWnd = window;
-        app.mMouseIn = true;
-        app.mWidgetManager->SetViewRects(Tesk::Rect(0, 0, 640, 480), Tesk::Rect(0, 0, 640, 480));
-        log.Resize(0, 0, 640, 480);
-        app.mWidgetManager->AddWidget(&log);
-        app.mWidgetManager->SetFocus(&log);
-        // The stream's pointer starts at the origin.
-        log.mLastX = 0;
-        log.mLastY = 0;
-    }
-    ~LoggedApp()
-    {
-        app.mWidgetManager->RemoveAllWidgets(false, false);
-        app.mRecordingDemo = false;
-    }
-
-    void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        Tesk::TeskAppBase::WindowProc(window, message, wParam, lParam);
-        app.ProcessQueuedMessages(false);
-    }
-
-    Platform::HeadlessWindowSystem& windows;
-    Tesk::TeskAppBase app;
-    TeskTest::InputLog log{app.mUpdateCount};
-    HWND window = nullptr;
-};
+using LoggedApp = TeskTest::LoggedApp<>;
 
 class DemoRecordTest : public ::testing::Test
 {

@@ -11,10 +11,7 @@ class SingleInstanceTest : public ::testing::Test
 protected:
     SingleInstanceTest()
     {
-        window = backend.windows.CreateAppWindow("MainWindow", 0, 0, 640, 480, true,
-                                                 &Tesk::TeskAppBase::WindowProc);
-        backend.windows.SetUserData(window, &first);
-        first.mHWnd = window;
+        window = TeskTest::AttachMainWindow(backend, first);
         first.mProductName = "SingleInstanceTest";
         first.CheckOtherInstance();
     }

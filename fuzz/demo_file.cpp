@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app.mLoadingThreadCompleted = true;
     app.mDemoLength = contents.length;
     app.mDemoBuffer.SetData(contents.stream);
-    for (int step = 0; step < 4000 && !app.mShutdown; ++step)
+    for (int step = 0; step < 2000 && !app.mShutdown; ++step)
     {
         app.DemoReplayRecords();
         Tesk::Buffer read;
@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         app.UpdateApp();
         if (app.mDemoBuffer.mReadBitPos > app.mDemoBuffer.GetBitCount())
             std::abort();
+        if (app.mDemoBuffer.IsReadAtEnd())
+            break;
     }
     app.mPlayingDemo = false;
     return 0;

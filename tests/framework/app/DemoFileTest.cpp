@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassicRandom.h"
 #include "DemoFile.h"
 #include "DemoProbe.h"
 #include "Paths.h"
@@ -238,4 +239,47 @@ TEST_F(DemoFileTest, AfterTheUserClosedPlaybackTheSyncsStopReading)
     EXPECT_FALSE(app.ReadBufferFromFile(dir.Write("real.txt", "abc"), out));
     EXPECT_TRUE(app.WriteBytesToFile(dir.File("never.txt"), "abc", 3));
     EXPECT_FALSE(Tesk::FileExists(dir.File("never.txt")));
+}
+
+namespace
+{
+
+// Init without a window of its own; the classic generator's first draws after it.
+std::vector<int> DrawsAfterInit(Tesk::TeskAppBase& app)
+{
+    app.mCommandLineParsed = true;
+    app.mNoMusic = true;
+    app.mProductVersion = "1.0";
+    app.Init();
+    std::vector<int> draws;
+    for (int i = 0; i < 4; ++i)
+        draws.push_back(Tesk::ClassicRand());
+    return draws;
+}
+
+} // namespace
+
+TEST(DemoSeedTest, TheClassicGeneratorReplaysTheRecordedRun)
+{
+    TeskTest::HeadlessBackend backend;
+    TeskTest::TempDir dir;
+    std::vector<int> recorded;
+    {
+        Tesk::TeskAppBase recorder;
+        recorder.mRecordingDemo = true;
+        recorder.mDemoFileName = dir.File("seed.dmo");
+        recorded = DrawsAfterInit(recorder);
+        recorder.DemoCheckpointInt(1);
+    }
+    backend.clock.Advance(12345);
+    // Init ends the process when the file cannot be played; find that out first.
+    Tesk::TeskAppBase probe;
+    probe.mProductVersion = "1.0";
+    probe.mDemoFileName = dir.File("seed.dmo");
+    std::string error;
+    ASSERT_TRUE(probe.ReadDemoFile(error)) << error;
+    Tesk::TeskAppBase player;
+    player.mPlayingDemo = true;
+    player.mDemoFileName = dir.File("seed.dmo");
+    EXPECT_EQ(DrawsAfterInit(player), recorded);
 }

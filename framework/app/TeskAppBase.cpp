@@ -8,6 +8,7 @@
 #include "DSoundManager.h"
 #include "Dialog.h"
 #include "Folders.h"
+#include "InstanceLock.h"
 #include "MemoryImage.h"
 #include "MersenneTwister.h"
 #include "MusicInterface.h"
@@ -101,6 +102,8 @@ TeskAppBase::~TeskAppBase()
     WaitForLoadingThread();
     if (gTeskAppBase == this)
         gTeskAppBase = nullptr;
+    WriteDemoFile();
+    mInstanceMutex.reset();
     if (gCrashApp == this)
         gCrashApp = nullptr;
 }
@@ -144,6 +147,7 @@ void TeskAppBase::Init()
 
     PreInit();
     ReadSettings();
+    SetUpAppDataFolder();
     if (!mCommandLineParsed)
         ParseCommandLine();
     if (mIsScreenSaver)
@@ -153,10 +157,16 @@ void TeskAppBase::Init()
     if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
         pak->AddArchive("main.pak");
 
+    CheckOtherInstance();
+
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
     mRunSeed = windows.Clock().NowMs();
     SeedRandom(static_cast<int>(mRunSeed));
-    SeedClassicRand(static_cast<unsigned>(windows.Clock().NowMs()));
+    StartDemoPlayback();
+    // A demo keeps only the run's seed, so while one is recorded or played the classic generator
+    // starts from it too.
+    bool demo = mRecordingDemo || mPlayingDemo;
+    SeedClassicRand(demo ? mRunSeed : static_cast<unsigned>(windows.Clock().NowMs()));
 
     mInvisHWnd = windows.CreateAppWindow(mTitle, 0, 0, 0, 0, false, &TeskAppBase::WindowProc);
     windows.SetUserData(mInvisHWnd, this);
@@ -164,6 +174,7 @@ void TeskAppBase::Init()
     BeforeMakeWindow();
     mWidgetManager->SetViewRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();
+    ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr)
         mSoundManager = new DSoundManager(mNoMusic ? nullptr : mHWnd, mUseFMod);

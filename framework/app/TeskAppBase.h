@@ -24,8 +24,9 @@
 
 namespace Platform
 {
+class InstanceLock;
 class Thread;
-}
+} // namespace Platform
 
 namespace Tesk
 {
@@ -180,9 +181,40 @@ public:
     void StartCursorThread();
     void RestoreDisplaySettings();
 
-    // Demo recording and playback.
+    // Command line and single instance.
+    int GetNextDemoNumber(const std::string& prefix, int keep, bool deleteOldest);
+    void CheckOtherInstance();
+    void PollOtherInstance();
+
+    // Demo recording and playback. Every call runs on the primary thread.
+    void DemoWriteUpdateDelta();
+    bool DemoReadRecordHeader();
     void DemoReplayRecords();
+    void DemoSyncBuffer(Buffer& data);
+    void DemoSyncInt(int& value);
+    void DemoSyncBool(bool& value);
+    void DemoSyncString(std::string& text);
+    void DemoCheckpointString(const std::string& text);
+    void DemoCheckpointInt(int value);
+    bool FileExists(const std::string& path);
     bool ReadBufferFromFile(const std::string& path, Buffer& out, bool noDemo = false);
+    bool WriteBytesToFile(const std::string& path, const void* data, int length);
+    bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
+    bool EraseFile(const std::string& path);
+    void DemoSyncDisplayMode();
+    bool WriteDemoFile();
+    bool ReadDemoFile(std::string& error);
+    void SetUpAppDataFolder();
+    void StartDemoPlayback();
+    void ReadDemoDisplayMode();
+    void AddDemoMarker(const std::string& name);
+    void ShowMarkerListDialog();
+    void ShowJumpToTimeDialog();
+    void ToggleDemoSound();
+    void DemoControlKey(int ch);
+    void DemoRecordMessage(const MSG& msg);
+    void DemoRecordMouseCrossing(bool entered);
+    void DemoRecordLoadingDone();
 
     // Developer overlays.
     void DrawFpsOverlay();
@@ -283,7 +315,7 @@ public:
     bool mUseFMod = false;
     bool mCommandLineParsed = false;
     bool mHighCharsInEdits = true;
-    HANDLE mInstanceMutex = nullptr;
+    std::unique_ptr<Platform::InstanceLock> mInstanceMutex;
     bool mSingleInstance = true;
     UINT mNotifyMessage = 0;
     uint8_t mAdditiveTable[512];
@@ -441,6 +473,14 @@ public:
 
 private:
     void ShutdownBody();
+    void CheckDemoThread();
+    void ApplyActivation();
+    void DemoWriteRecordHeader(bool shortRecord, int id);
+    bool DemoTakeRecord(int id);
+    bool DemoStreamHolds(int64_t bits);
+    void DemoEndStream();
+    void DemoReplayRecord();
+    void DemoRecordMouse(const MSG& msg);
     void RunFrameRemainder(float fraction, bool countUpdates);
     LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

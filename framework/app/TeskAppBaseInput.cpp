@@ -159,6 +159,8 @@ LRESULT TeskAppBase::QueueMessage(HWND window, UINT message, WPARAM wParam, LPAR
 
     if (mPlayingDemo && message == WM_KEYDOWN)
         DebugKeyDown(key);
+    else if (mPlayingDemo && message == WM_CHAR)
+        DemoControlKey(key);
 
     bool queue = true;
     if (!mMessageQueue.empty() && mMessageQueue.back().message == WM_CLOSE)
@@ -197,6 +199,8 @@ bool TeskAppBase::ProcessQueuedMessages(bool onlyOne)
     {
         MSG msg = mMessageQueue.front();
         mMessageQueue.pop_front();
+        if (mRecordingDemo && !mShutdown)
+            DemoRecordMessage(msg);
         if (!mPlayingDemo)
             HandleQueuedMessage(msg);
         if (msg.message == WM_CLOSE && (msg.hwnd == mHWnd || msg.hwnd == mInvisHWnd))
@@ -255,13 +259,7 @@ void TeskAppBase::HandleQueuedMessage(const MSG& msg)
         break;
     case WM_ACTIVATEAPP:
         if (msg.hwnd == mHWnd && !mCrashed && !mShutdown)
-        {
-            UpdateFocus();
-            if (mActive && !mIsWindowed)
-                WidgetsMarkAllDirty();
-            if (mURLPending && !mActive)
-                URLOpenSucceeded(mPendingURL);
-        }
+            ApplyActivation();
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -297,6 +295,17 @@ void TeskAppBase::HandleQueuedMessage(const MSG& msg)
     }
 }
 
+// Live and replayed activation changes alike: the focus follows, a full screen is redrawn, and a
+// web page opened meanwhile counts as shown once the application lost the activation.
+void TeskAppBase::ApplyActivation()
+{
+    UpdateFocus();
+    if (mActive && !mIsWindowed)
+        WidgetsMarkAllDirty();
+    if (mURLPending && !mActive)
+        URLOpenSucceeded(mPendingURL);
+}
+
 void TeskAppBase::HandleTimerTick()
 {
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
@@ -329,6 +338,7 @@ void TeskAppBase::HandleTimerTick()
                   cursorY >= top && cursorY < bottom;
     if (inside == mMouseIn)
         return;
+    DemoRecordMouseCrossing(inside);
     if (!inside)
     {
         int x = cursorX - left;
@@ -350,6 +360,7 @@ void TeskAppBase::HandleMouseMessage(const MSG& msg)
     WidgetsMouseMove(x, y);
     if (!mMouseIn)
     {
+        DemoRecordMouseCrossing(true);
         mMouseIn = true;
         ApplyCursor();
     }

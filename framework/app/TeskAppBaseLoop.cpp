@@ -65,6 +65,7 @@ bool TeskAppBase::ProcessStep(bool* updated)
         MSG msg;
         while (!mShutdown && windows.PeekMessage(msg))
             windows.DispatchMessage(msg);
+        PollOtherInstance();
         DemoReplayRecords();
         if (!ProcessQueuedMessages(true))
             mUpdateState = 1;
@@ -95,6 +96,8 @@ bool TeskAppBase::ProcessStep(bool* updated)
 
 void TeskAppBase::RunFrameRemainder(float fraction, bool countUpdates)
 {
+    // The frame ends here, also in a fast-forward: the next step pumps and replays due records.
+    mUpdateState = 3;
     mPendingFraction += fraction - 1.0;
     ProcessDeferredDeletes();
     while (mPendingFraction >= 1.0)
@@ -219,7 +222,6 @@ bool TeskAppBase::ProcessFrame(bool allowSleep)
         }
         else if (mUpdateState == 2)
         {
-            mUpdateState = 3;
             RunFrameRemainder(fraction, true);
             if (!paced)
                 mElapsedAcc -= step;
@@ -312,6 +314,9 @@ bool TeskAppBase::UpdateApp()
     {
         mLoaded = true;
         mLoading = false;
+        // The record goes first: the completion handler may read files, and playback must meet
+        // their records after the completion it replays.
+        DemoRecordLoadingDone();
         LoadingThreadCompleted();
     }
 

@@ -43,7 +43,7 @@ HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int 
                                            bool visible, WindowProcedure procedure)
 {
     mWindows.push_back(std::make_unique<Window>(
-        Window{title, x, y, width, height, visible, false, procedure, nullptr, 0, mClock->NowMs()}));
+        Window{title, x, y, width, height, visible, false, procedure, nullptr, 0, mClock->NowMs(), 0}));
     return HandleOf(mWindows.size() - 1);
 }
 
@@ -314,6 +314,18 @@ void HeadlessWindowSystem::InjectKeyUp(HWND window, int key)
 void HeadlessWindowSystem::InjectChar(HWND window, int ch)
 {
     PostMessage(window, WM_CHAR, static_cast<WPARAM>(ch & 0xFF), 1);
+}
+
+void HeadlessWindowSystem::RaiseWindow(HWND window)
+{
+    if (Window* record = Find(window))
+        ++record->raises;
+}
+
+int HeadlessWindowSystem::RaiseCount(HWND window) const
+{
+    Window* record = Find(window);
+    return record != nullptr ? record->raises : 0;
 }
 
 } // namespace Platform

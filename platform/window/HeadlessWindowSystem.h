@@ -56,6 +56,9 @@ public:
     bool PresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitch) override;
     bool SetFullScreen(HWND window, bool fullScreen) override;
     bool IsFullScreen(HWND window) override;
+    // Counts the raises of each window.
+    void RaiseWindow(HWND window) override;
+    int RaiseCount(HWND window) const;
 
     // Injected input. Mouse positions are in the client coordinates of `window`.
     void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -96,6 +99,7 @@ private:
         void* userData;
         uint32_t timerInterval;
         uint32_t lastTimer;
+        int raises;
     };
 
     Window* Find(HWND window) const;

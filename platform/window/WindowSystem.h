@@ -26,6 +26,7 @@
 //   SetFullScreen(window, on)   desktop-sized borderless window (on) or the normal window; the
 //                               desktop mode never changes; false when it cannot
 //   IsFullScreen(window)        whether the window is full screen now
+//   RaiseWindow(window)         restores the window when minimised and brings it to the front
 
 #include <cstdint>
 #include <string>
@@ -70,6 +71,7 @@ public:
     virtual bool PresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitch) = 0;
     virtual bool SetFullScreen(HWND window, bool fullScreen) = 0;
     virtual bool IsFullScreen(HWND window) = 0;
+    virtual void RaiseWindow(HWND window) = 0;
 };
 
 // The backend in use. Until one is installed it is a headless backend on the real clock.

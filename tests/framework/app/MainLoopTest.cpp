@@ -82,25 +82,10 @@ public:
 class MainLoopTest : public ::testing::Test
 {
 protected:
-    // Runs steps until the clock reaches `until`. A real step takes some time even when it does not
-    // sleep: after many steps in which neither the clock nor the update count moved, 1 ms passes.
     void RunUntil(uint32_t until)
     {
-        int still = 0;
-        for (int guard = 0; guard < 10000000 && backend.clock.NowMs() < until; ++guard)
-        {
-            uint32_t before = backend.clock.NowMs();
-            int updates = app.mUpdateCount;
-            app.ProcessStep(nullptr);
-            if (backend.clock.NowMs() != before || app.mUpdateCount != updates)
-                still = 0;
-            else if (++still >= 16)
-            {
-                backend.clock.Advance(1);
-                still = 0;
-            }
-        }
-        ASSERT_GE(backend.clock.NowMs(), until) << "the loop stopped moving time";
+        ASSERT_TRUE(TeskTest::StepUntil(app, backend.clock, [&] { return backend.clock.NowMs() >= until; }))
+            << "the loop stopped moving time";
     }
 
     TeskTest::HeadlessBackend backend;

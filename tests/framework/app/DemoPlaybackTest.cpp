@@ -1,0 +1,209 @@
+// A scripted run recorded through the main loop and played back from its file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoProbe.h"
+#include "Folders.h"
+#include "PlatformFiles.h"
+#include "TempDir.h"
+
+namespace
+{
+
+// Reads files and leaves checkpoints at fixed updates, and logs what it read; the completion of
+// loading reads a file too.
+class ScriptedApp : public Tesk::TeskAppBase
+{
+public:
+    void Update() override
+    {
+        TeskAppBase::Update();
+        if (mUpdateCount == 12 || mUpdateCount == 30)
+            Read(mDataPath);
+        if (mUpdateCount == 20)
+        {
+            DemoCheckpointInt(mUpdateCount * 7);
+            DemoCheckpointString("halfway");
+            mReads.push_back("exists " + std::to_string(FileExists(mDataPath)));
+            int value = mUpdateCount;
+            DemoSyncInt(value);
+            mReads.push_back("value " + std::to_string(value));
+        }
+    }
+
+    void LoadingThreadCompleted() override
+    {
+        ++mCompletions;
+        Read(mLoadPath);
+    }
+
+    void Read(const std::string& path)
+    {
+        Tesk::Buffer buffer;
+        bool found = ReadBufferFromFile(path, buffer);
+        std::string text(buffer.mData.begin(), buffer.mData.begin() + buffer.GetByteCount());
+        mReads.push_back(std::to_string(mUpdateCount) + ": " + (found ? text : "missing"));
+    }
+
+    std::string mDataPath;
+    std::string mLoadPath;
+    std::vector<std::string> mReads;
+    int mCompletions = 0;
+};
+
+// Steps the main loop until shutdown; `script` runs once when its update count is reached.
+struct ScriptedRun : TeskTest::LoggedApp<ScriptedApp>
+{
+    explicit ScriptedRun(TeskTest::HeadlessBackend& backend) : LoggedApp(backend)
+    {
+        app.mProductVersion = "Demo 1.0";
+    }
+
+    void RunToEnd(std::map<int, std::function<void()>> script)
+    {
+        bool ended = TeskTest::StepUntil(
+            app, backend.clock,
+            [&] {
+                auto due = script.find(app.mUpdateCount);
+                if (due != script.end())
+                {
+                    due->second();
+                    script.erase(due);
+                }
+                return app.mShutdown.load();
+            },
+            200000);
+        ASSERT_TRUE(ended) << "the run did not end; update " << app.mUpdateCount;
+    }
+};
+
+class DemoPlaybackTest : public ::testing::Test
+{
+protected:
+    DemoPlaybackTest()
+    {
+        demoPath = dir.File("runs/first.dmo");
+        dataPath = dir.Write("data.txt", "level one");
+        loadPath = dir.Write("load.txt", "loaded");
+    }
+
+    void Record()
+    {
+        ScriptedRun run(backend);
+        run.app.mRecordingDemo = true;
+        run.app.mRunSeed = 4321;
+        run.app.mDemoFileName = demoPath;
+        run.app.mDataPath = dataPath;
+        run.app.mLoadPath = loadPath;
+        run.app.AddDemoMarker("start");
+        Platform::HeadlessWindowSystem& w = backend.windows;
+        HWND window = run.window;
+        run.RunToEnd({
+            {2, [&] { w.InjectMouseMove(window, 50, 60); }},
+            {5, [&] { run.app.mLoadingThreadCompleted = true; }},
+            {8, [&] { w.InjectMouseButton(window, WM_LBUTTONDOWN, 50, 60); }},
+            {9, [&] { w.InjectMouseMove(window, 400, 300); }},
+            {11, [&] { w.InjectMouseButton(window, WM_LBUTTONUP, 401, 299); }},
+            {15, [&] { run.app.AddDemoMarker("middle"); }},
+            {16, [&] { w.InjectKeyDown(window, 'H'); }},
+            {17, [&] { w.InjectChar(window, 'h'); }},
+            {18, [&] { w.InjectKeyUp(window, 'H'); }},
+            {25, [&] { w.InjectWheel(window, -240); }},
+            {70, [&] { w.PostMessage(window, WM_CLOSE, 0, 0); }},
+        });
+        ASSERT_TRUE(run.app.WriteDemoFile());
+        recordedEvents = run.log.mEvents;
+        recordedReads = run.app.mReads;
+        recordedUpdates = run.app.mUpdateCount;
+        EXPECT_EQ(run.app.mCompletions, 1);
+    }
+
+    TeskTest::HeadlessBackend backend;
+    TeskTest::TempDir dir;
+    std::string demoPath;
+    std::string dataPath;
+    std::string loadPath;
+    std::vector<std::string> recordedEvents;
+    std::vector<std::string> recordedReads;
+    int recordedUpdates = 0;
+};
+
+} // namespace
+
+TEST_F(DemoPlaybackTest, AReplayGivesTheSameInputAtTheSameUpdatesAndTheRecordedFileContents)
+{
+    Record();
+    ASSERT_GE(recordedEvents.size(), 8u);
+    ASSERT_TRUE(Platform::DeleteFile(dataPath));
+    ASSERT_TRUE(Platform::WriteWholeFile(loadPath, "changed"));
+
+    ScriptedRun play(backend);
+    play.app.mPlayingDemo = true;
+    play.app.mDemoFileName = demoPath;
+    play.app.mDataPath = dataPath;
+    play.app.mLoadPath = loadPath;
+    play.app.mLoadingThreadCompleted = true;
+    std::string error;
+    ASSERT_TRUE(play.app.ReadDemoFile(error)) << error;
+    EXPECT_EQ(play.app.mRunSeed, 4321u);
+    EXPECT_EQ(play.app.mDemoLength, recordedUpdates);
+    ASSERT_EQ(play.app.mDemoMarkers.size(), 2u);
+    EXPECT_EQ(play.app.mDemoMarkers.back(), (std::pair<std::string, int>{"middle", 15}));
+
+    Platform::HeadlessWindowSystem& w = backend.windows;
+    HWND window = play.window;
+    play.RunToEnd({
+        {3, [&] { w.InjectMouseButton(window, WM_LBUTTONDOWN, 10, 10); }},
+        {4, [&] { w.InjectKeyDown(window, 'Z'); }},
+    });
+
+    EXPECT_EQ(play.log.mEvents, recordedEvents);
+    EXPECT_EQ(play.app.mReads, recordedReads);
+    EXPECT_EQ(play.app.mReads.front(), "5: loaded");
+    EXPECT_EQ(play.app.mReads[1], "12: level one");
+    EXPECT_EQ(play.app.mUpdateCount, recordedUpdates);
+    EXPECT_EQ(play.app.mCompletions, 1);
+    // Everything up to the close was consumed; only the last byte's unused bits remain.
+    EXPECT_LT(play.app.mDemoBuffer.GetBitCount() - play.app.mDemoBuffer.mReadBitPos, 8);
+}
+
+TEST_F(DemoPlaybackTest, EveryCutOfTheFileBeforeTheStreamIsInvalidAndLaterCutsReplayToTheirEnd)
+{
+    Record();
+    std::string bytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(demoPath, &bytes));
+    // Magic, version, seed, the text's length and text, the marker block's length and block, the
+    // update count: the stream starts after them.
+    size_t markerBlock = 4 + (2 + 5 + 4) + (2 + 6 + 4);
+    size_t streamStart = 14 + 8 + 4 + markerBlock + 4;
+    ASSERT_GT(bytes.size(), streamStart);
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+    {
+        std::string path = dir.Write("cut.dmo", bytes.substr(0, cut));
+        ScriptedRun play(backend);
+        play.app.mPlayingDemo = true;
+        play.app.mDemoFileName = path;
+        std::string error;
+        bool read = play.app.ReadDemoFile(error);
+        if (cut <= streamStart)
+        {
+            EXPECT_FALSE(read) << cut;
+            EXPECT_EQ(error, "Invalid demo file.") << cut;
+            continue;
+        }
+        ASSERT_TRUE(read) << cut << " " << error;
+        play.app.mDataPath = dataPath;
+        play.app.mLoadPath = loadPath;
+        play.app.mLoadingThreadCompleted = true;
+        for (int step = 0; step < 400 && !play.app.mShutdown; ++step)
+        {
+            play.app.DemoReplayRecords();
+            play.app.UpdateApp();
+        }
+        EXPECT_LE(play.app.mDemoBuffer.mReadBitPos, play.app.mDemoBuffer.GetBitCount()) << cut;
+    }
+}

@@ -1,7 +1,10 @@
 #include "HeadlessWindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "MaskCursor.h"
 
 namespace Platform
 {
@@ -22,7 +25,8 @@ bool IsMouseButtonMessage(UINT message)
 } // namespace
 
 HeadlessWindowSystem::HeadlessWindowSystem(AppClock* clock, int screenWidth, int screenHeight)
-    : mClock(clock), mScreenWidth(screenWidth), mScreenHeight(screenHeight)
+    : mClock(clock), mScreenWidth(screenWidth), mScreenHeight(screenHeight), mWorkRight(screenWidth),
+      mWorkBottom(screenHeight)
 {
     if (mClock == nullptr)
     {
@@ -42,6 +46,7 @@ HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND window) const
 HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int y, int width, int height,
                                            bool visible, WindowProcedure procedure)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     mWindows.push_back(std::make_unique<Window>(
         Window{title, x, y, width, height, visible, false, procedure, nullptr, 0, mClock->NowMs()}));
     return HandleOf(mWindows.size() - 1);
@@ -56,8 +61,11 @@ void HeadlessWindowSystem::DestroyAppWindow(HWND window)
         record->procedure(window, WM_DESTROY, 0, 0);
     if (mCapture == window)
         mCapture = nullptr;
+    if (mActive == window)
+        mActive = nullptr;
     for (auto it = mQueue.begin(); it != mQueue.end();)
         it = it->hwnd == window ? mQueue.erase(it) : it + 1;
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     mWindows[reinterpret_cast<uintptr_t>(window) - 1].reset();
 }
 
@@ -125,6 +133,7 @@ void HeadlessWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
 
 void HeadlessWindowSystem::GetCursorPos(int& x, int& y)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     x = mCursorX;
     y = mCursorY;
 }
@@ -148,6 +157,7 @@ bool HeadlessWindowSystem::GetRestoredPosition(HWND window, int& x, int& y)
 
 void HeadlessWindowSystem::MoveWindow(HWND window, int x, int y)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     Window* record = Find(window);
     if (record == nullptr)
         return;
@@ -225,6 +235,156 @@ bool HeadlessWindowSystem::IsFullScreen(HWND window)
     return record != nullptr && record->fullScreen;
 }
 
+void HeadlessWindowSystem::GetWorkArea(int& left, int& top, int& right, int& bottom)
+{
+    left = mWorkLeft;
+    top = mWorkTop;
+    right = mWorkRight;
+    bottom = mWorkBottom;
+}
+
+void HeadlessWindowSystem::SetWorkArea(int left, int top, int right, int bottom)
+{
+    mWorkLeft = left;
+    mWorkTop = top;
+    mWorkRight = right;
+    mWorkBottom = bottom;
+}
+
+void HeadlessWindowSystem::PlaceWindow(HWND window, int x, int y, int clientWidth, int clientHeight)
+{
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    Window* record = Find(window);
+    if (record == nullptr)
+        return;
+    bool resized = record->width != clientWidth || record->height != clientHeight;
+    record->width = clientWidth;
+    record->height = clientHeight;
+    MoveWindow(window, x, y);
+    if (resized)
+        PostMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
+}
+
+void HeadlessWindowSystem::ResizeWindow(HWND window, int width, int height)
+{
+    if (Window* record = Find(window))
+        PlaceWindow(window, record->x, record->y, width, height);
+}
+
+bool HeadlessWindowSystem::GetClientSize(HWND window, int& width, int& height)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return false;
+    width = record->width;
+    height = record->height;
+    return true;
+}
+
+void HeadlessWindowSystem::ShowAppWindow(HWND window, int command)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return;
+    record->visible = command != SW_HIDE;
+    if (command == SW_HIDE)
+    {
+        if (mActive == window)
+            mActive = nullptr;
+    }
+    else if (command != SW_SHOWNOACTIVATE)
+        mActive = window;
+}
+
+HCURSOR HeadlessWindowSystem::LoadSystemCursor(int id)
+{
+    if (id != IDC_ARROW && id != IDC_HAND && id != IDC_IBEAM)
+        return nullptr;
+    for (const auto& cursor : mCursors)
+        if (cursor && cursor->systemId == id)
+            return reinterpret_cast<HCURSOR>(cursor.get());
+    mCursors.push_back(std::make_unique<Cursor>());
+    mCursors.back()->systemId = id;
+    return reinterpret_cast<HCURSOR>(mCursors.back().get());
+}
+
+HCURSOR HeadlessWindowSystem::CreateMaskCursor(const uint8_t* andMask, const uint8_t* xorMask, int width,
+                                               int height, int hotX, int hotY)
+{
+    if (andMask == nullptr || xorMask == nullptr || MaskCursorBytes(width, height) == 0)
+        return nullptr;
+    auto cursor = std::make_unique<Cursor>();
+    cursor->width = width;
+    cursor->height = height;
+    cursor->hotX = std::clamp(hotX, 0, width - 1);
+    cursor->hotY = std::clamp(hotY, 0, height - 1);
+    cursor->pixels = MaskCursorPixels(andMask, xorMask, width, height);
+    mCursors.push_back(std::move(cursor));
+    return reinterpret_cast<HCURSOR>(mCursors.back().get());
+}
+
+void HeadlessWindowSystem::DestroyCursor(HCURSOR cursor)
+{
+    for (auto& owned : mCursors)
+        if (owned && reinterpret_cast<HCURSOR>(owned.get()) == cursor && owned->systemId == 0)
+        {
+            if (mCursor == cursor)
+                mCursor = nullptr;
+            owned.reset();
+        }
+}
+
+const HeadlessWindowSystem::Cursor* HeadlessWindowSystem::FindCursor(HCURSOR cursor) const
+{
+    for (const auto& owned : mCursors)
+        if (owned && reinterpret_cast<HCURSOR>(owned.get()) == cursor)
+            return owned.get();
+    return nullptr;
+}
+
+int HeadlessWindowSystem::LiveCursorCount() const
+{
+    return static_cast<int>(std::count_if(mCursors.begin(), mCursors.end(),
+                                          [](const auto& owned) { return owned && owned->systemId == 0; }));
+}
+
+bool HeadlessWindowSystem::SetClipboardText(const std::string& text)
+{
+    mClipboard = text;
+    return true;
+}
+
+void HeadlessWindowSystem::WarpPointer(HWND window, int x, int y)
+{
+    Window* record = Find(window);
+    if (record == nullptr || record->width <= 0 || record->height <= 0)
+        return;
+    x = std::clamp(x, 0, record->width - 1);
+    y = std::clamp(y, 0, record->height - 1);
+    mWarps.push_back(Warp{window, x, y});
+    SetCursorScreenPos(record->x + x, record->y + y);
+}
+
+bool HeadlessWindowSystem::IsPointerInside(HWND window)
+{
+    Window* record = Find(window);
+    return record != nullptr && WindowFromPoint(mCursorX, mCursorY) == window;
+}
+
+bool HeadlessWindowSystem::GetPointerInClient(HWND window, int& x, int& y, int& clientWidth,
+                                              int& clientHeight)
+{
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    Window* record = Find(window);
+    if (record == nullptr)
+        return false;
+    x = mCursorX - record->x;
+    y = mCursorY - record->y;
+    clientWidth = record->width;
+    clientHeight = record->height;
+    return true;
+}
+
 void HeadlessWindowSystem::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_MOUSEMOVE && !mQueue.empty())
@@ -246,6 +406,7 @@ WPARAM HeadlessWindowSystem::MouseKeyState() const
 
 void HeadlessWindowSystem::SetCursorScreenPos(int x, int y)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     mCursorX = x;
     mCursorY = y;
 }

@@ -32,16 +32,8 @@ void TeskAppBase::SetDrawToVideoMemory(bool on)
     mDrawToVideoMemory = on;
 }
 
-int TeskAppBase::InitDisplay()
-{
-    return 1;
-}
-
 void TeskAppBase::RestoreDisplaySettings() {}
 void TeskAppBase::StartCursorThread() {}
-
-// Presenting is the display back end's work; without it there is nothing to present.
-void TeskAppBase::Redraw(Rect*) {}
 
 void TeskAppBase::StartLoadingThread()
 {

@@ -60,8 +60,9 @@ DDImage::DDImage()
     Init();
 }
 
+// With no display yet (tools, tests) the image belongs to the global application like any other.
 DDImage::DDImage(DDInterface* display)
-    : MemoryImage(display != nullptr ? display->mApp : nullptr), mDDInterface(display)
+    : MemoryImage(display != nullptr ? display->mApp : gTeskAppBase), mDDInterface(display)
 {
     Init();
 }
@@ -312,16 +313,12 @@ void DDImage::UpdateAlphaFlags()
 
 void DDImage::Create(int width, int height)
 {
-    FreeBits();
-    FreePalette();
-    if (PixelCount(width, height) < 0)
-    {
-        width = 0;
-        height = 0;
-    }
-    mWidth = width;
-    mHeight = height;
-    NotifyBitsChanged();
+    // Unlike a plain memory image, the alpha flags stay as they are.
+    const bool hasTrans = mHasTrans;
+    const bool hasAlpha = mHasAlpha;
+    MemoryImage::Create(width, height);
+    mHasTrans = hasTrans;
+    mHasAlpha = hasAlpha;
 }
 
 void DDImage::DiscardBits()
@@ -378,6 +375,23 @@ bool DDImage::ConvertToPalette()
     if (converted)
         DeleteSurface();
     return converted;
+}
+
+DDImage::SurfaceWrite DDImage::BeginSurfaceWrite()
+{
+    // An image that can hold no surface is drawn in memory instead of not at all.
+    if (GetSurface() == nullptr)
+        return SurfaceWrite::InMemory;
+    if (!LockSurface())
+        return SurfaceWrite::Skipped;
+    SettleBits();
+    return SurfaceWrite::Locked;
+}
+
+void DDImage::EndSurfaceWrite()
+{
+    UnlockSurface();
+    DeleteMemoryCopies();
 }
 
 int DDImage::LockedFormatId() const
@@ -470,47 +484,38 @@ void DDImage::FillSpansWithCoverage(const Span* spans, int count, const Color* c
             }
         }
     }
-    UnlockSurface();
-    DeleteMemoryCopies();
+    EndSurfaceWrite();
 }
 
 void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3* matrix, const Rect* clip,
                          const Color* color, int drawMode, const Rect* srcRect, bool linearFilter)
 {
     src->mDrawn = true;
-    if (GetSurface() == nullptr)
-    {
+    const SurfaceWrite write = BeginSurfaceWrite();
+    if (write == SurfaceWrite::InMemory)
         MemoryImage::BlitMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, linearFilter);
+    if (write != SurfaceWrite::Locked)
         return;
-    }
-    if (!LockSurface())
-        return;
-    SettleBits();
     // A 16-bit layout the rasteriser has no target for is left undrawn.
     if (const int format = LockedFormatId(); format != 0)
         BlitMatrixToBits(src, x, y, matrix, clip, color, drawMode, srcRect, mLockedDesc.lpSurface,
                          mLockedDesc.lPitch, format, linearFilter);
-    UnlockSurface();
-    DeleteMemoryCopies();
+    EndSurfaceWrite();
 }
 
 void DDImage::BlitTriangles(Image* src, const TriVertex (*triangles)[3], int count, const Rect* clip,
                             const Color* color, int drawMode, float tx, float ty, bool linearFilter)
 {
     src->mDrawn = true;
-    if (GetSurface() == nullptr)
-    {
+    const SurfaceWrite write = BeginSurfaceWrite();
+    if (write == SurfaceWrite::InMemory)
         MemoryImage::BlitTriangles(src, triangles, count, clip, color, drawMode, tx, ty, linearFilter);
+    if (write != SurfaceWrite::Locked)
         return;
-    }
-    if (!LockSurface())
-        return;
-    SettleBits();
     if (const int format = LockedFormatId(); format != 0)
         BlitTrianglesToBits(src, triangles, count, clip, color, drawMode, mLockedDesc.lpSurface,
                             mLockedDesc.lPitch, format, tx, ty, linearFilter);
-    UnlockSurface();
-    DeleteMemoryCopies();
+    EndSurfaceWrite();
 }
 
 } // namespace Tesk

@@ -64,7 +64,16 @@ public:
     void DeleteMemoryCopies();
 
 private:
+    enum class SurfaceWrite
+    {
+        InMemory, // no surface can be made: the memory copy is drawn instead
+        Skipped,  // the surface cannot be locked: nothing is drawn
+        Locked,   // draw into mLockedDesc, then EndSurfaceWrite
+    };
+
     void Init();
+    SurfaceWrite BeginSurfaceWrite();
+    void EndSurfaceWrite();
     void ReleaseSurface();
     // The pixel-format id the software rasteriser draws into the locked surface with; 0: none.
     int LockedFormatId() const;

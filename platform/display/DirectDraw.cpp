@@ -513,7 +513,7 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, DDSurface** out)
     const DWORD caps = desc->ddsCaps.dwCaps;
     const DisplaySettings& settings = GetDisplaySettings();
     if (settings.failCreate != 0 && (caps & settings.failCreate) == settings.failCreate)
-        return DDERR_GENERIC;
+        return DDERR_OUTOFMEMORY;
 
     int width = static_cast<int>(desc->dwWidth);
     int height = static_cast<int>(desc->dwHeight);
@@ -594,9 +594,20 @@ HRESULT DirectDraw::GetMonitorFrequency(DWORD* hz)
 // The beam runs over the screen's rows and then a blank of a twentieth of them, once per refresh.
 HRESULT DirectDraw::GetScanLine(DWORD* line)
 {
-    const DisplaySettings& settings = GetDisplaySettings();
+    DisplaySettings& settings = GetDisplaySettings();
     if (line == nullptr)
         return DDERR_INVALIDPARAMS;
+    if (settings.scanLinesScripted)
+    {
+        if (settings.scanLineScript.empty())
+            return DDERR_UNSUPPORTED;
+        const int scripted = settings.scanLineScript.front();
+        settings.scanLineScript.pop_front();
+        if (scripted < 0)
+            return DDERR_VERTICALBLANKINPROGRESS;
+        *line = static_cast<DWORD>(scripted);
+        return DD_OK;
+    }
     if (!settings.scanLinesWork || settings.refreshRate <= 0)
         return DDERR_UNSUPPORTED;
     const int64_t period = 1000000 / settings.refreshRate;

@@ -7,12 +7,15 @@
 //   refreshRate          what the monitor frequency query answers; 0 makes the query fail
 //   videoMemoryBytes     room for video-memory surfaces; creation beyond it runs out of memory
 //   scanLinesWork        false: the scan-line query fails (a device that reports no beam)
-//   failCreate           creation fails (DDERR_GENERIC) for every surface description whose caps
+//   scanLinesScripted    the query answers the lines of scanLineScript in order (-1: the vertical
+//                        blank) and fails once they are used up
+//   failCreate           creation fails (out of memory) for every surface description whose caps
 //                        contain all of these bits (0: none fails)
 //   failDirectDraw, failExclusive, failDisplayMode, failLock, lostSurfaces: the named step fails;
 //                        lost surfaces answer DDERR_SURFACELOST to blits, flips and locks
 
 #include <cstdint>
+#include <deque>
 
 namespace Platform
 {
@@ -24,6 +27,8 @@ struct DisplaySettings
     int refreshRate = 60;
     uint64_t videoMemoryBytes = 64ull << 20;
     bool scanLinesWork = true;
+    bool scanLinesScripted = false;
+    std::deque<int> scanLineScript;
     uint32_t failCreate = 0;
     bool failDirectDraw = false;
     bool failExclusive = false;

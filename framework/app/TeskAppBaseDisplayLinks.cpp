@@ -1,38 +1,68 @@
-// Every call the window code makes into the display interface, kept in one place. Until the
-// display back end provides them, the application has no display interface: no screen image, no
-// gamma control and no software cursor.
+// Every call the window code makes into the display interface, kept in one place.
+#include "DDImage.h"
 #include "DDInterface.h"
 #include "TeskAppBase.h"
 
 namespace Tesk
 {
 
-void TeskAppBase::CreateDisplayInterface() {}
+void TeskAppBase::CreateDisplayInterface()
+{
+    mDDInterface = new DDInterface(this);
+}
 
 Image* TeskAppBase::DisplayScreenImage()
 {
-    return nullptr;
+    return mDDInterface != nullptr ? mDDInterface->GetScreenImage() : nullptr;
 }
 
 bool TeskAppBase::DisplayHasGammaControl()
 {
-    return false;
+    return mDDInterface != nullptr && mDDInterface->mGammaControl != nullptr;
 }
 
-void TeskAppBase::DisplaySetGammaRamp(const uint16_t[3][256]) {}
+void TeskAppBase::DisplaySetGammaRamp(const uint16_t ramp[3][256])
+{
+    DDGAMMARAMP table;
+    for (int i = 0; i < 256; ++i)
+    {
+        table.red[i] = ramp[0][i];
+        table.green[i] = ramp[1][i];
+        table.blue[i] = ramp[2][i];
+    }
+    mDDInterface->mGammaControl->SetGammaRamp(0, &table);
+}
 
 int TeskAppBase::DisplayMillisPerFrame()
 {
-    return 16;
+    return mDDInterface != nullptr ? mDDInterface->mMillisPerFrame.load() : 16;
 }
 
-void TeskAppBase::DisplayCursorPosition(int&, int&) {}
-void TeskAppBase::DisplayMoveCursor(int, int) {}
-void TeskAppBase::DisplaySetPendingCursor(int, int) {}
+void TeskAppBase::DisplayCursorPosition(int& x, int& y)
+{
+    if (mDDInterface == nullptr)
+        return;
+    x = mDDInterface->mCursorX;
+    y = mDDInterface->mCursorY;
+}
+
+void TeskAppBase::DisplayMoveCursor(int x, int y)
+{
+    if (mDDInterface != nullptr)
+        mDDInterface->SetCursorPos(x, y);
+}
+
+void TeskAppBase::DisplaySetPendingCursor(int x, int y)
+{
+    if (mDDInterface == nullptr)
+        return;
+    mDDInterface->mCursorX = x;
+    mDDInterface->mCursorY = y;
+}
 
 std::string TeskAppBase::DisplayErrorText()
 {
-    return std::string();
+    return mDDInterface != nullptr ? mDDInterface->mErrorString : std::string();
 }
 
 } // namespace Tesk

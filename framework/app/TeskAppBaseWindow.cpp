@@ -87,10 +87,7 @@ void TeskAppBase::MakeWindow()
         }
     }
 
-    // Full screen here is the desktop-sized borderless window; refusing it is refusing the mode.
-    int result = RESULT_EXCLUSIVE_FAIL;
-    if (mInWindow || windows.SetFullScreen(mHWnd, true))
-        result = InitDisplay();
+    int result = InitDisplay();
 
     if (windowWanted && result == RESULT_INVALID_COLORDEPTH)
     {
@@ -217,11 +214,6 @@ void TeskAppBase::SetDrawToVideoMemory(bool on)
     mDrawToVideoMemory = on;
 }
 
-int TeskAppBase::InitDisplay()
-{
-    return 1;
-}
-
 // The desktop's display mode is never changed here, so there is nothing to restore.
 void TeskAppBase::RestoreDisplaySettings()
 {
@@ -242,9 +234,6 @@ void TeskAppBase::SetGamma(float level)
     BuildGammaRamp(ramp, gamma, gamma, 1.0f);
     DisplaySetGammaRamp(ramp);
 }
-
-// Presenting is the display back end's work; without it there is nothing to present.
-void TeskAppBase::Redraw(Rect*) {}
 
 void TeskAppBase::StartLoadingThread()
 {

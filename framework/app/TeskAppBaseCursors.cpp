@@ -109,7 +109,9 @@ void TeskAppBase::CursorThreadProc()
             else
                 DisplaySetPendingCursor(x, y);
         }
-        Platform::SleepMilliseconds(10);
+        // 10 ms between looks, in steps that notice a shutdown at once.
+        for (int slept = 0; slept < 10 && !mShutdown; ++slept)
+            Platform::SleepMilliseconds(1);
     }
     mCursorThreadRunning = false;
 }

@@ -170,6 +170,9 @@ void SdlWindowSystem::PumpEvents()
         HWND window = HandleOfSdl(EventWindowId(event));
         if (window == nullptr)
             continue;
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            Repaint(*Find(window));
         messages.clear();
         mTranslator.Translate(event, window, mClock.NowMs(), messages);
         for (const MSG& msg : messages)
@@ -283,8 +286,8 @@ bool SdlWindowSystem::GetRestoredPosition(HWND window, int& x, int& y)
     if (record == nullptr || record->sdl == nullptr)
         return false;
     Uint32 flags = SDL_GetWindowFlags(record->sdl);
-    if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)) !=
-        0)
+    if (record->fullScreen ||
+        (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN)) != 0)
         return false;
     SDL_GetWindowPosition(record->sdl, &x, &y);
     return true;
@@ -395,29 +398,61 @@ bool SdlWindowSystem::PresentFrame(HWND window, const uint32_t* pixels, int widt
         // The renderer letterboxes the picture and gives mouse events in its pixels.
         SDL_RenderSetLogicalSize(record->renderer, width, height);
     }
-    std::lock_guard<std::mutex> guard(mPointerLock);
-    record->width = width;
-    record->height = height;
-    return SDL_UpdateTexture(record->texture, nullptr, pixels, pitch) == 0 &&
-           SDL_SetRenderDrawColor(record->renderer, 0, 0, 0, 255) == 0 &&
-           SDL_RenderClear(record->renderer) == 0 &&
-           SDL_RenderCopy(record->renderer, record->texture, nullptr, nullptr) == 0 &&
-           (SDL_RenderPresent(record->renderer), true);
+    {
+        std::lock_guard<std::mutex> guard(mPointerLock);
+        record->width = width;
+        record->height = height;
+    }
+    return SDL_UpdateTexture(record->texture, nullptr, pixels, pitch) == 0 && Repaint(*record);
 }
 
+bool SdlWindowSystem::Repaint(Window& record)
+{
+    if (record.renderer == nullptr || record.texture == nullptr)
+        return false;
+    if (SDL_SetRenderDrawColor(record.renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(record.renderer) != 0 ||
+        SDL_RenderCopy(record.renderer, record.texture, nullptr, nullptr) != 0)
+        return false;
+    SDL_RenderPresent(record.renderer);
+    return true;
+}
+
+// Full screen is a borderless window over the whole desktop, placed and sized by us rather than
+// asked of the window manager, so it is the same with any manager or none.
 bool SdlWindowSystem::SetFullScreen(HWND window, bool fullScreen)
 {
     Window* record = Find(window);
     if (record == nullptr || record->sdl == nullptr)
         return false;
-    return SDL_SetWindowFullscreen(record->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (fullScreen == record->fullScreen)
+        return true;
+    if (fullScreen)
+    {
+        SDL_Rect desktop{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+            return false;
+        SDL_GetWindowPosition(record->sdl, &record->restoreX, &record->restoreY);
+        SDL_GetWindowSize(record->sdl, &record->restoreWidth, &record->restoreHeight);
+        SDL_SetWindowBordered(record->sdl, SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(record->sdl, SDL_TRUE);
+        SDL_SetWindowSize(record->sdl, desktop.w, desktop.h);
+        SDL_SetWindowPosition(record->sdl, desktop.x, desktop.y);
+    }
+    else
+    {
+        SDL_SetWindowAlwaysOnTop(record->sdl, SDL_FALSE);
+        SDL_SetWindowBordered(record->sdl, SDL_TRUE);
+        SDL_SetWindowSize(record->sdl, record->restoreWidth, record->restoreHeight);
+        SDL_SetWindowPosition(record->sdl, record->restoreX, record->restoreY);
+    }
+    record->fullScreen = fullScreen;
+    return true;
 }
 
 bool SdlWindowSystem::IsFullScreen(HWND window)
 {
     Window* record = Find(window);
-    return record != nullptr && record->sdl != nullptr &&
-           (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return record != nullptr && record->fullScreen;
 }
 
 void SdlWindowSystem::GetWorkArea(int& left, int& top, int& right, int& bottom)

@@ -89,12 +89,20 @@ private:
         void* userData = nullptr;
         uint32_t timerInterval = 0;
         uint32_t lastTimer = 0;
+        bool fullScreen = false;
+        // The window's place before it went full screen.
+        int restoreX = 0;
+        int restoreY = 0;
+        int restoreWidth = 0;
+        int restoreHeight = 0;
     };
 
     SdlWindowSystem() = default;
     Window* Find(HWND window) const;
     HWND HandleOfSdl(uint32_t windowId) const;
     void PumpEvents();
+    // Shows the window's last frame again (after an expose or a size change).
+    bool Repaint(Window& record);
     void PostMessage(const MSG& msg);
     // The pointer's window position in picture pixels (through the letterbox when full screen).
     void WindowToPicture(const Window& record, int& x, int& y) const;

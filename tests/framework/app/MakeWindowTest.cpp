@@ -7,6 +7,7 @@
 #include "DisplaySettings.h"
 #include "HeadlessApp.h"
 #include "SoundManager.h"
+#include "WidgetManager.h"
 
 using namespace Tesk;
 
@@ -206,4 +207,26 @@ TEST_F(MakeWindowTest, LoadingCompletesOnceOnTheMainThread)
     EXPECT_EQ(app.mCompletedOnThread, std::this_thread::get_id());
     EXPECT_TRUE(app.mLoaded);
     EXPECT_EQ(app.GetLoadingThreadProgress(), 1.0);
+}
+
+TEST_F(MakeWindowTest, MouseMappingUsesTheClientAreaWhileInAWindow)
+{
+    ScreenApp app;
+    app.mNoMusic = true;
+    app.Init();
+    // The user made the window half as big: client pixels count double in the game.
+    backend.windows.ResizeWindow(app.mHWnd, 640, 400);
+    int x = 100;
+    int y = 50;
+    app.mWidgetManager->MapMouseToGame(&x, &y);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 100);
+
+    app.SwitchWindowed(false);
+    backend.windows.ResizeWindow(app.mHWnd, 640, 400);
+    x = 100;
+    y = 50;
+    app.mWidgetManager->MapMouseToGame(&x, &y);
+    EXPECT_EQ(x, 100) << "full screen maps through the presentation rectangle";
+    EXPECT_EQ(y, 50);
 }

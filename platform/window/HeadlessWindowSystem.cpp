@@ -47,8 +47,8 @@ HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int 
                                            bool visible, WindowProcedure procedure)
 {
     std::lock_guard<std::recursive_mutex> guard(mPointerLock);
-    mWindows.push_back(std::make_unique<Window>(
-        Window{title, x, y, width, height, visible, false, procedure, nullptr, 0, mClock->NowMs()}));
+    mWindows.push_back(
+        std::make_unique<Window>(Window{title, x, y, width, height, visible, false, procedure, nullptr}));
     return HandleOf(mWindows.size() - 1);
 }
 
@@ -63,8 +63,7 @@ void HeadlessWindowSystem::DestroyAppWindow(HWND window)
         mCapture = nullptr;
     if (mActive == window)
         mActive = nullptr;
-    for (auto it = mQueue.begin(); it != mQueue.end();)
-        it = it->hwnd == window ? mQueue.erase(it) : it + 1;
+    mQueue.Forget(window);
     std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     mWindows[reinterpret_cast<uintptr_t>(window) - 1].reset();
 }
@@ -83,25 +82,7 @@ void* HeadlessWindowSystem::GetUserData(HWND window)
 
 bool HeadlessWindowSystem::PeekMessage(MSG& out)
 {
-    if (!mQueue.empty())
-    {
-        out = mQueue.front();
-        mQueue.pop_front();
-        return true;
-    }
-    // Like the system, a timer only reports when nothing else waits, and missed ticks merge.
-    uint32_t now = mClock->NowMs();
-    for (size_t i = 0; i < mWindows.size(); ++i)
-    {
-        Window* record = mWindows[i].get();
-        if (record == nullptr || record->timerInterval == 0 ||
-            now - record->lastTimer < record->timerInterval)
-            continue;
-        record->lastTimer = now;
-        out = MSG{HandleOf(i), WM_TIMER, 1, 0};
-        return true;
-    }
-    return false;
+    return mQueue.Take(out, mClock->NowMs());
 }
 
 LRESULT HeadlessWindowSystem::DispatchMessage(const MSG& msg)
@@ -114,21 +95,14 @@ LRESULT HeadlessWindowSystem::DispatchMessage(const MSG& msg)
 
 LRESULT HeadlessWindowSystem::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
-    // Alt+F4 and the close command close the window, as the system's default processing does.
-    if (message == WM_SYSKEYDOWN && wParam == static_cast<WPARAM>(VK_F4))
-        PostMessage(window, WM_CLOSE, 0, 0);
-    else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
-        PostMessage(window, WM_CLOSE, 0, 0);
+    mQueue.DefaultProcessing(window, message, wParam);
     return 0;
 }
 
 void HeadlessWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
 {
-    if (Window* record = Find(window))
-    {
-        record->timerInterval = intervalMs;
-        record->lastTimer = mClock->NowMs();
-    }
+    if (Find(window) != nullptr)
+        mQueue.SetTimer(window, intervalMs, mClock->NowMs());
 }
 
 void HeadlessWindowSystem::GetCursorPos(int& x, int& y)
@@ -387,16 +361,7 @@ bool HeadlessWindowSystem::GetPointerInClient(HWND window, int& x, int& y, int& 
 
 void HeadlessWindowSystem::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_MOUSEMOVE && !mQueue.empty())
-    {
-        MSG& last = mQueue.back();
-        if (last.message == WM_MOUSEMOVE && last.hwnd == window && last.wParam == wParam)
-        {
-            last.lParam = lParam;
-            return;
-        }
-    }
-    mQueue.push_back(MSG{window, message, wParam, lParam});
+    mQueue.Post(MSG{window, message, wParam, lParam});
 }
 
 WPARAM HeadlessWindowSystem::MouseKeyState() const

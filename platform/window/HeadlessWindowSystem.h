@@ -6,12 +6,12 @@
 // Presented frames are kept (the last one per system) for tests to read back, and so are the cursor
 // shown, the clipboard and every pointer warp.
 
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "WindowMessageQueue.h"
 #include "WindowSystem.h"
 
 namespace Platform
@@ -92,7 +92,7 @@ public:
     // Resizes the client area as a user would, with the WM_SIZE the system sends.
     void ResizeWindow(HWND window, int width, int height);
 
-    size_t PendingMessageCount() const { return mQueue.size(); }
+    size_t PendingMessageCount() const { return mQueue.Size(); }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return mMessageBoxes; }
     HWND CaptureWindow() const { return mCapture; }
     bool IsWindow(HWND window) const { return Find(window) != nullptr; }
@@ -140,8 +140,6 @@ private:
         bool fullScreen;
         WindowProcedure procedure;
         void* userData;
-        uint32_t timerInterval;
-        uint32_t lastTimer;
     };
 
     Window* Find(HWND window) const;
@@ -154,7 +152,7 @@ private:
     // Guards the window list, window places and the pointer against the cursor thread's reads.
     mutable std::recursive_mutex mPointerLock;
     std::vector<std::unique_ptr<Window>> mWindows;
-    std::deque<MSG> mQueue;
+    WindowMessageQueue mQueue;
     int mCursorX = 0;
     int mCursorY = 0;
     WPARAM mButtons = 0;

@@ -92,7 +92,6 @@ HWND SdlWindowSystem::CreateAppWindow(const std::string& title, int x, int y, in
 {
     auto record = std::make_unique<Window>();
     record->procedure = procedure;
-    record->lastTimer = mClock.NowMs();
     if (width > 0 && height > 0)
     {
         Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -120,8 +119,7 @@ void SdlWindowSystem::DestroyAppWindow(HWND window)
         return;
     if (record->procedure != nullptr)
         record->procedure(window, WM_DESTROY, 0, 0);
-    for (auto it = mQueue.begin(); it != mQueue.end();)
-        it = it->hwnd == window ? mQueue.erase(it) : it + 1;
+    mQueue.Forget(window);
     if (record->texture != nullptr)
         SDL_DestroyTexture(record->texture);
     if (record->renderer != nullptr)
@@ -144,21 +142,6 @@ void* SdlWindowSystem::GetUserData(HWND window)
 {
     Window* record = Find(window);
     return record != nullptr ? record->userData : nullptr;
-}
-
-void SdlWindowSystem::PostMessage(const MSG& msg)
-{
-    // Mouse moves coalesce like the system queue's.
-    if (msg.message == WM_MOUSEMOVE && !mQueue.empty())
-    {
-        MSG& last = mQueue.back();
-        if (last.message == WM_MOUSEMOVE && last.hwnd == msg.hwnd && last.wParam == msg.wParam)
-        {
-            last.lParam = msg.lParam;
-            return;
-        }
-    }
-    mQueue.push_back(msg);
 }
 
 void SdlWindowSystem::PumpEvents()
@@ -184,33 +167,16 @@ void SdlWindowSystem::PumpEvents()
                 mPointerX = GET_X_LPARAM(msg.lParam);
                 mPointerY = GET_Y_LPARAM(msg.lParam);
             }
-            PostMessage(msg);
+            mQueue.Post(msg);
         }
     }
 }
 
 bool SdlWindowSystem::PeekMessage(MSG& out)
 {
-    if (mQueue.empty())
+    if (mQueue.Size() == 0)
         PumpEvents();
-    if (!mQueue.empty())
-    {
-        out = mQueue.front();
-        mQueue.pop_front();
-        return true;
-    }
-    uint32_t now = mClock.NowMs();
-    for (size_t i = 0; i < mWindows.size(); ++i)
-    {
-        Window* record = mWindows[i].get();
-        if (record == nullptr || record->timerInterval == 0 ||
-            now - record->lastTimer < record->timerInterval)
-            continue;
-        record->lastTimer = now;
-        out = MSG{HandleOf(i), WM_TIMER, 100, 0};
-        return true;
-    }
-    return false;
+    return mQueue.Take(out, mClock.NowMs());
 }
 
 LRESULT SdlWindowSystem::DispatchMessage(const MSG& msg)
@@ -223,19 +189,14 @@ LRESULT SdlWindowSystem::DispatchMessage(const MSG& msg)
 
 LRESULT SdlWindowSystem::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
-    if ((message == WM_SYSKEYDOWN && wParam == static_cast<WPARAM>(VK_F4)) ||
-        (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))
-        PostMessage(MSG{window, WM_CLOSE, 0, 0});
+    mQueue.DefaultProcessing(window, message, wParam);
     return 0;
 }
 
 void SdlWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
 {
-    if (Window* record = Find(window))
-    {
-        record->timerInterval = intervalMs;
-        record->lastTimer = mClock.NowMs();
-    }
+    if (Find(window) != nullptr)
+        mQueue.SetTimer(window, intervalMs, mClock.NowMs());
 }
 
 void SdlWindowSystem::WindowToPicture(const Window& record, int& x, int& y) const

@@ -7,13 +7,13 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "SdlEventTranslator.h"
+#include "WindowMessageQueue.h"
 #include "WindowSystem.h"
 
 namespace Platform
@@ -87,8 +87,6 @@ private:
         int height = 0;
         WindowProcedure procedure = nullptr;
         void* userData = nullptr;
-        uint32_t timerInterval = 0;
-        uint32_t lastTimer = 0;
         bool fullScreen = false;
         // The window's place before it went full screen.
         int restoreX = 0;
@@ -103,14 +101,13 @@ private:
     void PumpEvents();
     // Shows the window's last frame again (after an expose or a size change).
     bool Repaint(Window& record);
-    void PostMessage(const MSG& msg);
     // The pointer's window position in picture pixels (through the letterbox when full screen).
     void WindowToPicture(const Window& record, int& x, int& y) const;
 
     SystemClock mClock;
     SdlEventTranslator mTranslator;
     std::vector<std::unique_ptr<Window>> mWindows;
-    std::deque<MSG> mQueue;
+    WindowMessageQueue mQueue;
     std::vector<SDL_Cursor*> mSystemCursors;
     // The pointer as the last event placed it, in the client coordinates of `mPointerWindow`: the
     // cursor thread reads it without touching the display connection.

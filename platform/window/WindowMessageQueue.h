@@ -4,6 +4,7 @@
 // of the same window with the same buttons replaces it. A timer reports WM_TIMER only when nothing
 // else waits, and missed ticks merge.
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
     void SetTimer(HWND window, uint32_t intervalMs, uint32_t nowMs);
     // The default processing of a message: Alt+F4 and the close command post WM_CLOSE.
     void DefaultProcessing(HWND window, UINT message, WPARAM wParam);
-    size_t Size() const { return mQueue.size(); }
+    std::size_t Size() const { return mQueue.size(); }
 
 private:
     struct Timer

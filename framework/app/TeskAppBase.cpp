@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "AppCursors.h"
 #include "ClassicRandom.h"
 #include "DDImage.h"
 #include "DDInterface.h"
@@ -100,6 +101,9 @@ TeskAppBase::~TeskAppBase()
     }
 
     WaitForLoadingThread();
+    windows.DestroyCursor(mHandCursor);
+    windows.DestroyCursor(mDraggingCursor);
+    mHandCursor = mDraggingCursor = nullptr;
     if (gTeskAppBase == this)
         gTeskAppBase = nullptr;
     WriteDemoFile();
@@ -116,7 +120,6 @@ void TeskAppBase::ButtonMouseEnter(int) {}
 void TeskAppBase::ButtonMouseLeave(int) {}
 void TeskAppBase::ButtonMouseMove(int, int, int) {}
 
-void TeskAppBase::ApplyCursor() {}
 void TeskAppBase::LoadingThreadCompleted() {}
 void TeskAppBase::PostInit() {}
 void TeskAppBase::PreShutdown() {}
@@ -171,6 +174,12 @@ void TeskAppBase::Init()
     mInvisHWnd = windows.CreateAppWindow(mTitle, 0, 0, 0, 0, false, &TeskAppBase::WindowProc);
     windows.SetUserData(mInvisHWnd, this);
 
+    CursorMasks hand = HandCursorMasks();
+    mHandCursor = windows.CreateMaskCursor(hand.andMask, hand.xorMask, 32, 32, hand.hotX, hand.hotY);
+    CursorMasks dragging = DraggingCursorMasks();
+    mDraggingCursor =
+        windows.CreateMaskCursor(dragging.andMask, dragging.xorMask, 32, 32, dragging.hotX, dragging.hotY);
+
     BeforeMakeWindow();
     mWidgetManager->SetViewRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();
@@ -197,6 +206,8 @@ void TeskAppBase::Start()
         StartLoadingThread();
 
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    if (mHWnd != nullptr)
+        windows.ShowAppWindow(mHWnd, SW_SHOW);
     uint32_t start = windows.Clock().NowMs();
     mInMainLoop = true;
     mLastTimerTick = start;
@@ -246,8 +257,8 @@ void TeskAppBase::ShutdownBody()
         if (mSfxVolume == 0)
             SetSfxVolume(mSavedSfxVolume);
     }
-    while (mCursorThreadRunning)
-        Platform::SleepMilliseconds(10);
+    if (mCursorThread)
+        mCursorThread->Join();
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
     RestoreDisplaySettings();

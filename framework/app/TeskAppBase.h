@@ -176,10 +176,13 @@ public:
 
     // Window, display initialisation, loading and cursor threads.
     int InitDisplay();
+    void Set3DMode(bool on, bool reinit);
     void StartLoadingThread();
     void WaitForLoadingThread();
     void StartCursorThread();
     void RestoreDisplaySettings();
+    bool CanSetGamma();
+    void SetGamma(float level);
 
     // Command line and single instance.
     int GetNextDemoNumber(const std::string& prefix, int keep, bool deleteOldest);
@@ -272,6 +275,7 @@ public:
 
     // Image registry, shared images and image utilities.
     void AddMemoryImage(MemoryImage* image);
+    std::vector<MemoryImage*> MemoryImageSnapshot();
     void RemoveMemoryImage(MemoryImage* image);
     void CleanSharedImages();
     MemoryImage* CopyImage(Image* image);
@@ -419,6 +423,12 @@ public:
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
     std::unique_ptr<Platform::Thread> mLoadingThread;
+    std::unique_ptr<Platform::Thread> mCursorThread;
+    // What the cursor thread reads of the window, published by MakeWindow: the main window, and
+    // the game size a windowed client area is scaled to (0 when not windowed).
+    std::atomic<HWND> mCursorThreadWindow{nullptr};
+    std::atomic<int> mCursorThreadWidth{0};
+    std::atomic<int> mCursorThreadHeight{0};
 
     // Demo recording and playback.
     bool mRecordingDemo = false;
@@ -481,6 +491,21 @@ private:
     void DemoEndStream();
     void DemoReplayRecord();
     void DemoRecordMouse(const MSG& msg);
+    void CursorThreadProc();
+    void PlaceMainWindow();
+    void PublishCursorThreadView();
+
+    // The calls into the display interface the window code makes, kept in one place
+    // (TeskAppBaseDisplayLinks.cpp).
+    void CreateDisplayInterface();
+    Image* DisplayScreenImage();
+    bool DisplayHasGammaControl();
+    void DisplaySetGammaRamp(const uint16_t ramp[3][256]);
+    int DisplayMillisPerFrame();
+    void DisplayCursorPosition(int& x, int& y);
+    void DisplayMoveCursor(int x, int y);
+    void DisplaySetPendingCursor(int x, int y);
+    std::string DisplayErrorText();
     void RunFrameRemainder(float fraction, bool countUpdates);
     LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -494,6 +519,7 @@ private:
     void WidgetsUpdateFrameFraction(float fraction);
     bool WidgetsDrawScreen();
     void WidgetsMarkAllDirty();
+    void WidgetsSetScreenImage(Image* image);
     void WidgetsSystemColorsChanged();
     void WidgetsKeyDown(int key);
     void WidgetsKeyUp(int key);

@@ -159,15 +159,23 @@ void TeskAppBase::RemoveMemoryImage(MemoryImage* image)
     DeleteImageTexture(image);
 }
 
+// A mode switch sweeps the images while the loading thread may be adding more: the sweep walks a
+// copy of the set taken under the display lock.
+std::vector<MemoryImage*> TeskAppBase::MemoryImageSnapshot()
+{
+    DisplayLock lock(mDDInterface);
+    return std::vector<MemoryImage*>(mMemoryImageSet.begin(), mMemoryImageSet.end());
+}
+
 void TeskAppBase::ReapplyImageMemoryOptions()
 {
-    for (MemoryImage* image : mMemoryImageSet)
+    for (MemoryImage* image : MemoryImageSnapshot())
         image->ReapplyMemoryOptions();
 }
 
 void TeskAppBase::DeleteNativeImageBuffers()
 {
-    for (MemoryImage* image : mMemoryImageSet)
+    for (MemoryImage* image : MemoryImageSnapshot())
         image->DeleteNativeBuffers();
 }
 

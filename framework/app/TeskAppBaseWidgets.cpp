@@ -30,6 +30,12 @@ void TeskAppBase::WidgetsMarkAllDirty()
         mWidgetManager->MarkAllDirty();
 }
 
+void TeskAppBase::WidgetsSetScreenImage(Image* image)
+{
+    if (mWidgetManager != nullptr)
+        mWidgetManager->mScreenImage = image;
+}
+
 void TeskAppBase::WidgetsSystemColorsChanged()
 {
     if (mWidgetManager != nullptr)

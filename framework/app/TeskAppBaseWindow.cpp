@@ -1,12 +1,14 @@
-// Window, screen modes, cursors and the loading thread. Making windows and screen modes and the
-// cursor thread need the display back end; until it exists they leave the application without a
-// main window and in the mode it asked for.
+// Window, screen modes, gamma and the loading thread.
 #include <algorithm>
 
+#include "DDInterface.h"
+#include "GammaRamp.h"
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
+#include "SoundManager.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
+#include "WindowPlacement.h"
 #include "WindowSystem.h"
 
 namespace Tesk
@@ -14,8 +16,167 @@ namespace Tesk
 
 bool gDisplayLost = false;
 
-void TeskAppBase::MakeWindow() {}
-void TeskAppBase::SwitchScreenMode(bool, bool, bool) {}
+namespace
+{
+
+WorkArea DesktopWorkArea()
+{
+    WorkArea area{};
+    Platform::GetWindowSystem().GetWorkArea(area.left, area.top, area.right, area.bottom);
+    return area;
+}
+
+} // namespace
+
+void TeskAppBase::MakeWindow()
+{
+    Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    if (mHWnd != nullptr)
+    {
+        HWND old = mHWnd;
+        mCursorThreadWindow = nullptr;
+        windows.SetUserData(old, nullptr);
+        windows.DestroyAppWindow(old);
+        mHWnd = nullptr;
+        WidgetsSetScreenImage(nullptr);
+    }
+
+    bool windowWanted = mPlayingDemo || (mIsWindowed && !mChangeDesktopMode);
+    if (windowWanted)
+    {
+        WorkArea area = DesktopWorkArea();
+        WindowPlace place{64, 64, mWidth, mHeight};
+        if (mPreferredX != -1)
+            place = KeepInWorkArea(mPreferredX, mPreferredY, mWidth, mHeight, area);
+        mHWnd = windows.CreateAppWindow(mTitle, place.x, place.y, place.width, place.height, false,
+                                        &TeskAppBase::WindowProc);
+        if (mHWnd != nullptr && mPreferredX == -1)
+        {
+            place = CentreInWorkArea(place.width, place.height, area);
+            windows.PlaceWindow(mHWnd, place.x, place.y, place.width, place.height);
+        }
+        mInWindow = true;
+    }
+    else
+    {
+        mHWnd = windows.CreateAppWindow(mTitle, 0, 0, mWidth, mHeight, true, &TeskAppBase::WindowProc);
+        mInWindow = false;
+    }
+    if (mHWnd == nullptr)
+    {
+        PopupA(GetStringOrDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+               DDInterface::ResultToString(RESULT_FAIL) + " could not create the window");
+        DoExit(1);
+    }
+    windows.SetUserData(mHWnd, this);
+
+    if (mDDInterface == nullptr)
+    {
+        CreateDisplayInterface();
+        bool is3D = false;
+        if (mDDInterface != nullptr && ReadSettingBoolean("Is3D", is3D))
+        {
+            if (mAutoEnable3D)
+            {
+                mAutoEnable3D = false;
+                mTest3D = true;
+            }
+            if (is3D)
+                mTest3D = true;
+            mDDInterface->mIs3D = is3D;
+        }
+    }
+
+    int result = InitDisplay();
+
+    if (windowWanted && result == RESULT_INVALID_COLORDEPTH)
+    {
+        if (mFullscreenFailed)
+        {
+            PopupA(GetStringOrDefault("PLEASE_SET_COLOR_DEPTH",
+                                      "Please set your desktop color depth to 16 bit."));
+            DoExit(1);
+        }
+        mForceFullscreen = true;
+        SwitchWindowed(false);
+        return;
+    }
+    if (!windowWanted && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL))
+    {
+        if (mWidth == 1280)
+        {
+            mWidth = 1024;
+            mHeight = 768;
+            mWideScreen = false;
+        }
+        else
+        {
+            mFullscreenFailed = true;
+            SwitchWindowed(true);
+            return;
+        }
+    }
+    else if (result != RESULT_OK)
+    {
+        PopupA(GetStringOrDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+               DDInterface::ResultToString(result) + " " + DisplayErrorText());
+        DoExit(1);
+    }
+
+    bool wasActive = mActive;
+    mMinimizedNow = false;
+    mActive = windows.GetActiveWindow() == mHWnd;
+    if (mMinimized)
+    {
+        if (mMuteOnLostFocus)
+            Unmute(true);
+        mMinimized = false;
+        UpdateFocus();
+    }
+    else if (mActive != wasActive)
+        UpdateFocus();
+
+    ReapplyImageMemoryOptions();
+    WidgetsSetScreenImage(DisplayScreenImage());
+    WidgetsMarkAllDirty();
+    windows.SetTimer(mHWnd, static_cast<uint32_t>(mFrameTime));
+
+    if (mIsWindowed)
+        PlaceMainWindow();
+    PublishCursorThreadView();
+}
+
+// The last fitting applies whatever the preferred position held.
+void TeskAppBase::PlaceMainWindow()
+{
+    WindowPlace place = FitToWorkArea(mWidth, mHeight, DesktopWorkArea());
+    Platform::GetWindowSystem().PlaceWindow(mHWnd, place.x, place.y, place.width, place.height);
+}
+
+void TeskAppBase::PublishCursorThreadView()
+{
+    mCursorThreadWidth = mIsWindowed ? mWidth : 0;
+    mCursorThreadHeight = mIsWindowed ? mHeight : 0;
+    mCursorThreadWindow = mHWnd;
+}
+
+void TeskAppBase::SwitchScreenMode(bool windowed, bool, bool force)
+{
+    if (mForceFullscreen)
+        windowed = false;
+    if (windowed == mIsWindowed && !force)
+    {
+        Set3DMode(true, true);
+        return;
+    }
+    Set3DMode(true, false);
+    mIsWindowed = windowed;
+    MakeWindow();
+    Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    windows.ShowAppWindow(mHWnd, mURLPending ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
+    if (mSoundManager != nullptr)
+        mSoundManager->SetCooperativeWindow(mHWnd, mIsWindowed);
+}
 
 void TeskAppBase::SwitchWindowed(bool windowed)
 {
@@ -27,21 +188,52 @@ void TeskAppBase::ResetScreenMode()
     SwitchScreenMode(mIsWindowed, Is3D(), true);
 }
 
+void TeskAppBase::Set3DMode(bool on, bool reinit)
+{
+    // Before the display interface exists there is no flag to change.
+    if (mDDInterface == nullptr || mDDInterface->mIs3D == on)
+        return;
+    m3DChangedThisSession = true;
+    mDDInterface->mIs3D = on;
+    if (!reinit)
+        return;
+    int result = InitDisplay();
+    if (result != RESULT_OK)
+    {
+        if (on)
+            Set3DMode(false, reinit);
+        return;
+    }
+    ReapplyImageMemoryOptions();
+    WidgetsSetScreenImage(DisplayScreenImage());
+    WidgetsMarkAllDirty();
+}
+
 void TeskAppBase::SetDrawToVideoMemory(bool on)
 {
     mDrawToVideoMemory = on;
 }
 
-int TeskAppBase::InitDisplay()
+// The desktop's display mode is never changed here, so there is nothing to restore.
+void TeskAppBase::RestoreDisplaySettings()
 {
-    return 1;
+    mChangeDesktopMode = false;
 }
 
-void TeskAppBase::RestoreDisplaySettings() {}
-void TeskAppBase::StartCursorThread() {}
+bool TeskAppBase::CanSetGamma()
+{
+    return mDDInterface != nullptr && DisplayHasGammaControl();
+}
 
-// Presenting is the display back end's work; without it there is nothing to present.
-void TeskAppBase::Redraw(Rect*) {}
+void TeskAppBase::SetGamma(float level)
+{
+    if (!CanSetGamma())
+        return;
+    float gamma = GammaOfLevel(level);
+    uint16_t ramp[3][256];
+    BuildGammaRamp(ramp, gamma, gamma, 1.0f);
+    DisplaySetGammaRamp(ramp);
+}
 
 void TeskAppBase::StartLoadingThread()
 {
@@ -67,8 +259,7 @@ void TeskAppBase::StartLoadingThread()
 
 void TeskAppBase::WaitForLoadingThread()
 {
-    while (mLoadingThreadStarted && !mLoadingThreadCompleted)
-        Platform::SleepMilliseconds(20);
+    // Joining waits exactly as long as the 20 ms polls would, without the polls.
     if (mLoadingThread)
         mLoadingThread->Join();
 }
@@ -83,31 +274,6 @@ double TeskAppBase::GetLoadingThreadProgress()
     if (total == 0)
         return 0.0;
     return std::min(1.0, static_cast<double>(mCompletedLoadingThreadTasks) / total);
-}
-
-void TeskAppBase::SetCursor(int number)
-{
-    mCursorNum = number;
-    ApplyCursor();
-}
-
-int TeskAppBase::GetCursor()
-{
-    return mCursorNum;
-}
-
-void TeskAppBase::SetCursorImage(int number, Image* image)
-{
-    if (static_cast<unsigned>(number) > 12)
-        return;
-    mCursorImages[number] = image;
-    ApplyCursor();
-}
-
-void TeskAppBase::SetCustomCursors(bool on)
-{
-    mCustomCursorsEnabled = on;
-    ApplyCursor();
 }
 
 } // namespace Tesk

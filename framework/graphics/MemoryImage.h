@@ -128,15 +128,18 @@ public:
     void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color* color);
     void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color* color);
 
+protected:
+    // Free one kind of pixel copy (the bits also drop what is derived from them).
+    void FreeBits();
+    void FreePalette();
+    void FreeDerivedBuffers();
+
 private:
     // Per-pixel additive source amounts (channel * alpha / 256, alpha byte 0) for untinted
     // additive blits; derived from mBits and dropped with them and with every change.
     std::uint32_t* mAdditiveAmounts = nullptr;
 
     void Init();
-    void FreeBits();
-    void FreePalette();
-    void FreeDerivedBuffers();
     const std::uint32_t* GetAdditiveAmounts();
 };
 

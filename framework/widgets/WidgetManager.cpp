@@ -1,6 +1,8 @@
 #include "WidgetManager.h"
 
+#include "TeskAppBase.h"
 #include "Widget.h"
+#include "WindowSystem.h"
 
 namespace Tesk
 {
@@ -37,6 +39,16 @@ void WidgetManager::MapMouseToGame(int* x, int* y)
 {
     int w = mWindowRect.mWidth;
     int h = mWindowRect.mHeight;
+    // In a window the client area may differ from the presentation rectangle; its size counts.
+    int clientWidth = 0;
+    int clientHeight = 0;
+    if (mApp != nullptr && mApp->mIsWindowed && mApp->mHWnd != nullptr &&
+        Platform::GetWindowSystem().GetClientSize(mApp->mHWnd, clientWidth, clientHeight) &&
+        clientWidth != 0 && clientHeight != 0)
+    {
+        w = clientWidth;
+        h = clientHeight;
+    }
     // Before the view rectangles are set there is no scale to apply.
     if (w == 0 || h == 0)
         return;

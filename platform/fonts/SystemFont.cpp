@@ -1,5 +1,7 @@
 #include "SystemFont.h"
 
+#include "Cp1252.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -31,15 +33,9 @@ namespace
 std::mutex gFontMutex;
 FT_Library gLibrary = nullptr;
 
-// Windows-1252 codes 0x80..0x9F; the rest of the range is Latin-1.
-constexpr std::uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 FT_ULong CodePoint(unsigned char ch)
 {
-    return ch >= 0x80 && ch < 0xA0 ? kCp1252High[ch - 0x80] : ch;
+    return Platform::Cp1252ToUnicode(ch);
 }
 
 bool FindFile(const std::string& family, bool bold, bool italic, std::string* file, int* index)

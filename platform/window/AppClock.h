@@ -2,6 +2,7 @@
 // The application's millisecond clock (in place of timeGetTime, GetTickCount and Sleep). Values
 // wrap at 2^32 like the system's tick counters; callers subtract them as unsigned numbers.
 
+#include <atomic>
 #include <cstdint>
 
 namespace Platform
@@ -24,7 +25,7 @@ public:
 };
 
 // Time that only moves when told to: Sleep advances it at once, so a test runs seconds of
-// application time in an instant and every figure is exact.
+// application time in an instant and every figure is exact. Worker threads may read it.
 class SteppedClock : public AppClock
 {
 public:
@@ -34,7 +35,7 @@ public:
     void Advance(uint32_t milliseconds) { mNow += milliseconds; }
 
 private:
-    uint32_t mNow;
+    std::atomic<uint32_t> mNow;
 };
 
 } // namespace Platform

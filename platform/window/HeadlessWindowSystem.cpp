@@ -1,7 +1,10 @@
 #include "HeadlessWindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "MaskCursor.h"
 
 namespace Platform
 {
@@ -22,7 +25,8 @@ bool IsMouseButtonMessage(UINT message)
 } // namespace
 
 HeadlessWindowSystem::HeadlessWindowSystem(AppClock* clock, int screenWidth, int screenHeight)
-    : mClock(clock), mScreenWidth(screenWidth), mScreenHeight(screenHeight)
+    : mClock(clock), mScreenWidth(screenWidth), mScreenHeight(screenHeight), mWorkRight(screenWidth),
+      mWorkBottom(screenHeight)
 {
     if (mClock == nullptr)
     {
@@ -42,8 +46,9 @@ HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND window) const
 HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int y, int width, int height,
                                            bool visible, WindowProcedure procedure)
 {
-    mWindows.push_back(std::make_unique<Window>(
-        Window{title, x, y, width, height, visible, false, procedure, nullptr, 0, mClock->NowMs(), 0}));
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    mWindows.push_back(
+        std::make_unique<Window>(Window{title, x, y, width, height, visible, false, procedure, nullptr, 0}));
     return HandleOf(mWindows.size() - 1);
 }
 
@@ -56,8 +61,10 @@ void HeadlessWindowSystem::DestroyAppWindow(HWND window)
         record->procedure(window, WM_DESTROY, 0, 0);
     if (mCapture == window)
         mCapture = nullptr;
-    for (auto it = mQueue.begin(); it != mQueue.end();)
-        it = it->hwnd == window ? mQueue.erase(it) : it + 1;
+    if (mActive == window)
+        mActive = nullptr;
+    mQueue.Forget(window);
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     mWindows[reinterpret_cast<uintptr_t>(window) - 1].reset();
 }
 
@@ -75,25 +82,7 @@ void* HeadlessWindowSystem::GetUserData(HWND window)
 
 bool HeadlessWindowSystem::PeekMessage(MSG& out)
 {
-    if (!mQueue.empty())
-    {
-        out = mQueue.front();
-        mQueue.pop_front();
-        return true;
-    }
-    // Like the system, a timer only reports when nothing else waits, and missed ticks merge.
-    uint32_t now = mClock->NowMs();
-    for (size_t i = 0; i < mWindows.size(); ++i)
-    {
-        Window* record = mWindows[i].get();
-        if (record == nullptr || record->timerInterval == 0 ||
-            now - record->lastTimer < record->timerInterval)
-            continue;
-        record->lastTimer = now;
-        out = MSG{HandleOf(i), WM_TIMER, 1, 0};
-        return true;
-    }
-    return false;
+    return mQueue.Take(out, mClock->NowMs());
 }
 
 LRESULT HeadlessWindowSystem::DispatchMessage(const MSG& msg)
@@ -106,25 +95,19 @@ LRESULT HeadlessWindowSystem::DispatchMessage(const MSG& msg)
 
 LRESULT HeadlessWindowSystem::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
-    // Alt+F4 and the close command close the window, as the system's default processing does.
-    if (message == WM_SYSKEYDOWN && wParam == static_cast<WPARAM>(VK_F4))
-        PostMessage(window, WM_CLOSE, 0, 0);
-    else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
-        PostMessage(window, WM_CLOSE, 0, 0);
+    mQueue.DefaultProcessing(window, message, wParam);
     return 0;
 }
 
 void HeadlessWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
 {
-    if (Window* record = Find(window))
-    {
-        record->timerInterval = intervalMs;
-        record->lastTimer = mClock->NowMs();
-    }
+    if (Find(window) != nullptr)
+        mQueue.SetTimer(window, intervalMs, mClock->NowMs());
 }
 
 void HeadlessWindowSystem::GetCursorPos(int& x, int& y)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     x = mCursorX;
     y = mCursorY;
 }
@@ -148,6 +131,7 @@ bool HeadlessWindowSystem::GetRestoredPosition(HWND window, int& x, int& y)
 
 void HeadlessWindowSystem::MoveWindow(HWND window, int x, int y)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     Window* record = Find(window);
     if (record == nullptr)
         return;
@@ -225,18 +209,159 @@ bool HeadlessWindowSystem::IsFullScreen(HWND window)
     return record != nullptr && record->fullScreen;
 }
 
+void HeadlessWindowSystem::GetWorkArea(int& left, int& top, int& right, int& bottom)
+{
+    left = mWorkLeft;
+    top = mWorkTop;
+    right = mWorkRight;
+    bottom = mWorkBottom;
+}
+
+void HeadlessWindowSystem::SetWorkArea(int left, int top, int right, int bottom)
+{
+    mWorkLeft = left;
+    mWorkTop = top;
+    mWorkRight = right;
+    mWorkBottom = bottom;
+}
+
+void HeadlessWindowSystem::PlaceWindow(HWND window, int x, int y, int clientWidth, int clientHeight)
+{
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    Window* record = Find(window);
+    if (record == nullptr)
+        return;
+    bool resized = record->width != clientWidth || record->height != clientHeight;
+    record->width = clientWidth;
+    record->height = clientHeight;
+    MoveWindow(window, x, y);
+    if (resized)
+        PostMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
+}
+
+void HeadlessWindowSystem::ResizeWindow(HWND window, int width, int height)
+{
+    if (Window* record = Find(window))
+        PlaceWindow(window, record->x, record->y, width, height);
+}
+
+bool HeadlessWindowSystem::GetClientSize(HWND window, int& width, int& height)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return false;
+    width = record->width;
+    height = record->height;
+    return true;
+}
+
+void HeadlessWindowSystem::ShowAppWindow(HWND window, int command)
+{
+    Window* record = Find(window);
+    if (record == nullptr)
+        return;
+    record->visible = command != SW_HIDE;
+    if (command == SW_HIDE)
+    {
+        if (mActive == window)
+            mActive = nullptr;
+    }
+    else if (command != SW_SHOWNOACTIVATE)
+        mActive = window;
+}
+
+HCURSOR HeadlessWindowSystem::LoadSystemCursor(int id)
+{
+    if (id != IDC_ARROW && id != IDC_HAND && id != IDC_IBEAM)
+        return nullptr;
+    for (const auto& cursor : mCursors)
+        if (cursor && cursor->systemId == id)
+            return reinterpret_cast<HCURSOR>(cursor.get());
+    mCursors.push_back(std::make_unique<Cursor>());
+    mCursors.back()->systemId = id;
+    return reinterpret_cast<HCURSOR>(mCursors.back().get());
+}
+
+HCURSOR HeadlessWindowSystem::CreateMaskCursor(const uint8_t* andMask, const uint8_t* xorMask, int width,
+                                               int height, int hotX, int hotY)
+{
+    if (andMask == nullptr || xorMask == nullptr || MaskCursorBytes(width, height) == 0)
+        return nullptr;
+    auto cursor = std::make_unique<Cursor>();
+    cursor->width = width;
+    cursor->height = height;
+    cursor->hotX = std::clamp(hotX, 0, width - 1);
+    cursor->hotY = std::clamp(hotY, 0, height - 1);
+    cursor->pixels = MaskCursorPixels(andMask, xorMask, width, height);
+    mCursors.push_back(std::move(cursor));
+    return reinterpret_cast<HCURSOR>(mCursors.back().get());
+}
+
+void HeadlessWindowSystem::DestroyCursor(HCURSOR cursor)
+{
+    for (auto& owned : mCursors)
+        if (owned && reinterpret_cast<HCURSOR>(owned.get()) == cursor && owned->systemId == 0)
+        {
+            if (mCursor == cursor)
+                mCursor = nullptr;
+            owned.reset();
+        }
+}
+
+const HeadlessWindowSystem::Cursor* HeadlessWindowSystem::FindCursor(HCURSOR cursor) const
+{
+    for (const auto& owned : mCursors)
+        if (owned && reinterpret_cast<HCURSOR>(owned.get()) == cursor)
+            return owned.get();
+    return nullptr;
+}
+
+int HeadlessWindowSystem::LiveCursorCount() const
+{
+    return static_cast<int>(std::count_if(mCursors.begin(), mCursors.end(),
+                                          [](const auto& owned) { return owned && owned->systemId == 0; }));
+}
+
+bool HeadlessWindowSystem::SetClipboardText(const std::string& text)
+{
+    mClipboard = text;
+    return true;
+}
+
+void HeadlessWindowSystem::WarpPointer(HWND window, int x, int y)
+{
+    Window* record = Find(window);
+    if (record == nullptr || record->width <= 0 || record->height <= 0)
+        return;
+    x = std::clamp(x, 0, record->width - 1);
+    y = std::clamp(y, 0, record->height - 1);
+    mWarps.push_back(Warp{window, x, y});
+    SetCursorScreenPos(record->x + x, record->y + y);
+}
+
+bool HeadlessWindowSystem::IsPointerInside(HWND window)
+{
+    Window* record = Find(window);
+    return record != nullptr && WindowFromPoint(mCursorX, mCursorY) == window;
+}
+
+bool HeadlessWindowSystem::GetPointerInClient(HWND window, int& x, int& y, int& clientWidth,
+                                              int& clientHeight)
+{
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    Window* record = Find(window);
+    if (record == nullptr)
+        return false;
+    x = mCursorX - record->x;
+    y = mCursorY - record->y;
+    clientWidth = record->width;
+    clientHeight = record->height;
+    return true;
+}
+
 void HeadlessWindowSystem::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_MOUSEMOVE && !mQueue.empty())
-    {
-        MSG& last = mQueue.back();
-        if (last.message == WM_MOUSEMOVE && last.hwnd == window && last.wParam == wParam)
-        {
-            last.lParam = lParam;
-            return;
-        }
-    }
-    mQueue.push_back(MSG{window, message, wParam, lParam});
+    mQueue.Post(MSG{window, message, wParam, lParam});
 }
 
 WPARAM HeadlessWindowSystem::MouseKeyState() const
@@ -246,6 +371,7 @@ WPARAM HeadlessWindowSystem::MouseKeyState() const
 
 void HeadlessWindowSystem::SetCursorScreenPos(int x, int y)
 {
+    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
     mCursorX = x;
     mCursorY = y;
 }

@@ -3,13 +3,15 @@
 // screen size, and message boxes that print their text on standard error, answer with their default
 // button and are kept for tests to read. Mouse moves coalesce like the system queue's: a move that
 // arrives while the last waiting message is a move of the same window with the same buttons replaces it.
-// Presented frames are kept (the last one per system) for tests to read back.
+// Presented frames are kept (the last one per system) for tests to read back, and so are the cursor
+// shown, the clipboard and every pointer warp.
 
-#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "WindowMessageQueue.h"
 #include "WindowSystem.h"
 
 namespace Platform
@@ -60,6 +62,25 @@ public:
     void RaiseWindow(HWND window) override;
     int RaiseCount(HWND window) const;
 
+    void GetWorkArea(int& left, int& top, int& right, int& bottom) override;
+    void PlaceWindow(HWND window, int x, int y, int clientWidth, int clientHeight) override;
+    bool GetClientSize(HWND window, int& width, int& height) override;
+    void ShowAppWindow(HWND window, int command) override;
+    HWND GetActiveWindow() override { return mActive; }
+
+    HCURSOR LoadSystemCursor(int id) override;
+    HCURSOR CreateMaskCursor(const uint8_t* andMask, const uint8_t* xorMask, int width, int height, int hotX,
+                             int hotY) override;
+    void SetCursor(HCURSOR cursor) override { mCursor = cursor; }
+    void DestroyCursor(HCURSOR cursor) override;
+
+    std::string GetClipboardText() override { return mClipboard; }
+    bool SetClipboardText(const std::string& text) override;
+
+    void WarpPointer(HWND window, int x, int y) override;
+    bool IsPointerInside(HWND window) override;
+    bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) override;
+
     // Injected input. Mouse positions are in the client coordinates of `window`.
     void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void InjectMouseMove(HWND window, int x, int y);
@@ -70,8 +91,11 @@ public:
     void InjectChar(HWND window, int ch);
     void SetCursorScreenPos(int x, int y);
     void MoveWindow(HWND window, int x, int y);
+    void SetWorkArea(int left, int top, int right, int bottom);
+    // Resizes the client area as a user would, with the WM_SIZE the system sends.
+    void ResizeWindow(HWND window, int width, int height);
 
-    size_t PendingMessageCount() const { return mQueue.size(); }
+    size_t PendingMessageCount() const { return mQueue.Size(); }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return mMessageBoxes; }
     HWND CaptureWindow() const { return mCapture; }
     bool IsWindow(HWND window) const { return Find(window) != nullptr; }
@@ -88,6 +112,28 @@ public:
     // Makes the next presents fail (as a lost output does) until cleared.
     void SetPresentFails(bool fails) { mPresentFails = fails; }
 
+    struct Cursor
+    {
+        int systemId = 0; // 0 for a made cursor
+        int width = 0;
+        int height = 0;
+        int hotX = 0;
+        int hotY = 0;
+        std::vector<uint32_t> pixels; // MaskCursorPixels of a made cursor
+    };
+    HCURSOR CurrentCursor() const { return mCursor; }
+    // The cursor behind a handle this system gave out, or null.
+    const Cursor* FindCursor(HCURSOR cursor) const;
+    int LiveCursorCount() const;
+
+    struct Warp
+    {
+        HWND window;
+        int x;
+        int y; // client coordinates after clamping
+    };
+    const std::vector<Warp>& Warps() const { return mWarps; }
+
 private:
     struct Window
     {
@@ -97,8 +143,6 @@ private:
         bool fullScreen;
         WindowProcedure procedure;
         void* userData;
-        uint32_t timerInterval;
-        uint32_t lastTimer;
         int raises;
     };
 
@@ -109,13 +153,24 @@ private:
     AppClock* mClock;
     int mScreenWidth;
     int mScreenHeight;
+    // Guards the window list, window places and the pointer against the cursor thread's reads.
+    mutable std::recursive_mutex mPointerLock;
     std::vector<std::unique_ptr<Window>> mWindows;
-    std::deque<MSG> mQueue;
+    WindowMessageQueue mQueue;
     int mCursorX = 0;
     int mCursorY = 0;
     WPARAM mButtons = 0;
     HWND mCapture = nullptr;
     std::vector<MessageBoxRecord> mMessageBoxes;
+    int mWorkLeft = 0;
+    int mWorkTop = 0;
+    int mWorkRight;
+    int mWorkBottom;
+    HWND mActive = nullptr;
+    std::vector<std::unique_ptr<Cursor>> mCursors;
+    HCURSOR mCursor = nullptr;
+    std::string mClipboard;
+    std::vector<Warp> mWarps;
     Frame mLastFrame;
     int mPresentCount = 0;
     bool mPresentFails = false;

@@ -1,5 +1,6 @@
 #include "WindowSystem.h"
 
+#include "Cp1252.h"
 #include "HeadlessWindowSystem.h"
 
 namespace Platform
@@ -47,21 +48,7 @@ std::string WideToUtf8(const std::wstring& text)
     for (wchar_t wide : text)
     {
         uint32_t c = static_cast<uint32_t>(wide) & 0xFFFF;
-        if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else if (c < 0x800)
-        {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        else
-        {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        AppendUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c, out);
     }
     return out;
 }

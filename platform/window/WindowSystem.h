@@ -27,6 +27,22 @@
 //                               desktop mode never changes; false when it cannot
 //   IsFullScreen(window)        whether the window is full screen now
 //   RaiseWindow(window)         restores the window when minimised and brings it to the front
+//   GetWorkArea(l, t, r, b)     the desktop area windows are placed in (without panels)
+//   PlaceWindow(w, x, y, cw, ch) moves the window's client area to (x, y), sized cw x ch
+//   GetClientSize(w, cw, ch)    the client area's current size; false for an unknown window
+//   ShowAppWindow(w, command)   SW_SHOW, SW_SHOWNORMAL, SW_SHOWNOACTIVATE, SW_HIDE, SW_RESTORE;
+//                               every command but SW_SHOWNOACTIVATE and SW_HIDE also activates it
+//   GetActiveWindow()           the window that has the keyboard focus, or null
+//   LoadSystemCursor(id)        IDC_ARROW, IDC_HAND or IDC_IBEAM; null for another id
+//   CreateMaskCursor(...)       a monochrome cursor from AND and XOR masks (1 bit a pixel, rows of
+//                               width / 8 bytes, most significant bit first) with its hot spot
+//   SetCursor(cursor)           the pointer's shape over the application's windows; null hides it
+//   DestroyCursor(cursor)       frees a made cursor; a system cursor is left alone
+//   GetClipboardText/SetClipboardText  the clipboard's text, Windows-1252 like the game's text
+//   WarpPointer(w, x, y)        moves the pointer to client coordinates, kept in the client area
+//   IsPointerInside(w)          whether the pointer is over the window's client area
+//   GetPointerInClient(w, ...)  the pointer in the window's client coordinates and the client size;
+//                               the one call that is safe from any thread (the cursor thread)
 
 #include <cstdint>
 #include <string>
@@ -72,6 +88,25 @@ public:
     virtual bool SetFullScreen(HWND window, bool fullScreen) = 0;
     virtual bool IsFullScreen(HWND window) = 0;
     virtual void RaiseWindow(HWND window) = 0;
+
+    virtual void GetWorkArea(int& left, int& top, int& right, int& bottom) = 0;
+    virtual void PlaceWindow(HWND window, int x, int y, int clientWidth, int clientHeight) = 0;
+    virtual bool GetClientSize(HWND window, int& width, int& height) = 0;
+    virtual void ShowAppWindow(HWND window, int command) = 0;
+    virtual HWND GetActiveWindow() = 0;
+
+    virtual HCURSOR LoadSystemCursor(int id) = 0;
+    virtual HCURSOR CreateMaskCursor(const uint8_t* andMask, const uint8_t* xorMask, int width, int height,
+                                     int hotX, int hotY) = 0;
+    virtual void SetCursor(HCURSOR cursor) = 0;
+    virtual void DestroyCursor(HCURSOR cursor) = 0;
+
+    virtual std::string GetClipboardText() = 0;
+    virtual bool SetClipboardText(const std::string& text) = 0;
+
+    virtual void WarpPointer(HWND window, int x, int y) = 0;
+    virtual bool IsPointerInside(HWND window) = 0;
+    virtual bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) = 0;
 };
 
 // The backend in use. Until one is installed it is a headless backend on the real clock.

@@ -63,6 +63,19 @@ constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr WPARAM SIZE_MAXIMIZED = 2;
 
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_RESTORE = 9;
+
+// System cursors.
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_IBEAM = 32513;
+constexpr int IDC_HAND = 32649;
+
 // WM_SYSCOMMAND commands.
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_NEXTWINDOW = 0xF040;

@@ -20,6 +20,10 @@ namespace
 class FakeD3D : public D3DInterface
 {
 public:
+    bool Init(DDInterface*) override { return true; }
+    void Cleanup() override {}
+    void Flush() override {}
+    void DeleteImageTexture(MemoryImage*) override {}
     bool RecoverBits(MemoryImage* image) override
     {
         for (int i = 0; i < image->mWidth * image->mHeight; ++i)

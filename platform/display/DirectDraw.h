@@ -1,0 +1,162 @@
+#pragma once
+// A software display with the calls the display code makes of a DirectDraw 7 device: surfaces in
+// memory (5-6-5, 5-5-5, 8-8-8 in 32 bits, and a 24-bit desktop that the display code refuses),
+// rows deliberately padded beyond the pixels, locks, colour-keyed and stretched blits, a flip
+// chain, a clipper, gamma as a software ramp, a device identifier and a fixed amount of video
+// memory. What reaches the primary surface is shown through the window system's PresentFrame:
+// a window's primary is its client area (its size comes with the description), a full-screen
+// primary is the display mode, which the window system letterboxes into the desktop.
+// Objects are reference counted: Release deletes at zero. Every call answers a result code.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DirectDrawTypes.h"
+#include "WindowTypes.h"
+
+namespace Platform
+{
+
+class DirectDraw;
+
+class DDClipper
+{
+public:
+    HRESULT SetHWnd(DWORD flags, HWND window);
+    HWND Window() const { return mWindow; }
+    void AddRef() { ++mRefs; }
+    void Release();
+
+private:
+    HWND mWindow = nullptr;
+    int mRefs = 1;
+};
+
+class DDGammaControl
+{
+public:
+    HRESULT GetGammaRamp(DWORD flags, DDGAMMARAMP* ramp);
+    HRESULT SetGammaRamp(DWORD flags, const DDGAMMARAMP* ramp);
+    void AddRef();
+    void Release();
+    bool IsIdentity() const { return mIdentity; }
+    const DDGAMMARAMP& Ramp() const { return mRamp; }
+
+private:
+    friend class DDSurface;
+    friend class DirectDraw;
+    explicit DDGammaControl(class DDSurface* surface);
+    class DDSurface* mSurface;
+    DDGAMMARAMP mRamp;
+    bool mIdentity = true;
+};
+
+class DDSurface
+{
+public:
+    ~DDSurface();
+    DDSurface(const DDSurface&) = delete;
+    DDSurface& operator=(const DDSurface&) = delete;
+
+    void AddRef() { ++mRefs; }
+    void Release();
+
+    // Fills width, height, pitch, pixel format and caps (the pointer only while locked).
+    HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) const;
+    // One lock at a time; `rect` must be null (the whole surface).
+    HRESULT Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event);
+    HRESULT Unlock(const RECT* rect);
+    // Copies src's srcRect (null: all) onto destRect (null: all) of this surface, stretching by
+    // nearest pixels when the sizes differ; DDBLT_KEYSRC skips source pixels equal to its source
+    // colour key; DDBLT_COLORFILL fills destRect with fx->dwFillColor. Both surfaces must share
+    // one pixel format. Rectangles must lie inside their surfaces.
+    HRESULT Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect, DWORD flags, const DDBLTFX* fx);
+    // Swaps the pixels of a flipping primary with its back buffer and shows them.
+    HRESULT Flip(DDSurface* target, DWORD flags);
+    HRESULT GetAttachedSurface(const DDSCAPS2* caps, DDSurface** out);
+    HRESULT SetColorKey(DWORD flags, const DDCOLORKEY* key);
+    HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key) const;
+    HRESULT SetClipper(DDClipper* clipper);
+    // Gamma control of a full-screen primary (DDERR_UNSUPPORTED otherwise); the caller releases it.
+    HRESULT GetGammaControl(DDGammaControl** out);
+    HRESULT Restore();
+    HRESULT IsLost() const;
+
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int Pitch() const { return mPitch; }
+    const DDPIXELFORMAT& Format() const { return mFormat; }
+    DWORD Caps() const { return mCaps; }
+    const uint8_t* Pixels() const { return mPixels.data(); }
+
+private:
+    friend class DirectDraw;
+    friend class DDGammaControl;
+    DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps);
+    bool IsLostNow() const;
+    void Present();
+
+    DirectDraw* mOwner; // null once the device is gone
+    int mWidth;
+    int mHeight;
+    int mPitch;
+    DDPIXELFORMAT mFormat;
+    DWORD mCaps;
+    std::vector<uint8_t> mPixels;
+    bool mLocked = false;
+    bool mHasKey = false;
+    DDCOLORKEY mKey{};
+    DDSurface* mBackBuffer = nullptr;
+    DDClipper* mClipper = nullptr;
+    std::unique_ptr<DDGammaControl> mGamma;
+    bool mLost = false;
+    int mRefs = 1;
+    std::vector<uint32_t> mPresentScratch;
+};
+
+class DirectDraw
+{
+public:
+    // The device, or null with the result when the settings make creation fail.
+    static HRESULT Create(DirectDraw** out);
+
+    void AddRef() { ++mRefs; }
+    void Release();
+
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags);
+    HRESULT SetDisplayMode(int width, int height, int bits);
+    HRESULT CreateSurface(DDSURFACEDESC2* desc, DDSurface** out);
+    HRESULT CreateClipper(DWORD flags, DDClipper** out, void* outer);
+    HRESULT GetMonitorFrequency(DWORD* hz);
+    HRESULT WaitForVerticalBlank(DWORD flags, void* event);
+    HRESULT GetScanLine(DWORD* line);
+    HRESULT FlipToGDISurface();
+    HRESULT GetAvailableVidMem(const DDSCAPS2* caps, DWORD* total, DWORD* free);
+    HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* out, DWORD flags);
+
+    HWND CooperativeWindow() const { return mWindow; }
+    bool IsExclusive() const { return mExclusive; }
+
+private:
+    friend class DDSurface;
+    DirectDraw() = default;
+    ~DirectDraw() = default;
+    DDPIXELFORMAT CurrentFormat() const;
+    int ScreenHeight() const;
+    void Forget(DDSurface* surface);
+
+    int mRefs = 1;
+    HWND mWindow = nullptr;
+    bool mExclusive = false;
+    int mModeWidth = 0;
+    int mModeHeight = 0;
+    int mModeBits = 0;
+    uint64_t mVideoMemoryUsed = 0;
+    std::vector<DDSurface*> mSurfaces;
+};
+
+// The pixel format of `bits` deep surfaces (16 follows the 5-5-5 setting).
+DDPIXELFORMAT PixelFormatOfDepth(int bits);
+
+} // namespace Platform

@@ -1,0 +1,230 @@
+#include "DDImage.h"
+#include "DisplayFixture.h"
+
+using namespace Tesk;
+using DisplayTest::DisplayFixture;
+
+namespace
+{
+
+class NarrowDesktop : public DisplayFixture
+{
+protected:
+    NarrowDesktop() : DisplayFixture(1152, 864) {}
+};
+
+TEST_F(NarrowDesktop, A1280WideDrawingBecomes1024x768BeforeAnySurfaceIsMade)
+{
+    app.mWideScreen = true;
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    EXPECT_EQ(app.mWidth, 1024);
+    EXPECT_EQ(app.mHeight, 768);
+    EXPECT_FALSE(app.mWideScreen);
+    EXPECT_EQ(display->mWidth, 1024);
+    EXPECT_EQ(display->GetScreenImage()->mWidth, 1024);
+    EXPECT_EQ(display->GetScreenImage()->mHeight, 768);
+    EXPECT_EQ(app.mScreenBounds, Rect(0, 0, 1024, 768));
+}
+
+TEST_F(DisplayFixture, ADesktop1280WideKeepsTheDrawingSize)
+{
+    app.mWideScreen = true;
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    EXPECT_EQ(app.mWidth, 1280);
+    EXPECT_TRUE(app.mWideScreen);
+    EXPECT_EQ(display->mPresentationRect, Rect(0, 0, 1280, 800));
+    EXPECT_EQ(display->mAspect.mNumerator, 8);
+    EXPECT_EQ(display->mAspect.mDenominator, 5);
+}
+
+TEST_F(DisplayFixture, TheRefreshRateIsClampedTo60To100Hz)
+{
+    struct Case
+    {
+        int reported;
+        int rate;
+        int millis;
+        bool unusable;
+    };
+    const Case cases[] = {{0, 60, 16, true}, {50, 60, 16, true}, {120, 100, 10, true}, {75, 75, 13, false}};
+    for (const Case& c : cases)
+    {
+        Platform::GetDisplaySettings().refreshRate = c.reported;
+        app.mVSyncUnusable = false;
+        ASSERT_EQ(display->Init(window, true), RESULT_OK) << c.reported;
+        EXPECT_EQ(display->mRefreshRate, c.rate) << c.reported;
+        EXPECT_EQ(display->mMillisPerFrame, c.millis) << c.reported;
+        EXPECT_EQ(app.mVSyncUnusable, c.unusable) << c.reported;
+    }
+}
+
+TEST_F(DisplayFixture, A565DisplayGivesItsShiftsAndTables)
+{
+    Platform::GetDisplaySettings().desktopBits = 16;
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    EXPECT_EQ(display->mRGBBits, 16);
+    EXPECT_EQ(display->mRedMask, 0xF800u);
+    EXPECT_EQ(display->mRedBits, 5);
+    EXPECT_EQ(display->mGreenBits, 6);
+    EXPECT_EQ(display->mBlueBits, 5);
+    EXPECT_EQ(display->mRedShift, 11);
+    EXPECT_EQ(display->mGreenShift, 5);
+    EXPECT_EQ(display->mBlueShift, 0);
+    ASSERT_EQ(display->mRedAddTable.size(), 63u);
+    EXPECT_EQ(display->mRedAddTable[0], 0);
+    EXPECT_EQ(display->mRedAddTable[31], 31);
+    EXPECT_EQ(display->mRedAddTable[62], 31);
+    EXPECT_EQ(display->mGreenAddTable.size(), 127u);
+    EXPECT_EQ(display->mRedConvertTable[255], 0xF800);
+    EXPECT_EQ(display->mRedConvertTable[128], 0x7800);
+    EXPECT_TRUE(gRGBOrder);
+}
+
+TEST_F(DisplayFixture, A555DisplayAndA32BitDisplay)
+{
+    Platform::GetDisplaySettings().desktopBits = 16;
+    Platform::GetDisplaySettings().sixteenBitIs555 = true;
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    EXPECT_EQ(display->mGreenBits, 5);
+    EXPECT_EQ(display->mRedShift, 10);
+    Platform::GetDisplaySettings().desktopBits = 32;
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    EXPECT_EQ(display->mRGBBits, 32);
+    EXPECT_EQ(display->mRedShift, 16);
+    EXPECT_EQ(display->mRedBits, 8);
+    EXPECT_EQ(display->mRedAddTable.size(), 511u);
+}
+
+TEST_F(DisplayFixture, A24BitDesktopRefusesAWindow)
+{
+    Platform::GetDisplaySettings().desktopBits = 24;
+    EXPECT_EQ(display->Init(window, true), RESULT_INVALID_COLORDEPTH);
+    EXPECT_FALSE(display->mInitialized);
+    EXPECT_FALSE(display->Redraw(nullptr));
+    // Full screen sets its own 32-bit mode.
+    EXPECT_EQ(display->Init(window, false), RESULT_OK);
+    EXPECT_EQ(display->mRGBBits, 32);
+}
+
+TEST_F(DisplayFixture, ASecondInitRemakesTheSurfacesAndCountsOnce)
+{
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    DDImage* loaded = new DDImage(display);
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    EXPECT_EQ(display->mInitCount, 2);
+    EXPECT_TRUE(display->mInitialized);
+    ASSERT_NE(display->GetScreenImage(), nullptr);
+    EXPECT_EQ(display->GetScreenImage()->mSurface, display->mDrawSurface);
+    EXPECT_NE(display->mOldCursorAreaImage, nullptr);
+    EXPECT_EQ(display->mD3DTester, nullptr);
+    // Images made by others survive; the display's own are registered anew.
+    EXPECT_EQ(display->mDDImageSet.count(loaded), 1u);
+    EXPECT_EQ(display->mDDImageSet.size(), 4u);
+    delete loaded;
+    EXPECT_EQ(display->mDDImageSet.size(), 3u);
+}
+
+TEST_F(DisplayFixture, FullScreenAspectCorrectionLetterboxesAndClearsBothFlipSurfaces)
+{
+    DisplayTest::FakeD3D* d3d = new DisplayTest::FakeD3D;
+    display->mD3DInterface = d3d;
+    display->mIs3D = true;
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    app.mWideScreen = true;
+    app.mStretch = false;
+    ASSERT_EQ(display->Init(window, false), RESULT_OK);
+    EXPECT_TRUE(windows.IsFullScreen(window));
+    EXPECT_TRUE(display->mIsAspectCorrected);
+    EXPECT_EQ(display->mDisplayWidth, 1280);
+    EXPECT_EQ(display->mDisplayHeight, 800);
+    EXPECT_EQ(display->mPresentationRect, Rect(107, 0, 1066, 800));
+    EXPECT_EQ(display->mPrimarySurface->Width(), 1280);
+    EXPECT_EQ(display->mSecondarySurface->Height(), 800);
+    EXPECT_NE(display->mGammaControl, nullptr);
+    for (Platform::DDSurface* surface : {display->mPrimarySurface, display->mSecondarySurface})
+    {
+        const std::uint8_t* pixels = surface->Pixels();
+        bool black = true;
+        for (int y = 0; y < surface->Height() && black; ++y)
+            for (int x = 0; x < surface->Width() * 4 && black; ++x)
+                black = pixels[y * surface->Pitch() + x] == 0;
+        EXPECT_TRUE(black);
+    }
+
+    app.mStretch = true;
+    ASSERT_EQ(display->Init(window, false), RESULT_OK);
+    EXPECT_EQ(display->mPresentationRect, Rect(0, 0, 1280, 800));
+}
+
+TEST_F(DisplayFixture, InjectedFailuresGiveTheirResultsAndErrorTexts)
+{
+    struct Case
+    {
+        const char* name;
+        bool windowed;
+        void (*inject)(Platform::DisplaySettings&);
+        int result;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"device", true, [](Platform::DisplaySettings& s) { s.failDirectDraw = true; }, RESULT_DD_CREATE_FAIL,
+         "DirectDrawCreateEx: DDERR_NODIRECTDRAWHW"},
+        {"primary", true, [](Platform::DisplaySettings& s) { s.failCreate = DDSCAPS_PRIMARYSURFACE; },
+         RESULT_SURFACE_FAIL, "CreateSurface Windowed Primary: E_OUTOFMEMORY"},
+        {"draw surface", true, [](Platform::DisplaySettings& s) { s.failCreate = DDSCAPS_OFFSCREENPLAIN; },
+         RESULT_SURFACE_FAIL, "CreateSurface Windowed DrawSurface: E_OUTOFMEMORY"},
+        {"exclusive", false, [](Platform::DisplaySettings& s) { s.failExclusive = true; },
+         RESULT_EXCLUSIVE_FAIL, "SetCooperativeLevel FullScreen: DDERR_NOEXCLUSIVEMODE"},
+        {"mode", false, [](Platform::DisplaySettings& s) { s.failDisplayMode = true; },
+         RESULT_DISPCHANGE_FAIL, "SetDisplayMode FullScreen: DDERR_UNSUPPORTEDMODE"},
+        {"flip chain", false, [](Platform::DisplaySettings& s) { s.failCreate = DDSCAPS_FLIP; },
+         RESULT_SURFACE_FAIL, "CreateSurface FullScreen Primary: E_OUTOFMEMORY"},
+    };
+    for (const Case& c : cases)
+    {
+        Platform::ResetDisplaySettings();
+        c.inject(Platform::GetDisplaySettings());
+        display->mErrorString.clear();
+        EXPECT_EQ(display->Init(window, c.windowed), c.result) << c.name;
+        EXPECT_EQ(display->mErrorString, c.error) << c.name;
+        EXPECT_FALSE(display->mInitialized) << c.name;
+        EXPECT_FALSE(display->Redraw(nullptr)) << c.name;
+    }
+    Platform::ResetDisplaySettings();
+    EXPECT_EQ(display->Init(window, true), RESULT_OK);
+}
+
+TEST_F(DisplayFixture, ThreeDWithoutAWorkingDeviceFailsWithItsError)
+{
+    display->mIs3D = true;
+    EXPECT_EQ(display->Init(window, true), RESULT_3D_FAIL);
+    EXPECT_EQ(display->mErrorString, "3D init error: no Direct3D device");
+    auto* d3d = new DisplayTest::FakeD3D;
+    d3d->mInitWorks = false;
+    display->mD3DInterface = d3d;
+    EXPECT_EQ(display->Init(window, true), RESULT_3D_FAIL);
+    EXPECT_EQ(display->mErrorString, "3D init error: CreateDevice: D3DERR_INVALID_DEVICE");
+    EXPECT_EQ(DDInterface::ResultToString(RESULT_3D_FAIL), "RESULT_UNKNOWN");
+}
+
+TEST_F(DisplayFixture, VideoMemoryScreenFallsBackWhenTheCardCannotHoldIt)
+{
+    // Room for the window's primary only.
+    Platform::GetDisplaySettings().videoMemoryBytes = 4200000;
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    display->SetDrawToVideoMemory(true);
+    EXPECT_FALSE(display->mDrawToVideoMemory);
+    EXPECT_EQ(display->GetScreenImage()->mSurface, display->mDrawSurface);
+    EXPECT_FALSE(display->GetScreenImage()->mNoLock);
+
+    Platform::ResetDisplaySettings();
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    display->SetDrawToVideoMemory(true);
+    EXPECT_TRUE(display->mDrawToVideoMemory);
+    EXPECT_EQ(display->GetScreenImage()->mSurface, display->mSecondarySurface);
+    EXPECT_TRUE(display->GetScreenImage()->mNoLock);
+    EXPECT_EQ(display->GetScreenImage()->GetBits(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "SdlWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+std::vector<MSG> gReceived;
+
+LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    gReceived.push_back(MSG{window, message, wParam, lParam});
+    return 0;
+}
+
+class SdlWindowSystemTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+    void SetUp() override
+    {
+        gReceived.clear();
+        windows = Platform::SdlWindowSystem::Open();
+        ASSERT_NE(windows, nullptr) << SDL_GetError();
+        window = windows->CreateAppWindow("test \xe9", 10, 10, 320, 200, true, &Record);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+    }
+
+    void Push(SDL_Event event)
+    {
+        uint32_t id = SDL_GetWindowID(windows->SdlWindowOf(window));
+        switch (event.type)
+        {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            event.key.windowID = id;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            event.button.windowID = id;
+            break;
+        case SDL_WINDOWEVENT:
+            event.window.windowID = id;
+            break;
+        default:
+            break;
+        }
+        SDL_PushEvent(&event);
+    }
+
+    std::vector<MSG> Drain()
+    {
+        std::vector<MSG> out;
+        MSG msg;
+        while (windows->PeekMessage(msg))
+            if (msg.message != WM_PAINT && msg.message != WM_ACTIVATEAPP && msg.message != WM_MOVE &&
+                msg.message != WM_SIZE)
+                out.push_back(msg);
+        return out;
+    }
+
+    std::unique_ptr<Platform::SdlWindowSystem> windows;
+    HWND window = nullptr;
+};
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+} // namespace
+
+TEST_F(SdlWindowSystemTest, AltF4GoesToTheSystemWhichClosesTheWindow)
+{
+    Drain();
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_LALT));
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_F4));
+    std::vector<MSG> messages = Drain();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].hwnd, window);
+    EXPECT_EQ(messages[1].message, WM_SYSKEYDOWN);
+    EXPECT_EQ(messages[1].wParam, static_cast<WPARAM>(VK_F4));
+    windows->DefWindowProc(window, messages[0].message, messages[0].wParam, messages[0].lParam);
+    EXPECT_TRUE(Drain().empty());
+    windows->DefWindowProc(window, messages[1].message, messages[1].wParam, messages[1].lParam);
+    messages = Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, WM_CLOSE);
+}
+
+TEST_F(SdlWindowSystemTest, ClicksReachTheWindowProcedureInClientCoordinates)
+{
+    Drain();
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 30;
+    press.button.y = 40;
+    Push(press);
+    std::vector<MSG> messages = Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    windows->DispatchMessage(messages[0]);
+    ASSERT_EQ(gReceived.size(), 1u);
+    EXPECT_EQ(gReceived[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(gReceived[0].lParam, MAKELPARAM(30, 40));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(windows->GetPointerInClient(window, x, y, w, h));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+}
+
+TEST_F(SdlWindowSystemTest, TheTimerTicksWhenNothingElseWaits)
+{
+    Drain();
+    windows->SetTimer(window, 5);
+    SDL_Delay(10);
+    MSG msg;
+    ASSERT_TRUE(windows->PeekMessage(msg));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_FALSE(windows->PeekMessage(msg));
+}
+
+TEST_F(SdlWindowSystemTest, FramesArePresentedAndFullScreenTurnsOnAndOff)
+{
+    std::vector<uint32_t> frame(64 * 32, 0x00FF8000);
+    EXPECT_TRUE(windows->PresentFrame(window, frame.data(), 64, 32, 64 * 4));
+    EXPECT_FALSE(windows->PresentFrame(window, frame.data(), 64, 32, 60));
+    EXPECT_FALSE(windows->IsFullScreen(window));
+    ASSERT_TRUE(windows->SetFullScreen(window, true));
+    EXPECT_TRUE(windows->IsFullScreen(window));
+    EXPECT_TRUE(windows->PresentFrame(window, frame.data(), 64, 32, 64 * 4));
+    ASSERT_TRUE(windows->SetFullScreen(window, false));
+    EXPECT_FALSE(windows->IsFullScreen(window));
+}
+
+TEST_F(SdlWindowSystemTest, ClipboardTextIsWindows1252OnOurSide)
+{
+    ASSERT_TRUE(windows->SetClipboardText("caf\xe9 \x80"));
+    char* raw = SDL_GetClipboardText();
+    EXPECT_STREQ(raw, "caf\xc3\xa9 \xe2\x82\xac");
+    SDL_free(raw);
+    EXPECT_EQ(windows->GetClipboardText(), "caf\xe9 \x80");
+}
+
+TEST_F(SdlWindowSystemTest, TheInvisibleWindowHasNoDisplayWindowButTakesMessages)
+{
+    HWND invisible = windows->CreateAppWindow("invisible", 0, 0, 0, 0, false, &Record);
+    ASSERT_NE(invisible, nullptr);
+    EXPECT_EQ(windows->SdlWindowOf(invisible), nullptr);
+    windows->DefWindowProc(invisible, WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::vector<MSG> messages = Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].hwnd, invisible);
+    EXPECT_EQ(messages[0].message, WM_CLOSE);
+    windows->DestroyAppWindow(invisible);
+    ASSERT_FALSE(gReceived.empty());
+    EXPECT_EQ(gReceived.back().message, WM_DESTROY);
+}

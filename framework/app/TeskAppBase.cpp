@@ -14,6 +14,7 @@
 #include "PakInterface.h"
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
+#include "ResourceManager.h"
 #include "TextHelpers.h"
 #include "WidgetManager.h"
 #include "WindowSystem.h"
@@ -50,6 +51,7 @@ TeskAppBase::TeskAppBase()
     mDemoPrefix = "teskapp";
     mDemoFileName = mDemoPrefix + ".dmo";
     mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
     gCrashApp = this;
 }
 
@@ -79,6 +81,8 @@ TeskAppBase::~TeskAppBase()
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
 
     for (auto& [key, record] : mSharedImageMap)
         delete record.mImage;

@@ -60,12 +60,7 @@ bool ResourceManager::Fail(const std::string& text)
     mHasFailed = true;
     mError = text;
     if (mXMLParser != nullptr)
-    {
-        if (mXMLParser->GetLineNumber() > 0)
-            mError += FormatString(" on Line %d", mXMLParser->GetLineNumber());
-        if (!mXMLParser->GetFileName().empty())
-            mError += " in File '" + mXMLParser->GetFileName() + "'";
-    }
+        mError += mXMLParser->GetPositionText();
     return false;
 }
 
@@ -281,7 +276,11 @@ void ResourceManager::DeleteResources(const std::string& group)
     DeleteMap(mImageMap, group);
     DeleteMap(mSoundMap, group);
     DeleteMap(mFontMap, group);
-    mLoadedGroups.erase(group);
+    // An empty name frees every group, so none of them stays marked as loaded.
+    if (group.empty())
+        mLoadedGroups.clear();
+    else
+        mLoadedGroups.erase(group);
 }
 
 void ResourceManager::MissingResource(BaseRes* res, const char* format, const std::string& id)

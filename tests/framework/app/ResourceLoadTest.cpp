@@ -170,6 +170,13 @@ TEST_F(ResourceLoadTest, TheInitGroupLoadsOneResourcePerCall)
     // Still declared: the loading lookups load them again.
     EXPECT_NE(Manager().GetImage("TITLE").GetDDImage(), nullptr);
     EXPECT_NE(Manager().GetFont("MAIN"), nullptr);
+
+    // An empty group name frees every group and leaves none marked as loaded.
+    ASSERT_TRUE(Manager().LoadResources("Init"));
+    Manager().DeleteResources("");
+    EXPECT_FALSE(Manager().IsGroupLoaded("Init"));
+    EXPECT_EQ(Manager().GetFontNoLoad("MAIN"), nullptr);
+    EXPECT_EQ(Manager().GetSound("CLICK"), -1);
 }
 
 TEST_F(ResourceLoadTest, LoadFailuresNameTheMissingFileAndLeaveTheRecordUnloaded)
@@ -228,7 +235,9 @@ TEST_F(ResourceLoadTest, AGridMaskCoversEveryWholeCel)
         for (int x = 0; x < 64; ++x)
             mask.push_back(0xFF000000u | static_cast<std::uint32_t>((x * 3 + y * 5) & 0xFF));
     WritePicture("grid", 64, 64, mask);
-    Declare("<Image id=\"SHEET\" path=\"sheet\" rows=\"2\" cols=\"4\" alphagrid=\"grid\" nopal=\"\"/>");
+    // Rows and columns below one count as one: the whole picture is one cel.
+    Declare("<Image id=\"SHEET\" path=\"sheet\" rows=\"2\" cols=\"4\" alphagrid=\"grid\" nopal=\"\"/>"
+            "<Image id=\"WHOLE\" path=\"grid\" rows=\"0\" cols=\"-2\" alphagrid=\"grid\" nopal=\"\"/>");
     ASSERT_TRUE(Manager().LoadResources("Init")) << Manager().GetErrorText();
     MemoryImage* sheet = LoadedImage("SHEET");
     ASSERT_NE(sheet, nullptr);
@@ -244,6 +253,12 @@ TEST_F(ResourceLoadTest, AGridMaskCoversEveryWholeCel)
             ASSERT_EQ(bits[y * 258 + x], (alpha << 24) | 0x336699u) << x << "," << y;
         }
     }
+    MemoryImage* whole = LoadedImage("WHOLE");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->mRows, 1);
+    EXPECT_EQ(whole->mColumns, 1);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        ASSERT_EQ(whole->GetBits()[i], (mask[i] << 24) | (mask[i] & 0xFFFFFF)) << i;
 }
 
 TEST_F(ResourceLoadTest, ImagesWithOnePathAndVariantShareOneDisplayImage)

@@ -2,6 +2,7 @@
 // main.pak and from the folder tree, and the same files with the bare readers (the image file
 // reader and the sound manager's loader) in the same run; prints the times and the ratios.
 
+#include "AudioOutput.h"
 #include "DSoundManager.h"
 #include "Folders.h"
 #include "HeadlessWindowSystem.h"

@@ -16,6 +16,7 @@
 #include "PakInterface.h"
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
+#include "ResourceManager.h"
 #include "TextHelpers.h"
 #include "WidgetManager.h"
 #include "WindowSystem.h"
@@ -52,6 +53,7 @@ TeskAppBase::TeskAppBase()
     mDemoPrefix = "teskapp";
     mDemoFileName = mDemoPrefix + ".dmo";
     mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
     gCrashApp = this;
 }
 
@@ -81,6 +83,8 @@ TeskAppBase::~TeskAppBase()
 
     delete mWidgetManager;
     mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
 
     for (auto& [key, record] : mSharedImageMap)
         delete record.mImage;

@@ -1,14 +1,20 @@
-// The resource manifest and its error popup, built with the resource manager's issue; until then
-// there is no manifest to load and no resource error to show.
+// The resource manifest and the resource error popup.
 #include "TeskAppBase.h"
+
+#include "ResourceManager.h"
 
 namespace Tesk
 {
 
-void TeskAppBase::LoadResourceManifest() {}
+void TeskAppBase::LoadResourceManifest()
+{
+    if (!mResourceManager->ParseResourcesFile("properties\\resources.xml"))
+        ShowResourceError(true);
+}
 
 void TeskAppBase::ShowResourceError(bool exitNow)
 {
+    PopupA(mResourceManager->GetErrorText());
     if (exitNow)
         DoExit(0);
 }

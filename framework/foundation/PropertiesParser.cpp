@@ -30,12 +30,7 @@ bool PropertiesParser::SetError(const std::string& text)
     mHasError = true;
     mErrorText = text;
     if (mXMLParser != nullptr)
-    {
-        if (mXMLParser->GetLineNumber() > 0)
-            mErrorText += " on Line " + std::to_string(mXMLParser->GetLineNumber());
-        if (!mXMLParser->GetFileName().empty())
-            mErrorText += " in File '" + mXMLParser->GetFileName() + "'";
-    }
+        mErrorText += mXMLParser->GetPositionText();
     return false;
 }
 

@@ -100,6 +100,16 @@ bool XMLParser::OpenFile(const std::string& path)
     return true;
 }
 
+std::string XMLParser::GetPositionText() const
+{
+    std::string text;
+    if (mLineNumber > 0)
+        text += " on Line " + std::to_string(mLineNumber);
+    if (!mFileName.empty())
+        text += " in File '" + mFileName + "'";
+    return text;
+}
+
 void XMLParser::SetSource(const std::string& text)
 {
     SetWideSource(WidenString(text));

@@ -54,6 +54,8 @@ public:
     std::string GetErrorText() const { return mErrorText; }
     int GetLineNumber() const { return mLineNumber; }
     std::string GetFileName() const { return mFileName; }
+    // " on Line N" and " in File 'name'", each where known: the end of an error text of a file read.
+    std::string GetPositionText() const;
 
     // When false, NextToken skips comments.
     bool mReturnComments = false;

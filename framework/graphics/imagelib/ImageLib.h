@@ -8,8 +8,8 @@
 namespace Tesk::ImageLib
 {
 
-// Colour given to an image that exists only as its alpha mask.
-extern std::uint32_t gAlphaImageColor;
+// Colour given to an image that exists only as its alpha mask; each thread has its own.
+extern thread_local std::uint32_t gAlphaImageColor;
 // Allows LoadImageFile to look for alpha masks at all.
 extern bool gAutoLoadAlpha;
 // JPEG 2000 images get alpha 255 in every pixel.

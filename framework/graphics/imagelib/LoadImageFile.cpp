@@ -5,7 +5,7 @@
 namespace Tesk::ImageLib
 {
 
-std::uint32_t gAlphaImageColor = 0xFFFFFF;
+thread_local std::uint32_t gAlphaImageColor = 0xFFFFFF;
 bool gAutoLoadAlpha = true;
 bool gOpaqueJPEG2000 = true;
 

@@ -1,0 +1,11 @@
+#include "DisplaySurface.h"
+
+namespace Tesk
+{
+
+bool DDImageHasSurface(const DDImage*)
+{
+    return false;
+}
+
+} // namespace Tesk

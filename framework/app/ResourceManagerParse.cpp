@@ -1,0 +1,364 @@
+// Reading resource manifests: the document, its groups and the attributes of each resource.
+#include "ResourceManager.h"
+
+#include "Paths.h"
+#include "TeskAppBase.h"
+#include "XMLParser.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace Tesk
+{
+
+namespace
+{
+
+// Cels per side are bounded so that an animation's frame tables stay a sane size.
+constexpr int kMaxCelsPerSide = 65536;
+
+bool Has(const XMLToken& token, const char* name)
+{
+    return token.mAttributes.count(name) != 0;
+}
+
+const std::string* Attribute(const XMLToken& token, const char* name)
+{
+    const auto it = token.mAttributes.find(name);
+    return it != token.mAttributes.end() ? &it->second : nullptr;
+}
+
+// atoi at text: leading blanks, a sign and digits; 0 when there are none, limited to the int range.
+int ToInt(const char* text)
+{
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+int IntAttribute(const XMLToken& token, const char* name, int fallback)
+{
+    const std::string* value = Attribute(token, name);
+    return value != nullptr ? ToInt(value->c_str()) : fallback;
+}
+
+// Integers at the start of the text and after every comma: "50,,70" gives 50, 0, 70.
+std::vector<int> IntList(const std::string& text)
+{
+    std::vector<int> list;
+    std::size_t start = 0;
+    for (;;)
+    {
+        list.push_back(ToInt(text.c_str() + start));
+        const std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            return list;
+        start = comma + 1;
+    }
+}
+
+int CelCount(int count)
+{
+    // Fewer than one cel would divide by zero when the cels are measured.
+    return std::clamp(count, 1, kMaxCelsPerSide);
+}
+
+bool ReadAnimation(const std::string& name, int* type)
+{
+    static const struct
+    {
+        const char* name;
+        int type;
+    } kTypes[] = {{"none", AnimType_None},
+                  {"once", AnimType_Once},
+                  {"loop", AnimType_Loop},
+                  {"pingpong", AnimType_PingPong}};
+    for (const auto& entry : kTypes)
+    {
+        if (StringToLower(name) == entry.name)
+        {
+            *type = entry.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ResourceManager::ParseResourcesFile(const std::string& path)
+{
+    mXMLParser = new XMLParser;
+    if (!mXMLParser->OpenFile(path))
+        Fail("Resource file not found: " + path);
+
+    bool hasRoot = false;
+    XMLToken token;
+    while (!mXMLParser->HasError())
+    {
+        if (!mXMLParser->NextToken(&token))
+        {
+            if (mXMLParser->HasError())
+                Fail(mXMLParser->GetErrorText());
+            break;
+        }
+        if (token.mKind == XMLTokenKind_Start)
+        {
+            hasRoot = token.mValue == "ResourceManifest";
+            break;
+        }
+    }
+    if (hasRoot)
+        DoParseResources();
+    else
+        Fail("Expecting ResourceManifest tag");
+
+    if (mXMLParser->HasError())
+        Fail(mXMLParser->GetErrorText());
+    delete mXMLParser;
+    mXMLParser = nullptr;
+    return !mHasFailed;
+}
+
+bool ResourceManager::ReparseResourcesFile(const std::string& path)
+{
+    const bool allowed = mAllowAlreadyDefinedResources;
+    mAllowAlreadyDefinedResources = true;
+    const bool result = ParseResourcesFile(path);
+    mAllowAlreadyDefinedResources = allowed;
+    return result;
+}
+
+void ResourceManager::DoParseResources()
+{
+    if (mXMLParser->HasError())
+        return;
+    for (;;)
+    {
+        XMLToken token;
+        if (!mXMLParser->NextToken(&token))
+            return;
+        if (token.mKind == XMLTokenKind_Start)
+        {
+            if (token.mValue != "Resources")
+            {
+                Fail("Invalid Section '" + token.mValue + "'");
+                return;
+            }
+            const std::string* id = Attribute(token, "id");
+            mCurResGroup = id != nullptr ? *id : std::string();
+            mCurResGroupList = &mResGroupMap[mCurResGroup];
+            if (mCurResGroup.empty())
+            {
+                Fail("No id specified.");
+                return;
+            }
+            if (!ParseResources())
+                return;
+        }
+        else if (token.mKind == XMLTokenKind_Text)
+        {
+            Fail("Element Not Expected '" + token.mValue + "'");
+            return;
+        }
+    }
+}
+
+bool ResourceManager::ParseResources()
+{
+    for (;;)
+    {
+        XMLToken token;
+        if (!mXMLParser->NextToken(&token))
+            return false;
+        if (token.mKind == XMLTokenKind_Start)
+        {
+            bool parsed;
+            if (token.mValue == "Image")
+                parsed = ParseImageResource(&token);
+            else if (token.mValue == "Sound")
+                parsed = ParseSoundResource(&token);
+            else if (token.mValue == "Font")
+                parsed = ParseFontResource(&token);
+            else if (token.mValue == "SetDefaults")
+                parsed = ParseSetDefaults(&token);
+            else
+                return Fail("Invalid Section '" + token.mValue + "'");
+            if (!parsed)
+                return false;
+            if (!mXMLParser->NextToken(&token) || token.mKind != XMLTokenKind_End)
+                return Fail("Unexpected element found.");
+        }
+        else if (token.mKind == XMLTokenKind_Text)
+        {
+            return Fail("Element Not Expected '" + token.mValue + "'");
+        }
+        else if (token.mKind == XMLTokenKind_End)
+        {
+            return true;
+        }
+    }
+}
+
+bool ResourceManager::ParseSetDefaults(XMLToken* token)
+{
+    if (const std::string* path = Attribute(*token, "path"))
+        mDefaultPath = StripTrailingSlash(*path) + "/";
+    if (const std::string* prefix = Attribute(*token, "idprefix"))
+        mDefaultIdPrefix = StripTrailingSlash(*prefix);
+    return true;
+}
+
+bool ResourceManager::ParseCommonResource(XMLToken* token, BaseRes* res, ResMap& map)
+{
+    mHadAlreadyDefinedError = false;
+    const std::string* path = Attribute(*token, "path");
+    if (path == nullptr || path->empty())
+        return Fail("No path specified.");
+
+    res->mXMLAttributes = token->mAttributes;
+    res->mFromProgram = false;
+    if ((*path)[0] == '!')
+    {
+        res->mPath = *path;
+        res->mFromProgram = *path == "!program";
+    }
+    else
+    {
+        res->mPath = mDefaultPath + *path;
+    }
+
+    const std::string* id = Attribute(*token, "id");
+    res->mId = mDefaultIdPrefix + (id != nullptr ? *id : ExtractFileName(res->mPath, true));
+    res->mResGroup = mCurResGroup;
+
+    if (map.emplace(res->mId, res).second)
+    {
+        mCurResGroupList->push_back(res);
+        return true;
+    }
+    mHadAlreadyDefinedError = true;
+    return Fail("Resource already defined.");
+}
+
+ResourceManager::BaseRes* ResourceManager::RegisterRecord(XMLToken* token, BaseRes* res, ResMap& map)
+{
+    if (ParseCommonResource(token, res, map))
+        return res;
+    if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
+    {
+        delete res;
+        return nullptr;
+    }
+    mError.clear();
+    mHasFailed = false;
+    BaseRes* existing = map[res->mId];
+    existing->mPath = res->mPath;
+    existing->mXMLAttributes = res->mXMLAttributes;
+    delete res;
+    return existing;
+}
+
+bool ResourceManager::ParseImageResource(XMLToken* token)
+{
+    auto* res = static_cast<ImageRes*>(RegisterRecord(token, new ImageRes, mImageMap));
+    return res != nullptr && ReadImageAttributes(res, *token);
+}
+
+bool ResourceManager::ParseSoundResource(XMLToken* token)
+{
+    auto* res = static_cast<SoundRes*>(RegisterRecord(token, new SoundRes, mSoundMap));
+    if (res == nullptr)
+        return false;
+    if (const std::string* volume = Attribute(*token, "volume"))
+    {
+        char* end = nullptr;
+        const double value = std::strtod(volume->c_str(), &end);
+        if (end != volume->c_str())
+            res->mVolume = value;
+    }
+    if (const std::string* pan = Attribute(*token, "pan"))
+    {
+        char* end = nullptr;
+        const long value = std::strtol(pan->c_str(), &end, 10);
+        if (end != pan->c_str())
+            res->mPanning = static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    }
+    return true;
+}
+
+bool ResourceManager::ParseFontResource(XMLToken* token)
+{
+    auto* res = static_cast<FontRes*>(RegisterRecord(token, new FontRes, mFontMap));
+    return res != nullptr && ReadFontAttributes(res, *token);
+}
+
+bool ResourceManager::ReadImageAttributes(ImageRes* res, const XMLToken& token)
+{
+    const XMLToken& t = token;
+    res->mPalletize = !Has(t, "nopal");
+    res->mA4R4G4B4 = Has(t, "a4r4g4b4");
+    res->mA8R8G8B8 = Has(t, "a8r8g8b8");
+    res->mDDSurface = Has(t, "ddsurface");
+    const bool is3D = mApp != nullptr && mApp->Is3D();
+    res->mNoBits = Has(t, "nobits") || (is3D && Has(t, "nobits3d")) || (!is3D && Has(t, "nobits2d"));
+    res->mMinSubdivide = Has(t, "minsubdivide");
+    if (const std::string* alpha = Attribute(t, "alphaimage"))
+        res->mAlphaImage = mDefaultPath + *alpha;
+    if (const std::string* color = Attribute(t, "alphacolor"))
+    {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(color->c_str(), &end, 16);
+        if (end != color->c_str())
+            res->mAlphaColor = static_cast<std::uint32_t>(value);
+    }
+    if (const std::string* variant = Attribute(t, "variant"))
+        res->mVariant = *variant;
+    if (const std::string* grid = Attribute(t, "alphagrid"))
+        res->mAlphaGridImage = mDefaultPath + *grid;
+    res->mRows = CelCount(IntAttribute(t, "rows", 1));
+    res->mCols = CelCount(IntAttribute(t, "cols", 1));
+
+    int type = AnimType_None;
+    if (const std::string* anim = Attribute(t, "anim"))
+    {
+        if (!ReadAnimation(*anim, &type))
+            return Fail("Invalid animation type.");
+    }
+    res->mAnimInfo = AnimationInfo();
+    res->mAnimInfo.mType = type;
+    if (type == AnimType_None)
+        return true;
+    res->mAnimInfo.mFrameDelay = IntAttribute(t, "framedelay", res->mAnimInfo.mFrameDelay);
+    if (const std::string* delays = Attribute(t, "perframedelay"))
+        res->mAnimInfo.mFrameDelays = IntList(*delays);
+    if (const std::string* map = Attribute(t, "framemap"))
+        res->mAnimInfo.mFrameMap = IntList(*map);
+    res->mAnimInfo.Compute(std::max(res->mRows, res->mCols), IntAttribute(t, "begindelay", 0),
+                           IntAttribute(t, "enddelay", 0));
+    return true;
+}
+
+bool ResourceManager::ReadFontAttributes(FontRes* res, const XMLToken& token)
+{
+    if (const std::string* image = Attribute(token, "image"))
+        res->mImagePath = *image;
+    if (const std::string* tags = Attribute(token, "tags"))
+        res->mTags = *tags;
+    static const std::string kSysPrefix = "!sys:";
+    if (res->mPath.compare(0, kSysPrefix.size(), kSysPrefix) != 0)
+        return true;
+    res->mSysFont = true;
+    res->mPath = res->mPath.substr(kSysPrefix.size());
+    res->mBold = Has(token, "bold");
+    res->mItalic = Has(token, "italic");
+    res->mShadow = Has(token, "shadow");
+    res->mUnderline = Has(token, "underline");
+    res->mSize = IntAttribute(token, "size", 0);
+    if (res->mSize < 1)
+        return Fail("SysFont needs point size");
+    return true;
+}
+
+} // namespace Tesk

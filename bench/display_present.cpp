@@ -78,15 +78,18 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.Find("BM_FrameMemcpy").realTime;
+    // On a busy machine the wall clock mostly measures waiting; the processor time is shown too.
+    const PeerReporter::Figures copy = reporter.Find("BM_FrameMemcpy");
     const char* names[] = {"BM_Present/windowed:1/bits:32", "BM_Present/windowed:0/bits:32",
                            "BM_Present/windowed:1/bits:16"};
     for (const char* name : names)
     {
-        const double present = reporter.Find(name).realTime;
-        if (present > 0 && copy > 0)
-            std::printf("%s: %.0f frames/s, %.0f us per frame, %.2f x the frame memcpy (%.0f us)\n", name,
-                        1e6 / present, present, present / copy, copy);
+        const PeerReporter::Figures present = reporter.Find(name);
+        if (present.realTime > 0 && copy.realTime > 0 && present.cpuTime > 0 && copy.cpuTime > 0)
+            std::printf("%s: %.0f frames/s, %.0f us per frame (%.0f us processor), %.2f x the frame memcpy "
+                        "(%.2f x in processor time)\n",
+                        name, 1e6 / present.realTime, present.realTime, present.cpuTime,
+                        present.realTime / copy.realTime, present.cpuTime / copy.cpuTime);
     }
     benchmark::Shutdown();
     return 0;

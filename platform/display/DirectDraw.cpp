@@ -132,6 +132,7 @@ HRESULT DDGammaControl::SetGammaRamp(DWORD, const DDGAMMARAMP* ramp)
     if (ramp == nullptr)
         return DDERR_INVALIDPARAMS;
     mRamp = *ramp;
+    ++mVersion;
     mIdentity = true;
     for (int i = 0; i < 256 && mIdentity; ++i)
         mIdentity = (mRamp.red[i] >> 8) == i && (mRamp.green[i] >> 8) == i && (mRamp.blue[i] >> 8) == i;
@@ -401,24 +402,40 @@ void DDSurface::Present()
         mPresentScratch.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
         const int bytes = BytesPerPixel(mFormat);
         const DDGAMMARAMP* ramp = mGamma != nullptr && !mGamma->IsIdentity() ? &mGamma->Ramp() : nullptr;
+        const auto convert = [&](uint32_t p) {
+            uint32_t r = Channel8(p, mFormat.dwRBitMask);
+            uint32_t g = Channel8(p, mFormat.dwGBitMask);
+            uint32_t b = Channel8(p, mFormat.dwBBitMask);
+            if (ramp != nullptr)
+            {
+                r = ramp->red[r] >> 8;
+                g = ramp->green[g] >> 8;
+                b = ramp->blue[b] >> 8;
+            }
+            return (r << 16) | (g << 8) | b;
+        };
+        // 16-bit pixels go through a table of every value, made again when the ramp changes.
+        const int gammaVersion = mGamma != nullptr ? mGamma->mVersion : 0;
+        if (bytes == 2 && (mPresentTable.empty() || mPresentTableGamma != gammaVersion))
+        {
+            mPresentTable.resize(0x10000);
+            for (uint32_t v = 0; v < 0x10000; ++v)
+                mPresentTable[v] = convert(v);
+            mPresentTableGamma = gammaVersion;
+        }
         for (int y = 0; y < mHeight; ++y)
         {
             const uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch;
             uint32_t* out = mPresentScratch.data() + static_cast<size_t>(y) * mWidth;
-            for (int x = 0; x < mWidth; ++x)
+            if (bytes == 2)
             {
-                const uint32_t p = ReadPixel(row + x * bytes, bytes);
-                uint32_t r = Channel8(p, mFormat.dwRBitMask);
-                uint32_t g = Channel8(p, mFormat.dwGBitMask);
-                uint32_t b = Channel8(p, mFormat.dwBBitMask);
-                if (ramp != nullptr)
-                {
-                    r = ramp->red[r] >> 8;
-                    g = ramp->green[g] >> 8;
-                    b = ramp->blue[b] >> 8;
-                }
-                out[x] = (r << 16) | (g << 8) | b;
+                const auto* pixels = reinterpret_cast<const uint16_t*>(row);
+                for (int x = 0; x < mWidth; ++x)
+                    out[x] = mPresentTable[pixels[x]];
+                continue;
             }
+            for (int x = 0; x < mWidth; ++x)
+                out[x] = convert(ReadPixel(row + x * bytes, bytes));
         }
         shown = GetWindowSystem().PresentFrame(window, mPresentScratch.data(), mWidth, mHeight, mWidth * 4);
     }

@@ -50,6 +50,7 @@ private:
     class DDSurface* mSurface;
     DDGAMMARAMP mRamp;
     bool mIdentity = true;
+    int mVersion = 0; // raised by every new ramp
 };
 
 class DDSurface
@@ -113,6 +114,8 @@ private:
     bool mLost = false;
     int mRefs = 1;
     std::vector<uint32_t> mPresentScratch;
+    std::vector<uint32_t> mPresentTable;
+    int mPresentTableGamma = 0;
 };
 
 class DirectDraw

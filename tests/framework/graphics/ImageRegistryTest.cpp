@@ -36,9 +36,9 @@ class FakeDisplay : public DDInterface
 {
 public:
     std::vector<MemoryImage*> mDroppedTextures;
-    FakeD3D mD3D;
 
-    explicit FakeDisplay(TeskAppBase* app) : DDInterface(app) { mD3DInterface = &mD3D; }
+    // The display owns its 3D layer and deletes it.
+    explicit FakeDisplay(TeskAppBase* app) : DDInterface(app) { mD3DInterface = new FakeD3D; }
     void DeleteImageTexture(MemoryImage* image) override { mDroppedTextures.push_back(image); }
 };
 

@@ -40,6 +40,7 @@ protected:
         return device;
     }
 
+    // A surface of the given size (a primary too: a window's primary takes its size).
     DDSurface* Offscreen(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)
     {
         DDSURFACEDESC2 desc{};
@@ -57,19 +58,12 @@ protected:
     DDSurface* WindowedPrimary(int width, int height)
     {
         Device()->SetCooperativeLevel(window, DDSCL_NORMAL);
-        DDSURFACEDESC2 desc{};
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = static_cast<DWORD>(width);
-        desc.dwHeight = static_cast<DWORD>(height);
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-        DDSurface* primary = nullptr;
-        EXPECT_EQ(Device()->CreateSurface(&desc, &primary), DD_OK);
+        DDSurface* primary = Offscreen(width, height, DDSCAPS_PRIMARYSURFACE);
         DDClipper* clipper = nullptr;
         Device()->CreateClipper(0, &clipper, nullptr);
         clipper->SetHWnd(0, window);
         primary->SetClipper(clipper);
         clipper->Release();
-        made.push_back(primary);
         return primary;
     }
 

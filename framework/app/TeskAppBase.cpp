@@ -56,6 +56,8 @@ TeskAppBase::TeskAppBase()
 TeskAppBase::~TeskAppBase()
 {
     ShutdownBody();
+    // The loader may still use anything deleted below.
+    WaitForLoadingThread();
 
     for (auto& [id, dialog] : mDialogMap)
     {
@@ -98,7 +100,6 @@ TeskAppBase::~TeskAppBase()
         mHWnd = nullptr;
     }
 
-    WaitForLoadingThread();
     if (gTeskAppBase == this)
         gTeskAppBase = nullptr;
     if (gCrashApp == this)

@@ -49,7 +49,58 @@ bool RemoveTreeAt(int parentFd, const char* name)
     return unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && ok;
 }
 
+// Read and write for everyone on a file, and search too on a folder, before its children are read;
+// a symbolic link is left alone.
+bool OpenToEveryoneAt(int parentFd, const char* name)
+{
+    struct stat st;
+    if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return true;
+    const mode_t wanted = st.st_mode | (S_ISDIR(st.st_mode) ? 0777 : 0666);
+    bool ok = fchmodat(parentFd, name, wanted & 07777, 0) == 0;
+    if (!S_ISDIR(st.st_mode))
+        return ok;
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr)
+    {
+        close(fd);
+        return false;
+    }
+    std::vector<std::string> children;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string child = entry->d_name;
+        if (child != "." && child != "..")
+            children.push_back(child);
+    }
+    for (const std::string& child : children)
+        ok = OpenToEveryoneAt(fd, child.c_str()) && ok;
+    closedir(dir);
+    return ok;
+}
+
 } // namespace
+
+bool IsRootFolder(const std::string& path)
+{
+    struct stat root;
+    struct stat st;
+    return lstat("/", &root) == 0 && lstat(MapPath(path).c_str(), &st) == 0 && st.st_dev == root.st_dev &&
+           st.st_ino == root.st_ino;
+}
+
+bool OpenTreeToEveryone(const std::string& path)
+{
+    std::string mapped = MapPath(path);
+    while (mapped.size() > 1 && mapped.back() == '/')
+        mapped.pop_back();
+    return !mapped.empty() && OpenToEveryoneAt(AT_FDCWD, mapped.c_str());
+}
 
 bool MakeFolder(const std::string& path)
 {
@@ -66,7 +117,7 @@ bool RemoveTree(const std::string& path)
     std::string mapped = MapPath(path);
     while (mapped.size() > 1 && mapped.back() == '/')
         mapped.pop_back();
-    if (mapped.empty())
+    if (mapped.empty() || IsRootFolder(mapped))
         return false;
     return RemoveTreeAt(AT_FDCWD, mapped.c_str());
 }

@@ -149,13 +149,34 @@ TEST_F(ReadersTest, JpegColourAndGreyMatchTheLibrary)
     }
 }
 
-TEST_F(ReadersTest, JpegCutFileStillDecodes)
+// A file cut before its end marker is refused, progressive or not, while the whole file decodes.
+TEST_F(ReadersTest, JpegCutFileIsRefused)
 {
-    const std::string bytes = EncodeJpeg(64, 64, 3, JpegSamples(64, 64, 3), 90);
-    std::unique_ptr<Image> image(
-        Tesk::ImageLib::ReadJPEG(Write("cut.jpg", bytes.substr(0, bytes.size() * 2 / 3))));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetWidth(), 64);
+    for (bool progressive : {false, true})
+    {
+        const std::string bytes = EncodeJpeg(64, 64, 3, JpegSamples(64, 64, 3), 90, progressive);
+        std::unique_ptr<Image> whole(Tesk::ImageLib::ReadJPEG(Write("whole.jpg", bytes)));
+        ASSERT_NE(whole, nullptr) << progressive;
+        EXPECT_EQ(whole->GetWidth(), 64);
+        for (std::size_t size : {bytes.size() * 2 / 3, bytes.size() - 2})
+            EXPECT_EQ(Tesk::ImageLib::ReadJPEG(Write("cut.jpg", bytes.substr(0, size))), nullptr)
+                << progressive << " " << size;
+    }
+}
+
+// A small progressive file whose frame header claims a huge picture: refused without decoding it.
+TEST_F(ReadersTest, JpegDeclaringAHugePictureIsRefused)
+{
+    const std::string small = EncodeJpeg(16, 16, 3, JpegSamples(16, 16, 3), 90, true);
+    const std::size_t frame = small.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos);
+    for (const auto& [width, height] :
+         {std::pair{8192, 8192}, std::pair{16384, 16384}, std::pair{16384, 4097}})
+    {
+        std::string bomb = small;
+        bomb.replace(frame + 5, 4, Bytes({height >> 8, height & 0xFF, width >> 8, width & 0xFF}));
+        EXPECT_EQ(Tesk::ImageLib::ReadJPEG(Write("bomb.jpg", bomb)), nullptr) << width << "x" << height;
+    }
 }
 
 TEST_F(ReadersTest, JpegRefusals)

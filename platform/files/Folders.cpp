@@ -17,6 +17,28 @@ namespace Platform
 namespace
 {
 
+// Opens the folder `name` inside `parentFd` without following a link and lists its entries; null
+// when it cannot be opened. Closing the result closes its descriptor too.
+DIR* ListFolder(int parentFd, const char* name, std::vector<std::string>* children)
+{
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr)
+    {
+        close(fd);
+        return nullptr;
+    }
+    while (dirent* entry = readdir(dir))
+    {
+        std::string child = entry->d_name;
+        if (child != "." && child != "..")
+            children->push_back(child);
+    }
+    return dir;
+}
+
 // Removes `name` inside the folder `parentFd`; a symbolic link is unlinked, never followed.
 bool RemoveTreeAt(int parentFd, const char* name)
 {
@@ -26,22 +48,11 @@ bool RemoveTreeAt(int parentFd, const char* name)
     if (!S_ISDIR(st.st_mode))
         return unlinkat(parentFd, name, 0) == 0;
 
-    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr)
-    {
-        close(fd);
-        return false;
-    }
     std::vector<std::string> children;
-    while (dirent* entry = readdir(dir))
-    {
-        std::string child = entry->d_name;
-        if (child != "." && child != "..")
-            children.push_back(child);
-    }
+    DIR* dir = ListFolder(parentFd, name, &children);
+    if (dir == nullptr)
+        return false;
+    const int fd = dirfd(dir);
     bool ok = true;
     for (const std::string& child : children)
         ok = RemoveTreeAt(fd, child.c_str()) && ok;
@@ -62,22 +73,11 @@ bool OpenToEveryoneAt(int parentFd, const char* name)
     bool ok = fchmodat(parentFd, name, wanted & 07777, 0) == 0;
     if (!S_ISDIR(st.st_mode))
         return ok;
-    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr)
-    {
-        close(fd);
-        return false;
-    }
     std::vector<std::string> children;
-    while (dirent* entry = readdir(dir))
-    {
-        std::string child = entry->d_name;
-        if (child != "." && child != "..")
-            children.push_back(child);
-    }
+    DIR* dir = ListFolder(parentFd, name, &children);
+    if (dir == nullptr)
+        return false;
+    const int fd = dirfd(dir);
     for (const std::string& child : children)
         ok = OpenToEveryoneAt(fd, child.c_str()) && ok;
     closedir(dir);

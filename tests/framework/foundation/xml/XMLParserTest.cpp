@@ -1,4 +1,6 @@
 #include "XMLParser.h"
+#include "PakFormat.h"
+#include "PakInterface.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,24 @@ protected:
 
     TeskTest::TempDir mDir;
 };
+
+// A document stored only inside a registered archive is read from it, marks and all.
+TEST_F(XMLFileTest, DocumentStoredInAnArchiveIsReadFromIt)
+{
+    const std::string source = mDir.Write("src.xml", "\xEF\xBB\xBF<a k=\"v\">t\r\n</a>");
+    std::string error;
+    ASSERT_TRUE(Tesk::WritePakArchive(mDir.File("docs.pak"), {{"pakonly\\doc.xml", source, {}}}, &error))
+        << error;
+    ASSERT_TRUE(Tesk::gPakInterface->AddArchive(mDir.File("docs.pak")));
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile("PAKONLY/Doc.xml"));
+    EXPECT_EQ(parser.GetFileName(), "PAKONLY/Doc.xml");
+    XMLParser disk;
+    ASSERT_TRUE(disk.OpenFile(source));
+    const std::string fromDisk = ReadAll(disk);
+    EXPECT_EQ(fromDisk.substr(fromDisk.size() - 3), "END");
+    EXPECT_EQ(ReadAll(parser), fromDisk);
+}
 
 TEST_F(XMLFileTest, SingleBytes)
 {

@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 #include "ImageLib.h"
+#include "PakFormat.h"
+#include "PakInterface.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,32 @@ std::vector<std::uint8_t> JpegSamples(int width, int height, int components)
             for (int c = 0; c < components; ++c)
                 samples.push_back(std::uint8_t(x * 4 + y * 2 + c * 60));
     return samples;
+}
+
+// Pictures stored only inside a registered archive are read from it, each reader through the
+// archive layer, pixel for pixel as from the disk.
+TEST_F(ReadersTest, PicturesStoredInAnArchiveAreReadFromIt)
+{
+    const std::vector<std::uint32_t> pattern = Pattern(23, 9);
+    PngSpec spec{23, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, RgbaSamples(pattern, 0), {}, {}};
+    const std::string png = EncodePng(spec);
+    const std::string jpeg = EncodeJpeg(40, 24, 3, JpegSamples(40, 24, 3), 90);
+    const std::vector<Tesk::PakSourceFile> files = {{"pakonly\\pic.png", Write("src.png", png), {}},
+                                                    {"pakonly\\photo.jpg", Write("src.jpg", jpeg), {}}};
+    std::string error;
+    ASSERT_TRUE(Tesk::WritePakArchive(mDir.File("pictures.pak"), files, &error)) << error;
+    ASSERT_NE(Tesk::gPakInterface, nullptr);
+    ASSERT_TRUE(Tesk::gPakInterface->AddArchive(mDir.File("pictures.pak")));
+
+    std::unique_ptr<Image> fromPak(Tesk::ImageLib::ReadPNG("PakOnly/pic.png"));
+    ASSERT_NE(fromPak, nullptr);
+    EXPECT_EQ(PixelsOf(*fromPak), pattern);
+
+    fromPak.reset(Tesk::ImageLib::ReadJPEG("pakonly\\PHOTO.JPG"));
+    std::unique_ptr<Image> fromDisk(Tesk::ImageLib::ReadJPEG(mDir.File("src.jpg")));
+    ASSERT_NE(fromPak, nullptr);
+    ASSERT_NE(fromDisk, nullptr);
+    EXPECT_EQ(PixelsOf(*fromPak), PixelsOf(*fromDisk));
 }
 
 TEST_F(ReadersTest, JpegColourAndGreyMatchTheLibrary)

@@ -8,13 +8,14 @@
 
 using SoundReader = bool (Tesk::DSoundManager::*)(int, const std::string&);
 
+// withSampleLibrary: the manager also reads through the music library's sample loader (MP3).
 inline int FuzzSoundReader(SoundReader reader, const char* extension, const std::uint8_t* data,
-                           std::size_t size)
+                           std::size_t size, bool withSampleLibrary = false)
 {
     static int window;
-    static Tesk::DSoundManager* manager = [] {
+    static Tesk::DSoundManager* manager = [withSampleLibrary] {
         Platform::SetAudioBackend(Platform::AudioBackend::Null);
-        return new Tesk::DSoundManager(reinterpret_cast<HWND>(&window), false);
+        return new Tesk::DSoundManager(reinterpret_cast<HWND>(&window), withSampleLibrary);
     }();
     (manager->*reader)(1, WriteFuzzInputFile(extension, data, size));
     manager->ReleaseSound(1);

@@ -122,8 +122,10 @@ void ProfileStore::SetInt(const char* key, int value)
 
 void ProfileStore::SetFloat(const char* key, float value)
 {
-    double thousandths = static_cast<double>(value) * 1000.0;
-    if (!(thousandths > INT_MIN - 1.0 && thousandths < INT_MAX + 1.0))
+    // Single precision, as stored files expect: 0.7 gives 700 (in double it would give 699).
+    const float thousandths = value * 1000.0f;
+    if (!(static_cast<double>(thousandths) > INT_MIN - 1.0 &&
+          static_cast<double>(thousandths) < INT_MAX + 1.0))
         return;
     SetInt(key, static_cast<int>(thousandths));
 }
@@ -155,14 +157,18 @@ std::string ProfileStore::Serialize() const
 bool ProfileStore::Parse(const uint8_t* data, size_t length)
 {
     mEntries.clear();
+    // A file too short for its count, empty included, is damaged like a cut one; so is a count below
+    // 0, which no writer produces.
+    if (length < 8)
+        return false;
     uint32_t stored = ReadU32Padded(data, length);
-    uint32_t computed = length > 4 ? ProfileChecksum(data + 4, length - 4) : 0;
+    uint32_t computed = ProfileChecksum(data + 4, length - 4);
     if (stored != computed)
         return false;
-    if (length <= 4)
-        return true;
 
     int32_t count = static_cast<int32_t>(ReadU32Padded(data + 4, length - 4));
+    if (count < 0)
+        return false;
     size_t pos = 8;
     // The count is only a claim: reading stops at the end of the data, and an entry the data cuts
     // short is not stored.

@@ -60,6 +60,8 @@ TeskAppBase::TeskAppBase()
 TeskAppBase::~TeskAppBase()
 {
     ShutdownBody();
+    // The loader may still use anything deleted below.
+    WaitForLoadingThread();
 
     for (auto& [id, dialog] : mDialogMap)
     {
@@ -104,7 +106,6 @@ TeskAppBase::~TeskAppBase()
         mHWnd = nullptr;
     }
 
-    WaitForLoadingThread();
     windows.DestroyCursor(mHandCursor);
     windows.DestroyCursor(mDraggingCursor);
     mHandCursor = mDraggingCursor = nullptr;

@@ -23,6 +23,16 @@ void SleepMs(int milliseconds)
         Platform::GetWindowSystem().Clock().Sleep(static_cast<uint32_t>(milliseconds));
 }
 
+// A frame time or refresh rate of 0 or less (a game's setting, a damaged demo) would make the loop
+// divide by zero or never advance: it is refused and the default put back.
+void KeepTimingUsable(int* frameTime, int* refreshRate)
+{
+    if (*frameTime <= 0)
+        *frameTime = 10;
+    if (*refreshRate <= 0)
+        *refreshRate = 100;
+}
+
 // Set on the first fast-forward frame of the process.
 bool gFastForwardStarted = false;
 uint32_t gLastFastForwardDraw = 0;
@@ -58,6 +68,7 @@ bool TeskAppBase::ProcessStep(bool* updated)
     if (mUpdateState == 3)
         mUpdateState = 0;
     ++mProcessDepth;
+    KeepTimingUsable(&mFrameTime, &mVSyncRefreshRate);
 
     if (mUpdateState == 0)
     {
@@ -118,6 +129,7 @@ bool TeskAppBase::ProcessFrame(bool allowSleep)
 {
     if (mShutdownRequested)
         Shutdown();
+    KeepTimingUsable(&mFrameTime, &mVSyncRefreshRate);
 
     bool paced = !mPlayingDemo && mVSyncUpdates && !mNothingDrawnLastFrame && !mVSyncUnusable &&
                  (!mInWindow || (mWaitForVSync && !mSleepForVSync));

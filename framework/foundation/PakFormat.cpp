@@ -2,6 +2,7 @@
 
 #include "PlatformFiles.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Tesk
@@ -107,17 +108,17 @@ bool ReadPakDirectory(const uint8_t* data, uint64_t size, std::vector<PakDirecto
         if (flags & PAK_END_OF_DIRECTORY)
             break;
         uint8_t nameLength = 0;
+        char name[256];
         PakDirectoryRecord record;
-        record.mName.resize(256);
         uint8_t time[8];
-        if (!reader.Bytes(&nameLength, 1) || !reader.Bytes(record.mName.data(), nameLength) ||
+        if (!reader.Bytes(&nameLength, 1) || !reader.Bytes(name, nameLength) ||
             !reader.UInt32(&record.mSize) || !reader.Bytes(time, 8))
         {
             *error = "pak directory cut short";
             records->clear();
             return false;
         }
-        record.mName.resize(nameLength);
+        record.mName.assign(name, nameLength);
         record.mFileTime.dwLowDateTime =
             time[0] | (time[1] << 8) | (time[2] << 16) | (uint32_t(time[3]) << 24);
         record.mFileTime.dwHighDateTime =
@@ -163,7 +164,7 @@ bool WritePakArchive(const std::string& archivePath, const std::vector<PakSource
             return false;
         }
         Platform::FileInfo info;
-        if (!Platform::GetFileInfo(file.mDiskPath, &info) || info.isDirectory)
+        if (!Platform::GetFileInfoUnmapped(file.mDiskPath, &info) || info.isDirectory)
         {
             *error = "cannot read " + file.mDiskPath;
             return false;
@@ -202,7 +203,7 @@ bool WritePakArchive(const std::string& archivePath, const std::vector<PakSource
     std::vector<char> chunk(1 << 20);
     for (size_t i = 0; ok && i < files.size(); ++i)
     {
-        FILE* in = Platform::OpenFile(files[i].mDiskPath, "rb");
+        FILE* in = std::fopen(files[i].mDiskPath.c_str(), "rb");
         if (in == nullptr)
         {
             *error = "cannot read " + files[i].mDiskPath;

@@ -42,7 +42,7 @@ bool ReadPakDirectory(const uint8_t* data, uint64_t size, std::vector<PakDirecto
 struct PakSourceFile
 {
     std::string mName;     // stored name, components joined by '\'
-    std::string mDiskPath; // where the bytes are read from
+    std::string mDiskPath; // where the bytes are read from, as it stands on the disk (no mapping)
     FILETIME mFileTime{};
 };
 

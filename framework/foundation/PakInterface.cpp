@@ -219,7 +219,10 @@ int PakInterface::Read(void* buffer, int elementSize, int count, PakFileHandle* 
             fread(buffer, static_cast<size_t>(elementSize), static_cast<size_t>(count), handle->mFile));
     }
     const PakEntry& entry = *handle->mEntry;
+    // The entry may have been replaced by a shorter one since the handle last moved.
     int64_t length = std::min<int64_t>(static_cast<int64_t>(elementSize) * count, entry.mSize - handle->mPos);
+    if (length <= 0)
+        return 0;
     UnscrambleBytes(buffer, entry.mArchive->mData + entry.mStart + handle->mPos, static_cast<size_t>(length));
     handle->mPos += static_cast<int>(length);
     return static_cast<int>(length / elementSize);

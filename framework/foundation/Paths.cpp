@@ -136,7 +136,7 @@ void MakeDirectories(const std::string& path)
 
 bool RemoveDirectoryTree(const std::string& dir)
 {
-    if (dir.size() < 2)
+    if (dir.size() < 2 || Platform::IsRootFolder(dir))
         return false;
     Platform::FileInfo info;
     if (!Platform::GetFileInfo(dir, &info) || !info.isDirectory)
@@ -160,9 +160,9 @@ int64_t GetFileWriteTime(const std::string& path)
     return UnixFromFileTime(data.ftLastWriteTime);
 }
 
-bool GrantEveryoneFullAccess(const std::string&)
+bool GrantEveryoneFullAccess(const std::string& path)
 {
-    return false;
+    return Platform::OpenTreeToEveryone(path);
 }
 
 void SetAppDataFolder(const std::string& dir)

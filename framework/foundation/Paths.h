@@ -21,12 +21,14 @@ std::string AppendTrailingSlash(const std::string& path, bool backslash);
 // Makes every folder along the path; failures (existing folders included) are ignored.
 void MakeDirectories(const std::string& path);
 // Deletes a folder and everything below it; a symbolic link is removed itself, never followed.
-// False when anything could not be deleted (the rest is deleted all the same).
+// False when anything could not be deleted (the rest is deleted all the same), and for any path
+// naming the root folder.
 bool RemoveDirectoryTree(const std::string& dir);
 bool FileExists(const std::string& path);
 // Seconds since 1970-01-01 UTC of the last write; 0 when nothing is found.
 int64_t GetFileWriteTime(const std::string& path);
-// Access rights are left as they are on this system: always false.
+// Read and write for every user on the file or folder and everything below it (folders keep
+// search for all); false when any change failed.
 bool GrantEveryoneFullAccess(const std::string& path);
 void SetAppDataFolder(const std::string& dir);
 std::string GetAppDataFolder();

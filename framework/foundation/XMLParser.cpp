@@ -43,8 +43,27 @@ XMLParser::~XMLParser()
         PakFileClose(mFile);
 }
 
+void XMLParser::SyncSection(XMLToken* token)
+{
+    std::string& section = token->mSection;
+    // A reused token still holds the path of its last token, and the path moved by at most one
+    // element since: only that element is added or cut, so deep nesting costs no copy per token.
+    const bool unchanged = token == mSectionToken && section.size() == mSectionTokenSize &&
+                           (section.empty() || section.back() == mSectionTokenBack);
+    if (!unchanged)
+        section = mSection;
+    else if (section.size() > mSection.size())
+        section.resize(mSection.size());
+    else
+        section.append(mSection, section.size(), std::string::npos);
+    mSectionToken = token;
+    mSectionTokenSize = section.size();
+    mSectionTokenBack = section.empty() ? '\0' : section.back();
+}
+
 void XMLParser::Reset()
 {
+    mSectionToken = nullptr;
     mSection.clear();
     mLineNumber = 1;
     mHasError = false;
@@ -342,7 +361,7 @@ bool XMLParser::NextToken(XMLToken* token)
     for (;;)
     {
         token->mKind = XMLTokenKind_None;
-        token->mSection = mSection;
+        SyncSection(token);
         token->mValue.clear();
         token->mInstruction.clear();
         token->mAttributes.clear();

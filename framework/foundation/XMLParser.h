@@ -69,12 +69,17 @@ private:
     // Read last-first: the next character is the back element.
     std::vector<char16_t> mPendingChars;
     std::string mSection;
+    // The token last given mSection, and the length and last character it was left with.
+    const XMLToken* mSectionToken = nullptr;
+    std::size_t mSectionTokenSize = 0;
+    char mSectionTokenBack = '\0';
     bool (XMLParser::*mReadChar)(char16_t* ch, bool* error);
     bool mEncodingForced = false;
     bool mAtStart = true;
     bool mBigEndian = false;
 
     void Reset();
+    void SyncSection(XMLToken* token);
     void SetError(const std::string& text);
     bool AddAttribute(XMLToken* token, const std::string& name, const std::string& value);
     bool ReadCharSingleByte(char16_t* ch, bool* error);

@@ -3,6 +3,8 @@
 #include "PakFile.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
+
 namespace Tesk
 {
 
@@ -17,6 +19,32 @@ bool IsSeparator(char ch)
 std::string UnableToDereference(const std::string& name)
 {
     return "Unable to Dereference \"" + name + "\"";
+}
+
+const char kTooDeep[] = "Value Nested Too Deeply";
+const char kTooLarge[] = "Value Too Large";
+
+struct ValueShape
+{
+    int depth = 0; // lists around the deepest word
+    std::size_t elements = 0;
+};
+
+// Values held here are bounded when they are made, so this recursion is too.
+ValueShape ShapeOf(const DataElement& value)
+{
+    ValueShape shape{0, 1};
+    if (!value.mIsList)
+        return shape;
+    int deepest = 0;
+    for (const DataElement* element : static_cast<const ListDataElement&>(value).mElementVector)
+    {
+        const ValueShape inner = ShapeOf(*element);
+        deepest = std::max(deepest, inner.depth);
+        shape.elements += inner.elements;
+    }
+    shape.depth = deepest + 1;
+    return shape;
 }
 
 } // namespace
@@ -39,11 +67,28 @@ DataElement* DescParser::FindDefine(const std::string& name)
     return found != mDefineMap.end() ? found->second : nullptr;
 }
 
-void DescParser::SetDefine(const std::string& name, DataElement* value)
+bool DescParser::SetDefine(const std::string& name, DataElement* value)
 {
-    DataElement*& slot = mDefineMap[StringToUpper(name)];
-    delete slot;
-    slot = value;
+    RemoveDefine(name);
+    const std::size_t elements = ShapeOf(*value).elements;
+    if (elements > kMaxDefinedElements - mDefinedElements)
+    {
+        delete value;
+        return Error(kTooLarge);
+    }
+    mDefinedElements += elements;
+    mDefineMap[StringToUpper(name)] = value;
+    return true;
+}
+
+void DescParser::RemoveDefine(const std::string& name)
+{
+    const auto found = mDefineMap.find(StringToUpper(name));
+    if (found == mDefineMap.end())
+        return;
+    mDefinedElements -= ShapeOf(*found->second).elements;
+    delete found->second;
+    mDefineMap.erase(found);
 }
 
 bool DescParser::LoadDescriptor(const std::string& path)
@@ -278,20 +323,35 @@ std::string DescParser::DataElementToString(const DataElement& element)
 
 bool DescParser::Dereference(const ListDataElement& in, ListDataElement* out)
 {
+    std::size_t elements = 1;
+    return DereferenceAt(in, out, 1, &elements);
+}
+
+// depth counts the lists around in's elements, elements the nodes of the whole result so far.
+bool DescParser::DereferenceAt(const ListDataElement& in, ListDataElement* out, int depth,
+                               std::size_t* elements)
+{
     out->Clear();
     for (const DataElement* element : in.mElementVector)
     {
+        if (++*elements > kMaxValueElements)
+            return Error(kTooLarge);
         if (element->mIsList)
         {
+            if (depth >= kMaxListDepth)
+                return Error(kTooDeep);
             auto* list = new ListDataElement;
             out->mElementVector.push_back(list);
-            if (!Dereference(static_cast<const ListDataElement&>(*element), list))
+            if (!DereferenceAt(static_cast<const ListDataElement&>(*element), list, depth + 1, elements))
                 return false;
             continue;
         }
         const std::string& text = static_cast<const SingleDataElement*>(element)->mString;
         if (text.empty())
+        {
+            --*elements;
             continue;
+        }
         if (text[0] == '\'' || text[0] == '"')
             out->mElementVector.push_back(new SingleDataElement(Unquote(text)));
         else if (IsImmediate(text))
@@ -301,6 +361,12 @@ bool DescParser::Dereference(const ListDataElement& in, ListDataElement* out)
             const auto found = mDefineMap.find(StringToUpper(text));
             if (found == mDefineMap.end())
                 return Error(UnableToDereference(text));
+            const ValueShape shape = ShapeOf(*found->second);
+            if (depth + shape.depth > kMaxListDepth)
+                return Error(kTooDeep);
+            *elements += shape.elements - 1;
+            if (*elements > kMaxValueElements)
+                return Error(kTooLarge);
             out->mElementVector.push_back(found->second->Duplicate());
         }
     }

@@ -2,6 +2,7 @@
 
 #include "DataElement.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
         CMDSEP_NO_INDENT = 2
     };
     static constexpr int kMaxListDepth = 64;
+    // Bounds on what defines can build from each other: one value's nodes and all defines' nodes.
+    static constexpr std::size_t kMaxValueElements = 1 << 16;
+    static constexpr std::size_t kMaxDefinedElements = 1 << 20;
 
     int mCmdSep = CMDSEP_SEMICOLON;
     std::string mError;
@@ -52,11 +56,16 @@ public:
     bool DataToIntVector(DataElement* source, std::vector<int>* out);
     bool DataToDoubleVector(DataElement* source, std::vector<double>* out);
 
-    // Stores value under the upper-cased name, replacing (and freeing) any earlier one.
-    void SetDefine(const std::string& name, DataElement* value);
+    // Stores value (taking it) under the upper-cased name, replacing any earlier one; past the
+    // bound on all defines' size the value is freed and the error reported.
+    bool SetDefine(const std::string& name, DataElement* value);
+    void RemoveDefine(const std::string& name);
 
 private:
     int mListDepth = 0;
+    std::size_t mDefinedElements = 0;
+
+    bool DereferenceAt(const ListDataElement& in, ListDataElement* out, int depth, std::size_t* elements);
 };
 
 } // namespace Tesk

@@ -159,8 +159,7 @@ bool FontData::HandleCommand(ListDataElement& command)
         if (args[1]->mIsList || IsImmediate(Text(args[1])))
             return Error(kTypeError);
         const std::string key = StringToUpper(Text(args[1]));
-        delete mDefineMap[key];
-        mDefineMap.erase(key);
+        RemoveDefine(key);
         DataElement* value = nullptr;
         if (args[2]->mIsList)
         {
@@ -176,8 +175,7 @@ bool FontData::HandleCommand(ListDataElement& command)
             value = define->Duplicate();
         else
             value = args[2]->Duplicate();
-        SetDefine(key, value);
-        return true;
+        return SetDefine(key, value);
     }
     if (name == "CreateHorzSpanRectList")
     {
@@ -196,8 +194,7 @@ bool FontData::HandleCommand(ListDataElement& command)
             list->mElementVector.push_back(rect);
             x += width;
         }
-        SetDefine(Text(args[1]), list);
-        return true;
+        return SetDefine(Text(args[1]), list);
     }
     if (name == "SetDefaultPointSize")
     {
@@ -431,34 +428,32 @@ bool FontData::LoadFromWidthsFile(Image* image, const std::string& path)
     if (file == nullptr)
         return false;
     mSourceFile = path;
-    bool ok = true;
     int spaceWidth = 0, ascent = 0;
     if (std::fscanf(file, "%d%d", &spaceWidth, &ascent) == 2)
     {
-        layer->mCharData[' '].mWidth = spaceWidth;
+        layer->mCharData[static_cast<unsigned char>(' ')].mWidth = spaceWidth;
         layer->mAscent = ascent;
     }
     long long x = 0;
-    while (ok && !std::feof(file))
+    while (!std::feof(file))
     {
         char ch[2] = {};
         int width = 0;
         if (std::fscanf(file, "%1s%d", ch, &width) < 1)
             break;
-        // A glyph must lie inside the strip; the file is outside data.
-        if (width < 0 || x + width > image->GetWidth())
-            ok = false;
-        else
+        // The file is outside data: a glyph of negative width, or one reaching past the strip, is
+        // skipped. The later glyphs keep their places in file order.
+        if (width < 0)
+            continue;
+        if (x + width <= image->GetWidth())
         {
             CharData& data = layer->mCharData[static_cast<unsigned char>(ch[0])];
             data.mImageRect = Rect(static_cast<int>(x), 0, width, image->GetHeight());
             data.mWidth = width;
-            x += width;
         }
+        x += width;
     }
     std::fclose(file);
-    if (!ok)
-        return false;
     for (char upper = 'A'; upper <= 'Z'; ++upper)
     {
         const unsigned char lower = static_cast<unsigned char>(upper - 'A' + 'a');

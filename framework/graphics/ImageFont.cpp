@@ -164,8 +164,10 @@ void ImageFont::BuildActiveLayers()
             }
             if (mForceScaledImagesWhite)
             {
+                // The image's own size: a refused size leaves it 0 x 0, whatever x and height say.
                 std::uint32_t* bits = scaled->GetBits();
-                for (int i = 0; i < x * height; ++i)
+                const std::size_t count = std::size_t(scaled->mWidth) * std::size_t(scaled->mHeight);
+                for (std::size_t i = 0; bits != nullptr && i < count; ++i)
                     bits[i] |= 0x00FFFFFFu;
                 scaled->NotifyBitsChanged();
             }

@@ -110,6 +110,9 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 {
     if (FillStraightLine(this, x1, y1, x2, y2, color, drawMode))
         return;
+    // The change notice below drops the derived buffers, which may hold the only copy of the
+    // pixels: they are made bits first, whatever the mode draws.
+    GetBits();
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineNormal(x1, y1, x2, y2, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
@@ -121,6 +124,7 @@ void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const C
 {
     if (FillStraightLine(this, x1, y1, x2, y2, color, drawMode))
         return;
+    GetBits();
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineSmooth(x1, y1, x2, y2, color);
     NotifyBitsChanged();

@@ -11,6 +11,8 @@ namespace Tesk
 
 int VolumeToCentibels(double volume)
 {
+    // Below 0 (and NaN) the logarithm has no value to convert; above the bound it would not fit.
+    volume = volume > 0 ? std::min(volume, 1e9) : 0.0;
     int centibels = static_cast<int>((std::log10(9.0 * volume + 1.0) - 1.0) * 2333.0);
     if (centibels < -2000)
         centibels = -10000;

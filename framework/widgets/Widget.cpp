@@ -210,6 +210,7 @@ void Widget::DetachFromManager()
     for (Widget* child : mChildren)
         child->DetachFromManager();
     manager->ForgetWidget(this);
+    manager->DropDeferredOverlays(this);
     for (ModalStackEntry& entry : manager->mModalStack)
     {
         if (entry.mPrevModalWidget == this)

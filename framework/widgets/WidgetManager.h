@@ -109,6 +109,8 @@ public:
     bool DrawScreen();
     void DrawWidgetsTo(Graphics* g);
     void DeferOverlay(Widget* widget, int priority);
+    // Forgets the pending overlays of a widget that leaves the manager.
+    void DropDeferredOverlays(const Widget* widget);
     void FlushOverlays(int maxPriority);
 
 private:

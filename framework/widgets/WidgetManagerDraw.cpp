@@ -93,6 +93,13 @@ void WidgetManager::DeferOverlay(Widget* widget, int priority)
         mLowestOverlayPriority = priority;
 }
 
+void WidgetManager::DropDeferredOverlays(const Widget* widget)
+{
+    for (DeferredOverlay& overlay : mDeferredOverlays)
+        if (overlay.mWidget == widget)
+            overlay.mWidget = nullptr;
+}
+
 // Entries are addressed by index: an overlay may request further overlays while it draws.
 void WidgetManager::FlushOverlays(int maxPriority)
 {

@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -98,7 +99,11 @@ FILE* OpenFile(const std::string& path, const char* mode)
 
 bool GetFileInfo(const std::string& path, FileInfo* info)
 {
-    std::string mapped = MapPath(path);
+    return GetFileInfoUnmapped(MapPath(path), info);
+}
+
+bool GetFileInfoUnmapped(const std::string& mapped, FileInfo* info)
+{
     struct stat st;
     if (stat(mapped.c_str(), &st) != 0)
         return false;
@@ -146,9 +151,16 @@ SafeFileWriter::~SafeFileWriter()
 
 bool SafeFileWriter::Open(const std::string& path)
 {
+    return OpenUnmapped(MapPath(path));
+}
+
+bool SafeFileWriter::OpenUnmapped(const std::string& path)
+{
     Discard();
-    mTarget = MapPath(path);
-    mTempPath = mTarget + ".XXXXXX";
+    mTarget = path;
+    // A short name beside the target, so that a target name of the longest length still works.
+    const size_t slash = mTarget.rfind('/');
+    mTempPath = (slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1)) + ".tmp-XXXXXX";
     int fd = mkostemp(mTempPath.data(), O_CLOEXEC);
     if (fd < 0)
     {
@@ -245,12 +257,34 @@ bool MappedFile::Open(const std::string& path)
         close(fd);
         return false;
     }
-    void* view = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
+    // The bytes are copied into anonymous pages rather than mapped from the file: a file cut or
+    // rewritten in place while it is in use would otherwise kill the process with SIGBUS.
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (view == MAP_FAILED)
+    {
+        close(fd);
         return false;
+    }
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t got =
+            pread(fd, static_cast<uint8_t*>(view) + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    close(fd);
+    if (done != size || mprotect(view, size, PROT_READ) != 0)
+    {
+        munmap(view, size);
+        return false;
+    }
     mData = static_cast<const uint8_t*>(view);
-    mSize = static_cast<uint64_t>(st.st_size);
+    mSize = static_cast<uint64_t>(size);
     mLastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     return true;
 }

@@ -8,6 +8,7 @@
 //   std::string MapPath(path)                  the disk path to use for `path`
 //   FILE* OpenFile(path, mode)                 fopen through MapPath (standard modes)
 //   bool GetFileInfo(path, FileInfo*)          size, times as FILETIME, directory flag
+//   bool GetFileInfoUnmapped(path, FileInfo*)  the same for a path used as it stands
 //   bool ReadWholeFile(path, std::string*)     all bytes of a file
 //   bool WriteWholeFile(path, bytes)           SafeFileWriter in one call
 //   bool DeleteFile(path), bool RenameFile(from, to)
@@ -41,6 +42,7 @@ struct FileInfo
 
 // Follows a final symbolic link (as opening the file would); false when nothing is there.
 bool GetFileInfo(const std::string& path, FileInfo* info);
+bool GetFileInfoUnmapped(const std::string& path, FileInfo* info);
 
 bool ReadWholeFile(const std::string& path, std::string* bytes);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
@@ -60,6 +62,8 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     bool Open(const std::string& path);
+    // The same with the path used as it stands: no separator mapping, no search for the letter case.
+    bool OpenUnmapped(const std::string& path);
     bool Write(const void* data, size_t length);
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
     // Makes the data reach the file and renames it into place; the writer stays open for further
@@ -78,8 +82,8 @@ private:
     bool mPublished = false;
 };
 
-// A whole file mapped read-only; the mapping stays valid until Close or destruction, even when the
-// file is later removed.
+// A whole file held read-only in memory; the bytes stay valid and unchanged until Close or
+// destruction, even when the file is later removed, cut or rewritten.
 class MappedFile
 {
 public:

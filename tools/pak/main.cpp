@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,30 @@ int Usage()
     return Fail("usage: pak create ARCHIVE FOLDER | pak list ARCHIVE | pak extract ARCHIVE FOLDER");
 }
 
+// Archives find names without regard to letter case: two names that differ only in case, or a
+// name given twice, would hide one file. Each is reported; true when there is none.
+bool NamesAreDistinct(const std::vector<std::string>& names)
+{
+    std::map<std::string, std::string> seen;
+    bool distinct = true;
+    for (const std::string& name : names)
+    {
+        std::string key = name;
+        std::replace(key.begin(), key.end(), '/', '\\');
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+        const auto [found, added] = seen.emplace(key, name);
+        if (added)
+            continue;
+        distinct = false;
+        if (found->second == name)
+            Fail("name given twice: " + name);
+        else
+            Fail("names differ only in letter case: " + found->second + " and " + name);
+    }
+    return distinct;
+}
+
 int Create(const std::string& archive, const std::string& folder)
 {
     std::error_code error;
@@ -43,13 +69,18 @@ int Create(const std::string& archive, const std::string& folder)
         for (const fs::path& part : entry.path().lexically_relative(folder))
             name += (name.empty() ? "" : "\\") + part.string();
         Platform::FileInfo info;
-        if (!Platform::GetFileInfo(entry.path().string(), &info))
+        if (!Platform::GetFileInfoUnmapped(entry.path().string(), &info))
             return Fail("cannot read " + entry.path().string());
         files.push_back({name, entry.path().string(), info.lastWriteTime});
     }
     // The folder's order on the disk is arbitrary; sorted names make the same folder give the same archive.
     std::sort(files.begin(), files.end(),
               [](const Tesk::PakSourceFile& a, const Tesk::PakSourceFile& b) { return a.mName < b.mName; });
+    std::vector<std::string> names;
+    for (const Tesk::PakSourceFile& file : files)
+        names.push_back(file.mName);
+    if (!NamesAreDistinct(names))
+        return 1;
     std::string message;
     if (!Tesk::WritePakArchive(archive, files, &message))
         return Fail(message);
@@ -105,18 +136,39 @@ int Extract(const std::string& archive, const std::string& folder)
     std::string message;
     if (!ReadArchive(archive, &view, &records, &message))
         return Fail(archive + ": " + message);
-    std::string base = Tesk::AppendTrailingSlash(folder, false);
+    // Every name is checked before the first file is written.
+    std::vector<std::string> names;
+    bool safe = true;
     for (const Tesk::PakDirectoryRecord& record : records)
     {
         if (!SafeRelativeName(record.mName))
-            return Fail(archive + ": unsafe stored name: " + record.mName);
+        {
+            Fail(archive + ": unsafe stored name: " + record.mName);
+            safe = false;
+        }
+        names.push_back(record.mName);
+    }
+    if (!safe || !NamesAreDistinct(names))
+        return 1;
+
+    // Paths are used as they stand: mapping each would read its folder again for every file.
+    std::string base = Tesk::AppendTrailingSlash(folder, false);
+    std::set<std::string> madeFolders;
+    for (const Tesk::PakDirectoryRecord& record : records)
+    {
         std::string relative = record.mName;
         std::replace(relative.begin(), relative.end(), '\\', '/');
         std::string target = base + relative;
-        Tesk::MakeDirectories(Tesk::ExtractFileDir(target, false));
+        const std::string parent = Tesk::ExtractFileDir(target, false);
+        if (!parent.empty() && madeFolders.insert(parent).second)
+        {
+            std::error_code error;
+            fs::create_directories(parent, error);
+        }
         std::string bytes(record.mSize, '\0');
         Tesk::UnscrambleBytes(bytes.data(), view.Data() + record.mStart, record.mSize);
-        if (!Platform::WriteWholeFile(target, bytes))
+        Platform::SafeFileWriter writer;
+        if (!writer.OpenUnmapped(target) || !writer.Write(bytes) || !writer.Commit())
             return Fail("cannot write " + target);
     }
     return 0;

@@ -12,11 +12,14 @@ namespace Tesk::ImageLib
 {
 
 constexpr int kMaxImageSide = 16384;
+constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26;
 
-// True when both sides lie from 1 to kMaxImageSide, so width * height * 4 fits every int and size_t.
+// True when both sides lie from 1 to kMaxImageSide and the picture holds at most kMaxImagePixels,
+// so width * height * 4 fits every int and size_t and no small file can ask for gigabytes.
 inline bool IsAcceptableSize(std::int64_t width, std::int64_t height)
 {
-    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide;
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
 }
 
 // width * height pixels (all 0 when zeroed is set), or null when the allocation fails.

@@ -1,9 +1,13 @@
 #include "ImageFileWriter.h"
 
+#include "PlatformFiles.h"
+
 namespace Tesk::ImageLib
 {
 
-ImageFileWriter::ImageFileWriter(const std::string& path) : mPath(path), mTempPath(path + ".tmp")
+// The path is mapped as every reader maps it: '\' separators, folders found without regard to case.
+ImageFileWriter::ImageFileWriter(const std::string& path)
+    : mPath(Platform::MapPath(path)), mTempPath(mPath + ".tmp")
 {
     mFile = std::fopen(mTempPath.c_str(), "wb");
 }

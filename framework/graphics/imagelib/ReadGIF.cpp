@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Tesk::ImageLib
 {
@@ -92,21 +93,33 @@ private:
     int mBlockLeft = 0;
 };
 
-// Places decoded indices row by row, in interlace order when asked.
+// Places decoded indices row by row, in interlace order when asked. The pixels are allocated with
+// the first index, so an image without data costs nothing.
 class PixelSink
 {
 public:
-    PixelSink(std::uint32_t* pixels, int width, int height, bool interlaced, const std::uint32_t* palette)
-        : mPixels(pixels), mWidth(width), mHeight(height), mInterlaced(interlaced), mPalette(palette)
+    PixelSink(int width, int height, bool interlaced, const std::uint32_t* palette)
+        : mWidth(width), mHeight(height), mInterlaced(interlaced), mPalette(palette)
     {
-        mRow = mPixels;
     }
+    ~PixelSink() { delete[] mPixels; }
+    PixelSink(const PixelSink&) = delete;
+    PixelSink& operator=(const PixelSink&) = delete;
 
-    bool Full() const { return mY >= mHeight; }
+    // The pixels, owned by the caller from now on; null when no index arrived.
+    std::uint32_t* Release() { return std::exchange(mPixels, nullptr); }
 
-    // False once every pixel has been placed.
+    // False once every pixel has been placed, or when the pixels cannot be allocated.
     bool Put(const std::uint8_t* indices, int count)
     {
+        if (mPixels == nullptr)
+        {
+            // Pixels a cut file never reaches stay transparent black.
+            mPixels = AllocatePixels(mWidth, mHeight, true);
+            if (mPixels == nullptr)
+                return false;
+            mRow = mPixels;
+        }
         for (int i = 0; i < count; ++i)
         {
             mRow[mX] = mPalette[indices[i]];
@@ -140,8 +153,8 @@ private:
         return true;
     }
 
-    std::uint32_t* mPixels;
-    std::uint32_t* mRow;
+    std::uint32_t* mPixels = nullptr;
+    std::uint32_t* mRow = nullptr;
     int mWidth;
     int mHeight;
     bool mInterlaced;
@@ -289,14 +302,11 @@ Image* DecodeGIF(const std::vector<std::uint8_t>& bytes)
         const int minCodeSize = in.Byte();
         if (minCodeSize < 0 || minCodeSize > kMaxCodeSize)
             return nullptr;
-        // Pixels a cut file never reaches stay transparent black.
-        std::uint32_t* pixels = AllocatePixels(width, height, true);
-        if (pixels == nullptr)
-            return nullptr;
-        PixelSink sink(pixels, width, height, (flags & 0x40) != 0, palette);
+        PixelSink sink(width, height, (flags & 0x40) != 0, palette);
         CodeReader codes(in);
         DecodeLzw(codes, minCodeSize, sink);
-        return new Image(width, height, pixels);
+        std::uint32_t* pixels = sink.Release();
+        return pixels != nullptr ? new Image(width, height, pixels) : nullptr;
     }
 }
 

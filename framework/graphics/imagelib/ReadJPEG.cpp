@@ -16,6 +16,9 @@ namespace
 {
 
 constexpr int kSourceBlockSize = 4096;
+// The decoder's own buffers (whole-picture coefficients of progressive files) stay below this; the
+// largest pictures with them are refused rather than paged in.
+constexpr long kMaxDecoderMemory = 160L << 20;
 
 // Everything one decode touches, kept outside the frame that calls setjmp so that a jump out of the
 // library leaves nothing to unwind; the caller frees it.
@@ -54,15 +57,9 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     JpegReadState& state = StateOf(reinterpret_cast<j_common_ptr>(cinfo));
     int count = PakFileRead(state.block, 1, kSourceBlockSize, state.file);
+    // A file cut before its end marker is refused rather than padded: its picture is incomplete.
     if (count <= 0)
-    {
-        if (state.startOfFile)
-            ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        WARNMS(cinfo, JWRN_JPEG_EOF);
-        state.block[0] = 0xFF;
-        state.block[1] = JPEG_EOI;
-        count = 2;
-    }
+        ERREXIT(cinfo, state.startOfFile ? JERR_INPUT_EMPTY : JERR_INPUT_EOF);
     state.source.next_input_byte = state.block;
     state.source.bytes_in_buffer = static_cast<std::size_t>(count);
     state.startOfFile = false;
@@ -102,6 +99,7 @@ bool DecodeJpeg(JpegReadState& state)
     state.source.bytes_in_buffer = 0;
     state.source.next_input_byte = nullptr;
     state.cinfo.src = &state.source;
+    state.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
 
     jpeg_read_header(&state.cinfo, TRUE);
     const int components = state.cinfo.num_components;

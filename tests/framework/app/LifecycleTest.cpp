@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <type_traits>
 
 #include "HeadlessApp.h"
+#include "WidgetManager.h"
 
 namespace
 {
@@ -32,7 +34,38 @@ public:
     std::string mCalls;
 };
 
+// Outlive the application, so the loader may use them while the application is destroyed.
+std::atomic<bool> gLoaderEntered{false};
+std::atomic<int> gLoaderSawChildren{-1};
+
+// A loader still at work when the application goes: it waits for the shutdown, then uses the
+// widget manager and the sound manager a little later.
+class LateLoaderApp : public Tesk::TeskAppBase
+{
+public:
+    void LoadingThreadProc() override
+    {
+        gLoaderEntered = true;
+        while (!mShutdown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gLoaderSawChildren = static_cast<int>(mWidgetManager->mChildren.size());
+    }
+};
+
 } // namespace
+
+TEST(LifecycleTest, DestructorWaitsForTheLoaderBeforeDeletingWhatItUses)
+{
+    TeskTest::HeadlessBackend backend;
+    {
+        LateLoaderApp app;
+        app.StartLoadingThread();
+        while (!gLoaderEntered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(gLoaderSawChildren, 0);
+}
 
 TEST(LifecycleTest, AHeadlessApplicationIsTheGlobalOneWhileItLives)
 {

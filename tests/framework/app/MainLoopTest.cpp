@@ -125,6 +125,37 @@ TEST_F(MainLoopTest, AfterAFiveSecondStallOnlyTwoHundredMillisecondsAreCaughtUp)
     EXPECT_EQ(app.UpdatesBetween(stallEnd + 1, stallEnd + 1001), 100);
 }
 
+struct BadTiming
+{
+    int frameTime;
+    int refreshRate;
+    bool vsync;
+};
+
+class BadTimingTest : public MainLoopTest, public testing::WithParamInterface<BadTiming>
+{
+};
+
+// A frame time or refresh rate of 0 or less is refused for the default: the loop keeps its pace
+// instead of dividing by zero or never advancing.
+TEST_P(BadTimingTest, KeepsTheDefaults)
+{
+    app.mFrameTime = GetParam().frameTime;
+    app.mVSyncRefreshRate = GetParam().refreshRate;
+    app.mVSyncUpdates = GetParam().vsync;
+    const uint32_t start = backend.clock.NowMs();
+    RunUntil(start + 1000);
+    EXPECT_EQ(app.mFrameTime, 10);
+    EXPECT_EQ(app.mVSyncRefreshRate, 100);
+    EXPECT_NEAR(app.UpdatesBetween(start, start + 1000), 100, 2);
+    for (float fraction : app.mFractions)
+        ASSERT_EQ(fraction, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLoopTest, BadTimingTest,
+                         testing::Values(BadTiming{0, 100, false}, BadTiming{-5, 100, false},
+                                         BadTiming{10, 0, true}, BadTiming{0, -60, true}));
+
 TEST_F(MainLoopTest, SixtyHertzRefreshStepsWithFractionalUpdates)
 {
     app.mVSyncUpdates = true;

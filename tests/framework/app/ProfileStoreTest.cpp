@@ -101,25 +101,38 @@ TEST(ProfileStoreTest, EveryChangedBitIsRefusedAsCorrupt)
     }
 }
 
-TEST(ProfileStoreTest, ShortFilesLoadOnlyWhenAllZero)
+// A file too short to hold its count, the empty file included, is damaged like a cut one; only
+// the eight bytes of an empty store load.
+TEST(ProfileStoreTest, FilesShorterThanTheirCountAreDamaged)
 {
+    ProfileStore empty;
     struct Case
     {
         std::string bytes;
         bool loads;
     } cases[] = {
-        {"", true},
-        {Bytes({0}), true},
-        {Bytes({0, 0, 0}), true},
+        {"", false},
+        {Bytes({0}), false},
+        {Bytes({0, 0, 0}), false},
+        {Bytes({0, 0, 0, 0}), false},
         {Bytes({0, 1}), false},
         {Bytes({0, 0, 0, 0, 5}), false},
+        {Serialize(empty), true},
     };
     for (const Case& c : cases)
     {
         ProfileStore store;
+        store.SetString("old", "1");
         EXPECT_EQ(ParseBytes(store, c.bytes), c.loads) << c.bytes.size();
         EXPECT_TRUE(store.GetEntries().empty());
     }
+    EXPECT_EQ(Serialize(empty).size(), 8u);
+
+    TeskTest::TempDir dir;
+    ProfileStore store;
+    store.SetString("old", "1");
+    EXPECT_FALSE(store.Load(dir.Write("empty.dat", "").c_str()));
+    EXPECT_TRUE(store.GetEntries().empty());
 }
 
 TEST(ProfileStoreTest, LoadingStopsAtTheEndOfTheDataWhateverTheCount)
@@ -135,14 +148,16 @@ TEST(ProfileStoreTest, LoadingStopsAtTheEndOfTheDataWhateverTheCount)
     EXPECT_STREQ(store.GetString("a"), "b");
 }
 
-TEST(ProfileStoreTest, NegativeCountMeansNoEntries)
+// No writer produces a count below 0: such a file is damaged.
+TEST(ProfileStoreTest, NegativeCountIsDamaged)
 {
     std::string body = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 'a', 'b'});
     uint32_t sum = Tesk::ProfileChecksum(reinterpret_cast<const uint8_t*>(body.data()), body.size());
     std::string file =
         Bytes({int(sum & 0xFF), int((sum >> 8) & 0xFF), int((sum >> 16) & 0xFF), int(sum >> 24)}) + body;
     ProfileStore store;
-    EXPECT_TRUE(ParseBytes(store, file));
+    store.SetString("old", "1");
+    EXPECT_FALSE(ParseBytes(store, file));
     EXPECT_TRUE(store.GetEntries().empty());
 }
 
@@ -189,6 +204,9 @@ TEST(ProfileStoreTest, TypedValuesConvertAsStored)
     ProfileStore store;
     store.SetFloat("f1", 1.5f);
     store.SetFloat("f2", -0.0015f);
+    // Multiplied in single precision, as stored files hold them.
+    store.SetFloat("f3", 0.7f);
+    store.SetFloat("f4", 0.29f);
     store.SetString("b2", "2");
     store.SetString("bm", "-1");
     store.SetString("trail", "42abc");
@@ -196,6 +214,8 @@ TEST(ProfileStoreTest, TypedValuesConvertAsStored)
     store.SetInt("neg", -12);
     EXPECT_STREQ(store.GetString("f1"), "1500");
     EXPECT_STREQ(store.GetString("f2"), "-1");
+    EXPECT_STREQ(store.GetString("f3"), "700");
+    EXPECT_STREQ(store.GetString("f4"), "290");
     EXPECT_FLOAT_EQ(store.GetFloat("f1"), 1.5f);
     EXPECT_TRUE(store.GetBool("b2"));
     EXPECT_FALSE(store.GetBool("bm"));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Tesk;
 using TeskTest::MakeArchive;
@@ -304,6 +305,68 @@ TEST(PakAddArchiveTest, LaterArchiveServesASharedName)
     EXPECT_EQ(data.nFileSizeLow, 7u);
     EXPECT_EQ(UnixFromFileTime(data.ftLastWriteTime), 200);
     pak.FindClose(search);
+}
+
+// A handle left past the end of an entry that a later archive replaced by a shorter one.
+TEST(PakAddArchiveTest, ReplacedByAShorterEntryReadsNothingPastItsEnd)
+{
+    TempDir dir;
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddArchive(MakeArchive(dir, "long.pak", {{"a.txt", std::string(5000, 'x')}})));
+    PakFileHandle* handle = pak.Open("a.txt", "rb");
+    ASSERT_EQ(pak.Seek(handle, 4000, SEEK_SET), 0);
+    ASSERT_TRUE(pak.AddArchive(MakeArchive(dir, "short.pak", {{"A.TXT", "ab"}})));
+    char bytes[64] = {};
+    EXPECT_EQ(pak.Read(bytes, 1, sizeof(bytes), handle), 0);
+    EXPECT_EQ(pak.Read(bytes, 4, 3, handle), 0);
+    EXPECT_EQ(pak.GetChar(handle), -1);
+    EXPECT_EQ(pak.GetLine(bytes, sizeof(bytes), handle), nullptr);
+    EXPECT_EQ(pak.AtEnd(handle), 1);
+    EXPECT_EQ(pak.Seek(handle, 0, SEEK_SET), 0);
+    EXPECT_EQ(pak.Read(bytes, 1, sizeof(bytes), handle), 2);
+    EXPECT_EQ(std::string(bytes, 2), "ab");
+    pak.Close(handle);
+}
+
+// Cutting or rewriting a registered archive on the disk changes nothing the interface serves.
+TEST(PakAddArchiveTest, ArchiveCutOrRewrittenInPlaceKeepsItsBytes)
+{
+    TempDir dir;
+    const std::string payload(100000, 'q');
+    const std::string path = MakeArchive(dir, "live.pak", {{"big.bin", payload}, {"small.txt", "tail"}});
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddArchive(path));
+    for (const std::string& replacement : {std::string(), std::string(40, 'z')})
+    {
+        std::FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(ftruncate(fileno(file), 0), 0);
+        ASSERT_EQ(std::fwrite(replacement.data(), 1, replacement.size(), file), replacement.size());
+        std::fclose(file);
+        PakFileHandle* handle = pak.Open("big.bin", "rb");
+        ASSERT_NE(handle, nullptr);
+        std::string bytes(payload.size(), '\0');
+        EXPECT_EQ(pak.Read(bytes.data(), 1, static_cast<int>(bytes.size()), handle), 100000);
+        EXPECT_EQ(bytes, payload);
+        pak.Close(handle);
+        handle = pak.Open("small.txt", "r");
+        char line[8] = {};
+        EXPECT_STREQ(pak.GetLine(line, sizeof(line), handle), "tail");
+        pak.Close(handle);
+    }
+}
+
+// Each stored name takes the room of its own length, not of the longest name possible.
+TEST(PakAddArchiveTest, NamesAreKeptAtTheirOwnLength)
+{
+    const std::string bytes = Scramble(RawArchive({{"a.txt", "1"}, {"data\\b.txt", "22"}}));
+    std::vector<PakDirectoryRecord> records;
+    std::string error;
+    ASSERT_TRUE(
+        ReadPakDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records, &error));
+    ASSERT_EQ(records.size(), 2u);
+    for (const PakDirectoryRecord& record : records)
+        EXPECT_LT(record.mName.capacity(), 64u) << record.mName;
 }
 
 TEST(PakInterfaceGlobalTest, OnlyTheFirstInterfacePublishesItself)

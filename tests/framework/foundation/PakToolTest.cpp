@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -104,6 +105,65 @@ TEST(PakToolTest, ExtractRefusesNamesThatLeaveTheFolder)
     ToolResult result = RunPak("extract " + Quoted(path) + " " + Quoted(dir.File("out")));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(TeskTest::ReadFileBytes(dir.File("escaped.txt")).empty());
+}
+
+// Every stored name is checked before the first file is written: a bad name anywhere, a name given
+// twice or two names differing only in letter case stop the whole extraction, each reported.
+TEST(PakToolTest, ExtractChecksEveryNameBeforeWriting)
+{
+    TempDir dir;
+    const std::vector<std::pair<TeskTest::StoredFiles, std::vector<std::string>>> cases = {
+        {{{"good.txt", "1"}, {"..\\escaped.txt", "2"}}, {"unsafe stored name: ..\\escaped.txt"}},
+        {{{"good.txt", "1"}, {"Data\\A.txt", "2"}, {"data\\a.TXT", "3"}},
+         {"names differ only in letter case: Data\\A.txt and data\\a.TXT"}},
+        {{{"good.txt", "1"}, {"twice.txt", "2"}, {"twice.txt", "3"}, {"TWICE.txt", "4"}},
+         {"name given twice: twice.txt", "names differ only in letter case: twice.txt and TWICE.txt"}},
+    };
+    for (const auto& [files, messages] : cases)
+    {
+        const std::string path = dir.Write("names.pak", TeskTest::Scramble(TeskTest::RawArchive(files)));
+        ToolResult result = RunPak("extract " + Quoted(path) + " " + Quoted(dir.File("out")));
+        EXPECT_EQ(result.exitCode, 1);
+        for (const std::string& message : messages)
+            EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out"))) << result.output;
+    }
+}
+
+// The longest stored name extracts: the temporary file beside it has a short name of its own.
+TEST(PakToolTest, NamesUpToTheLimitExtract)
+{
+    TempDir dir;
+    const std::string longest(255, 'n');
+    const std::string path =
+        dir.Write("long.pak", TeskTest::Scramble(TeskTest::RawArchive({{longest, "xyz"}})));
+    ToolResult result = RunPak("extract " + Quoted(path) + " " + Quoted(dir.File("out")));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(TeskTest::ReadFileBytes(dir.File("out/" + longest)), "xyz");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// Local names holding '\' are read as they stand; names differing only in case are refused with
+// no archive written.
+TEST(PakToolTest, CreateTakesLocalNamesAsTheyStandAndRefusesCaseTwins)
+{
+    TempDir dir;
+    dir.Write("in/odd\\name.txt", "odd");
+    const std::string archive = dir.File("odd.pak");
+    ToolResult created = RunPak("create " + Quoted(archive) + " " + Quoted(dir.File("in")));
+    ASSERT_EQ(created.exitCode, 0) << created.output;
+    EXPECT_EQ(RunPak("list " + Quoted(archive)).output, "odd\\name.txt 3\n");
+
+    dir.Write("twins/Read.me", "1");
+    dir.Write("twins/READ.ME", "2");
+    const std::string refused = dir.File("twins.pak");
+    ToolResult result = RunPak("create " + Quoted(refused) + " " + Quoted(dir.File("twins")));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("names differ only in letter case: READ.ME and Read.me"), std::string::npos)
+        << result.output;
+    EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 } // namespace

@@ -77,8 +77,28 @@ TEST(PathsTest, MakeAndRemoveTrees)
     EXPECT_TRUE(RemoveDirectoryTree(root));
     EXPECT_FALSE(FileExists(root));
     EXPECT_FALSE(RemoveDirectoryTree(root));
-    EXPECT_FALSE(RemoveDirectoryTree("/"));
     EXPECT_FALSE(RemoveDirectoryTree("x"));
+}
+
+// Every spelling of the root folder is refused before anything is touched: with a working
+// folder of "/", a removal that went ahead would take relative paths with it.
+TEST(PathsTest, RemoveDirectoryTreeRefusesTheRootFolder)
+{
+    TempDir dir;
+    const std::string up = dir.Path();
+    std::string toRoot = up;
+    for (char c : up)
+        if (c == '/')
+            toRoot += "/..";
+    for (const std::string& path : {std::string("/"), std::string("//"), std::string("/."),
+                                    std::string("/.."), std::string("\\"), std::string("/./"), toRoot})
+    {
+        EXPECT_FALSE(RemoveDirectoryTree(path)) << path;
+        EXPECT_FALSE(Platform::RemoveTree(path)) << path;
+    }
+    EXPECT_TRUE(Platform::IsRootFolder(toRoot));
+    EXPECT_FALSE(Platform::IsRootFolder(up));
+    EXPECT_TRUE(FileExists(up));
 }
 
 TEST(PathsTest, RemoveDirectoryTreeNeverFollowsSymbolicLinks)
@@ -114,7 +134,7 @@ TEST(PathsTest, FileExistsAndWriteTime)
     EXPECT_EQ(GetFileWriteTime(dir.Path() + "/none.txt"), 0);
 }
 
-TEST(PathsTest, AppDataFolderAndAccess)
+TEST(PathsTest, AppDataFolder)
 {
     EXPECT_EQ(GetAppDataFolder(), "");
     SetAppDataFolder("/home/user/.local/share/Game");
@@ -123,15 +143,37 @@ TEST(PathsTest, AppDataFolderAndAccess)
     EXPECT_EQ(GetAppDataFolder(), "/x/");
     SetAppDataFolder("");
     EXPECT_EQ(GetAppDataFolder(), "");
+}
 
+// Files gain read and write for all, folders also search; execute bits already set stay.
+TEST(PathsTest, GrantEveryoneFullAccessWidensTheWholeTree)
+{
     TempDir dir;
-    std::string path = dir.Write("f.txt", "x");
-    struct stat before;
-    ASSERT_EQ(stat(path.c_str(), &before), 0);
-    EXPECT_FALSE(GrantEveryoneFullAccess(path));
-    struct stat after;
-    ASSERT_EQ(stat(path.c_str(), &after), 0);
-    EXPECT_EQ(before.st_mode, after.st_mode);
+    const std::string file = dir.Write("open/f.txt", "x");
+    const std::string script = dir.Write("open/sub/run.sh", "y");
+    const std::string sub = dir.File("open/sub");
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(sub.c_str(), 0700), 0);
+    const std::string outside = dir.Write("outside.txt", "z");
+    ASSERT_EQ(chmod(outside.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(outside.c_str(), dir.File("open/link").c_str()), 0);
+
+    EXPECT_TRUE(GrantEveryoneFullAccess(dir.File("open")));
+    const auto mode = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(dir.File("open")) & 0777, 0777);
+    EXPECT_EQ(mode(sub), 0777);
+    EXPECT_EQ(mode(file), 0666);
+    EXPECT_EQ(mode(script), 0766);
+    EXPECT_EQ(mode(outside), 0600);
+
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_TRUE(GrantEveryoneFullAccess(file));
+    EXPECT_EQ(mode(file), 0666);
+    EXPECT_FALSE(GrantEveryoneFullAccess(dir.File("missing")));
 }
 
 } // namespace

@@ -147,3 +147,31 @@ TEST(MemoryImageLine, AdditiveLineMakesPixelsOpaque)
     for (const Pixel& p : canvas.Changed())
         EXPECT_EQ(canvas.At(p.first, p.second), 0xFF0A0A0Au);
 }
+
+// An image whose bits were discarded keeps its pixels through a line, whether the mode draws it
+// or not: only the line's own pixels change.
+TEST(MemoryImageLine, LinesIntoDiscardedBitsKeepThePicture)
+{
+    const Color c(255, 0, 0, 255);
+    struct Case
+    {
+        bool smooth;
+        int mode;
+        bool draws;
+    };
+    for (const Case& k : {Case{false, 0, true}, Case{false, 1, true}, Case{false, 2, false},
+                          Case{true, 0, true}, Case{true, 1, false}})
+    {
+        Canvas canvas(8, 8, 0xFF102030);
+        canvas.image.DiscardBits();
+        ASSERT_EQ(canvas.image.mBits, nullptr);
+        if (k.smooth)
+            canvas.image.DrawLineAA(1, 1, 6, 4, &c, k.mode);
+        else
+            canvas.image.DrawLine(1, 1, 6, 4, &c, k.mode);
+        const std::set<Pixel> changed = canvas.Changed();
+        EXPECT_EQ(changed.empty(), !k.draws) << k.smooth << " " << k.mode;
+        EXPECT_LT(changed.size(), 16u) << k.smooth << " " << k.mode;
+        EXPECT_EQ(canvas.At(7, 7), 0xFF102030u) << k.smooth << " " << k.mode;
+    }
+}

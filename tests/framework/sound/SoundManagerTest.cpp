@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -66,8 +68,23 @@ TEST(VolumeToCentibelsTest, FollowsTheLogCurve)
         double volume;
         int centibels;
     };
-    const Case cases[] = {{1.0, 0},        {0.5, -605},    {0.1, -1682},  {0.0433, -1999},
-                          {0.0432, -2000}, {0.01, -10000}, {0.25, -1138}, {0.0, -10000}};
+    const Case cases[] = {{1.0, 0},
+                          {0.5, -605},
+                          {0.1, -1682},
+                          {0.0433, -1999},
+                          {0.0432, -2000},
+                          {0.01, -10000},
+                          {0.25, -1138},
+                          {0.0, -10000},
+                          // Below 0 the curve has no value: silence, with no undefined conversion.
+                          {-1.0 / 9.0, -10000},
+                          {-0.5, -10000},
+                          {-1e300, -10000},
+                          {-std::numeric_limits<double>::infinity(), -10000},
+                          {std::numeric_limits<double>::quiet_NaN(), -10000},
+                          // Far above 1 the result still fits.
+                          {1e300, 20890},
+                          {std::numeric_limits<double>::infinity(), 20890}};
     for (const Case& c : cases)
         EXPECT_EQ(VolumeToCentibels(c.volume), c.centibels) << c.volume;
 }

@@ -119,6 +119,31 @@ TEST_F(DrawTest, OverlayOfADetachedWidgetIsIgnored)
     EXPECT_EQ(manager.mLowestOverlayPriority, INT_MAX);
 }
 
+// Overlays left pending by DrawWidgetsTo belong to widgets that may leave before the next flush:
+// theirs, and those of their children, are dropped as they go.
+TEST_F(DrawTest, PendingOverlaysOfARemovedWidgetAreDropped)
+{
+    LogWidget child{&log, "C", 2, 2, 4, 4, Tesk::Color(0, 0, 255)};
+    child.mOverlayPriority1 = 3;
+    red.mOverlayPriority1 = 5;
+    green.mOverlayPriority1 = 4;
+    red.AddWidget(&child);
+    manager.AddWidget(&red);
+    manager.AddWidget(&green);
+    Tesk::Graphics g(&screen);
+    manager.DrawWidgetsTo(&g);
+    ASSERT_EQ(manager.mDeferredOverlays.size(), 3u);
+
+    manager.RemoveWidget(&red);
+    log.clear();
+    manager.mCurrentGraphics = &g;
+    manager.FlushOverlays(INT_MAX);
+    manager.mCurrentGraphics = nullptr;
+    EXPECT_EQ(log, (EventLog{"G:overlay4"}));
+    EXPECT_TRUE(manager.mDeferredOverlays.empty());
+    red.RemoveWidget(&child);
+}
+
 TEST_F(DrawTest, DrawWidgetsToDrawsCleanWidgetsAndKeepsTheirMarks)
 {
     manager.AddWidget(&red);

@@ -1,9 +1,13 @@
 #include "XMLParser.h"
+#include "PakFormat.h"
+#include "PakInterface.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using Tesk::XMLParser;
 using Tesk::XMLToken;
@@ -120,6 +124,60 @@ TEST(XMLParser, SectionsFollowOpenElements)
     EXPECT_FALSE(parser.HasError());
 }
 
+// Sections stay right when the caller changes tokens, empties one or swaps two between reads.
+TEST(XMLParser, SectionsFollowOpenElementsWhateverTokenIsPassed)
+{
+    XMLParser parser;
+    parser.SetSource("<a><bb><c/>t</bb><d>u</d></a>");
+    XMLToken first;
+    XMLToken second;
+    const std::vector<std::pair<XMLToken*, const char*>> reads = {
+        {&first, ""},     {&first, "a"},  {&second, "a/bb"}, {&second, "a/bb/c"}, {&first, "a/bb"},
+        {&first, "a/bb"}, {&second, "a"}, {&second, "a/d"},  {&first, "a/d"},     {&first, "a"}};
+    for (std::size_t i = 0; i < reads.size(); ++i)
+    {
+        XMLToken* token = reads[i].first;
+        if (i == 5)
+            token->mSection = "zz/zz";
+        ASSERT_TRUE(parser.NextToken(token)) << i;
+        EXPECT_EQ(token->mSection, reads[i].second) << i << " " << token->mValue;
+    }
+    EXPECT_FALSE(parser.NextToken(&first));
+    EXPECT_FALSE(parser.HasError());
+}
+
+// A hundred thousand nested elements: every token still carries its full path.
+TEST(XMLParser, DeepNestingKeepsEveryPath)
+{
+    constexpr int kDepth = 100000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i)
+        text += "<e>";
+    text += "x";
+    for (int i = 0; i < kDepth; ++i)
+        text += "</e>";
+    XMLParser parser;
+    parser.SetSource(text);
+    XMLToken token;
+    std::size_t longest = 0;
+    int tokens = 0;
+    std::string lastSection;
+    while (parser.NextToken(&token))
+    {
+        lastSection = token.mSection;
+        if (token.mKind == Tesk::XMLTokenKind_Text)
+        {
+            EXPECT_EQ(token.mSection.size(), std::size_t(2 * kDepth - 1));
+        }
+        longest = std::max(longest, token.mSection.size());
+        ++tokens;
+    }
+    EXPECT_FALSE(parser.HasError()) << parser.GetErrorText();
+    EXPECT_EQ(tokens, 2 * kDepth + 1);
+    EXPECT_EQ(lastSection, "e");
+    EXPECT_EQ(longest, std::size_t(2 * kDepth - 1));
+}
+
 TEST(XMLParser, CommentsReturnedOnRequest)
 {
     EXPECT_EQ(ParseText("<a><!-- note --></a>", true), "<a>\n!--[note ]\n</a>\nEND");
@@ -175,6 +233,24 @@ protected:
 
     TeskTest::TempDir mDir;
 };
+
+// A document stored only inside a registered archive is read from it, marks and all.
+TEST_F(XMLFileTest, DocumentStoredInAnArchiveIsReadFromIt)
+{
+    const std::string source = mDir.Write("src.xml", "\xEF\xBB\xBF<a k=\"v\">t\r\n</a>");
+    std::string error;
+    ASSERT_TRUE(Tesk::WritePakArchive(mDir.File("docs.pak"), {{"pakonly\\doc.xml", source, {}}}, &error))
+        << error;
+    ASSERT_TRUE(Tesk::gPakInterface->AddArchive(mDir.File("docs.pak")));
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile("PAKONLY/Doc.xml"));
+    EXPECT_EQ(parser.GetFileName(), "PAKONLY/Doc.xml");
+    XMLParser disk;
+    ASSERT_TRUE(disk.OpenFile(source));
+    const std::string fromDisk = ReadAll(disk);
+    EXPECT_EQ(fromDisk.substr(fromDisk.size() - 3), "END");
+    EXPECT_EQ(ReadAll(parser), fromDisk);
+}
 
 TEST_F(XMLFileTest, SingleBytes)
 {

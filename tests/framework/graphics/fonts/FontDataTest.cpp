@@ -143,6 +143,52 @@ TEST(FontDataTest, ErrorTextCarriesLineAndCommand)
     EXPECT_FALSE(good.Load(nullptr, path));
 }
 
+// Defines built on each other: a long chain nests one list deeper per line, a short one multiplies
+// the size tenfold per line. Both stop with the error on the line that passes the bound.
+TEST(FontDataTest, DefinesBuiltOnEachOtherAreBounded)
+{
+    std::string deep = "Define D0 1;\n";
+    for (int i = 1; i < 1000; ++i)
+        deep += "Define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + ");\n";
+    std::string wide = "Define W0 (1 2 3 4 5 6 7 8 9 10);\n";
+    for (int i = 1; i < 8; ++i)
+    {
+        const std::string previous = " W" + std::to_string(i - 1);
+        std::string line = "Define W" + std::to_string(i) + " (";
+        for (int k = 0; k < 10; ++k)
+            line += previous;
+        wide += line + ");\n";
+    }
+    std::string copies = "Define C0 (";
+    for (int i = 0; i < 5000; ++i)
+        copies += " 1";
+    copies += ");\nDefine C1 (C0 C0 C0 C0 C0 C0 C0 C0 C0 C0 C0 C0);\n";
+    for (int i = 2; i < 40; ++i)
+        copies += "Define C" + std::to_string(i) + " C1;\n";
+    struct Case
+    {
+        std::string text;
+        std::string message;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {deep, "Value Nested Too Deeply", 66},
+        {wide, "Value Too Large", 5},
+        {copies, "Value Too Large", 19},
+    };
+    TeskTest::TempDir dir;
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.Write("chain.txt", c.text);
+        RecordingFontData data;
+        EXPECT_TRUE(data.Load(nullptr, path));
+        EXPECT_FALSE(data.mLoaded);
+        ASSERT_EQ(data.mShown.size(), 1u) << c.message;
+        const std::string where = c.message + " on Line " + std::to_string(c.line) + ":";
+        EXPECT_EQ(data.mShown[0].find(where), data.mFontErrorHeader.size()) << data.mShown[0];
+    }
+}
+
 TEST(FontDataTest, WidthsFile)
 {
     TeskTest::TempDir dir;
@@ -163,12 +209,20 @@ TEST(FontDataTest, WidthsFile)
         EXPECT_EQ(data.mCharMap['C'], 'C');
         EXPECT_FALSE(data.LoadFromWidthsFile(&strip, dir.File("w.txt")));
     }
-    const std::vector<std::string> bad = {"4 9\na 20\nb 11\n", "4 9\na -3\n"};
-    for (const std::string& text : bad)
+    // Glyphs of negative width or past the strip are skipped; the others stay.
     {
         FontData data;
-        EXPECT_FALSE(data.LoadFromWidthsFile(&strip, dir.Write("bad.txt", text))) << text;
-        EXPECT_FALSE(data.mLoaded);
+        ASSERT_TRUE(data.LoadFromWidthsFile(&strip, dir.Write("bad.txt", "4 9\na -3\nb 20\nc 11\nd 5\n")));
+        EXPECT_TRUE(data.mLoaded);
+        const FontLayer& layer = *data.mFontLayerMap.at("");
+        EXPECT_EQ(layer.mCharData['a'].mWidth, 0);
+        EXPECT_EQ(layer.mCharData['a'].mImageRect, Rect());
+        EXPECT_EQ(layer.mCharData['b'].mImageRect, Rect(0, 0, 20, 12));
+        EXPECT_EQ(layer.mCharData['c'].mWidth, 0);
+        EXPECT_EQ(layer.mCharData['c'].mImageRect, Rect());
+        EXPECT_EQ(layer.mCharData['d'].mWidth, 0);
+        EXPECT_EQ(data.mCharMap['A'], 'A');
+        EXPECT_EQ(data.mCharMap['B'], 'b');
     }
     FontData missing;
     EXPECT_FALSE(missing.LoadFromWidthsFile(&strip, dir.File("none.txt")));

@@ -142,6 +142,25 @@ TEST(ImageFontTest, ScaleTwoDoublesWidthsAndGlyphImages)
     EXPECT_EQ(s.font->mFontData->mRefCount, 2);
 }
 
+// Glyphs scaled past the largest image leave a 0 x 0 image, which the white pass must not overrun.
+TEST(ImageFontTest, WhiteScaledGlyphsStayInsideTheirImage)
+{
+    StripFont s;
+    s.font->mForceScaledImagesWhite = true;
+    s.font->SetScale(2.0);
+    EXPECT_EQ(s.font->GetStringWidth("ab"), 38);
+    const Tesk::ActiveFontLayer* active = &s.font->mActiveLayerList.front();
+    ASSERT_EQ(active->mScaledImage->GetWidth(), 32);
+    EXPECT_EQ(static_cast<MemoryImage*>(active->mScaledImage)->GetBits()[0] & 0x00FFFFFFu, 0x00FFFFFFu);
+
+    // 96000 x 48000 pixels: refused, and its product wraps to a positive int.
+    s.font->SetScale(6000.0);
+    EXPECT_EQ(s.font->GetStringWidth("ab"), 19 * 6000);
+    active = &s.font->mActiveLayerList.front();
+    EXPECT_EQ(active->mScaledImage->GetWidth(), 0);
+    EXPECT_EQ(active->mScaledImage->GetHeight(), 0);
+}
+
 TEST(ImageFontTest, CommandPoolCutsLongStrings)
 {
     StripFont s;

@@ -28,7 +28,7 @@ std::string EncodePng(const PngSpec& spec);
 
 // JPEG through libjpeg; samples are width * components bytes per row (1 grey, 3 RGB, 4 CMYK).
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality);
+                       int quality, bool progressive = false);
 // Decodes JPEG bytes with libjpeg's own memory source into 0xAARRGGBB (alpha 255).
 std::vector<std::uint32_t> DecodeJpegPlain(const std::string& bytes, int* width, int* height);
 

@@ -250,6 +250,21 @@ TEST_F(ReadGIFTest, Refusals)
         sized.replace(descriptor + 5, 2, U16(side));
         EXPECT_EQ(Read(sized), nullptr) << side;
     }
+    // More than 2^26 pixels, though each side is allowed.
+    std::string tooMany = good;
+    tooMany.replace(descriptor + 5, 4, U16(16384) + U16(4097));
+    EXPECT_EQ(Read(tooMany), nullptr);
+}
+
+// An image block without data gives no picture, however large it says it is.
+TEST_F(ReadGIFTest, ImageWithoutDataIsRefused)
+{
+    const std::string tiny = "GIF89a" + U16(16384) + U16(16384) + std::string(3, '\0') + "," + U16(0) +
+                             U16(0) + U16(8192) + U16(8192) + '\0' + '\x02';
+    EXPECT_EQ(Read(tiny), nullptr);
+    EXPECT_EQ(Read(tiny + '\0' + ';'), nullptr);
+    // Data whose first code already ends the image places no pixel either.
+    EXPECT_EQ(Read(tiny + std::string("\x01\x05\x00;", 4)), nullptr);
 }
 
 } // namespace

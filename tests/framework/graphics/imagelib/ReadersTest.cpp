@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 #include "ImageLib.h"
+#include "PakFormat.h"
+#include "PakInterface.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,32 @@ std::vector<std::uint8_t> JpegSamples(int width, int height, int components)
     return samples;
 }
 
+// Pictures stored only inside a registered archive are read from it, each reader through the
+// archive layer, pixel for pixel as from the disk.
+TEST_F(ReadersTest, PicturesStoredInAnArchiveAreReadFromIt)
+{
+    const std::vector<std::uint32_t> pattern = Pattern(23, 9);
+    PngSpec spec{23, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, RgbaSamples(pattern, 0), {}, {}};
+    const std::string png = EncodePng(spec);
+    const std::string jpeg = EncodeJpeg(40, 24, 3, JpegSamples(40, 24, 3), 90);
+    const std::vector<Tesk::PakSourceFile> files = {{"pakonly\\pic.png", Write("src.png", png), {}},
+                                                    {"pakonly\\photo.jpg", Write("src.jpg", jpeg), {}}};
+    std::string error;
+    ASSERT_TRUE(Tesk::WritePakArchive(mDir.File("pictures.pak"), files, &error)) << error;
+    ASSERT_NE(Tesk::gPakInterface, nullptr);
+    ASSERT_TRUE(Tesk::gPakInterface->AddArchive(mDir.File("pictures.pak")));
+
+    std::unique_ptr<Image> fromPak(Tesk::ImageLib::ReadPNG("PakOnly/pic.png"));
+    ASSERT_NE(fromPak, nullptr);
+    EXPECT_EQ(PixelsOf(*fromPak), pattern);
+
+    fromPak.reset(Tesk::ImageLib::ReadJPEG("pakonly\\PHOTO.JPG"));
+    std::unique_ptr<Image> fromDisk(Tesk::ImageLib::ReadJPEG(mDir.File("src.jpg")));
+    ASSERT_NE(fromPak, nullptr);
+    ASSERT_NE(fromDisk, nullptr);
+    EXPECT_EQ(PixelsOf(*fromPak), PixelsOf(*fromDisk));
+}
+
 TEST_F(ReadersTest, JpegColourAndGreyMatchTheLibrary)
 {
     for (int components : {3, 1})
@@ -149,13 +177,34 @@ TEST_F(ReadersTest, JpegColourAndGreyMatchTheLibrary)
     }
 }
 
-TEST_F(ReadersTest, JpegCutFileStillDecodes)
+// A file cut before its end marker is refused, progressive or not, while the whole file decodes.
+TEST_F(ReadersTest, JpegCutFileIsRefused)
 {
-    const std::string bytes = EncodeJpeg(64, 64, 3, JpegSamples(64, 64, 3), 90);
-    std::unique_ptr<Image> image(
-        Tesk::ImageLib::ReadJPEG(Write("cut.jpg", bytes.substr(0, bytes.size() * 2 / 3))));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetWidth(), 64);
+    for (bool progressive : {false, true})
+    {
+        const std::string bytes = EncodeJpeg(64, 64, 3, JpegSamples(64, 64, 3), 90, progressive);
+        std::unique_ptr<Image> whole(Tesk::ImageLib::ReadJPEG(Write("whole.jpg", bytes)));
+        ASSERT_NE(whole, nullptr) << progressive;
+        EXPECT_EQ(whole->GetWidth(), 64);
+        for (std::size_t size : {bytes.size() * 2 / 3, bytes.size() - 2})
+            EXPECT_EQ(Tesk::ImageLib::ReadJPEG(Write("cut.jpg", bytes.substr(0, size))), nullptr)
+                << progressive << " " << size;
+    }
+}
+
+// A small progressive file whose frame header claims a huge picture: refused without decoding it.
+TEST_F(ReadersTest, JpegDeclaringAHugePictureIsRefused)
+{
+    const std::string small = EncodeJpeg(16, 16, 3, JpegSamples(16, 16, 3), 90, true);
+    const std::size_t frame = small.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos);
+    for (const auto& [width, height] :
+         {std::pair{8192, 8192}, std::pair{16384, 16384}, std::pair{16384, 4097}})
+    {
+        std::string bomb = small;
+        bomb.replace(frame + 5, 4, Bytes({height >> 8, height & 0xFF, width >> 8, width & 0xFF}));
+        EXPECT_EQ(Tesk::ImageLib::ReadJPEG(Write("bomb.jpg", bomb)), nullptr) << width << "x" << height;
+    }
 }
 
 TEST_F(ReadersTest, JpegRefusals)

@@ -110,6 +110,30 @@ TEST_F(WritersTest, JpegIsReadableAndOpaque)
     }
 }
 
+// Every writer takes the data's path form: '\\' separators and a folder of another letter case.
+TEST_F(WritersTest, OutputPathsAreMappedAsReadersMapThem)
+{
+    const auto image = MakeImage(2, 1, {0xFF102030, 0xFF405060});
+    std::filesystem::create_directory(mDir.File("Shots"));
+    using Writer = bool (*)(const std::string&, Image*);
+    const std::pair<const char*, Writer> writers[] = {{"a.tga", Tesk::ImageLib::WriteTGA},
+                                                      {"a.bmp", Tesk::ImageLib::WriteBMP},
+                                                      {"a.png", Tesk::ImageLib::WritePNG},
+                                                      {"a.jpg", Tesk::ImageLib::WriteJPEG}};
+    for (const auto& [name, write] : writers)
+    {
+        ASSERT_TRUE(write(mDir.Path() + "\\shots\\" + name, image.get())) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(mDir.File(std::string("Shots/") + name))) << name;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mDir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Shots"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.File("Shots")),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
 TEST_F(WritersTest, TgaRefusesSidesAbove65535)
 {
     const auto image = MakeImage(65536, 1, std::vector<std::uint32_t>(65536, 1));

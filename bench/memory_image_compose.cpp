@@ -1,5 +1,6 @@
 // Composes a 1280 x 800 frame: an opaque background and 64 sprites of 256 x 256 with soft alpha
-// edges, drawn untinted (also into a frame flagged as having alpha), tinted, additive and multiply
+// edges, drawn untinted (also into a frame flagged as having alpha, and into a translucent one),
+// tinted, additive and multiply
 // through MemoryImage::Blit, beside pixman composing the same frame on a8r8g8b8 (OVER and ADD,
 // each also through a solid component-alpha tint mask, and MULTIPLY).
 // Mpixel/s counts sprite pixels per second; the ratio is ours over pixman's.
@@ -51,6 +52,12 @@ std::uint32_t BackgroundPixel(int x, int y)
            static_cast<std::uint32_t>((y / 3) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
 }
 
+// A frame with alpha everywhere between 0 and 255, as drawn off-screen into a fresh image.
+std::uint32_t TranslucentPixel(int x, int y)
+{
+    return static_cast<std::uint32_t>((x + 3 * y) & 0xFF) << 24 | (BackgroundPixel(x, y) & 0xFFFFFF);
+}
+
 std::uint32_t Premultiply(std::uint32_t p)
 {
     const std::uint32_t a = p >> 24;
@@ -87,10 +94,11 @@ void CountPixels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSprites) * kSprite * kSprite);
 }
 
-void ComposeTesk(benchmark::State& state, int drawMode, const Color& color, bool frameHasAlpha = false)
+void ComposeTesk(benchmark::State& state, int drawMode, const Color& color, bool frameHasAlpha = false,
+                 std::uint32_t (*framePixel)(int, int) = BackgroundPixel)
 {
     const std::vector<std::uint32_t> spritePixels = Pixels(kSprite, kSprite, SpritePixel);
-    const std::vector<std::uint32_t> backgroundPixels = Pixels(kFrameWidth, kFrameHeight, BackgroundPixel);
+    const std::vector<std::uint32_t> backgroundPixels = Pixels(kFrameWidth, kFrameHeight, framePixel);
     MemoryImage sprite(nullptr);
     sprite.SetBits(spritePixels.data(), kSprite, kSprite, true);
     MemoryImage frame(nullptr);
@@ -100,8 +108,16 @@ void ComposeTesk(benchmark::State& state, int drawMode, const Color& color, bool
         frame.ForceAlphaFlags(true, true);
     const std::vector<Placement> places = Placements();
     const Rect all(0, 0, kSprite, kSprite);
+    // A translucent frame starts each round afresh, or the sprites would make it opaque.
+    const bool restart = framePixel == TranslucentPixel;
     for (auto _ : state)
     {
+        if (restart)
+        {
+            state.PauseTiming();
+            std::copy(backgroundPixels.begin(), backgroundPixels.end(), frame.GetBits());
+            state.ResumeTiming();
+        }
         for (const Placement& p : places)
             frame.Blit(&sprite, p.x, p.y, &all, &color, drawMode);
         benchmark::DoNotOptimize(frame.GetBits());
@@ -109,12 +125,15 @@ void ComposeTesk(benchmark::State& state, int drawMode, const Color& color, bool
     CountPixels(state);
 }
 
-void ComposePixman(benchmark::State& state, pixman_op_t op, bool tinted)
+void ComposePixman(benchmark::State& state, pixman_op_t op, bool tinted,
+                   std::uint32_t (*framePixel)(int, int) = BackgroundPixel)
 {
     std::vector<std::uint32_t> spritePixels = Pixels(kSprite, kSprite, SpritePixel);
     for (std::uint32_t& p : spritePixels)
         p = Premultiply(p);
-    std::vector<std::uint32_t> framePixels = Pixels(kFrameWidth, kFrameHeight, BackgroundPixel);
+    std::vector<std::uint32_t> framePixels = Pixels(kFrameWidth, kFrameHeight, framePixel);
+    for (std::uint32_t& p : framePixels)
+        p = Premultiply(p);
     pixman_image_t* sprite =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spritePixels.data(), kSprite * 4);
     pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameWidth, kFrameHeight,
@@ -129,8 +148,16 @@ void ComposePixman(benchmark::State& state, pixman_op_t op, bool tinted)
         pixman_image_set_component_alpha(mask, 1);
     }
     const std::vector<Placement> places = Placements();
+    const std::vector<std::uint32_t> startPixels = framePixels;
+    const bool restart = framePixel == TranslucentPixel;
     for (auto _ : state)
     {
+        if (restart)
+        {
+            state.PauseTiming();
+            std::copy(startPixels.begin(), startPixels.end(), framePixels.begin());
+            state.ResumeTiming();
+        }
         for (const Placement& p : places)
             pixman_image_composite32(op, sprite, mask, frame, 0, 0, 0, 0, p.x, p.y, kSprite, kSprite);
         benchmark::DoNotOptimize(framePixels.data());
@@ -153,6 +180,14 @@ void BM_TeskUntintedOverAlphaFrame(benchmark::State& state)
 void BM_PixmanOver(benchmark::State& state)
 {
     ComposePixman(state, PIXMAN_OP_OVER, false);
+}
+void BM_TeskUntintedOverTranslucentFrame(benchmark::State& state)
+{
+    ComposeTesk(state, Tesk::DRAWMODE_NORMAL, Color::White, true, TranslucentPixel);
+}
+void BM_PixmanOverTranslucentFrame(benchmark::State& state)
+{
+    ComposePixman(state, PIXMAN_OP_OVER, false, TranslucentPixel);
 }
 void BM_TeskTinted(benchmark::State& state)
 {
@@ -190,6 +225,8 @@ void BM_PixmanMultiply(benchmark::State& state)
 BENCHMARK(BM_TeskUntinted)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_TeskUntintedOverAlphaFrame)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_PixmanOver)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_TeskUntintedOverTranslucentFrame)->Repetitions(kRepetitions)->MinTime(0.1);
+BENCHMARK(BM_PixmanOverTranslucentFrame)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_TeskTinted)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_PixmanOverTinted)->Repetitions(kRepetitions)->MinTime(0.1);
 BENCHMARK(BM_TeskAdditive)->Repetitions(kRepetitions)->MinTime(0.1);
@@ -227,6 +264,8 @@ int main(int argc, char** argv)
     PrintPair(reporter, "additive vs ADD", "BM_TeskAdditive", "BM_PixmanAdd");
     PrintPair(reporter, "untinted into alpha frame vs OVER", "BM_TeskUntintedOverAlphaFrame",
               "BM_PixmanOver");
+    PrintPair(reporter, "untinted into translucent vs OVER", "BM_TeskUntintedOverTranslucentFrame",
+              "BM_PixmanOverTranslucentFrame");
     PrintPair(reporter, "additive tinted vs ADD with tint mask", "BM_TeskAdditiveTinted",
               "BM_PixmanAddTinted");
     PrintPair(reporter, "multiply vs MULTIPLY", "BM_TeskMultiply", "BM_PixmanMultiply");

@@ -1,5 +1,7 @@
 #include "TextModeReads.h"
 
+#include "CrLfDrop.h"
+
 #include <cstring>
 
 namespace Tesk
@@ -24,29 +26,6 @@ int PeekByte(FILE* file)
     return ch;
 }
 
-// Drops every CR that a LF follows within [begin, end); the new end.
-char* DropCarriageReturns(char* begin, char* end)
-{
-    char* out = static_cast<char*>(std::memchr(begin, '\r', static_cast<size_t>(end - begin)));
-    if (out == nullptr)
-        return end;
-    const char* in = out;
-    while (in < end)
-    {
-        const char* cr =
-            static_cast<const char*>(std::memchr(in + 1, '\r', static_cast<size_t>(end - in - 1)));
-        const char* stop = cr != nullptr ? cr : end;
-        // `in` is at a CR: it goes when a LF follows it.
-        if (in + 1 < end && in[1] == '\n')
-            ++in;
-        const size_t length = static_cast<size_t>(stop - in);
-        std::memmove(out, in, length);
-        out += length;
-        in = stop;
-    }
-    return out;
-}
-
 } // namespace
 
 bool IsTextMode(const char* mode)
@@ -67,26 +46,21 @@ int TextModeRead(void* buffer, int elementSize, int count, FILE* file)
         if (got == 0)
             break;
         char* end = start + filled + got;
-        // A CR that ends this chunk pairs with a LF at the start of the next one.
-        const bool pairedAtEnd = end[-1] == '\r' && PeekByte(file) == '\n';
-        if (pairedAtEnd)
-        {
-            fgetc(file);
+        // A CR that ends this chunk pairs with a LF at the start of the next read.
+        if (end[-1] == '\r' && PeekByte(file) == '\n')
             --end;
-        }
-        end = DropCarriageReturns(start + filled, end);
-        if (pairedAtEnd)
-            *end++ = '\n';
-        filled = static_cast<size_t>(end - start);
+        filled = static_cast<size_t>(DropCrOfCrLf(start + filled, end) - start);
     }
     return static_cast<int>(filled / static_cast<size_t>(elementSize));
 }
 
 int TextModeGetChar(FILE* file)
 {
-    const int ch = fgetc(file);
+    // A handle is used by one thread only, so the stream's buffer is read without its lock and
+    // without a call per byte.
+    const int ch = getc_unlocked(file);
     if (ch == '\r' && PeekByte(file) == '\n')
-        return fgetc(file);
+        return getc_unlocked(file);
     return ch;
 }
 

@@ -1,5 +1,7 @@
 #include "BlitKernels.h"
 
+#include "BlitKernelsAvx2.h"
+
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -216,6 +218,46 @@ inline __m128i Div255(__m128i x)
     return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
+// The translucent-over-translucent rule for four pixels in 32-bit lanes (sa and da 0..255):
+// oa = da + (255 - da) sa / 255 and w = 255 sa / oa. The quotient is at most 255 and, unless
+// whole, at least 1 / oa from the next integer, far more than the single-precision rounding
+// error, so truncating the float quotient gives the floor exactly.
+inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
+{
+    const __m128i c255 = _mm_set1_epi32(255);
+    oa = _mm_add_epi32(da, Div255(_mm_mullo_epi16(_mm_sub_epi32(c255, da), sa)));
+    const __m128 numerator = _mm_cvtepi32_ps(_mm_mullo_epi16(sa, c255));
+    const __m128 denominator = _mm_max_ps(_mm_cvtepi32_ps(oa), _mm_set1_ps(1.0f));
+    w = _mm_cvttps_epi32(_mm_div_ps(numerator, denominator));
+}
+
+// Untinted normal blend of four pixels into a destination with alpha: P(S, D, w) | oa << 24,
+// the destination kept where the source alpha is 0.
+inline __m128i BlendOver4(__m128i s, __m128i d)
+{
+    const __m128i sa = _mm_srli_epi32(s, 24);
+    const __m128i da = _mm_srli_epi32(d, 24);
+    const __m128i c255 = _mm_set1_epi32(255);
+    const __m128i skip = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
+    // An opaque source or destination gives oa = 255 and w = sa: no division. The weights ride
+    // in the alpha bytes of `weights`.
+    __m128i oa = c255;
+    __m128i weights = s;
+    const __m128i easy =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(sa, c255), _mm_cmpeq_epi32(da, c255)), skip);
+    if (_mm_movemask_epi8(easy) != 0xFFFF)
+    {
+        __m128i w;
+        OverRule4(sa, da, oa, w);
+        weights = _mm_slli_epi32(w, 24);
+    }
+    const __m128i lo = Blend16(Lo16(s), Lo16(d), AlphaLanes(Lo16(weights)));
+    const __m128i hi = Blend16(Hi16(s), Hi16(d), AlphaLanes(Hi16(weights)));
+    const __m128i blended =
+        _mm_or_si128(_mm_andnot_si128(AlphaMask32(), _mm_packus_epi16(lo, hi)), _mm_slli_epi32(oa, 24));
+    return Select(skip, d, blended);
+}
+
 // Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
 // wc = w * c: red and green floor((s w c / 256 + y) / 256), blue floor(s w c / 65536) +
 // floor(y / 256), y = d (256 - w). With s w c = hi * 65536 + lo, red and green are
@@ -281,29 +323,23 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
         dst[i] = PackedBlend(src[i], dst[i], src[i] >> 24) | 0xFF000000u;
 }
 
-void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = Load(src + i);
-        const __m128i d = Load(dst + i);
         if (AllAlphaZero(s))
             continue;
-        // An opaque source or an opaque destination makes the out alpha 255 and the weight the
-        // source alpha: the opaque-destination blend, with no division.
-        if (!AllAlphaOpaque(s) && !AllAlphaOpaque(d))
-        {
-            BlendOverScalar(src + i, dst + i, 4);
-            continue;
-        }
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        const __m128i lo = Blend16(sLo, Lo16(d), AlphaLanes(sLo));
-        const __m128i hi = Blend16(sHi, Hi16(d), AlphaLanes(sHi));
-        Store(dst + i, _mm_or_si128(_mm_packus_epi16(lo, hi), AlphaMask32()));
+        Store(dst + i, BlendOver4(s, Load(dst + i)));
     }
     BlendOverScalar(src + i, dst + i, count - i);
+}
+
+void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    const int done = BlitKernelsAvx2::BlendOver(src, dst, count);
+    BlendOverSse2(src + done, dst + done, count - done);
 }
 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)

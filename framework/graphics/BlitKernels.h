@@ -9,8 +9,10 @@ namespace Tesk::BlitKernels
 
 // Normal mode over an opaque destination: D = P(S, D, sa) | 0xFF000000.
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
-// Normal mode, untinted, any destination alpha.
+// Normal mode, untinted, any destination alpha, in the widest form the processor runs.
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
+// Its SSE2 form, which every x86-64 processor runs, with the same results.
+void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca.
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 // Normal mode with any tint.

@@ -1,6 +1,7 @@
 #include "Color.h"
 #include "Image.h"
 #include "MemoryImage.h"
+#include "NormalBlendFormulas.h"
 
 #include <gtest/gtest.h>
 
@@ -8,69 +9,14 @@
 #include <vector>
 
 using namespace Tesk;
+using namespace TeskTest;
 
 namespace
 {
 
-using Word = std::uint32_t;
-
 Word Argb(Word a, Word r, Word g, Word b)
 {
     return a << 24 | r << 16 | g << 8 | b;
-}
-
-Word Ch(Word p, int shift)
-{
-    return (p >> shift) & 0xFF;
-}
-
-// ---- The blit formulas written out one channel at a time, as independent references. ----
-
-Word RefP(Word s, Word d, Word w)
-{
-    const Word r = (Ch(d, 16) * (256 - w) + Ch(s, 16) * w) / 256;
-    const Word g = (Ch(d, 8) * (256 - w) + Ch(s, 8) * w) / 256;
-    const Word b = Ch(d, 0) * (256 - w) / 256 + Ch(s, 0) * w / 256;
-    return r << 16 | g << 8 | b;
-}
-
-void RefRule(Word da, Word m, Word& oa, Word& w)
-{
-    oa = da + ((255 - da) * m) / 255;
-    w = (255 * m) / oa;
-}
-
-Word RefNormal(Word s, Word d, const Color& c, bool opaqueDest)
-{
-    const Word sa = s >> 24;
-    const bool untinted = c == Color::White;
-    if (untinted && opaqueDest)
-    {
-        if (sa == 255)
-            return s;
-        if (sa == 0)
-            return d;
-        return RefP(s, d, sa) | 0xFF000000;
-    }
-    const Word m = untinted ? sa : sa * static_cast<Word>(c.mAlpha) / 255;
-    if (m == 0)
-        return d;
-    Word oa, w;
-    RefRule(d >> 24, m, oa, w);
-    if (untinted)
-        return RefP(s, d, w) | oa << 24;
-    if (c.mRed == c.mGreen && c.mGreen == c.mBlue)
-    {
-        const Word k = static_cast<Word>(c.mRed);
-        const Word r = ((Ch(s, 16) * k / 256) * w + Ch(d, 16) * (256 - w)) / 256;
-        const Word g = (Ch(s, 8) * w * k / 256 + Ch(d, 8) * (256 - w)) / 256;
-        const Word b = (Ch(s, 0) * k / 256) * w / 256 + Ch(d, 0) * (256 - w) / 256;
-        return oa << 24 | r << 16 | g << 8 | b;
-    }
-    const Word r = (Ch(s, 16) * w * static_cast<Word>(c.mRed) + Ch(d, 16) * (256 - w) * 256) / 65536;
-    const Word g = (Ch(s, 8) * w * static_cast<Word>(c.mGreen) / 256 + Ch(d, 8) * (256 - w)) / 256;
-    const Word b = Ch(s, 0) * w * static_cast<Word>(c.mBlue) / 65536 + Ch(d, 0) * (256 - w) / 256;
-    return oa << 24 | r << 16 | g << 8 | b;
 }
 
 // Source amounts of additive mode per channel (shift 16 red, 8 green, 0 blue).

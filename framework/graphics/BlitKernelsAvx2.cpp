@@ -1,0 +1,85 @@
+#include "BlitKernelsAvx2.h"
+
+#include <immintrin.h>
+
+namespace Tesk::BlitKernelsAvx2
+{
+
+namespace
+{
+
+#define TESK_AVX2 __attribute__((target("avx2")))
+
+// Initialised explicitly: this may run before the feature table's own constructor.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// P(S, D, w) in the packed form of the formula, one pixel per 32-bit lane (alpha byte 0).
+TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
+{
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
+    const __m256i gMask = _mm256_set1_epi32(0xFF00);
+    const __m256i iw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
+    const __m256i rb =
+        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, rbMask), iw), 8),
+                         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(s, rbMask), w), 8));
+    const __m256i g =
+        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, gMask), iw), 8),
+                         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(s, gMask), w), 8));
+    return _mm256_or_si256(_mm256_and_si256(rb, rbMask), _mm256_and_si256(g, gMask));
+}
+
+// The translucent-over-translucent rule in 32-bit lanes, as BlitKernels' SSE2 form: the float
+// quotient truncates to the exact floor. Lanes with sa = 0 give w = 0.
+TESK_AVX2 inline void OverRule8(__m256i sa, __m256i da, __m256i& oa, __m256i& w)
+{
+    const __m256i c255 = _mm256_set1_epi32(255);
+    const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
+    const __m256i div255 =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    oa = _mm256_add_epi32(da, div255);
+    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
+    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
+    w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
+}
+
+TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d)
+{
+    const __m256i c255 = _mm256_set1_epi32(255);
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i skip = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
+    // An opaque source or destination gives oa = 255 and w = sa: no division.
+    __m256i oa = c255;
+    __m256i w = sa;
+    const __m256i easy =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(sa, c255), _mm256_cmpeq_epi32(da, c255)), skip);
+    if (_mm256_movemask_epi8(easy) != -1)
+        OverRule8(sa, da, oa, w);
+    const __m256i blended = _mm256_or_si256(PackedBlend(s, d, w), _mm256_slli_epi32(oa, 24));
+    return _mm256_blendv_epi8(blended, d, skip);
+}
+
+TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // A transparent group leaves the destination untouched, unread too.
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        auto* d = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(d, BlendOver8(s, _mm256_loadu_si256(d)));
+    }
+    return i;
+}
+
+} // namespace
+
+int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    return kHaveAvx2 ? BlendOverAvx2(src, dst, count) : 0;
+}
+
+} // namespace Tesk::BlitKernelsAvx2

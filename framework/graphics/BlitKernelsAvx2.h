@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// AVX2 forms of blit row kernels, eight pixels a step, with the results of the SSE2 forms bit for
+// bit. Each returns how many leading pixels it did (a multiple of eight; 0 without AVX2); the
+// caller does the rest.
+namespace Tesk::BlitKernelsAvx2
+{
+
+// BlitKernels::BlendOver: normal mode, untinted, any destination alpha.
+int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
+
+} // namespace Tesk::BlitKernelsAvx2

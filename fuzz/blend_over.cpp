@@ -1,0 +1,87 @@
+// The vectorised normal-mode row kernels against the formulas written per channel, on any pixels:
+// the input is a colour (four bytes) followed by source and destination pixels (eight bytes each).
+#include "BlitKernels.h"
+#include "Color.h"
+#include "NormalBlendFormulas.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+using TeskTest::Word;
+
+Word ReadWord(const std::uint8_t* p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return 0;
+    const Tesk::Color tint(data[0], data[1], data[2], data[3]);
+    // The grey kernel takes one level for the three channels.
+    const Tesk::Color grey(data[0], data[0], data[0], data[3]);
+    data += 4;
+    size -= 4;
+    const std::size_t count = size / 8;
+    std::vector<Word> src(count), dst(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        src[i] = ReadWord(data + 8 * i);
+        dst[i] = ReadWord(data + 8 * i + 4);
+    }
+    const int n = static_cast<int>(count);
+
+    std::vector<Word> out;
+    for (auto kernel : {Tesk::BlitKernels::BlendOver, Tesk::BlitKernels::BlendOverSse2})
+    {
+        out = dst;
+        kernel(src.data(), out.data(), n);
+        for (std::size_t i = 0; i < count; ++i)
+            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false));
+    }
+
+    // Over an opaque destination every pixel is blended by its own alpha, opaque ones too.
+    std::vector<Word> opaque = dst;
+    for (Word& d : opaque)
+        d |= 0xFF000000;
+    out = opaque;
+    Tesk::BlitKernels::BlendOverOpaque(src.data(), out.data(), n);
+    for (std::size_t i = 0; i < count; ++i)
+        Check(out[i] == (TeskTest::RefP(src[i], opaque[i], src[i] >> 24) | 0xFF000000));
+
+    // The blit takes the tinted kernels only for what they serve: grey levels other than white,
+    // and colours whose channels differ.
+    if (!(grey == Tesk::Color::White))
+    {
+        out = dst;
+        Tesk::BlitKernels::BlendOverGrey(src.data(), out.data(), n, grey.mRed, grey.mAlpha);
+        for (std::size_t i = 0; i < count; ++i)
+            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], grey, false));
+    }
+    if (!(tint.mRed == tint.mGreen && tint.mGreen == tint.mBlue))
+    {
+        out = dst;
+        Tesk::BlitKernels::BlendOverTint(src.data(), out.data(), n, tint.mRed, tint.mGreen, tint.mBlue,
+                                         tint.mAlpha);
+        for (std::size_t i = 0; i < count; ++i)
+            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], tint, false));
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "BlitKernels.h"
+#include "Color.h"
+#include "NormalBlendFormulas.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace Tesk;
+using namespace TeskTest;
+
+namespace
+{
+
+using RowKernel = void (*)(const std::uint32_t*, std::uint32_t*, int);
+
+// Rows of 256 source alphas over one destination alpha each, colours differing from pixel to
+// pixel, blended in pieces of `piece` pixels so that every group size and tail is taken.
+void CheckEveryAlphaPair(RowKernel kernel, int piece)
+{
+    std::mt19937 random(11);
+    std::vector<Word> src(256), dst(256), out(256);
+    for (Word da = 0; da < 256; ++da)
+    {
+        for (Word sa = 0; sa < 256; ++sa)
+        {
+            src[sa] = sa << 24 | (random() & 0xFFFFFF);
+            dst[sa] = da << 24 | (random() & 0xFFFFFF);
+        }
+        out = dst;
+        for (int at = 0; at < 256; at += piece)
+            kernel(src.data() + at, out.data() + at, std::min(piece, 256 - at));
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false))
+                << "source " << std::hex << src[i] << " dest " << dst[i] << " piece " << std::dec << piece;
+    }
+}
+
+} // namespace
+
+// The weight of a blend into a destination with alpha is a quotient by the out alpha: every pair
+// of source and destination alpha must give the formula's result, in every form of the kernel.
+TEST(BlitKernelsTest, BlendOverFollowsTheFormulaForEveryAlphaPair)
+{
+    for (int piece : {256, 13, 7, 1})
+    {
+        CheckEveryAlphaPair(BlitKernels::BlendOver, piece);
+        CheckEveryAlphaPair(BlitKernels::BlendOverSse2, piece);
+    }
+}
+
+// Groups where every pixel takes the shortcut (opaque source, opaque destination or nothing to
+// draw) next to groups that need the quotient.
+TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
+{
+    std::mt19937 random(5);
+    const Word alphas[] = {0, 255, 1, 128, 254};
+    for (RowKernel kernel : {BlitKernels::BlendOver, BlitKernels::BlendOverSse2})
+        for (int round = 0; round < 200; ++round)
+        {
+            std::vector<Word> src(40), dst(40);
+            for (int i = 0; i < 40; ++i)
+            {
+                src[i] = alphas[random() % 5] << 24 | (random() & 0xFFFFFF);
+                dst[i] = alphas[random() % 5] << 24 | (random() & 0xFFFFFF);
+            }
+            std::vector<Word> out = dst;
+            kernel(src.data(), out.data(), 40);
+            for (int i = 0; i < 40; ++i)
+                ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false)) << "pixel " << i;
+        }
+}

@@ -3,7 +3,6 @@
 #include "ResourceManager.h"
 
 #include "DDImage.h"
-#include "DisplaySurface.h"
 #include "FontData.h"
 #include "ImageFont.h"
 #include "ImageLib.h"
@@ -109,7 +108,8 @@ void ResourceManager::ApplyImageOptions(ImageRes* res, MemoryImage* image)
     }
     if (res->mPalletize)
     {
-        if (!DDImageHasSurface(dynamic_cast<DDImage*>(image)))
+        auto* display = dynamic_cast<DDImage*>(image);
+        if (display == nullptr || display->mSurface == nullptr)
             image->ConvertToPalette();
         else
             image->mKeepPalettized = true;

@@ -32,6 +32,7 @@ TeskAppBase::TeskAppBase()
     for (int i = 0; i < 512; ++i)
         mAdditiveTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
     gTeskAppBase = this;
+    SetEditClipboard(this);
 
     uint32_t now = Platform::GetWindowSystem().Clock().NowMs();
     mConstructTick = now;
@@ -109,6 +110,8 @@ TeskAppBase::~TeskAppBase()
     windows.DestroyCursor(mHandCursor);
     windows.DestroyCursor(mDraggingCursor);
     mHandCursor = mDraggingCursor = nullptr;
+    if (GetEditClipboard() == this)
+        SetEditClipboard(nullptr);
     if (gTeskAppBase == this)
         gTeskAppBase = nullptr;
     WriteDemoFile();
@@ -188,6 +191,8 @@ void TeskAppBase::Init()
     BeforeMakeWindow();
     mWidgetManager->SetViewRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();
+    // The display mode the window got is recorded, and on replay the recorded one is taken.
+    DemoSyncDisplayMode();
     ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr)

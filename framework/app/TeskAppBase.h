@@ -17,6 +17,7 @@
 #include "Buffer.h"
 #include "ButtonListener.h"
 #include "DialogListener.h"
+#include "EditClipboard.h"
 #include "PropertiesTarget.h"
 #include "Rect.h"
 #include "SharedImage.h"
@@ -43,7 +44,10 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-class TeskAppBase : public ButtonListener, public DialogListener, public PropertiesTarget
+class TeskAppBase : public ButtonListener,
+                    public DialogListener,
+                    public PropertiesTarget,
+                    public EditClipboard
 {
 public:
     TeskAppBase();
@@ -290,6 +294,10 @@ public:
     static uint32_t RGBToHSL(int r, int g, int b);
     static void HSLToRGBArray(const uint32_t* src, uint32_t* dst, int count);
     static void RGBToHSLArray(const uint32_t* src, uint32_t* dst, int count);
+
+    // The clipboard of the edit fields, through the window service.
+    void CopyToClipboard(const std::string& text) override;
+    std::string GetClipboard() override;
 
     // Cursors (set by the window issue; stored here so the input code can apply them).
     void SetCursor(int number);

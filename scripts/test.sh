@@ -9,6 +9,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=O
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Libraries the display brings in keep some data until the process ends.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 cd "$build"
 # The window tests (label "window") open real windows: every test runs on a virtual X display.
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"

@@ -176,13 +176,9 @@ TEST(ImageRegistry, CopyImageRectTakesTheCentre)
         pixels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 37);
     Fill(source, 64, 64, pixels);
     source.mColumns = 4;
-    // The copy is drawn onto a new, transparent image: opaque pixels blend with weight 255.
-    const auto drawn = [](std::uint32_t p) {
-        std::uint32_t out = 0xFF000000u;
-        for (int shift : {16, 8, 0})
-            out |= (((p >> shift) & 0xFF) * 255 / 256) << shift;
-        return out;
-    };
+    // The copy is a display image: its Create keeps the alpha flags as they are (a new one has
+    // none), so opaque pixels are drawn into it unchanged.
+    const auto drawn = [](std::uint32_t p) { return p; };
     std::unique_ptr<MemoryImage> copy(app.CopyImageRect(&source, Rect(16, 16, 32, 32)));
     ASSERT_EQ(copy->mWidth, 32);
     ASSERT_EQ(copy->mHeight, 32);

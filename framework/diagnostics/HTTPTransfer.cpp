@@ -148,7 +148,7 @@ void HTTPTransfer::PrepareTransfer(const std::string& url)
     if (slash == std::string::npos)
     {
         mHost = url.substr(hostStart);
-        mPath = "/";
+        mPath.assign(1, '/'); // not = "/": gcc 12 warns falsely of an overlapping copy in release builds
     }
     else
     {

@@ -135,7 +135,8 @@ TEST_F(SoundManagerTest, LoadSoundHandsOutIdsFromTheTopByName)
     {
         int id = manager.GetFreeSoundId();
         ASSERT_EQ(id, i);
-        ASSERT_TRUE(manager.LoadSoundAt(id, WriteSound("m" + std::to_string(i), SquareWave(10))));
+        ASSERT_TRUE(
+            manager.LoadSoundAt(id, WriteSound(std::string("m").append(std::to_string(i)), SquareWave(10))));
     }
     EXPECT_EQ(manager.LoadSound(a), 255);
     EXPECT_EQ(manager.LoadSound(b), 254);

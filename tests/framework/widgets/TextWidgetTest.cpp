@@ -197,7 +197,7 @@ TEST_F(TextViewTest, ColourCodeCutByTheLineEndEndsTheLine)
 
 TEST_F(TextViewTest, DrawsColouredRunsAndTheSelectionWhiteOnNavy)
 {
-    text.AddLine("a" + Tesk::MakeColorCode(Tesk::Color(255, 0, 0)) + "bc");
+    text.AddLine(std::string("a").append(Tesk::MakeColorCode(Tesk::Color(255, 0, 0))).append("bc"));
     text.AddLine("def");
     text.mSelStartChar = 1;
     text.mSelStartLine = 1;

@@ -42,7 +42,10 @@ public:
     }
 
     void Add(const std::string& event) { mLog->push_back(mName + ":" + event); }
-    static std::string Pos(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+    static std::string Pos(int x, int y)
+    {
+        return std::string("(").append(std::to_string(x)).append(",").append(std::to_string(y)).append(")");
+    }
 
     void Update() override
     {

@@ -110,7 +110,8 @@ TEST_F(TreeTest, RemovingDuringUpdateNeitherSkipsNorRepeatsASibling)
         std::vector<std::unique_ptr<LogWidget>> widgets;
         for (int i = 0; i < 4; ++i)
         {
-            widgets.push_back(std::make_unique<LogWidget>(&updates, "W" + std::to_string(i), 0, 0, 5, 5));
+            widgets.push_back(std::make_unique<LogWidget>(
+                &updates, std::string("W").append(std::to_string(i)), 0, 0, 5, 5));
             widgets.back()->mLogUpdates = true;
             tree.AddWidget(widgets.back().get());
         }

@@ -1,6 +1,8 @@
 #include "PlatformSystem.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace Platform
@@ -14,6 +16,19 @@ int GetProcessId()
 void DebugOutput(const std::string& text)
 {
     fwrite(text.data(), 1, text.size(), stderr);
+}
+
+std::string GetProgramFolder()
+{
+    // The link has no length limit, so the standard library reads it whole.
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !exe.has_parent_path())
+        return std::string();
+    std::string folder = exe.parent_path().string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
 }
 
 } // namespace Platform

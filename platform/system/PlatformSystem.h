@@ -3,6 +3,8 @@
 //
 //   int GetProcessId()                     this process's id
 //   void DebugOutput(const std::string&)   text for a developer watching the program (stderr)
+//   std::string GetProgramFolder()         the folder of the running executable, ending in '/';
+//                                          empty when the executable's link cannot be read
 
 #include <string>
 
@@ -11,5 +13,6 @@ namespace Platform
 
 int GetProcessId();
 void DebugOutput(const std::string& text);
+std::string GetProgramFolder();
 
 } // namespace Platform

@@ -60,3 +60,16 @@ TEST(SystemTest, ProcessId)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ProgramFolderTest, IsTheFolderOfThisTestBinary)
+{
+    std::string folder = Platform::GetProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(access((folder + "test_platform_system").c_str(), X_OK), 0) << folder;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 //
 //   int GetProcessId()                     this process's id
 //   void DebugOutput(const std::string&)   text for a developer watching the program (stderr)
+//   std::string GetProgramPath()           the running executable's own path; empty when unknown
 //   std::string GetProgramFolder()         the folder of the running executable, ending in '/';
 //                                          empty when the executable's link cannot be read
 
@@ -13,6 +14,7 @@ namespace Platform
 
 int GetProcessId();
 void DebugOutput(const std::string& text);
+std::string GetProgramPath();
 std::string GetProgramFolder();
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "PlatformThreads.h"
 
+#include "CrashSignals.h"
+
 #include <chrono>
 #include <system_error>
 
@@ -12,7 +14,10 @@ bool Thread::Start(std::function<void()> body)
         return false;
     try
     {
-        mThread = std::thread(std::move(body));
+        mThread = std::thread([body = std::move(body)] {
+            PrepareThreadForCrashes();
+            body();
+        });
     }
     catch (const std::system_error&)
     {

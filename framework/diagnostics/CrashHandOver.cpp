@@ -1,0 +1,119 @@
+#include "CrashReportState.h"
+
+#include "TeskAppBase.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace Tesk
+{
+
+std::string gCrashErrorTitle;
+std::string gCrashErrorText;
+std::string gCrashUserText;
+std::string gCrashReportHost;
+bool gAllowCrashUpload = true;
+std::string gCrashDemoFilePath;
+bool gCrashHasDemoFile = false;
+bool gShowCrashWindow = true;
+std::wstring gCrashHeaderText = L"An unexpected error has occured!";
+std::wstring gCrashSubmitPromptText =
+    L"Please help out by providing as much information as you can about this crash.";
+std::wstring gCrashConnectFailedText = L"Failed to connect to server.";
+
+namespace
+{
+
+const char kHandOverFile[] = "crashreport.dat";
+// Bounds what the reader accepts of a damaged file.
+constexpr size_t kMaxValue = 64 * 1024 * 1024;
+
+// Each entry: key, '=', the value's length in decimal, '\n', the value, '\n'.
+void Put(std::string& out, const std::string& key, const std::string& value)
+{
+    out += key + "=" + std::to_string(value.size()) + "\n" + value + "\n";
+}
+
+bool ReadAll(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
+{
+    std::string bytes;
+    Put(bytes, "title", title);
+    Put(bytes, "demo", gCrashDemoFilePath);
+    Put(bytes, "hasdemo", gCrashHasDemoFile ? "1" : "0");
+    Put(bytes, "app", app != nullptr ? "1" : "0");
+    if (app != nullptr)
+    {
+        Put(bytes, "product", app->mProductName);
+        Put(bytes, "version", app->mProductVersion);
+        std::map<std::string, std::string> fields;
+        app->AddCrashReportFields(fields);
+        for (const auto& [name, value] : fields)
+            Put(bytes, "field:" + name, value);
+    }
+    FILE* file = fopen(kHandOverFile, "wb");
+    if (file != nullptr)
+    {
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    return kHandOverFile;
+}
+
+bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
+{
+    std::string bytes;
+    if (!ReadAll(path, bytes) || !ReadAll("crash.txt", out.report))
+        return false;
+    // "crash.txt" ends with one line feed after the report.
+    if (!out.report.empty() && out.report.back() == '\n')
+        out.report.pop_back();
+    size_t at = 0;
+    while (at < bytes.size())
+    {
+        size_t equals = bytes.find('=', at);
+        size_t newline = equals == std::string::npos ? equals : bytes.find('\n', equals);
+        if (newline == std::string::npos)
+            return false;
+        std::string key = bytes.substr(at, equals - at);
+        std::string lengthText = bytes.substr(equals + 1, newline - equals - 1);
+        if (lengthText.empty() || lengthText.size() > 9 ||
+            lengthText.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        size_t length = std::stoul(lengthText);
+        if (length > kMaxValue || length > bytes.size() - newline - 1 ||
+            bytes.size() - newline - 1 - length < 1 || bytes[newline + 1 + length] != '\n')
+            return false;
+        std::string value = bytes.substr(newline + 1, length);
+        at = newline + 1 + length + 1;
+        if (key == "title")
+            out.title = value;
+        else if (key == "demo")
+            out.demoPath = value;
+        else if (key == "hasdemo")
+            out.hasDemo = value == "1";
+        else if (key == "app")
+            out.hasApp = value == "1";
+        else if (key == "product")
+            out.product = value;
+        else if (key == "version")
+            out.version = value;
+        else if (key.compare(0, 6, "field:") == 0)
+            out.fields[key.substr(6)] = value;
+    }
+    return true;
+}
+
+} // namespace Tesk

@@ -66,9 +66,12 @@ TEST(MersenneTwisterTest, RangedDraws)
         int draw = random.NextBelow(10);
         EXPECT_EQ(draw, twin.NextInt() % 10);
         float f = random.NextFloat(1.0f);
-        twin.NextInt();
+        int raw = twin.NextInt();
         EXPECT_GE(f, 0.0f);
         EXPECT_LE(f, 1.0f);
+        // The draw scaled by the largest draw, so the range's end is reached only by it.
+        EXPECT_EQ(f, static_cast<float>(1.0f * raw / 2147483647.0));
+        EXPECT_EQ(random.NextFloat(6.5), static_cast<float>(6.5f * twin.NextInt() / 2147483647.0));
     }
     EXPECT_EQ(random.NextBelow(0), 0);
     EXPECT_EQ(random.NextBelow(0u), 0);

@@ -1,3 +1,4 @@
+#include "AnimationInfo.h"
 #include "MemoryImage.h"
 #include "NativeDisplay.h"
 
@@ -309,4 +310,38 @@ TEST(MemoryImageStorage, NoStoredFormReadsTransparentBlack)
     EXPECT_EQ(Pixels(image), (std::vector<std::uint32_t>{0, 0, 0}));
     image.UpdateAlphaFlags();
     EXPECT_EQ(image.GetBits()[3], MemoryImage::kGuardWord);
+}
+
+TEST(MemoryImageCels, CopyCelsAndAnimationTakesTheGridAndADeepCopyOfTheAnimation)
+{
+    Tesk::MemoryImage source;
+    source.Create(40, 20);
+    source.mColumns = 4;
+    source.mRows = 2;
+    source.mAnimation = new Tesk::AnimationInfo();
+    source.mAnimation->mFrameDelay = 25;
+    source.mAnimation->mFrameMap = {3, 1, 2};
+
+    Tesk::MemoryImage part;
+    part.Create(10, 10);
+    part.mAnimation = new Tesk::AnimationInfo();
+    part.CopyCelsAndAnimation(source);
+    // The grid is copied as it is, not cut to the smaller picture.
+    EXPECT_EQ(part.mColumns, 4);
+    EXPECT_EQ(part.mRows, 2);
+    EXPECT_EQ(part.GetWidth(), 10);
+    ASSERT_NE(part.mAnimation, nullptr);
+    ASSERT_NE(part.mAnimation, source.mAnimation);
+    EXPECT_EQ(part.mAnimation->mFrameDelay, 25);
+    EXPECT_EQ(part.mAnimation->mFrameMap, source.mAnimation->mFrameMap);
+    source.mAnimation->mFrameMap.push_back(0);
+    EXPECT_EQ(part.mAnimation->mFrameMap.size(), 3u);
+
+    // A source without animation removes the copy's own.
+    Tesk::MemoryImage still;
+    still.Create(4, 4);
+    part.CopyCelsAndAnimation(still);
+    EXPECT_EQ(part.mAnimation, nullptr);
+    EXPECT_EQ(part.mColumns, 1);
+    EXPECT_EQ(part.mRows, 1);
 }

@@ -2,7 +2,9 @@
 #include "FontData.h"
 #include "Graphics.h"
 #include "MemoryImage.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
+#include "TeskAppBase.h"
 
 #include <gtest/gtest.h>
 
@@ -208,3 +210,81 @@ TEST(ImageFontTest, UnloadedFontMeasuresNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+// Two layers drawing the same white 4 x 4 glyph: "Under" red and one pixel down and right,
+// "Over" blue. `extra` adds commands after both layers.
+std::unique_ptr<ImageFont> TwoLayerFont(Tesk::TeskAppBase& app, TeskTest::TempDir& dir,
+                                        const std::string& extra)
+{
+    std::string descriptor =
+        "CreateLayer Under; LayerSetImage Under 'strip.png'; LayerSetImageMap Under ('a') ((0 0 4 4));"
+        "LayerSetCharWidths Under ('a') (4); LayerSetColorMult Under (1 0 0 1); LayerSetOffset Under (1 1);"
+        "CreateLayer Over; LayerSetImage Over 'strip.png'; LayerSetImageMap Over ('a') ((0 0 4 4));"
+        "LayerSetCharWidths Over ('a') (4); LayerSetColorMult Over (0 0 1 1);" +
+        extra;
+    // The picture lies beside the descriptor only, not in the working folder.
+    EXPECT_TRUE(TeskTest::WriteFilledPng(dir.File("fonts/strip.png"), 4, 4, 0xFFFFFFFF));
+    auto font = std::make_unique<ImageFont>(&app, dir.Write("fonts/font.txt", descriptor));
+    EXPECT_TRUE(font->mFontData->mLoaded);
+    return font;
+}
+
+uint32_t PixelAfterRendering(ImageFont& font, int x, int y)
+{
+    MemoryImage dest;
+    dest.Create(12, 12);
+    std::fill(dest.GetBits(), dest.GetBits() + 144, 0xFF000000u);
+    dest.NotifyBitsChanged();
+    Graphics g(&dest);
+    font.RenderString(&g, 2, 2, "a", Color(255, 255, 255), Rect(), nullptr, nullptr);
+    return dest.GetBits()[y * 12 + x] & 0x00FFFFFFu;
+}
+
+// Tinting scales by 255 in 8-bit steps, so full channels may come out a little under 255.
+bool SameColour(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        int a = (actual >> shift) & 0xFF;
+        int e = (expected >> shift) & 0xFF;
+        if (a < e - 3 || a > e)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ImageFontRenderTest, LayerPicturesComeFromTheDescriptorsFolderAndDrawInOrder)
+{
+    TeskTest::TempDir dir;
+    Tesk::TeskAppBase app;
+    struct Case
+    {
+        const char* extra;
+        uint32_t overlap;
+        uint32_t overOnly;
+        uint32_t underOnly;
+    } cases[] = {
+        // Same order: layers draw in list order, so Over covers Under.
+        {"", 0x0000FF, 0x0000FF, 0xFF0000},
+        {"LayerSetBaseOrder Under 1;", 0xFF0000, 0x0000FF, 0xFF0000},
+        {"LayerSetBaseOrder Over -1;", 0xFF0000, 0x0000FF, 0xFF0000},
+        // Additive Over adds its blue to Under's red.
+        {"LayerSetDrawMode Over 1;", 0xFF00FF, 0x0000FF, 0xFF0000},
+    };
+    for (const Case& c : cases)
+    {
+        auto font = TwoLayerFont(app, dir, c.extra);
+        ASSERT_EQ(font->mFontData->mFontLayerList.size(), 2u) << c.extra;
+        const Tesk::FontLayer& over = font->mFontData->mFontLayerList.back();
+        EXPECT_EQ(over.mCharData['a'].mImageRect, Rect(0, 0, 4, 4));
+        EXPECT_TRUE(SameColour(PixelAfterRendering(*font, 3, 3), c.overlap)) << c.extra;
+        EXPECT_TRUE(SameColour(PixelAfterRendering(*font, 2, 2), c.overOnly)) << c.extra;
+        EXPECT_TRUE(SameColour(PixelAfterRendering(*font, 6, 6), c.underOnly)) << c.extra;
+        EXPECT_EQ(PixelAfterRendering(*font, 7, 7), 0u) << c.extra;
+    }
+}

@@ -1,0 +1,174 @@
+#include "DirectorServices.h"
+#include "KivFile.h"
+#include "Player.h"
+#include "SceneText.h"
+#include "ScreenSelect.h"
+#include "ScriptKeyword.h"
+#include "ScriptValue.h"
+
+namespace Tesk
+{
+
+namespace
+{
+
+// Steps whose copies reach every object of the name they give.
+bool ReachesEveryNamedObject(int kind)
+{
+    return kind == HIDE || kind == SHOW || kind == DISABLE || kind == PLAY || kind == STOP;
+}
+
+} // namespace
+
+bool Player::RunActions(std::vector<ScriptStep>* steps, ScriptRecord* record, bool instant)
+{
+    if (steps == nullptr || steps->empty())
+        return false;
+    ++mRunDepth;
+    SceneObject* own = record != nullptr ? record->mObject : nullptr;
+    bool running = true;
+    bool elsePending = false;
+    bool lastFailed = false;
+    for (std::size_t i = 0; i < steps->size(); ++i)
+    {
+        const ScriptStep& step = (*steps)[i];
+        if (step.mKind == ELSE)
+        {
+            elsePending = true;
+            continue;
+        }
+        if (step.mKind == DELAY && i + 1 < steps->size())
+        {
+            QueueDelayed((*steps)[i + 1], step.mArgument, record);
+            ++i;
+            continue;
+        }
+        if (elsePending)
+        {
+            elsePending = false;
+            if (lastFailed)
+            {
+                ExecuteStep(step.mKind, step.mArgument.c_str(), own, step.mTarget, record, instant);
+                lastFailed = false;
+            }
+            continue;
+        }
+        if (running)
+        {
+            if (step.mKind == BREAK)
+                break;
+            lastFailed = !ExecuteStep(step.mKind, step.mArgument.c_str(), own, step.mTarget, record, instant);
+            running = !lastFailed;
+            continue;
+        }
+        if (!IsScriptCondition(step.mKind))
+            running = true;
+    }
+    if (--mRunDepth == 0)
+        FinishHandlerDeletions();
+    return true;
+}
+
+void Player::QueueDelayed(const ScriptStep& step, const std::string& delay, ScriptRecord* record)
+{
+    DelayedStep& queued = mDelayed.emplace_back();
+    queued.mStep = step;
+    queued.mSeconds = ParseScriptValue(delay.c_str());
+    // Without a record the step waits as a global one of no record, and runs with none.
+    if (record != nullptr)
+    {
+        queued.mScreenIndex = record->mScreenIndex;
+        const ScriptRecordList* records = RecordsOf(record->mScreenIndex);
+        queued.mRecordIndex = records != nullptr ? IndexOfRecord(*records, record) : -1;
+    }
+}
+
+void Player::FinishHandlerDeletions()
+{
+    std::vector<HandlerDeletion> deletions;
+    deletions.swap(mHandlerDeletions);
+    for (const HandlerDeletion& deletion : deletions)
+    {
+        int index = deletion.record->FindHandler(deletion.name.c_str());
+        if (index >= 0)
+            deletion.record->mHandlers.erase(deletion.record->mHandlers.begin() + index);
+    }
+}
+
+void Player::BindScreenObjects(int screenIndex)
+{
+    ScriptRecordList* records = RecordsOf(screenIndex);
+    if (mScreenSelect == nullptr || records == nullptr)
+        return;
+    // Global items have no screen: their objects and handler targets stay null.
+    KivFile* scene = SceneOf(screenIndex);
+    if (scene != nullptr)
+        for (auto& record : *records)
+            record->mObject = scene->FindObject(record->mName.c_str());
+    for (auto& record : *records)
+    {
+        BindStepTargets(&record->mSteps, screenIndex);
+        for (ScriptHandler& handler : record->mHandlers)
+        {
+            BindStepTargets(&handler.mSteps, screenIndex);
+            if (scene != nullptr && !handler.mTarget.empty())
+                handler.mTargetObject = scene->FindObject(handler.mTarget.c_str());
+        }
+    }
+    for (std::size_t i = 0; i < records->size(); ++i)
+    {
+        ScriptRecord* record = (*records)[i].get();
+        RunActions(&record->mSteps, record, true);
+    }
+}
+
+void Player::BindStepTargets(std::vector<ScriptStep>* steps, int screenIndex)
+{
+    KivFile* scene = SceneOf(screenIndex);
+    if (steps == nullptr || scene == nullptr)
+        return;
+    std::size_t count = steps->size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if ((*steps)[i].mArgument.empty())
+            continue;
+        if ((*steps)[i].mTarget == nullptr)
+            (*steps)[i].mTarget = scene->FindObject((*steps)[i].mArgument.c_str());
+        if (!ReachesEveryNamedObject((*steps)[i].mKind))
+            continue;
+        for (const auto& object : scene->mObjects)
+        {
+            ScriptStep& step = (*steps)[i];
+            if (object.get() == step.mTarget ||
+                !SceneText::EqualsNoCase(scene->GetName(object->mNameId), step.mArgument))
+                continue;
+            ScriptStep copy = step;
+            copy.mTarget = object.get();
+            steps->push_back(std::move(copy));
+        }
+    }
+}
+
+void Player::RunDelayedSteps(float elapsed)
+{
+    float dt = elapsed * 0.01f;
+    for (std::size_t i = 0; i < mDelayed.size(); ++i)
+    {
+        mDelayed[i].mSeconds -= dt;
+        if (mDelayed[i].mSeconds > 0)
+            continue;
+        // Running may queue more steps; the copy stays valid when the queue grows.
+        std::vector<ScriptStep> step{mDelayed[i].mStep};
+        RunActions(&step, RecordAt(mDelayed[i].mScreenIndex, mDelayed[i].mRecordIndex), false);
+    }
+    std::erase_if(mDelayed, [](const DelayedStep& queued) { return queued.mSeconds <= 0; });
+}
+
+void Player::UpdateDelayedSteps(float elapsed)
+{
+    if (mServices != nullptr && (mServices->GetPlayTime() <= 0.5f || mServices->IsSettingsDialogOpen()))
+        return;
+    RunDelayedSteps(elapsed);
+}
+
+} // namespace Tesk

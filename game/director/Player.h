@@ -7,6 +7,7 @@
 #include "ScriptRecord.h"
 #include "ScriptStep.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     static constexpr int kKindCode = 6;
     // ACTION steps that call handlers which call handlers stop at this depth.
     static constexpr int kMaxActionDepth = 32;
+    // Steps one outermost run (or one pass of the delayed queue) may execute: handlers that
+    // call several handlers each would otherwise run for ever within the depth limit.
+    static constexpr int kMaxStepsPerRun = 100000;
+    // Steps queued during a pass of the delayed queue that still fall due in that pass.
+    static constexpr std::size_t kMaxStepsQueuedPerPass = 1024;
 
     float fHint = 1.0f;
     std::unique_ptr<ScreenSelect> mScreenSelect;
@@ -100,6 +106,9 @@ private:
     ScriptRecord* RecordAt(int screenIndex, int recordIndex);
     void QueueDelayed(const ScriptStep& step, const std::string& delay, ScriptRecord* record);
     void FinishHandlerDeletions();
+    // False (with one log line) once the run's step budget is spent.
+    bool TakeStepBudget();
+    void Log(const std::string& text);
 
     bool ExecuteObjectStep(int kind, const std::string& argument, SceneObject* own, SceneObject* target,
                            bool instant);
@@ -117,6 +126,8 @@ private:
     // RunActions calls in progress, and ACTION calls among them.
     int mRunDepth = 0;
     int mActionDepth = 0;
+    int mStepBudget = kMaxStepsPerRun;
+    bool mInDelayedPass = false;
     // Handlers removed while a list runs go when the outermost run returns.
     std::vector<HandlerDeletion> mHandlerDeletions;
 };

@@ -2,9 +2,12 @@
 #include "KivFile.h"
 #include "Player.h"
 #include "SceneText.h"
+#include "Trace.h"
+
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
 #include "ScriptValue.h"
+#include <algorithm>
 
 namespace Tesk
 {
@@ -24,6 +27,8 @@ bool Player::RunActions(std::vector<ScriptStep>* steps, ScriptRecord* record, bo
 {
     if (steps == nullptr || steps->empty())
         return false;
+    if (mRunDepth == 0 && !mInDelayedPass)
+        mStepBudget = kMaxStepsPerRun;
     ++mRunDepth;
     SceneObject* own = record != nullptr ? record->mObject : nullptr;
     bool running = true;
@@ -43,6 +48,8 @@ bool Player::RunActions(std::vector<ScriptStep>* steps, ScriptRecord* record, bo
             ++i;
             continue;
         }
+        if (step.mKind != BREAK && !TakeStepBudget())
+            break;
         if (elsePending)
         {
             elsePending = false;
@@ -67,6 +74,29 @@ bool Player::RunActions(std::vector<ScriptStep>* steps, ScriptRecord* record, bo
     if (--mRunDepth == 0)
         FinishHandlerDeletions();
     return true;
+}
+
+bool Player::TakeStepBudget()
+{
+    if (mStepBudget > 0)
+    {
+        --mStepBudget;
+        return true;
+    }
+    if (mStepBudget == 0)
+    {
+        Log("Script steps stopped: more than " + std::to_string(kMaxStepsPerRun) + " in one run");
+        mStepBudget = -1;
+    }
+    return false;
+}
+
+void Player::Log(const std::string& text)
+{
+    if (mServices != nullptr)
+        mServices->LogLine(text);
+    else
+        DebugPrint("%s\n", text.c_str());
 }
 
 void Player::QueueDelayed(const ScriptStep& step, const std::string& delay, ScriptRecord* record)
@@ -152,7 +182,13 @@ void Player::BindStepTargets(std::vector<ScriptStep>* steps, int screenIndex)
 void Player::RunDelayedSteps(float elapsed)
 {
     float dt = elapsed * 0.01f;
-    for (std::size_t i = 0; i < mDelayed.size(); ++i)
+    mStepBudget = kMaxStepsPerRun;
+    mInDelayedPass = true;
+    // Steps queued during the pass count down in it too, up to a bound: a step that queues
+    // itself without delay would otherwise keep the pass going for ever.
+    std::size_t end = mDelayed.size() + kMaxStepsQueuedPerPass;
+    std::size_t i = 0;
+    for (; i < mDelayed.size() && i < end; ++i)
     {
         mDelayed[i].mSeconds -= dt;
         if (mDelayed[i].mSeconds > 0)
@@ -161,7 +197,12 @@ void Player::RunDelayedSteps(float elapsed)
         std::vector<ScriptStep> step{mDelayed[i].mStep};
         RunActions(&step, RecordAt(mDelayed[i].mScreenIndex, mDelayed[i].mRecordIndex), false);
     }
-    std::erase_if(mDelayed, [](const DelayedStep& queued) { return queued.mSeconds <= 0; });
+    mInDelayedPass = false;
+    // Every step that ran leaves the queue; those the pass did not reach wait for the next.
+    auto visited = mDelayed.begin() + static_cast<std::ptrdiff_t>(i);
+    mDelayed.erase(std::remove_if(mDelayed.begin(), visited,
+                                  [](const DelayedStep& queued) { return queued.mSeconds <= 0; }),
+                   visited);
 }
 
 void Player::UpdateDelayedSteps(float elapsed)

@@ -1,12 +1,11 @@
-#include "DirectorServices.h"
 #include "DDImage.h"
+#include "DirectorServices.h"
 #include "Player.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
-#include "Trace.h"
 
 namespace Tesk
 {
@@ -90,12 +89,7 @@ void Player::ExecuteAction(const std::string& name, ScriptRecord* record, bool i
 {
     if (mActionDepth >= kMaxActionDepth)
     {
-        std::string line =
-            "ACTION=" + name + " not run: handlers nested deeper than " + std::to_string(kMaxActionDepth);
-        if (mServices != nullptr)
-            mServices->LogLine(line);
-        else
-            DebugPrint("%s\n", line.c_str());
+        Log("ACTION=" + name + " not run: handlers nested deeper than " + std::to_string(kMaxActionDepth));
         return;
     }
     ++mActionDepth;

@@ -26,8 +26,12 @@ bool IsHiddenOrInvisible(const SceneObject* object)
     return object->mHidden != 0 || object->mInvisible != 0;
 }
 
-void ApplyTweenSwitch(int kind, ObjectTween& tween)
+// The screen form of a tween step, which reaches every tween of a screen, only starts, stops
+// and switches looping and holding.
+void ApplyTweenSwitch(int kind, ObjectTween& tween, bool screenForm)
 {
+    if (screenForm && (kind == PAUSE || kind == REVERSE || kind == NOSMOOTH || kind == LASTFRAME))
+        return;
     switch (kind)
     {
     case PLAY:
@@ -59,39 +63,11 @@ void ApplyTweenSwitch(int kind, ObjectTween& tween)
         break;
     case STOP:
         tween.mRunning = 0;
-        if (tween.mLoop == 0)
+        if (!screenForm && tween.mLoop == 0)
         {
             tween.mTime = 0;
             tween.mReverse = 0;
         }
-        break;
-    default:
-        break;
-    }
-}
-
-// The form a tween step takes on every tween of a whole screen.
-void ApplyScreenTweenSwitch(int kind, ObjectTween& tween)
-{
-    switch (kind)
-    {
-    case PLAY:
-        tween.mRunning = 1;
-        break;
-    case LOOP:
-        tween.mLoop = 1;
-        break;
-    case ONEWAY:
-        tween.mHoldEnd = 1;
-        break;
-    case CYCLE:
-        tween.mHoldEnd = 0;
-        break;
-    case NOLOOP:
-        tween.mLoop = 0;
-        break;
-    case STOP:
-        tween.mRunning = 0;
         break;
     default:
         break;
@@ -199,7 +175,7 @@ void Player::ExecuteTweenStep(int kind, const std::string& argument, SceneObject
         tween = own->mTween.get();
     if (tween != nullptr)
     {
-        ApplyTweenSwitch(kind, *tween);
+        ApplyTweenSwitch(kind, *tween, false);
         return;
     }
     if (target != nullptr || mScreenSelect == nullptr)
@@ -211,7 +187,7 @@ void Player::ExecuteTweenStep(int kind, const std::string& argument, SceneObject
         if (screen.mScene != nullptr)
             for (auto& object : screen.mScene->mObjects)
                 if (object->mTween != nullptr)
-                    ApplyScreenTweenSwitch(kind, *object->mTween);
+                    ApplyTweenSwitch(kind, *object->mTween, true);
         return;
     }
 }

@@ -21,6 +21,7 @@ class Intro;
 class KivFile;
 class MainMenu;
 class SceneObject;
+class SceneObjectNames;
 class ScreenSelect;
 
 // The running game: the game screen, the global script records (also the inventory), the script
@@ -106,6 +107,7 @@ private:
     ScriptRecord* RecordAt(int screenIndex, int recordIndex);
     void QueueDelayed(const ScriptStep& step, const std::string& delay, ScriptRecord* record);
     void FinishHandlerDeletions();
+    void BindStepTargets(std::vector<ScriptStep>& steps, const SceneObjectNames& names);
     // False (with one log line) once the run's step budget is spent.
     bool TakeStepBudget();
     void Log(const std::string& text);

@@ -1,7 +1,7 @@
 #include "DirectorServices.h"
 #include "KivFile.h"
 #include "Player.h"
-#include "SceneText.h"
+#include "SceneObjectNames.h"
 #include "Trace.h"
 
 #include "ScreenSelect.h"
@@ -130,19 +130,22 @@ void Player::BindScreenObjects(int screenIndex)
     ScriptRecordList* records = RecordsOf(screenIndex);
     if (mScreenSelect == nullptr || records == nullptr)
         return;
-    // Global items have no screen: their objects and handler targets stay null.
+    // Global items have no screen: their objects, step targets and handler targets stay null.
     KivFile* scene = SceneOf(screenIndex);
     if (scene != nullptr)
-        for (auto& record : *records)
-            record->mObject = scene->FindObject(record->mName.c_str());
-    for (auto& record : *records)
     {
-        BindStepTargets(&record->mSteps, screenIndex);
-        for (ScriptHandler& handler : record->mHandlers)
+        SceneObjectNames names(scene);
+        for (auto& record : *records)
+            record->mObject = names.Find(record->mName);
+        for (auto& record : *records)
         {
-            BindStepTargets(&handler.mSteps, screenIndex);
-            if (scene != nullptr && !handler.mTarget.empty())
-                handler.mTargetObject = scene->FindObject(handler.mTarget.c_str());
+            BindStepTargets(record->mSteps, names);
+            for (ScriptHandler& handler : record->mHandlers)
+            {
+                BindStepTargets(handler.mSteps, names);
+                if (!handler.mTarget.empty())
+                    handler.mTargetObject = names.Find(handler.mTarget);
+            }
         }
     }
     for (std::size_t i = 0; i < records->size(); ++i)
@@ -155,27 +158,30 @@ void Player::BindScreenObjects(int screenIndex)
 void Player::BindStepTargets(std::vector<ScriptStep>* steps, int screenIndex)
 {
     KivFile* scene = SceneOf(screenIndex);
-    if (steps == nullptr || scene == nullptr)
-        return;
-    std::size_t count = steps->size();
+    if (steps != nullptr && scene != nullptr)
+        BindStepTargets(*steps, SceneObjectNames(scene));
+}
+
+void Player::BindStepTargets(std::vector<ScriptStep>& steps, const SceneObjectNames& names)
+{
+    std::size_t count = steps.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        if ((*steps)[i].mArgument.empty())
+        if (steps[i].mArgument.empty())
             continue;
-        if ((*steps)[i].mTarget == nullptr)
-            (*steps)[i].mTarget = scene->FindObject((*steps)[i].mArgument.c_str());
-        if (!ReachesEveryNamedObject((*steps)[i].mKind))
+        if (steps[i].mTarget == nullptr)
+            steps[i].mTarget = names.Find(steps[i].mArgument);
+        if (!ReachesEveryNamedObject(steps[i].mKind))
             continue;
-        for (const auto& object : scene->mObjects)
-        {
-            ScriptStep& step = (*steps)[i];
-            if (object.get() == step.mTarget ||
-                !SceneText::EqualsNoCase(scene->GetName(object->mNameId), step.mArgument))
-                continue;
+        // The copies go to the end of the list, which may move its steps meanwhile.
+        const ScriptStep step = steps[i];
+        names.ForEachRaw(step.mArgument, [&steps, &step](SceneObject* object) {
+            if (object == step.mTarget)
+                return;
             ScriptStep copy = step;
-            copy.mTarget = object.get();
-            steps->push_back(std::move(copy));
-        }
+            copy.mTarget = object;
+            steps.push_back(std::move(copy));
+        });
     }
 }
 

@@ -2,11 +2,11 @@
 #include "KivFile.h"
 #include "Player.h"
 #include "SceneObjectNames.h"
-#include "Trace.h"
-
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
 #include "ScriptValue.h"
+#include "Trace.h"
+
 #include <algorithm>
 
 namespace Tesk

@@ -1,0 +1,240 @@
+#pragma once
+
+#include "CEventListener.h"
+#include "Rect.h"
+#include "ScreenRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tesk
+{
+
+class Diary;
+class DirectorServices;
+class EffectSystem;
+class GameApp;
+class HelpWindow;
+class Image;
+class KivFile;
+class MemoryImage;
+class ParticleEmitter;
+class Player;
+class SceneObject;
+
+// An achievement notice on display.
+struct AchievementNotice
+{
+    std::int32_t mIndex = 0;
+    float mTime = 0;
+};
+
+// The game screen: every location of a running game, the one shown, the bottom panel, the
+// inventory pictures, the help arrow, the text boxes and the diary. Owned by the Player.
+class ScreenSelect : public CEventListener
+{
+public:
+    static constexpr int kKindCode = 4;
+
+    EffectSystem* mEffects = nullptr;
+    std::uint8_t mRain = 0;
+    float mRainClock = 0;
+    float mRainAmount = 0;
+    MemoryImage* mZoomImage = nullptr;
+    float mZoom = 0.2f;
+    std::uint8_t mZoomingOut = 0;
+    std::int32_t mZoomFromX = 0;
+    std::int32_t mZoomFromY = 0;
+    std::vector<AchievementNotice> mAchievementNotices;
+    HelpWindow* mNoticeWindow = nullptr;
+    Diary* mDiary = nullptr;
+    std::uint8_t mDiaryOpen = 0;
+    std::vector<ScreenRecord> mScreens;
+    KivFile* mItemsScene = nullptr;
+    KivFile* mTipScene = nullptr;
+    float mHelpClock = 0;
+    std::int32_t mActiveScreen = 0;
+    std::int32_t mPreviousScreen = 0;
+    std::string mClueName;
+    Image* mCluePicture = nullptr;
+    std::int32_t mClueReturnX = 0;
+    std::int32_t mClueReturnY = 384;
+    float mClueFlight = 0;
+    std::uint8_t mClueClickPending = 0;
+    float mClueClock = 0;
+    Image* mSuspectFront = nullptr;
+    Image* mSuspectBack = nullptr;
+    std::string mSuspectName;
+    float mSuspectFlip = 0;
+    std::uint8_t mSuspectClickPending = 0;
+    float mSuspectClock = 0;
+    std::uint8_t mOverLeftArrow = 0;
+    std::uint8_t mOverRightArrow = 0;
+    std::uint8_t mOverHintButton = 0;
+    std::uint8_t mHintPressed = 0;
+    std::uint8_t mOverDiaryButton = 0;
+    std::uint8_t mDiaryPressed = 0;
+    std::uint8_t mOverMenuButton = 0;
+    std::uint8_t mMenuPressed = 0;
+    std::uint8_t mOverOkButton = 0;
+    std::uint8_t mOkPressed = 0;
+    float mMissPenalty = 0;
+    std::int32_t mMissX = 0;
+    std::int32_t mMissY = 0;
+    float mMissHeat = 0;
+    std::int32_t mFindCount = 0;
+    float mFindClock = 0;
+    std::int32_t mSlotWidth = 80;
+    std::uint8_t mBoxUp = 0;
+    std::int32_t mBoxTag = -1;
+    std::uint8_t mBoxHasOk = 0;
+    float mBoxAlpha = 0;
+    float mPanelSlide = 0;
+    std::int32_t mBoxGrow = 20;
+    std::int32_t mBoxWidth = 400;
+    std::int32_t mBoxHeight = 300;
+    Rect mBoxClickRect;
+    std::uint8_t mTalkPending = 0;
+    std::string mBoxText;
+    std::uint8_t mBoxCloseRequested = 0;
+    std::uint8_t mLeaveRequested = 0;
+    std::int32_t mInventoryPos = 0;
+    std::uint8_t mShowItemLabel = 1;
+    std::uint8_t mGuiVisible = 1;
+    std::uint8_t mFadeStep = 0;
+    std::uint8_t mItemsFlying = 0;
+    float mFlyClock = 0;
+    Image* mFlashlightRay = nullptr;
+    Image* mFlashlightSpot = nullptr;
+    Image* mFlashlightSpotInv = nullptr;
+    float mHoLeaveTimer = 0;
+    // The objects of "gui_panel" found by name (null when the scene lacks one).
+    SceneObject* mCorner1 = nullptr;
+    SceneObject* mCorner2A = nullptr;
+    SceneObject* mCorner2 = nullptr;
+    SceneObject* mCorner3 = nullptr;
+    SceneObject* mCorner4 = nullptr;
+    SceneObject* mLeftCorner = nullptr;
+    SceneObject* mRightCorner = nullptr;
+    SceneObject* mLeftLamp = nullptr;
+    SceneObject* mRightLamp = nullptr;
+    SceneObject* mLeft = nullptr;
+    SceneObject* mRight = nullptr;
+    SceneObject* mTop = nullptr;
+    SceneObject* mBottom = nullptr;
+    SceneObject* mClose = nullptr;
+    SceneObject* mClosePressed = nullptr;
+    SceneObject* mHintHighlight = nullptr;
+    SceneObject* mHintPressedObject = nullptr;
+    SceneObject* mHint = nullptr;
+    SceneObject* mHintButtonHighlight = nullptr;
+    SceneObject* mHintButtonPressed = nullptr;
+    SceneObject* mHintButton = nullptr;
+    SceneObject* mHintEmptyHighlight = nullptr;
+    SceneObject* mHintEmptyPressed = nullptr;
+    SceneObject* mHintEmpty = nullptr;
+    SceneObject* mDiaryHighlight = nullptr;
+    SceneObject* mDiaryPressedObject = nullptr;
+    SceneObject* mDiaryButton = nullptr;
+    SceneObject* mMenuHighlight = nullptr;
+    SceneObject* mMenuPressedObject = nullptr;
+    SceneObject* mMenu = nullptr;
+    SceneObject* mOkHighlight = nullptr;
+    SceneObject* mOkPressedObject = nullptr;
+    SceneObject* mOk = nullptr;
+    SceneObject* mSlot = nullptr;
+    SceneObject* mLeftArrow = nullptr;
+    SceneObject* mLeftArrowHighlight = nullptr;
+    SceneObject* mRightArrow = nullptr;
+    SceneObject* mRightArrowHighlight = nullptr;
+    SceneObject* mPanelObject = nullptr;
+    SceneObject* mGuideHighlight = nullptr;
+    SceneObject* mGuidePressedObject = nullptr;
+    SceneObject* mGuide = nullptr;
+    SceneObject* mDiaryFrames[16] = {};
+    SceneObject* mHintFrames[3] = {};
+    SceneObject* mHearts[7] = {};
+    SceneObject* mBlood = nullptr;
+    SceneObject* mSnakes = nullptr;
+    SceneObject* mWingLeft = nullptr;
+    SceneObject* mWingRight = nullptr;
+    SceneObject* mHeartShadow = nullptr;
+    SceneObject* mLensFlare = nullptr;
+    SceneObject* mTasks = nullptr;
+    SceneObject* mLeftTask = nullptr;
+    SceneObject* mLeftTaskActive = nullptr;
+    SceneObject* mRightTask = nullptr;
+    SceneObject* mRightTaskActive = nullptr;
+    std::uint8_t mOverGuide = 0;
+    std::uint8_t mGuidePressed = 0;
+    float mGearAngle = 0;
+    float mDiaryBadge = 0;
+    float mHintFrame = 0;
+    std::uint8_t mTasksOpen = 0;
+    std::uint8_t mOverTasks = 0;
+    std::uint8_t mOverTaskLeft = 0;
+    std::uint8_t mOverTaskRight = 0;
+    std::uint8_t mDiaryRequested = 0;
+    std::int32_t mTaskPage = 0;
+    KivFile* mFrameSmall = nullptr;
+    KivFile* mFrameBig = nullptr;
+    KivFile* mPencil = nullptr;
+    std::uint8_t mDiaryLocked = 0;
+    std::uint8_t mDiaryEnabled = 1;
+    float mBlackAlpha = 0;
+    float mStoryTimer = 0;
+    std::int32_t mHoveredItem = -1;
+    std::string mTipText;
+    std::string mLabelText;
+    float mLabelX = 0;
+    float mLabelY = 0;
+    float mTipTime = 0;
+    float mLabelTime = 0;
+    std::uint8_t mZoomLeaving = 0;
+    std::uint8_t mTipShown = 0;
+    std::uint8_t mSfxFlag = 0;
+    std::uint8_t mNothingTips = 1;
+    std::uint8_t mQuitToMenu = 0;
+    float mClock = 0;
+    Image* mGearImage = nullptr;
+    Image* mFlareImage = nullptr;
+    Image* mSmallTipImage = nullptr;
+    std::uint8_t mShowGear = 0;
+    std::uint8_t mSpawnFrame = 0;
+    std::uint8_t mSpawnFrameDone = 0;
+    float mSpawnClock = 0;
+    float mScrollX = 0;
+    std::int32_t mMouseX = 0;
+    std::int32_t mMouseY = 0;
+    ParticleEmitter* mEmitter = nullptr;
+    GameApp* mApp;
+    Player* mPlayer;
+    KivFile* mPanel = nullptr;
+    ScriptRecord* mHeldItem = nullptr;
+    SceneObject* mCarriedPart = nullptr;
+    float mHeldDelay = 0;
+
+    // services: the application's side (scenes load their pictures through it).
+    ScreenSelect(GameApp* app, Player* player, DirectorServices* services);
+    ~ScreenSelect() override;
+    ScreenSelect(const ScreenSelect&) = delete;
+    ScreenSelect& operator=(const ScreenSelect&) = delete;
+
+    // Reads the scene and appends a screen of that name in upper case; null (nothing added)
+    // when the scene's ".scr" cannot be read.
+    ScreenRecord* AddScreen(const char* name, const char* parent);
+    // Exact name; -1 when none.
+    int FindScreen(const char* name) const;
+    int FindScreenByScene(const KivFile* scene) const;
+    // The shown screen; null when mActiveScreen is not a screen index.
+    ScreenRecord* GetActiveScreen();
+    void StopBursts(bool items, bool screen);
+    // Drops the held item; a scene object carried as its pointer picture goes back home.
+    void ReleaseHeldItem();
+
+private:
+    DirectorServices* mServices;
+};
+
+} // namespace Tesk

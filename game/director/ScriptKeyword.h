@@ -1,0 +1,108 @@
+#pragma once
+
+namespace Tesk
+{
+
+// The step and handler kinds of the script language; 0 is a word that is no keyword.
+enum ScriptKeyword
+{
+    APPLY = 1,
+    HIDE,
+    SHOW,
+    INVISIBLE,
+    CLICK,
+    USE,
+    IFVISIBLE,
+    ELSE,
+    IFHAVE,
+    IFNOTHAVE,
+    IFHIDDEN,
+    IFUSED,
+    IFCOUNT,
+    IFSET,
+    IFCLEAR,
+    GROUP,
+    SET,
+    CLEAR,
+    FREEZE,
+    DIALOG,
+    TALK,
+    TIP,
+    ACH,
+    ADD,
+    REMOVE,
+    DISABLE,
+    ENABLE,
+    FORCECENTER,
+    HOSCENE,
+    DARKNESS,
+    BLINK,
+    STARS,
+    ACTION,
+    IFDISABLED,
+    IFENABLED,
+    QUAKE,
+    TRANSITION,
+    ZPARAM,
+    PARALLAX,
+    PLAY,
+    PAUSE,
+    LOOP,
+    ONEWAY,
+    REVERSE,
+    NOSMOOTH,
+    LASTFRAME,
+    CYCLE,
+    NOLOOP,
+    STOP,
+    DELAY,
+    NAV,
+    SFX,
+    SFXSTOP,
+    GUI,
+    FADE,
+    ALPHASPEED,
+    DELETEACTION,
+    CURSOR,
+    CURSORANG,
+    INDOOR,
+    OUTDOOR,
+    WATER,
+    PARENT,
+    TOP,
+    CLUE,
+    CLUEREMOVE,
+    IFCLUE,
+    IFSCENE,
+    IFNOTCLUE,
+    IFSURVEY,
+    CLUEREF,
+    INTRO,
+    OVERLAY,
+    HINT,
+    INTROSTOP,
+    INTROSPEED,
+    INTROMUSIC,
+    QUIT,
+    SHUTDOWN,
+    PUZZLE,
+    STORY,
+    FLASHLIGHT,
+    UV_LAMP,
+    RAIN,
+    RAINTYPE,
+    HELP,
+    LOCK,
+    BREAK,
+};
+
+constexpr int kScriptKeywordCount = BREAK;
+
+// The keyword's value, whole word compared without case; 0 for any other word or null.
+int ParseScriptKeyword(const char* word);
+// The keyword's own spelling; "" for 0 or a value outside the table.
+const char* ScriptKeywordName(int kind);
+// Conditions return their truth and change nothing; a failed one guards the next step.
+bool IsScriptCondition(int kind);
+
+} // namespace Tesk

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DirectorServices.h"
+#include "KivFileWriter.h"
+#include "Player.h"
+#include "TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DirectorTest
+{
+
+// The application's side as the tests see it.
+class FakeServices : public Tesk::DirectorServices
+{
+public:
+    Tesk::TeskAppBase* GetApp() override { return nullptr; }
+    void StartFade() override { ++mFades; }
+    bool IsSettingsDialogOpen() override { return mDialogOpen; }
+    float GetPlayTime() override { return mPlayTime; }
+    void AddDiaryPagePair(const std::string& left, const std::string& right) override
+    {
+        mDiaryPages.push_back(left + "|" + right);
+    }
+    void LogLine(const std::string& text) override { mLog.push_back(text); }
+
+    int mFades = 0;
+    bool mDialogOpen = false;
+    float mPlayTime = 10;
+    std::vector<std::string> mDiaryPages;
+    std::vector<std::string> mLog;
+};
+
+// A scene of one frame whose objects carry the given raw names, in that order.
+Tesk::KivFileWriter SceneWriter(const std::vector<std::string>& objects);
+
+// A game folder: scenes under Data/<scene>/, scripts under Data/Scripts/, and the working
+// folder moved there for the fixture's life.
+class GameFolder
+{
+public:
+    GameFolder();
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    void AddScene(const std::string& scene, const std::vector<std::string>& objects);
+    void AddScript(const std::string& name, const std::string& xml);
+    // all.xml naming these screens in order.
+    void AddScreenList(const std::vector<std::string>& screens);
+
+    const std::string& Path() const { return mDir.Path(); }
+
+private:
+    TeskTest::TempDir mDir;
+    std::string mPrevious;
+};
+
+// A player over the fake services with a game screen holding one screen "ROOM" of these
+// objects, the active screen; no script is read.
+struct OneScreenGame
+{
+    explicit OneScreenGame(const std::vector<std::string>& objects);
+
+    FakeServices services;
+    GameFolder folder;
+    Tesk::Player player;
+    Tesk::ScreenRecord* screen = nullptr;
+
+    // A record of the screen with the own steps and handlers parsed from the texts, bound.
+    Tesk::ScriptRecord* AddItem(const std::string& name, const std::string& steps = "",
+                                const std::vector<std::pair<std::string, std::string>>& handlers = {});
+    Tesk::SceneObject* Object(const std::string& name);
+    // Runs the steps text for the record.
+    bool Run(const std::string& steps, Tesk::ScriptRecord* record = nullptr, bool instant = true);
+};
+
+} // namespace DirectorTest

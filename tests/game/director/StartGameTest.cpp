@@ -1,0 +1,211 @@
+#include "DirectorFixtures.h"
+#include "KivFile.h"
+#include "ScreenSelect.h"
+#include "ScriptKeyword.h"
+
+#include <gtest/gtest.h>
+
+using namespace Tesk;
+using DirectorTest::FakeServices;
+using DirectorTest::GameFolder;
+
+TEST(StartGame, ScreensInListOrderThenMainLast)
+{
+    GameFolder folder;
+    folder.AddScene("hall", {"LAMP", "DOOR"});
+    folder.AddScene("Cellar", {"BOX"});
+    folder.AddScreenList({"hall", "main", "attic", "Cellar"});
+    // Own steps run right after each file: a screen's before any global item exists.
+    folder.AddScript("attic", R"(<items><item name="X" script="SET=ATTIC"/></items>)");
+    folder.AddScript("Cellar",
+                     R"(<items><item name="BOX" script="IFSET=HALL_READ;SET=CELLAR_AFTER_HALL"/></items>)");
+    folder.AddScript("main", R"(<items>
+        <item name="COIN" script="SET=MAIN_READ"/>
+        <item name="INIT" script="IFSET=CELLAR_AFTER_HALL;SET=MAIN_AFTER_SCREENS"/>
+      </items>)");
+    folder.AddScript("hall", R"(<items>
+        <item name="LAMP" script="HIDE;IFHAVE=COIN;SET=HALL_SAW_COIN"/>
+        <item name="NAV_BACK" script="SET=HALL_READ"/><item name="nav_back"/>
+      </items>)");
+
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    player.mItems.push_back(std::make_unique<ScriptRecord>());
+    player.StartGame();
+
+    EXPECT_EQ(services.mFades, 1);
+    ASSERT_NE(player.mScreenSelect, nullptr);
+    ScreenSelect& screens = *player.mScreenSelect;
+    ASSERT_EQ(screens.mScreens.size(), 2u);
+    EXPECT_EQ(screens.mScreens[0].mName, "HALL");
+    EXPECT_EQ(screens.mScreens[1].mName, "CELLAR");
+    EXPECT_EQ(screens.mScreens[0].mScene->mScrolls, 1);
+    ASSERT_NE(screens.mItemsScene, nullptr);
+    EXPECT_EQ(screens.mItemsScene->mName, "Items");
+
+    ASSERT_EQ(screens.mScreens[0].mItems.size(), 3u);
+    const ScriptRecord& lamp = *screens.mScreens[0].mItems[0];
+    EXPECT_EQ(lamp.mScreenIndex, 0);
+    EXPECT_EQ(lamp.mObject, screens.mScreens[0].mScene->FindObject("LAMP"));
+    EXPECT_TRUE(screens.mScreens[0].mItems[1]->mNavBack);
+    EXPECT_FALSE(screens.mScreens[0].mItems[2]->mNavBack);
+    EXPECT_EQ(screens.mScreens[1].mItems[0]->mScreenIndex, 1);
+
+    // Instant: hidden at once, no fade.
+    ASSERT_NE(lamp.mObject, nullptr);
+    EXPECT_TRUE(lamp.mObject->mHidden);
+    EXPECT_EQ(lamp.mObject->mFlags & 0x20, 0);
+
+    ASSERT_EQ(player.mItems.size(), 2u);
+    EXPECT_EQ(player.mItems[0]->mName, "COIN");
+    EXPECT_EQ(player.mItems[0]->mScreenIndex, -1);
+    EXPECT_EQ(player.mItems[0]->mObject, nullptr);
+    EXPECT_EQ(player.mItems[0]->mDisplayName, "Coin");
+
+    EXPECT_FALSE(player.SF.IsSet("ATTIC"));
+    EXPECT_FALSE(player.SF.IsSet("HALL_SAW_COIN"));
+    std::vector<std::string> expected = {"HALL_READ", "CELLAR_AFTER_HALL", "MAIN_READ", "MAIN_AFTER_SCREENS"};
+    EXPECT_EQ(player.SF.Names(), expected);
+}
+
+TEST(StartGame, WithoutScreenListTheGameIsEmptyAndRuns)
+{
+    for (const char* all : {"", "<scripts", "<other><script name=\"hall\"/></other>"})
+    {
+        GameFolder folder;
+        folder.AddScene("hall", {"LAMP"});
+        if (*all != '\0')
+            folder.AddScript("all", all);
+        folder.AddScript("main", R"(<items><item name="COIN"/></items>)");
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        player.StartGame();
+        ASSERT_NE(player.mScreenSelect, nullptr);
+        EXPECT_TRUE(player.mScreenSelect->mScreens.empty()) << all;
+        EXPECT_TRUE(player.mItems.empty()) << all;
+
+        std::vector<ScriptStep> steps;
+        Player::ParseCommand("SET=A;DELAY=0;SET=B;HIDE=LAMP;PLAY=HALL;LOCK=X;ACTION=GO;HINT=KEY", steps);
+        EXPECT_TRUE(player.RunActions(&steps, nullptr, false));
+        player.UpdateDelayedSteps(1);
+        EXPECT_TRUE(player.SF.IsSet("A"));
+        EXPECT_TRUE(player.SF.IsSet("B"));
+        EXPECT_TRUE(player.mDelayed.empty());
+    }
+}
+
+TEST(StartGame, StartingAgainDiscardsTheOldGame)
+{
+    GameFolder folder;
+    folder.AddScene("hall", {"LAMP"});
+    folder.AddScreenList({"hall"});
+    folder.AddScript("hall", R"(<items><item name="LAMP"/></items>)");
+    folder.AddScript("main", R"(<items><item name="COIN"/></items>)");
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    player.StartGame();
+    player.mDelayed.emplace_back();
+    player.fHint = 0.3f;
+    player.StartGame();
+    EXPECT_EQ(services.mFades, 2);
+    EXPECT_TRUE(player.mDelayed.empty());
+    EXPECT_FLOAT_EQ(player.fHint, 1.0f);
+    EXPECT_EQ(player.mScreenSelect->mScreens.size(), 1u);
+    EXPECT_EQ(player.mItems.size(), 1u);
+}
+
+TEST(LoadScript, RecordsHandlersAndTargets)
+{
+    GameFolder folder;
+    folder.AddScene("hall", {"LAMP", "DOOR", "#z2SAFE"});
+    folder.AddScreenList({"hall"});
+    folder.AddScript("hall", R"(<items>
+        <item name="door">
+          <action name="CLICK" script="SHOW=LAMP;SET=F"/>
+          <action name="apply" target="safe" script="HIDE=NOTHING"/>
+          <action name="SOLVED"/>
+          <action/>
+        </item>
+        <item script="SET=NAMELESS"/>
+      </items>)");
+    folder.AddScript("main", R"(<items>
+        <item name="KEY" script="SHOW=LAMP"><action name="APPLY" target="DOOR" script="HIDE=DOOR"/></item>
+      </items>)");
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    player.StartGame();
+    ScreenRecord& hall = player.mScreenSelect->mScreens.at(0);
+    KivFile& scene = *hall.mScene;
+    ASSERT_EQ(hall.mItems.size(), 2u);
+
+    const ScriptRecord& door = *hall.mItems[0];
+    EXPECT_EQ(door.mObject, scene.FindObject("DOOR"));
+    ASSERT_EQ(door.mHandlers.size(), 4u);
+    EXPECT_EQ(door.mHandlers[0].mKind, CLICK);
+    EXPECT_EQ(door.mHandlers[0].mSteps[0].mTarget, scene.FindObject("LAMP"));
+    EXPECT_EQ(door.mHandlers[0].mSteps[1].mTarget, nullptr);
+    EXPECT_EQ(door.mHandlers[1].mKind, APPLY);
+    EXPECT_EQ(door.mHandlers[1].mName, "apply");
+    EXPECT_EQ(door.mHandlers[1].mTargetObject, scene.FindObject("SAFE"));
+    EXPECT_EQ(door.mHandlers[1].mSteps[0].mTarget, nullptr);
+    EXPECT_EQ(door.mHandlers[2].mKind, 0);
+    EXPECT_TRUE(door.mHandlers[2].mSteps.empty());
+    // Missing attributes read as empty.
+    EXPECT_EQ(door.mHandlers[3].mName, "");
+    EXPECT_EQ(door.mHandlers[3].mTarget, "");
+    EXPECT_EQ(hall.mItems[1]->mName, "");
+    EXPECT_TRUE(player.SF.IsSet("NAMELESS"));
+
+    // A global item's handler target has no screen to bind to, nor do its steps.
+    ASSERT_EQ(player.mItems.size(), 1u);
+    const ScriptRecord& key = *player.mItems[0];
+    EXPECT_EQ(key.mHandlers[0].mTarget, "DOOR");
+    EXPECT_EQ(key.mHandlers[0].mTargetObject, nullptr);
+    EXPECT_EQ(key.mHandlers[0].mSteps[0].mTarget, nullptr);
+    EXPECT_EQ(key.mSteps[0].mTarget, nullptr);
+}
+
+TEST(LoadScript, FilesThatLoadNothing)
+{
+    GameFolder folder;
+    folder.AddScene("hall", {"LAMP"});
+    folder.AddScreenList({"hall"});
+    folder.AddScript("hall", R"(<items><item name="LAMP"/></items>)");
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    player.StartGame();
+
+    folder.AddScript("broken", R"(<items><item name="A"></items>)");
+    folder.AddScript("wrongroot", R"(<things><item name="A"/></things>)");
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<items>";
+    folder.AddScript("deep", deep);
+    for (const char* name : {"absent", "broken", "wrongroot", "deep"})
+    {
+        EXPECT_FALSE(player.LoadScript(name, 0)) << name;
+        EXPECT_FALSE(player.LoadScript(name, -1)) << name;
+    }
+    EXPECT_FALSE(player.LoadScript(nullptr, 0));
+    // Indexes that are no screen are never used.
+    EXPECT_FALSE(player.LoadScript("hall", 1));
+    EXPECT_FALSE(player.LoadScript("hall", -2));
+    EXPECT_EQ(player.mScreenSelect->mScreens[0].mItems.size(), 1u);
+    EXPECT_TRUE(player.mItems.empty());
+
+    // A file that is read again appends its items.
+    EXPECT_TRUE(player.LoadScript("hall", 0));
+    EXPECT_EQ(player.mScreenSelect->mScreens[0].mItems.size(), 2u);
+}
+
+TEST(LoadScript, CommentsAndDeclarationsDoNotCountAsNesting)
+{
+    GameFolder folder;
+    std::string xml = "<?xml version=\"1.0\"?><items>";
+    for (int i = 0; i < 400; ++i)
+        xml += "<!-- <a> --><item name=\"I" + std::to_string(i) + "\" script=\"SET=F&lt;a\"/>";
+    folder.AddScript("main", xml + "</items>");
+    Player player(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(player.LoadScript("main", -1));
+    EXPECT_EQ(player.mItems.size(), 400u);
+}

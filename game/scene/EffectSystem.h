@@ -11,7 +11,6 @@
 namespace Tesk
 {
 
-class CrossFadeFrames;
 class Graphics;
 class TeskAppBase;
 
@@ -88,7 +87,6 @@ private:
     bool Is3D() const;
     int ScreenWidth() const;
     int ScreenHeight() const;
-    CrossFadeFrames* AuroraFrames() const;
     void UpdateMotes(float dt);
     void UpdateWeather(float dt);
     void UpdateDrips(float dt, bool outdoor);

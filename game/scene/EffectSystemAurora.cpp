@@ -1,13 +1,7 @@
-#include "EffectSystemAurora.h"
 #include "EffectSystem.h"
 
 namespace Tesk
 {
-
-CrossFadeFrames* EffectSystem::AuroraFrames() const
-{
-    return dynamic_cast<CrossFadeFrames*>(mAurora.get());
-}
 
 Image* EffectSystem::UpdateAurora()
 {
@@ -18,26 +12,18 @@ Image* EffectSystem::UpdateAurora()
     }
     if (mAurora == nullptr)
         return nullptr;
-    // Without a context the draw only takes the due frame into the pictures.
     mAurora->Draw(nullptr);
-    CrossFadeFrames* frames = AuroraFrames();
-    if (frames == nullptr)
-        return nullptr;
-    return frames->UsesSecondPicture() ? frames->GetSecondFramePicture() : frames->GetFramePicture();
+    return mAurora->GetFramePicture(0);
 }
 
 Image* EffectSystem::GetAuroraFrame()
 {
-    CrossFadeFrames* frames = AuroraFrames();
-    if (frames == nullptr)
-        return nullptr;
-    return frames->UsesSecondPicture() ? frames->GetFramePicture() : frames->GetSecondFramePicture();
+    return mAurora != nullptr ? mAurora->GetFramePicture(1) : nullptr;
 }
 
 float EffectSystem::GetAuroraBlend()
 {
-    CrossFadeFrames* frames = AuroraFrames();
-    return frames != nullptr ? frames->GetBlend() : 0.0f;
+    return mAurora != nullptr ? mAurora->GetCrossFade() : 0.0f;
 }
 
 } // namespace Tesk

@@ -2,7 +2,6 @@
 
 #include "Color.h"
 #include "EffectSystem.h"
-#include "EffectSystemAurora.h"
 #include "MemoryImage.h"
 #include "Rect.h"
 #include "SceneSounds.h"
@@ -33,11 +32,12 @@ public:
 };
 
 // A video whose two frame pictures, picture choice and cross-fade the test sets.
-class FakeAuroraVideo : public Tesk::SceneVideo, public Tesk::CrossFadeFrames
+class FakeAuroraVideo : public Tesk::SceneVideo
 {
 public:
     std::unique_ptr<Tesk::MemoryImage> first;
     std::unique_ptr<Tesk::MemoryImage> second;
+    // Whether the next frame goes into the second picture.
     bool useSecond = false;
     float blend = 0;
     float clock = 0;
@@ -49,10 +49,13 @@ public:
         if (g == nullptr)
             ++frameTakes;
     }
-    Tesk::Image* GetFramePicture() override { return first.get(); }
-    Tesk::Image* GetSecondFramePicture() override { return second.get(); }
-    bool UsesSecondPicture() override { return useSecond; }
-    float GetBlend() override { return blend; }
+    Tesk::Image* GetFramePicture(int which) override
+    {
+        Tesk::MemoryImage* receiving = useSecond ? second.get() : first.get();
+        Tesk::MemoryImage* other = useSecond ? first.get() : second.get();
+        return which == 0 ? receiving : other;
+    }
+    float GetCrossFade() override { return blend; }
 };
 
 // Hands out one prepared fake video (and records the names asked for) while registered.

@@ -2,6 +2,7 @@
 
 #include "Graphics.h"
 #include "KivFileInsects.h"
+#include "KivFileSystemEffects.h"
 #include "KivFileWater.h"
 #include "ResourceIds.h"
 #include "SceneEffectHelpers.h"
@@ -306,7 +307,8 @@ void KivFile::PostDrawObject(Graphics* g, SceneObject* obj, int, SceneObject*)
         obj->mAlpha = 255;
     if (IsSuppressingKind(obj->mKind))
         obj->mHidden = 0;
-    // Rain glints are spawned and drawn by the effect system, which no scene has yet.
+    if (g != nullptr)
+        DrawRainGlints(*this, g, *obj);
 }
 
 void KivFile::DrawObjectEffect(Graphics* g, SceneObject* obj, int, int pass)
@@ -392,13 +394,31 @@ void KivFile::DrawObjectEffect(Graphics* g, SceneObject* obj, int, int pass)
         Pendulum(e);
         break;
     case KIND_STUCCO:
+        DrawStucco(*this, g, *obj);
+        Suppress(*obj);
+        break;
     case KIND_DROP:
+        DrawDripSource(*this, g, *obj);
+        Suppress(*obj);
+        break;
     case KIND_AREADUST:
+        DrawAreaDust(*this, g, *obj);
+        Suppress(*obj);
+        break;
     case KIND_RAINFALL:
+        DrawRainfall(*this, g, *obj);
+        Suppress(*obj);
+        break;
     case KIND_AREASMOKE:
+        DrawAreaSmoke(*this, g, *obj);
+        Suppress(*obj);
+        break;
     case KIND_AURORA:
+        DrawAurora(*this, g, *obj);
+        Suppress(*obj);
+        break;
     case KIND_SNOWDUST:
-        // These draw through the effect system, which no scene has yet: only the sprite is replaced.
+        SpawnObjectSnowDust(*this, *obj);
         Suppress(*obj);
         break;
     case KIND_DARK:

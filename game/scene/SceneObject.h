@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectSystemRecords.h"
 #include "Image.h"
 #include "ObjectTween.h"
 #include "ParticleEmitter.h"
@@ -64,7 +65,8 @@ public:
     float mFlightProgress = 0;
     KivFile* mScene;
     std::unique_ptr<KivFile> mSubScene;
-    std::vector<std::int32_t> mBrightPixels;
+    // A snow-dust object's picture mapped onto the screen, made on its first draw.
+    std::vector<BrightPixel> mBrightPixels;
     std::uint8_t mParticleBurst = 0;
     std::uint8_t mCentred = 0;
     std::uint8_t mInvisible = 0;

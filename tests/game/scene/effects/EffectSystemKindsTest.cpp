@@ -15,7 +15,7 @@ namespace
 
 constexpr std::uint32_t kPlaster = 0xFFD0C0A0;
 
-// Scenes have no effect system yet: the kinds drawn by it only replace their sprite.
+// Without an effect system the kinds drawn through it only replace their sprite.
 TEST(EffectSystemKinds, StuccoAtAnyStageOnlyHidesItsSprite)
 {
     for (float stage : {0.0f, 0.5f, 1.0f, 1.5f})

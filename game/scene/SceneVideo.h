@@ -7,6 +7,7 @@ namespace Tesk
 {
 
 class Graphics;
+class Image;
 
 // A video playing inside a scene object; the game's cut-scene player implements it.
 class SceneVideo
@@ -20,10 +21,20 @@ public:
     virtual void SetPlacement(int, int) {}
     // 0..255, scales the video's own fade.
     virtual void SetOpacity(float) {}
+    // A null g only takes the frame that is due into the pictures below, drawing nothing.
     virtual void Draw(Graphics*) {}
+    // The pictures the frames are decoded into, owned by the video; null before the first frame.
+    // which 0: the picture the next frame goes into, which holds the older of the two latest
+    // frames while the video keeps two (or the only picture); which 1: the other one, holding the
+    // newest frame, null while the video keeps one picture.
+    virtual Image* GetFramePicture(int /*which*/) { return nullptr; }
+    // How far the cross-fade from the older to the newest frame has gone, 0 to 1: 0 just after
+    // a new frame came; 0 for a video without cross-fade.
+    virtual float GetCrossFade() { return 0.0f; }
 };
 
-// Makes the passive, silent videos that scene objects play; the cut-scene player registers one.
+// Makes the passive, silent videos that scene objects and the aurora effect play; the cut-scene
+// player registers one.
 class SceneVideoFactory
 {
 public:

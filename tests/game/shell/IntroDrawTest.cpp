@@ -210,9 +210,9 @@ TEST_F(IntroDraw, SubtitleDuringTheDelayIsCentredOverBlack)
     const auto& line = mFont.mLines[1];
     EXPECT_EQ(line.text, "Wt") << "a name without a text is shown as it stands";
     EXPECT_EQ(line.colour, Color(0, 0, 0, 200));
-    // One line of 12: its box from 48 - 6 = 42, the baseline at the ascent below.
-    EXPECT_EQ(line.y, 42 + 9);
-    EXPECT_NEAR(line.x + 7, kWidth / 2, 1) << "centred";
+    // One line of 10: its box from 48 - 5 = 43, the baseline at the ascent below.
+    EXPECT_EQ(line.y, 43 + 8);
+    EXPECT_NEAR(line.x + 6, kWidth / 2, 1) << "centred";
 }
 
 } // namespace

@@ -3,34 +3,9 @@
 #include "ResourceIds.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace IntroTest
 {
-
-RecordingFont::RecordingFont()
-{
-    mHeight = 12;
-    mAscent = 9;
-}
-
-int RecordingFont::GetStringWidth(const std::string& text)
-{
-    return 7 * static_cast<int>(text.size());
-}
-
-void RecordingFont::DrawString(Tesk::Graphics* g, int x, int y, const std::string& text,
-                               const Tesk::Color& colour, const Tesk::Rect&)
-{
-    // Measuring draws into an empty picture; only real draws are kept.
-    if (g->mDestImage->GetWidth() > 0)
-        mLines.push_back({text, x, y, colour});
-}
-
-Tesk::Font* RecordingFont::Duplicate()
-{
-    return new RecordingFont(*this);
-}
 
 void IntroFixture::SetUp()
 {

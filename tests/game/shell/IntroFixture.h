@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockFont.h"
 #include "Color.h"
 #include "Font.h"
 #include "Graphics.h"
@@ -21,26 +22,6 @@
 namespace IntroTest
 {
 
-// Records every line drawn (no pixels); glyphs 7 wide, lines 12 high.
-class RecordingFont : public Tesk::Font
-{
-public:
-    struct Line
-    {
-        std::string text;
-        int x;
-        int y;
-        Tesk::Color colour;
-    };
-    std::vector<Line> mLines;
-
-    RecordingFont();
-    int GetStringWidth(const std::string& text) override;
-    void DrawString(Tesk::Graphics* g, int x, int y, const std::string& text, const Tesk::Color& colour,
-                    const Tesk::Rect& clip) override;
-    Tesk::Font* Duplicate() override;
-};
-
 class RecordingHost : public Tesk::IntroHost
 {
 public:
@@ -52,7 +33,7 @@ public:
 };
 
 // A folder of cut-scene files made current for the test, an application with a small screen, the
-// recording font as the subtitle font, and headless frame waiting.
+// block font as the subtitle font, and headless frame waiting.
 class IntroFixture : public ::testing::Test
 {
 protected:
@@ -62,7 +43,7 @@ protected:
     TeskTest::TempDir mDir;
     std::filesystem::path mPrevious = std::filesystem::current_path();
     Tesk::TeskAppBase mApp;
-    RecordingFont mFont;
+    DrawTest::BlockFont mFont;
     Tesk::Font* mSavedFont = nullptr;
     RecordingHost mHost;
 

@@ -210,11 +210,11 @@ TEST_F(IntroPlay, SkipControlOnlyAfterTheSkipDelayAndUnderThePointer)
     DrawScreen(intro);
     ASSERT_EQ(mFont.mLines.size(), 1u);
     EXPECT_EQ(mFont.mLines[0].text, "Skip");
-    EXPECT_EQ(mFont.mLines[0].x, kWidth - 28 - 5);
+    EXPECT_EQ(mFont.mLines[0].x, kWidth - 24 - 5);
     EXPECT_EQ(mFont.mLines[0].y, kHeight - 10);
     EXPECT_EQ(mFont.mLines[0].colour, Color(128, 128, 128, 255));
 
-    intro.MouseMove(kWidth - 28 - 5, kHeight - 5);
+    intro.MouseMove(kWidth - 24 - 5, kHeight - 5);
     EXPECT_FALSE(intro.mOverSkip) << "left of the text";
     intro.MouseMove(kWidth - 20, kHeight - 12);
     EXPECT_FALSE(intro.mOverSkip) << "above the bottom line";

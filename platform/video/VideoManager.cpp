@@ -14,11 +14,8 @@ VideoManager::VideoManager() : mWorker([this] { Run(); }) {}
 
 VideoManager::~VideoManager()
 {
-    {
-        std::lock_guard lock(mMutex);
-        mQuit = true;
-    }
-    mWork.notify_all();
+    mQuit = true;
+    Wake();
     mWorker.join();
 }
 
@@ -47,9 +44,8 @@ VideoClip* VideoManager::Register(std::unique_ptr<VideoClip> clip)
     {
         std::lock_guard lock(mMutex);
         mClips.push_back(std::move(clip));
-        mWakeUp = true;
     }
-    mWork.notify_one();
+    Wake();
     return result;
 }
 
@@ -74,11 +70,14 @@ std::size_t VideoManager::GetClipCount()
     return mClips.size();
 }
 
-// Without the manager's lock, so that a clip may call it while holding its own: a wake-up that
-// slips in just before the worker waits costs at most one idle period.
+// Takes only the wake-up lock, under which nothing else is locked: a clip may call it while
+// holding its own lock.
 void VideoManager::Wake()
 {
-    mWakeUp = true;
+    {
+        std::lock_guard wake(mWakeMutex);
+        mWakeUp = true;
+    }
     mWork.notify_one();
 }
 
@@ -98,21 +97,26 @@ VideoClip* VideoManager::PickClip()
 
 void VideoManager::Run()
 {
-    std::unique_lock lock(mMutex);
     while (!mQuit)
     {
-        VideoClip* clip = PickClip();
+        VideoClip* clip = nullptr;
+        {
+            std::lock_guard lock(mMutex);
+            clip = PickClip();
+            mBusy = clip;
+        }
         if (clip == nullptr)
         {
-            mWork.wait_for(lock, std::chrono::milliseconds(50), [this] { return mQuit || mWakeUp; });
+            std::unique_lock wake(mWakeMutex);
+            mWork.wait_for(wake, std::chrono::milliseconds(50), [this] { return mQuit || mWakeUp; });
             mWakeUp = false;
             continue;
         }
-        mBusy = clip;
-        lock.unlock();
         clip->DecodeStep();
-        lock.lock();
-        mBusy = nullptr;
+        {
+            std::lock_guard lock(mMutex);
+            mBusy = nullptr;
+        }
         mLetGo.notify_all();
     }
 }

@@ -47,13 +47,15 @@ private:
     VideoClip* PickClip();
 
     std::mutex mMutex;
-    std::condition_variable mWork;
     std::condition_variable mLetGo;
+    // The worker sleeps on mWork while no clip wants decoding.
+    std::mutex mWakeMutex;
+    std::condition_variable mWork;
     std::vector<std::unique_ptr<VideoClip>> mClips;
     VideoClip* mBusy = nullptr;
     std::size_t mNext = 0;
-    bool mQuit = false;
-    std::atomic<bool> mWakeUp = false;
+    std::atomic<bool> mQuit = false;
+    bool mWakeUp = false;
     bool mWaitForFrames = false;
     std::thread mWorker;
 };

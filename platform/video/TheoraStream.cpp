@@ -233,10 +233,9 @@ TheoraStream::Result TheoraStream::Next(YCbCrPicture& picture, std::int64_t& fra
                 }
                 continue;
             }
+            // An empty packet repeats the last picture: it is given again, so that every frame
+            // keeps its time and the clip its length.
             mLastGranule = granule;
-            // An empty packet repeats the last picture.
-            if (decoded == TH_DUPFRAME)
-                continue;
             th_ycbcr_buffer buffer;
             if (th_decode_ycbcr_out(mDecoder, buffer) != 0)
                 continue;

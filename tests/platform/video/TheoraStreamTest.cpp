@@ -202,3 +202,16 @@ TEST(TheoraStream, DamagedStreamEndsTheClip)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(TheoraStream, RepeatedPicturesKeepTheirFrames)
+{
+    // The encoder sends an unchanged picture as an empty packet; it still counts as a frame.
+    Decoded d = DecodeAll(VideoTest::EncodeSolidClip({}, 6, 90, 90, 90));
+    ASSERT_TRUE(d.opened);
+    EXPECT_EQ(d.indices, Range(6));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../SceneFixtures.h"
+#include "BlockFont.h"
 #include "Font.h"
 #include "Graphics.h"
 #include "KivFile.h"
@@ -32,27 +33,6 @@ using SceneTest::Fill;
 
 // Each channel of pixel (0xAARRGGBB) within tolerance of expected's; blending rounds down.
 ::testing::AssertionResult ColourNear(std::uint32_t pixel, std::uint32_t expected, int tolerance = 2);
-
-// Glyph cells are 6 x 10 (ascent 8), each but a blank filled 5 x 8 in the text colour; every line
-// drawn is recorded.
-class BlockFont : public Tesk::Font
-{
-public:
-    struct Line
-    {
-        std::string text;
-        int x;
-        int y;
-        Tesk::Color colour;
-    };
-    std::vector<Line> mLines;
-
-    BlockFont();
-    int GetStringWidth(const std::string& text) override;
-    void DrawString(Tesk::Graphics* g, int x, int y, const std::string& text, const Tesk::Color& colour,
-                    const Tesk::Rect& clip) override;
-    Tesk::Font* Duplicate() override;
-};
 
 // A 1280 x 800 opaque black screen and a Graphics drawing into it.
 struct Canvas

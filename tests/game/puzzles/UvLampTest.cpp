@@ -1,0 +1,101 @@
+#include "CEventListener.h"
+#include "KivFile.h"
+#include "PuzzleFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int kMarkX = 858;
+constexpr int kMarkY = 607;
+
+class UvLampTest : public ::testing::Test
+{
+protected:
+    TeskTest::TempDir mDir;
+    PuzzleDriver mDriver{mDir.Path()};
+
+    void SetUp() override
+    {
+        ASSERT_EQ(AddFixtureScreen(mDriver, "uv_lamp"), 0);
+        ASSERT_NE(mDriver.Puzzle(0), nullptr);
+    }
+
+    // The lamp held at the point for one frame.
+    void HoldAt(int x, int y)
+    {
+        mDriver.MouseMove(x, y);
+        mDriver.Frame();
+    }
+};
+
+} // namespace
+
+TEST_F(UvLampTest, SolvesWithinNinetyNinePixelsOfTheMarkOnly)
+{
+    struct Case
+    {
+        int dx;
+        int dy;
+        bool solves;
+    };
+    // Squared distances around the reach of 9999: 9801, 9941, 9997 in; 10000, 10001 out.
+    const Case cases[] = {{99, 0, true},   {0, -99, true},  {71, 70, true},   {86, -51, true},
+                          {100, 0, false}, {60, 80, false}, {-1, 100, false}, {0, 0, true}};
+    for (const Case& c : cases)
+    {
+        TeskTest::TempDir dir;
+        PuzzleDriver driver(dir.Path());
+        ASSERT_EQ(AddFixtureScreen(driver, "uv_lamp"), 0);
+        driver.ToggleUvLamp();
+        driver.MouseMove(kMarkX + c.dx, kMarkY + c.dy);
+        driver.Frame();
+        EXPECT_EQ(driver.Host().Reports().size(), c.solves ? 1u : 0u) << c.dx << ", " << c.dy;
+    }
+}
+
+TEST_F(UvLampTest, ReportsOnceAndStaysSolved)
+{
+    mDriver.ToggleUvLamp();
+    HoldAt(kMarkX + 500, kMarkY);
+    EXPECT_TRUE(mDriver.Host().Reports().empty());
+    HoldAt(kMarkX, kMarkY);
+    HoldAt(kMarkX + 1, kMarkY);
+    HoldAt(kMarkX + 500, kMarkY);
+    HoldAt(kMarkX, kMarkY);
+    EXPECT_EQ(mDriver.Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_uv_lamp"});
+    // Neither skippable nor instructive, and nothing saved.
+    EXPECT_FALSE(mDriver.Puzzle(0)->CanSkip());
+    EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "");
+}
+
+TEST_F(UvLampTest, LampOffOrRoomLitCannotSolve)
+{
+    HoldAt(kMarkX, kMarkY);
+    EXPECT_TRUE(mDriver.Host().Reports().empty());
+
+    mDriver.ToggleUvLamp();
+    ASSERT_TRUE(mDriver.Hide("EFFECT_DARK"));
+    HoldAt(kMarkX, kMarkY);
+    HoldAt(kMarkX - 3, kMarkY + 2);
+    EXPECT_TRUE(mDriver.Host().Reports().empty());
+
+    ASSERT_TRUE(mDriver.Show("EFFECT_DARK"));
+    HoldAt(kMarkX, kMarkY);
+    EXPECT_EQ(mDriver.Host().Reports().size(), 1u);
+}
+
+TEST_F(UvLampTest, TheMarkShowsOnlyUnderTheLamp)
+{
+    // The mark's '#' pixels at scale 400: the top left one covers (810..813, 583..586).
+    auto at = [this](int x, int y) { return mDriver.PixelAt(x, y); };
+    HoldAt(kMarkX, kMarkY);
+    std::uint32_t dark = at(811, 584);
+    mDriver.ToggleUvLamp();
+    HoldAt(kMarkX, kMarkY);
+    std::uint32_t lit = at(811, 584);
+    EXPECT_NE(lit, dark);
+    EXPECT_GT(lit & 0xFF, dark & 0xFF) << std::hex << lit << " " << dark;
+}

@@ -138,6 +138,8 @@ void PuzzleDriver::Draw()
         return;
     Tesk::KivFile& scene = *mScreens[static_cast<std::size_t>(mActive)].scene;
     Tesk::CEventListener* puzzle = ActivePuzzle();
+    // The screen is drawn as the display draws it: in 3D the lamps light their objects.
+    mGraphics->mIs3D = mHost.mIs3D;
     scene.Draw(mGraphics.get(), 0);
     if (puzzle != nullptr)
         puzzle->Draw(mGraphics.get());
@@ -270,6 +272,11 @@ bool PuzzleDriver::LoadState(const std::string& path)
 std::uint32_t PuzzleDriver::PixelAt(int x, int y) const
 {
     return mPicture->GetBits()[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+}
+
+std::vector<std::uint32_t> PuzzleDriver::Pixels() const
+{
+    return std::vector<std::uint32_t>(mPicture->GetBits(), mPicture->GetBits() + kWidth * kHeight);
 }
 
 Tesk::CEventListener* PuzzleDriver::Puzzle(int screen) const

@@ -75,6 +75,8 @@ public:
     Tesk::MemoryImage& Picture() const { return *mPicture; }
     // A pixel (0xAARRGGBB) of the last frame drawn.
     std::uint32_t PixelAt(int x, int y) const;
+    // The last frame drawn, row after row.
+    std::vector<std::uint32_t> Pixels() const;
     PuzzleDriverHost& Host() { return mHost; }
     int UsedSkips() const { return mUsedSkips; }
 

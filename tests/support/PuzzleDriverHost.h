@@ -38,6 +38,7 @@ public:
     // The bottom panel's centre on a 1280 x 800 screen.
     float mPanelY = 735;
     bool mDialogShown = false;
+    // Also how the harness draws: in 3D the lamps light their objects.
     bool mIs3D = false;
     // The HUD is the bottom 130 rows.
     int mHudTop = 670;

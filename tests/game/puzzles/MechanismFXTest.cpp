@@ -1,6 +1,8 @@
 #include "CEventListener.h"
+#include "ClassicRandom.h"
 #include "KivFile.h"
 #include "PuzzleFixtures.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +112,12 @@ TEST_F(MechanismFXTest, OnlyActiveScreenTimeCounts)
     mDriver.EnterScreen(0);
     Run(1.0f);
     EXPECT_NEAR(mFire->mAlpha, 64.0f, 0.5f);
+}
+
+TEST_F(MechanismFXTest, FullFireLooksAsStored)
+{
+    Tesk::SeedClassicRand(7);
+    Run(8.0f);
+    EXPECT_TRUE(TeskTest::MatchesStoredPicture(mDriver.Pixels(), PuzzleDriver::kWidth, PuzzleDriver::kHeight,
+                                               "puzzles_mechanism_fire.png"));
 }

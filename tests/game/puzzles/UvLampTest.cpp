@@ -1,6 +1,7 @@
 #include "CEventListener.h"
 #include "KivFile.h"
 #include "PuzzleFixtures.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -89,13 +90,28 @@ TEST_F(UvLampTest, LampOffOrRoomLitCannotSolve)
 
 TEST_F(UvLampTest, TheMarkShowsOnlyUnderTheLamp)
 {
-    // The mark's '#' pixels at scale 400: the top left one covers (810..813, 583..586).
-    auto at = [this](int x, int y) { return mDriver.PixelAt(x, y); };
+    // A point of the mark, and one of the wall beside it.
+    const int x = kMarkX - 40;
+    const int y = kMarkY - 20;
+    const std::uint32_t wall = 0xFF2A2630u;
+    mDriver.Host().mIs3D = true;
     HoldAt(kMarkX, kMarkY);
-    std::uint32_t dark = at(811, 584);
+    // The dark room hides the wall and the mark alike.
+    EXPECT_EQ(mDriver.PixelAt(x, y), mDriver.PixelAt(x - 100, y));
+    EXPECT_LT(mDriver.PixelAt(x, y) & 0xFF, 0x10u) << std::hex << mDriver.PixelAt(x, y);
     mDriver.ToggleUvLamp();
     HoldAt(kMarkX, kMarkY);
-    std::uint32_t lit = at(811, 584);
-    EXPECT_NE(lit, dark);
-    EXPECT_GT(lit & 0xFF, dark & 0xFF) << std::hex << lit << " " << dark;
+    std::uint32_t lit = mDriver.PixelAt(x, y);
+    EXPECT_GT(lit & 0xFF, 0x80u) << std::hex << lit;
+    EXPECT_GT(lit & 0xFF, (lit >> 16) & 0xFF) << std::hex << lit;
+    EXPECT_TRUE(ColourNear(mDriver.PixelAt(x - 100, y), wall)) << std::hex << mDriver.PixelAt(x - 100, y);
+}
+
+TEST_F(UvLampTest, LampOnTheMarkLooksAsStored)
+{
+    mDriver.Host().mIs3D = true;
+    mDriver.ToggleUvLamp();
+    HoldAt(kMarkX - 40, kMarkY - 20);
+    EXPECT_TRUE(TeskTest::MatchesStoredPicture(mDriver.Pixels(), PuzzleDriver::kWidth, PuzzleDriver::kHeight,
+                                               "puzzles_uv_lamp_on.png"));
 }

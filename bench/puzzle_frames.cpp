@@ -2,6 +2,7 @@
 // puzzle update, both scene passes with the puzzle's Draw and DrawOverlay) into a 1280 x 800
 // memory image, against the same scene without its puzzle in the same run. Printed per fixture:
 // ms per Update+Draw and the ratio to the bare scene. Goal: within 1.1x and under 2 ms.
+#include "KivFile.h"
 #include "PeerReporter.h"
 #include "PuzzleDriver.h"
 
@@ -34,7 +35,7 @@ void RunFrames(benchmark::State& state, PuzzleDriver& driver, int screen)
     {
         driver.Update(1.0f);
         driver.Draw();
-        benchmark::DoNotOptimize(driver.Picture().GetBits()[0]);
+        benchmark::DoNotOptimize(driver.PixelAt(0, 0));
     }
     state.SetItemsProcessed(state.iterations());
 }

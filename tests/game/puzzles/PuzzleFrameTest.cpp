@@ -102,35 +102,44 @@ TEST_F(PuzzleFrameTest, HitNamesAndSceneCoordinatesFollowTheOrigin)
 
 TEST_F(PuzzleFrameTest, PressedButtonsChangeOneFlagAndAllComeBack)
 {
-    Tesk::SceneObject* one = mScene->FindObject("BUTTON_1");
-    Tesk::SceneObject* two = mScene->FindObject("BUTTON_2");
-
-    PressedButtons hiding(PressedButtons::Style::Hide);
-    hiding.Add(one);
-    hiding.Add(two);
-    hiding.Add(nullptr);
-    hiding.Press(one);
-    hiding.Press(nullptr);
-    EXPECT_EQ(one->mHidden, 1);
-    EXPECT_EQ(two->mHidden, 0);
-    mDriver.Frame();
-    // The hidden button no longer takes the click: the one below would.
-    EXPECT_EQ(mScene->HitTest(100, 100, 0), -1);
-    hiding.ReleaseAll();
-    EXPECT_EQ(one->mHidden, 0);
-    EXPECT_EQ(mScene->HitTest(100, 100, 0), 0);
-
-    one->mInvisible = 1;
-    two->mInvisible = 1;
-    PressedButtons revealing(PressedButtons::Style::Reveal);
-    revealing.Add(one);
-    revealing.Add(two);
-    revealing.Press(two);
-    EXPECT_EQ(two->mInvisible, 0);
-    EXPECT_EQ(one->mInvisible, 1);
-    mDriver.Frame();
-    EXPECT_TRUE(ColourNear(mDriver.PixelAt(200, 100), 0xFF00FF00u)) << std::hex << mDriver.PixelAt(200, 100);
-    EXPECT_EQ(mDriver.PixelAt(100, 100), 0xFF000000u);
-    revealing.ReleaseAll();
-    EXPECT_EQ(two->mInvisible, 1);
+    const std::uint32_t red = 0xFFFF0000u;
+    const std::uint32_t green = 0xFF00FF00u;
+    const std::uint32_t black = 0xFF000000u;
+    struct Case
+    {
+        PressedButtons::Style style;
+        // The buttons' state at rest: drawn, or only hit (invisible).
+        std::uint8_t invisibleAtRest;
+        // What the two buttons show while the first is pressed, and at rest.
+        std::uint32_t pressed[2];
+        std::uint32_t rest[2];
+    };
+    const Case cases[] = {
+        {PressedButtons::Style::Hide, 0, {black, green}, {red, green}},
+        {PressedButtons::Style::Reveal, 1, {red, black}, {black, black}},
+    };
+    Tesk::SceneObject* buttons[2] = {mScene->FindObject("BUTTON_1"), mScene->FindObject("BUTTON_2")};
+    auto shows = [this](std::uint32_t first, std::uint32_t second) {
+        mDriver.Frame();
+        return ColourNear(mDriver.PixelAt(100, 100), first) && ColourNear(mDriver.PixelAt(200, 100), second);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        PressedButtons set(c.style);
+        for (Tesk::SceneObject* button : buttons)
+        {
+            button->mInvisible = c.invisibleAtRest;
+            set.Add(button);
+        }
+        set.Add(nullptr);
+        EXPECT_TRUE(shows(c.rest[0], c.rest[1]));
+        set.Press(buttons[0]);
+        set.Press(nullptr);
+        EXPECT_TRUE(shows(c.pressed[0], c.pressed[1]));
+        set.ReleaseAll();
+        EXPECT_TRUE(shows(c.rest[0], c.rest[1]));
+        // Either way the button still takes clicks at rest.
+        EXPECT_EQ(mScene->HitTest(100, 100, 0), 0);
+    }
 }

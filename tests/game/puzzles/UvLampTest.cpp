@@ -115,3 +115,27 @@ TEST_F(UvLampTest, LampOnTheMarkLooksAsStored)
     EXPECT_TRUE(TeskTest::MatchesStoredPicture(mDriver.Pixels(), PuzzleDriver::kWidth, PuzzleDriver::kHeight,
                                                "puzzles_uv_lamp_on.png"));
 }
+
+TEST(UvLampScreens, APuzzleMadeForAnotherScreenReportsForItsOwnScreenOnceShown)
+{
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    std::string error;
+    ASSERT_EQ(driver.AddScreen("scene gallery\nobject STATIC_FLOOR\n  solid 8 8 101010FF\n", error), 0)
+        << error;
+    std::string lamp = PuzzleFixture("uv_lamp");
+    int closeUp = driver.AddScreen(lamp, error);
+    ASSERT_EQ(closeUp, 1) << error;
+    // The gallery's script starts the close-up's puzzle while the gallery is shown, the lamp lit
+    // and held on the mark.
+    driver.ToggleUvLamp();
+    driver.MouseMove(kMarkX, kMarkY);
+    driver.Scene(closeUp)->mLightX = kMarkX;
+    driver.Scene(closeUp)->mLightY = kMarkY;
+    driver.RunPuzzleStep(closeUp, "uv_lamp");
+    driver.Frame();
+    EXPECT_TRUE(driver.Host().Reports().empty());
+    driver.EnterScreen(closeUp);
+    driver.Frame();
+    EXPECT_EQ(driver.Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_uv_lamp"});
+}

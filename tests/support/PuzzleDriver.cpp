@@ -95,6 +95,12 @@ bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
     return true;
 }
 
+void PuzzleDriver::DeletePuzzles()
+{
+    for (Screen& screen : mScreens)
+        screen.puzzle.reset();
+}
+
 void PuzzleDriver::AttachPuzzle(int screen, std::unique_ptr<Tesk::CEventListener> puzzle)
 {
     Screen& target = mScreens.at(static_cast<std::size_t>(screen));

@@ -39,6 +39,8 @@ public:
     // The script step PUZZLE on a screen: nothing when the screen has a puzzle already; a name no
     // built class answers leaves it without one and logs a line. True in every case.
     bool RunPuzzleStep(int screen, const char* name);
+    // The end of a game: every screen's puzzle is deleted.
+    void DeletePuzzles();
     // Makes a puzzle the screen's own, as a PUZZLE step would, replacing none.
     void AttachPuzzle(int screen, std::unique_ptr<Tesk::CEventListener> puzzle);
 

@@ -141,3 +141,16 @@ TEST(PuzzleDriverText, WithoutObjectDropsEveryStatementOfThatName)
     EXPECT_EQ(PuzzleDriver::WithoutObject(text, "A"), "scene s\n# note\nobject B\n  pixels 2 1\n  #.\n");
     EXPECT_EQ(PuzzleDriver::ObjectNames(text), (std::vector<std::string>{"A", "B"}));
 }
+
+TEST_F(PuzzleDriverTest, AfterTheGameEndsAPuzzleStepMakesAFreshPuzzle)
+{
+    Attach(0);
+    Tesk::CEventListener* first = mDriver.Puzzle(0);
+    mDriver.RunPuzzleStep(0, "MechanismFX");
+    EXPECT_EQ(mDriver.Puzzle(0), first);
+    mDriver.DeletePuzzles();
+    EXPECT_EQ(mDriver.Puzzle(0), nullptr);
+    mDriver.RunPuzzleStep(0, "MechanismFX");
+    EXPECT_NE(mDriver.Puzzle(0), nullptr);
+    EXPECT_EQ(dynamic_cast<RecordingPuzzle*>(mDriver.Puzzle(0)), nullptr);
+}

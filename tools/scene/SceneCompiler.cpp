@@ -28,8 +28,9 @@ struct Frame
     PackedRect rect;
     // The line of the name that brought the frame in.
     int line = 0;
-    // The colour of a box frame.
+    // A drawn frame: one colour, or its own pixels when it has them.
     std::uint32_t colour = 0;
+    const std::vector<std::uint32_t>* pixels = nullptr;
 };
 
 fs::path TemporaryOf(const fs::path& path)
@@ -55,27 +56,32 @@ bool CollectFrames(const SceneDescription& description, std::vector<Frame>& fram
     for (const NameDescription& name : description.names)
     {
         std::vector<int> sequence;
-        if (name.files.empty())
+        for (const FrameSource& source : name.frames)
         {
-            sequence.push_back(static_cast<int>(frames.size()));
-            frames.push_back({nullptr, {name.boxWidth, name.boxHeight, 0, 0}, name.line, name.boxColour});
-        }
-        for (const std::string& file : name.files)
-        {
-            auto known = byFile.find(file);
+            if (source.file.empty())
+            {
+                sequence.push_back(static_cast<int>(frames.size()));
+                frames.push_back({nullptr,
+                                  {source.width, source.height, 0, 0},
+                                  name.line,
+                                  source.colour,
+                                  source.pixels.empty() ? nullptr : &source.pixels});
+                continue;
+            }
+            auto known = byFile.find(source.file);
             if (known != byFile.end())
             {
                 sequence.push_back(known->second);
                 continue;
             }
-            std::shared_ptr<Image> picture(Tesk::ImageLib::ReadPNG(file));
+            std::shared_ptr<Image> picture(Tesk::ImageLib::ReadPNG(source.file));
             if (picture == nullptr || picture->GetBits() == nullptr)
             {
-                error = {name.line, "cannot read the PNG picture '" + file + "'"};
+                error = {name.line, "cannot read the PNG picture '" + source.file + "'"};
                 return false;
             }
             int index = static_cast<int>(frames.size());
-            byFile[file] = index;
+            byFile[source.file] = index;
             sequence.push_back(index);
             frames.push_back({picture, {picture->GetWidth(), picture->GetHeight(), 0, 0}, name.line});
         }
@@ -90,18 +96,20 @@ std::unique_ptr<Image> DrawSheet(const std::vector<Frame>& frames, SheetSize siz
     auto sheet = std::make_unique<Image>(size.width, size.height, bits);
     for (const Frame& frame : frames)
     {
-        for (int row = 0; row < frame.rect.height && frame.picture == nullptr; ++row)
+        for (int row = 0; row < frame.rect.height; ++row)
         {
             std::uint32_t* line =
                 bits + static_cast<std::size_t>(frame.rect.y + row) * size.width + frame.rect.x;
-            std::fill(line, line + frame.rect.width, frame.colour);
-        }
-        for (int row = 0; row < frame.rect.height && frame.picture != nullptr; ++row)
-        {
             const std::uint32_t* from =
-                frame.picture->GetBits() + static_cast<std::size_t>(row) * frame.rect.width;
-            std::copy(from, from + frame.rect.width,
-                      bits + static_cast<std::size_t>(frame.rect.y + row) * size.width + frame.rect.x);
+                frame.picture != nullptr
+                    ? frame.picture->GetBits() + static_cast<std::size_t>(row) * frame.rect.width
+                : frame.pixels != nullptr
+                    ? frame.pixels->data() + static_cast<std::size_t>(row) * frame.rect.width
+                    : nullptr;
+            if (from != nullptr)
+                std::copy(from, from + frame.rect.width, line);
+            else
+                std::fill(line, line + frame.rect.width, frame.colour);
         }
     }
     return sheet;

@@ -15,6 +15,9 @@ namespace
 {
 
 constexpr std::size_t kMaxNameLength = 32;
+constexpr int kMaxDrawnSide = 4096;
+// The colour of a '#' of a pixel map.
+constexpr std::uint32_t kPixelBlue = 0xFF0000FFu;
 
 const char* const kHelp = R"(DESCRIPTION FORMAT
 One statement per line, words separated by blanks; a line whose first word starts with
@@ -29,6 +32,11 @@ One statement per line, words separated by blanks; a line whose first word start
     frames FILE...       the PNG pictures of NAME's frame sequence; given once per name
     box W H [RRGGBBAA]   one W x H frame (1 to 4096) of one colour instead of pictures,
                          transparent without a colour (text objects)
+    solid W H RRGGBBAA   adds a W x H frame of one colour to NAME's sequence
+    pixels W H           adds a W x H frame drawn by the next H lines, W characters
+                         each: '#' opaque blue, '.' clear (maps a puzzle reads)
+                         ('frames' and 'box' come first; 'solid' and 'pixels' may
+                         follow 'frames' and each other, never a box)
     frame K              position in the frame sequence, from 0 (default 0)
     scale P              percent (default 100)
     rotation D           degrees (default 0)
@@ -166,11 +174,15 @@ public:
     std::string Line(int number, const std::vector<std::string>& words);
     // Checks that need the whole file; sets errorLine.
     std::string Finish(int& errorLine);
+    // The rows of a 'pixels' frame still to come; they are read as rows, not as statements.
+    bool WantsPixelRow() const { return mPixelRowsLeft > 0; }
+    std::string PixelRow(const std::string& line);
 
 private:
     std::string mBase;
     SceneDescription& mOut;
     std::map<std::string, std::size_t> mNameIndex;
+    int mPixelRowsLeft = 0;
 
     ObjectDescription* Current() { return mOut.objects.empty() ? nullptr : &mOut.objects.back(); }
     NameDescription& CurrentName() { return mOut.names[mNameIndex.at(mOut.objects.back().name)]; }
@@ -183,6 +195,15 @@ std::string Expect(const std::vector<std::string>& words, std::size_t count)
 {
     if (words.size() != count + 1)
         return "'" + words[0] + "' takes " + std::to_string(count) + " value" + (count == 1 ? "" : "s");
+    return {};
+}
+
+// The width and height words of a drawn frame.
+std::string FrameSize(const std::vector<std::string>& words, FrameSource& frame)
+{
+    if (!ParseNumber(words[1], frame.width) || !ParseNumber(words[2], frame.height) || frame.width <= 0 ||
+        frame.height <= 0 || frame.width > kMaxDrawnSide || frame.height > kMaxDrawnSide)
+        return "a drawn frame needs a width and height from 1 to 4096";
     return {};
 }
 
@@ -225,7 +246,7 @@ std::string Parser::Line(int number, const std::vector<std::string>& words)
         if (!mNameIndex.contains(words[1]))
         {
             mNameIndex[words[1]] = mOut.names.size();
-            mOut.names.push_back({words[1], number, {}, 0, 0});
+            mOut.names.push_back({words[1], number, {}, false});
         }
         ObjectDescription object;
         object.line = number;
@@ -259,24 +280,58 @@ std::string Parser::Line(int number, const std::vector<std::string>& words)
     if (keyword == "frames" || keyword == "box")
     {
         NameDescription& name = CurrentName();
-        if (!name.files.empty() || name.boxWidth > 0)
+        if (!name.frames.empty())
             return "the frames of '" + name.name + "' were given before";
         name.line = number;
         if (keyword == "box")
         {
             if (words.size() != 3 && words.size() != 4)
                 return "'box' takes a width, a height and an optional colour";
-            if (!ParseNumber(words[1], name.boxWidth) || !ParseNumber(words[2], name.boxHeight) ||
-                name.boxWidth <= 0 || name.boxHeight <= 0 || name.boxWidth > 4096 || name.boxHeight > 4096)
-                return "a box needs a width and height from 1 to 4096";
-            if (words.size() == 4 && !ParseColour(words[3], name.boxColour))
+            FrameSource frame;
+            if (std::string e = FrameSize(words, frame); !e.empty())
+                return e;
+            if (words.size() == 4 && !ParseColour(words[3], frame.colour))
                 return "a box colour is RRGGBBAA in hexadecimal, not '" + words[3] + "'";
+            name.frames.push_back(frame);
+            name.isBox = true;
             return {};
         }
         if (words.size() < 2)
             return "'frames' needs at least one file";
         for (std::size_t i = 1; i < words.size(); ++i)
-            name.files.push_back(Path(words[i]));
+        {
+            FrameSource frame;
+            frame.file = Path(words[i]);
+            name.frames.push_back(frame);
+        }
+        return {};
+    }
+    if (keyword == "solid" || keyword == "pixels")
+    {
+        NameDescription& name = CurrentName();
+        if (name.isBox)
+            return "a box is the only frame of '" + name.name + "'";
+        if (name.frames.empty())
+            name.line = number;
+        FrameSource frame;
+        if (keyword == "solid")
+        {
+            if (words.size() != 4)
+                return "'solid' takes a width, a height and a colour";
+            if (std::string e = FrameSize(words, frame); !e.empty())
+                return e;
+            if (!ParseColour(words[3], frame.colour))
+                return "a solid colour is RRGGBBAA in hexadecimal, not '" + words[3] + "'";
+            name.frames.push_back(frame);
+            return {};
+        }
+        if (std::string e = Expect(words, 2); !e.empty())
+            return e;
+        if (std::string e = FrameSize(words, frame); !e.empty())
+            return e;
+        frame.pixels.reserve(static_cast<std::size_t>(frame.width) * frame.height);
+        name.frames.push_back(frame);
+        mPixelRowsLeft = frame.height;
         return {};
     }
     if (keyword == "flags")
@@ -284,6 +339,25 @@ std::string Parser::Line(int number, const std::vector<std::string>& words)
     if (keyword == "tween")
         return Tween(number, words);
     return "unknown statement '" + keyword + "'";
+}
+
+std::string Parser::PixelRow(const std::string& line)
+{
+    FrameSource& frame = CurrentName().frames.back();
+    std::size_t first = line.find_first_not_of(" \t\r");
+    std::size_t last = line.find_last_not_of(" \t\r");
+    std::string row = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+    if (row.size() != static_cast<std::size_t>(frame.width))
+        return "a pixel row needs " + std::to_string(frame.width) + " characters, not " +
+               std::to_string(row.size());
+    for (char c : row)
+    {
+        if (c != '#' && c != '.')
+            return std::string("a pixel row holds only '#' (blue) and '.' (clear), not '") + c + "'";
+        frame.pixels.push_back(c == '#' ? kPixelBlue : 0u);
+    }
+    --mPixelRowsLeft;
+    return {};
 }
 
 std::string Parser::Flags(const std::vector<std::string>& words)
@@ -369,7 +443,7 @@ std::string Parser::Finish(int& errorLine)
         return "the description names no scene";
     for (const NameDescription& name : mOut.names)
     {
-        if (name.files.empty() && name.boxWidth == 0)
+        if (name.frames.empty())
         {
             errorLine = name.line;
             return "object '" + name.name + "' has no 'frames' or 'box'";
@@ -408,6 +482,15 @@ bool ParseSceneDescription(const std::string& text, const std::string& baseFolde
     while (std::getline(lines, line))
     {
         ++number;
+        if (parser.WantsPixelRow())
+        {
+            if (std::string message = parser.PixelRow(line); !message.empty())
+            {
+                error = {number, message};
+                return false;
+            }
+            continue;
+        }
         std::istringstream stream(line);
         std::vector<std::string> words;
         for (std::string word; stream >> word;)
@@ -420,6 +503,11 @@ bool ParseSceneDescription(const std::string& text, const std::string& baseFolde
             error = {number, message};
             return false;
         }
+    }
+    if (parser.WantsPixelRow())
+    {
+        error = {number, "the file ends inside the rows of a 'pixels' frame"};
+        return false;
     }
     int errorLine = 0;
     std::string message = parser.Finish(errorLine);

@@ -39,19 +39,31 @@ struct ObjectDescription
     std::optional<TweenDescription> tween;
 };
 
-// The frames of one name: picture files, or one box of a single colour.
+// One frame of a name's sequence: a picture file, or a drawn W x H frame of one colour or of
+// its own pixels.
+struct FrameSource
+{
+    // Empty for a drawn frame.
+    std::string file;
+    int width = 0;
+    int height = 0;
+    // 0xAARRGGBB of a one-colour frame; transparent by default.
+    std::uint32_t colour = 0;
+    // Row-major 0xAARRGGBB; empty for a one-colour frame.
+    std::vector<std::uint32_t> pixels;
+};
+
+// The frame sequence of one name.
 struct NameDescription
 {
     std::string name;
-    // The line of its "frames" or "box" statement (of its first object until then).
+    // The line of its first frame statement (of its first object until then).
     int line = 0;
-    std::vector<std::string> files;
-    int boxWidth = 0;
-    int boxHeight = 0;
-    // 0xAARRGGBB; transparent by default.
-    std::uint32_t boxColour = 0;
+    std::vector<FrameSource> frames;
+    // A box is the name's one frame.
+    bool isBox = false;
 
-    int FrameCount() const { return files.empty() ? 1 : static_cast<int>(files.size()); }
+    int FrameCount() const { return static_cast<int>(frames.size()); }
 };
 
 struct SceneDescription

@@ -1,0 +1,349 @@
+#include "PuzzleDriver.h"
+
+#include "CEventListener.h"
+#include "CreatePuzzle.h"
+#include "Graphics.h"
+#include "KivFile.h"
+#include "MemoryImage.h"
+#include "ProfileStore.h"
+#include "SceneCompiler.h"
+#include "SceneDescription.h"
+#include "TeskAppBase.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+PuzzleDriver::PuzzleDriver(const std::string& root) : mRoot(root)
+{
+    std::filesystem::create_directories(root);
+    mPreviousFolder = std::filesystem::current_path().string();
+    std::filesystem::current_path(root);
+    mApp = std::make_unique<Tesk::TeskAppBase>();
+    mApp->mWidth = kWidth;
+    mApp->mHeight = kHeight;
+    mPicture = std::make_unique<Tesk::MemoryImage>();
+    mPicture->Create(kWidth, kHeight);
+    mGraphics = std::make_unique<Tesk::Graphics>(mPicture.get());
+}
+
+PuzzleDriver::~PuzzleDriver()
+{
+    // As the game screen goes: each scene, then its puzzle.
+    for (Screen& screen : mScreens)
+    {
+        screen.scene.reset();
+        screen.puzzle.reset();
+    }
+    mScreens.clear();
+    // Pictures leave the application they were made under before it goes.
+    mGraphics.reset();
+    mPicture.reset();
+    mApp.reset();
+    std::error_code ignored;
+    std::filesystem::current_path(mPreviousFolder, ignored);
+}
+
+int PuzzleDriver::AddScreen(const std::string& description, std::string& error)
+{
+    SceneTool::SceneDescription parsed;
+    SceneTool::DescriptionError problem;
+    if (!SceneTool::ParseSceneDescription(description, mRoot, parsed, problem) ||
+        !SceneTool::CompileScene(parsed, mRoot, problem))
+    {
+        error = "line " + std::to_string(problem.line) + ": " + problem.message;
+        return -1;
+    }
+    int screen = LoadScreen(parsed.scene);
+    if (screen < 0)
+        error = "the scene " + parsed.scene + " does not load";
+    return screen;
+}
+
+int PuzzleDriver::LoadScreen(const std::string& sceneName)
+{
+    auto scene = std::make_unique<Tesk::KivFile>(mApp.get(), sceneName, true);
+    if (!scene->mLoaded)
+        return -1;
+    mScreens.push_back({std::move(scene), nullptr});
+    return static_cast<int>(mScreens.size()) - 1;
+}
+
+bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
+{
+    Screen& target = mScreens.at(static_cast<std::size_t>(screen));
+    if (target.scene == nullptr || target.puzzle != nullptr)
+        return true;
+    target.puzzle = CreatePuzzle(name, target.scene.get(), mHost);
+    if (target.puzzle == nullptr)
+        mHost.LogLine(std::string("PUZZLE: no puzzle is named \"") + name + "\"");
+    return true;
+}
+
+void PuzzleDriver::DeletePuzzles()
+{
+    for (Screen& screen : mScreens)
+        screen.puzzle.reset();
+}
+
+void PuzzleDriver::AttachPuzzle(int screen, std::unique_ptr<Tesk::CEventListener> puzzle)
+{
+    Screen& target = mScreens.at(static_cast<std::size_t>(screen));
+    if (target.puzzle == nullptr)
+        target.puzzle = std::move(puzzle);
+}
+
+void PuzzleDriver::Frame(float elapsed)
+{
+    Update(elapsed);
+    Draw();
+}
+
+void PuzzleDriver::Update(float elapsed)
+{
+    if (mScreens.empty())
+        return;
+    Tesk::KivFile& scene = *mScreens[static_cast<std::size_t>(mActive)].scene;
+    scene.mLightX = mPointerX;
+    scene.mLightY = mPointerY;
+    scene.Update(elapsed);
+    Tesk::CEventListener* puzzle = ActivePuzzle();
+    if (puzzle == nullptr)
+        return;
+    puzzle->Update(elapsed);
+    if (puzzle->CanSkip())
+    {
+        puzzle->mSkipCharge += elapsed * 0.01f / 60.0f;
+        if (puzzle->mSkipCharge > 0.9f)
+            puzzle->mSkipCharge = 1.0f;
+        if (puzzle->mSkipCharge < 0.2f)
+            puzzle->mSkipCharge = 0.2f;
+    }
+}
+
+void PuzzleDriver::Draw()
+{
+    std::fill(mPicture->GetBits(), mPicture->GetBits() + kWidth * kHeight, 0xFF000000u);
+    mPicture->NotifyBitsChanged();
+    if (mScreens.empty())
+        return;
+    Tesk::KivFile& scene = *mScreens[static_cast<std::size_t>(mActive)].scene;
+    Tesk::CEventListener* puzzle = ActivePuzzle();
+    // The screen is drawn as the display draws it: in 3D the lamps light their objects.
+    mGraphics->mIs3D = mHost.mIs3D;
+    scene.Draw(mGraphics.get(), 0);
+    if (puzzle != nullptr)
+        puzzle->Draw(mGraphics.get());
+    scene.Draw(mGraphics.get(), 1);
+    if (puzzle != nullptr)
+        puzzle->DrawOverlay(mGraphics.get());
+}
+
+void PuzzleDriver::MouseMove(int x, int y)
+{
+    mPointerX = x;
+    mPointerY = y;
+    if (Tesk::CEventListener* puzzle = ActivePuzzle())
+        puzzle->MouseMove(x, y);
+}
+
+void PuzzleDriver::MouseDown(int x, int y, int clickCount)
+{
+    mPointerX = x;
+    mPointerY = y;
+    // An open text box keeps the click for itself.
+    if (mHost.mDialogShown)
+    {
+        mHost.mDialogShown = false;
+        return;
+    }
+    if (Tesk::CEventListener* puzzle = ActivePuzzle())
+        puzzle->MouseDown(x, y, clickCount);
+}
+
+void PuzzleDriver::MouseUp(int x, int y, int clickCount)
+{
+    mPointerX = x;
+    mPointerY = y;
+    if (Tesk::CEventListener* puzzle = ActivePuzzle())
+        puzzle->MouseUp(x, y, clickCount);
+}
+
+void PuzzleDriver::Click(int x, int y)
+{
+    MouseDown(x, y);
+    MouseUp(x, y);
+}
+
+void PuzzleDriver::Drag(int x0, int y0, int x1, int y1, int steps)
+{
+    MouseDown(x0, y0);
+    for (int i = 1; i <= steps; ++i)
+        MouseMove(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    MouseUp(x1, y1);
+}
+
+void PuzzleDriver::EnterScreen(int screen)
+{
+    if (Tesk::CEventListener* puzzle = ActivePuzzle())
+        puzzle->MouseUp(mPointerX, mPointerY, 0);
+    mActive = screen;
+    if (Tesk::CEventListener* puzzle = ActivePuzzle())
+        puzzle->OnEnter();
+}
+
+int PuzzleDriver::PressHint()
+{
+    Tesk::CEventListener* puzzle = ActivePuzzle();
+    if (puzzle == nullptr || !puzzle->CanSkip())
+        return 0;
+    if (puzzle->mSkipCharge < 1.0f)
+    {
+        mHost.ShowTip(mHost.GetString("HINT_RELOAD"));
+        return 0;
+    }
+    puzzle->mSkipCharge = 0;
+    bool solvedItself = puzzle->Skip();
+    mHost.PlaySound("HINT", 1.0f, 1.0f);
+    ++mUsedSkips;
+    if (!solvedItself)
+    {
+        Tesk::KivFile* scene = mScreens[static_cast<std::size_t>(mActive)].scene.get();
+        mHost.FireScreenHandler(scene, "SOLVED");
+        mHost.FireScreenHandler(scene, "SKIP");
+        return 2;
+    }
+    return 0;
+}
+
+void PuzzleDriver::ToggleUvLamp()
+{
+    for (Screen& screen : mScreens)
+        screen.scene->mUvLampOn = screen.scene->mUvLampOn == 0 ? 1 : 0;
+}
+
+bool PuzzleDriver::Hide(const char* objectName)
+{
+    Tesk::SceneObject* object = Scene(mActive)->FindObject(objectName);
+    if (object != nullptr)
+        object->Hide(false);
+    return object != nullptr;
+}
+
+bool PuzzleDriver::Show(const char* objectName)
+{
+    Tesk::SceneObject* object = Scene(mActive)->FindObject(objectName);
+    if (object != nullptr)
+        object->Show(false);
+    return object != nullptr;
+}
+
+bool PuzzleDriver::SaveState(const std::string& path)
+{
+    Tesk::ProfileStore store;
+    if (std::filesystem::exists(path) && !store.Load(path.c_str()))
+        return false;
+    for (Screen& screen : mScreens)
+        if (screen.puzzle != nullptr)
+            screen.puzzle->SaveState(&store);
+    return store.Save(path.c_str());
+}
+
+bool PuzzleDriver::LoadState(const std::string& path)
+{
+    Tesk::ProfileStore store;
+    if (!store.Load(path.c_str()))
+        return false;
+    for (Screen& screen : mScreens)
+        if (screen.puzzle != nullptr)
+            screen.puzzle->LoadState(&store);
+    return true;
+}
+
+std::uint32_t PuzzleDriver::PixelAt(int x, int y) const
+{
+    return mPicture->GetBits()[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+}
+
+std::vector<std::uint32_t> PuzzleDriver::Pixels() const
+{
+    return std::vector<std::uint32_t>(mPicture->GetBits(), mPicture->GetBits() + kWidth * kHeight);
+}
+
+Tesk::CEventListener* PuzzleDriver::Puzzle(int screen) const
+{
+    return mScreens.at(static_cast<std::size_t>(screen)).puzzle.get();
+}
+
+Tesk::KivFile* PuzzleDriver::Scene(int screen) const
+{
+    return mScreens.at(static_cast<std::size_t>(screen)).scene.get();
+}
+
+Tesk::CEventListener* PuzzleDriver::ActivePuzzle() const
+{
+    return mScreens.empty() ? nullptr : mScreens[static_cast<std::size_t>(mActive)].puzzle.get();
+}
+
+std::string PuzzleDriver::WithoutObject(const std::string& description, const std::string& objectName)
+{
+    std::istringstream lines(description);
+    std::string out;
+    bool skipping = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::vector<std::string> words = Words(line);
+        if (!words.empty() && words[0] == "object")
+            skipping = words.size() == 2 && words[1] == objectName;
+        if (!skipping)
+            out += line + "\n";
+    }
+    return out;
+}
+
+std::vector<std::string> PuzzleDriver::ObjectNames(const std::string& description)
+{
+    std::istringstream lines(description);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::vector<std::string> words = Words(line);
+        if (words.size() == 2 && words[0] == "object" &&
+            std::find(names.begin(), names.end(), words[1]) == names.end())
+            names.push_back(words[1]);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> PuzzleDriver::Fixtures(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> fixtures;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".txt")
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const std::filesystem::path& path : paths)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        fixtures.emplace_back(path.stem().string(), text.str());
+    }
+    return fixtures;
+}

@@ -2,6 +2,10 @@
 // The sprite frame the image benchmarks compose: a 1280 x 800 opaque background and 64 sprites of
 // 256 x 256 with an opaque body, soft alpha rims and transparent corners, on an 8 x 8 grid.
 
+#include "PeerReporter.h"
+
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,6 +56,18 @@ std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(
         for (int x = 0; x < width; ++x)
             out[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
     return out;
+}
+
+// Runs every benchmark into `reporter`; repetitions of the pairs alternate, so a change of load
+// hits both sides alike.
+void RunInterleaved(int argc, char** argv, PeerReporter& reporter)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    benchmark::Initialize(&argc, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
 }
 
 } // namespace

@@ -206,15 +206,8 @@ void PrintPair(const PeerReporter& reporter, const char* label, const std::strin
 
 int main(int argc, char** argv)
 {
-    // Repetitions of the pairs alternate, so a change of load hits both sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     PeerReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunInterleaved(argc, argv, reporter);
     std::printf("best of %d repetitions each:\n", kRepetitions);
     PrintPair(reporter, "untinted vs OVER", "BM_TeskUntinted", "BM_PixmanOver");
     PrintPair(reporter, "tinted vs OVER with tint mask", "BM_TeskTinted", "BM_PixmanOverTinted");

@@ -129,15 +129,8 @@ void PrintPair(const PeerReporter& reporter, const char* label, const std::strin
 
 int main(int argc, char** argv)
 {
-    // Repetitions of the pairs alternate, so a change of load hits both sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     PeerReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunInterleaved(argc, argv, reporter);
     std::printf("best of %d repetitions each, 8-8-8 surface against memory image:\n", kRepetitions);
     PrintPair(reporter, "untinted", "mode:0/tinted:0");
     PrintPair(reporter, "tinted", "mode:0/tinted:1");

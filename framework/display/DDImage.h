@@ -119,6 +119,8 @@ private:
     void SurfaceCopy(DDImage* src, const RECT& destRect, const RECT& srcRect);
     void AdditiveWrite(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool mirror);
     void LineThroughFill(double x1, double y1, double x2, double y2, const Color* color, int drawMode);
+    void RouteLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode, bool smooth);
+    void AlphaRunsWrite(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color, bool mirror);
     // The surface stretch shared by the plain and the mirrored stretched blits.
     void StretchIntoSurface(MemoryImage* src, const DoubleRect& srcOut, const Rect& destOut,
                             const Color& color, int drawMode, bool mirror);

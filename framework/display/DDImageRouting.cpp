@@ -68,31 +68,17 @@ void DDImage::LineThroughFill(double x1, double y1, double x2, double y2, const 
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode)
 {
-    if (Check3D(this))
-    {
-        if (Display3DDraws* draws = Draws3D())
-            draws->DrawLine(x1, y1, x2, y2, *color, drawMode);
-        return;
-    }
-    if (!Plain() || GetSurface() == nullptr)
-    {
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
-        return;
-    }
-    if (y1 == y2 || x1 == x2)
-    {
-        LineThroughFill(x1, y1, x2, y2, color, drawMode);
-        return;
-    }
-    UpdateAlphaFlags();
-    if (drawMode == 0)
-        NormalDrawLine(x1, y1, x2, y2, *color);
-    else if (drawMode == 1)
-        AdditiveDrawLine(x1, y1, x2, y2, *color);
-    DeleteMemoryCopies();
+    RouteLine(x1, y1, x2, y2, color, drawMode, false);
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color* color, int drawMode)
+{
+    RouteLine(x1, y1, x2, y2, color, drawMode, true);
+}
+
+// Off the surface, and on the 3D screen, the anti-aliased line is drawn as the plain one.
+void DDImage::RouteLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode,
+                        bool smooth)
 {
     if (Check3D(this))
     {
@@ -100,7 +86,6 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
             draws->DrawLine(x1, y1, x2, y2, *color, drawMode);
         return;
     }
-    // Off the surface the anti-aliased line is drawn as the plain one.
     if (!Plain() || GetSurface() == nullptr)
     {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
@@ -112,10 +97,14 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
         return;
     }
     UpdateAlphaFlags();
-    if (drawMode == 0)
+    if (drawMode == 0 && smooth)
         NormalDrawLineAA(x1, y1, x2, y2, *color);
-    else if (drawMode == 1)
+    else if (drawMode == 0)
+        NormalDrawLine(x1, y1, x2, y2, *color);
+    else if (drawMode == 1 && smooth)
         AdditiveDrawLineAA(x1, y1, x2, y2, *color);
+    else if (drawMode == 1)
+        AdditiveDrawLine(x1, y1, x2, y2, *color);
     DeleteMemoryCopies();
 }
 

@@ -150,12 +150,18 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
         return;
     }
 
+    AlphaRunsWrite(source, x, y, srcRect, color, false);
+}
+
+void DDImage::AlphaRunsWrite(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color,
+                             bool mirror)
+{
     if (mNoLock)
         return;
-    const NativeSource native = NativeOf(source, mDDInterface, source->GetRLAlpha());
+    const NativeSource native = NativeOf(src, mDDInterface, src->GetRLAlpha());
     if (native.native == nullptr || BeginSurfaceWrite() != SurfaceWrite::Locked)
         return;
-    BlitAlphaRuns(LockedTarget(), native, x, y, srcRect, color, false);
+    BlitAlphaRuns(LockedTarget(), native, x, y, srcRect, color, mirror);
     UnlockSurface();
 }
 
@@ -196,13 +202,7 @@ void DDImage::NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, con
     if (source == nullptr)
         return;
     source->UpdateAlphaFlags();
-    if (mNoLock)
-        return;
-    const NativeSource native = NativeOf(source, mDDInterface, source->GetRLAlpha());
-    if (native.native == nullptr || BeginSurfaceWrite() != SurfaceWrite::Locked)
-        return;
-    BlitAlphaRuns(LockedTarget(), native, x, y, srcRect, color, true);
-    UnlockSurface();
+    AlphaRunsWrite(source, x, y, srcRect, color, true);
 }
 
 } // namespace Tesk

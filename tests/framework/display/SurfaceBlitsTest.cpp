@@ -16,14 +16,6 @@ class SurfaceBlits : public DisplayTest::SurfaceFixture, public ::testing::WithP
 protected:
     void SetUp() override { SetUpLayout(GetParam()); }
 
-    // A source image in memory, not in a surface.
-    static std::unique_ptr<MemoryImage> Source(int width, int height, const std::vector<std::uint32_t>& argb)
-    {
-        auto image = std::make_unique<MemoryImage>();
-        image->SetBits(argb.data(), width, height, true);
-        return image;
-    }
-
     // The same blit drawn by the memory image onto the same background, read back as 0x00RRGGBB
     // after the background went through the surface's precision.
     std::vector<std::uint32_t> MemoryResult(DDImage& dest, Image* src, int x, int y, const Rect& srcRect,
@@ -64,7 +56,7 @@ TEST_P(SurfaceBlits, AColourKeyedSourceCopiesItsVisiblePixelsExactly)
     std::vector<std::uint32_t> pixels(24);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = i % 3 == 0 ? 0x00000000u : 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A1B2C);
-    auto src = Source(6, 4, pixels);
+    auto src = MemorySource(6, 4, pixels);
     const Rect all(0, 0, 6, 4);
     dest->Blit(src.get(), 1, 0, &all, &Color::White, 0);
     EXPECT_EQ(dest->mBits, nullptr) << "the surface alone holds the pixels";
@@ -93,7 +85,7 @@ TEST_P(SurfaceBlits, SoftEdgesBlendAsInMemoryAndLongRunsAreWhole)
             pixels.push_back(alpha << 24 | static_cast<std::uint32_t>((x * 3) & 0xFF) << 16 | 0x00A000u |
                              static_cast<std::uint32_t>(y * 60));
         }
-    auto src = Source(kWidth, 3, pixels);
+    auto src = MemorySource(kWidth, 3, pixels);
     const Rect all(0, 0, kWidth, 3);
     const std::vector<std::uint32_t> expected = MemoryResult(*dest, src.get(), 0, 0, all, Color::White, 0);
     dest->Blit(src.get(), 0, 0, &all, &Color::White, 0);
@@ -107,7 +99,7 @@ TEST_P(SurfaceBlits, SoftEdgesBlendAsInMemoryAndLongRunsAreWhole)
 TEST_P(SurfaceBlits, ARunIsCutAtTheRectanglesRightEdge)
 {
     auto dest = FilledImage(12, 1, 0xFF000000);
-    auto src = Source(12, 1, std::vector<std::uint32_t>(12, 0xFFFFFFFF));
+    auto src = MemorySource(12, 1, std::vector<std::uint32_t>(12, 0xFFFFFFFF));
     const Rect part(2, 0, 5, 1);
     dest->Blit(src.get(), 0, 0, &part, &Color::White, 0);
     const std::uint32_t white = AsStored(*dest, 0xFFFFFFFF);
@@ -117,7 +109,7 @@ TEST_P(SurfaceBlits, ARunIsCutAtTheRectanglesRightEdge)
 
 TEST_P(SurfaceBlits, AGreyTintHalvesAndARedTintKeepsOnlyRed)
 {
-    auto src = Source(4, 1, std::vector<std::uint32_t>(4, 0xFFFFFFFF));
+    auto src = MemorySource(4, 1, std::vector<std::uint32_t>(4, 0xFFFFFFFF));
     const Rect all(0, 0, 4, 1);
     const Color grey(128, 128, 128, 255);
     auto dest = FilledImage(4, 2, 0xFF000000);
@@ -139,7 +131,7 @@ TEST_P(SurfaceBlits, AGreyTintHalvesAndARedTintKeepsOnlyRed)
 
 TEST_P(SurfaceBlits, ATranslucentTintBlendsEvenOpaqueRuns)
 {
-    auto src = Source(2, 1, std::vector<std::uint32_t>(2, 0xFFFFFFFF));
+    auto src = MemorySource(2, 1, std::vector<std::uint32_t>(2, 0xFFFFFFFF));
     const Rect all(0, 0, 2, 1);
     const Color halfRed(255, 0, 0, 128);
     auto dest = FilledImage(2, 1, 0xFF0000FF);
@@ -151,7 +143,7 @@ TEST_P(SurfaceBlits, ATranslucentTintBlendsEvenOpaqueRuns)
 TEST_P(SurfaceBlits, AdditiveBlitsSaturateAndModeTwoAddsTheSame)
 {
     const std::vector<std::uint32_t> pixels = {0xFF64C8FA, 0xFF000000, 0xFF102030, 0x00FFFFFF};
-    auto src = Source(4, 1, pixels);
+    auto src = MemorySource(4, 1, pixels);
     const Rect all(0, 0, 4, 1);
     auto one = FilledImage(4, 1, 0xFFC86432);
     auto two = FilledImage(4, 1, 0xFFC86432);
@@ -169,7 +161,7 @@ TEST_P(SurfaceBlits, AdditiveBlitsSaturateAndModeTwoAddsTheSame)
 
 TEST_P(SurfaceBlits, ATintedAdditiveBlitScalesTheSource)
 {
-    auto src = Source(1, 1, {0xFFFFFFFF});
+    auto src = MemorySource(1, 1, {0xFFFFFFFF});
     const Rect all(0, 0, 1, 1);
     const Color blueOnly(0, 0, 255, 255);
     auto dest = FilledImage(1, 1, 0xFF000000);
@@ -182,7 +174,7 @@ TEST_P(SurfaceBlits, ATintedAdditiveBlitScalesTheSource)
 TEST_P(SurfaceBlits, MirroredBlitsRunRightToLeft)
 {
     const std::vector<std::uint32_t> pixels = {0xFFFF0000, 0xFF00FF00, 0x800000FF, 0x00FFFFFF};
-    auto src = Source(4, 1, pixels);
+    auto src = MemorySource(4, 1, pixels);
     auto dest = FilledImage(6, 3, 0xFF000000);
     const Rect all(0, 0, 4, 1);
     dest->BlitMirrored(src.get(), 1, 0, &all, &Color::White, 0);
@@ -202,7 +194,7 @@ TEST_P(SurfaceBlits, MirroredBlitsRunRightToLeft)
 
 TEST_P(SurfaceBlits, AOnePixelMirroredBlitWritesThePlainColumn)
 {
-    auto src = Source(3, 1, {0xFF112233, 0xFF445566, 0xFF778899});
+    auto src = MemorySource(3, 1, {0xFF112233, 0xFF445566, 0xFF778899});
     const Rect one(1, 0, 1, 1);
     auto plain = FilledImage(4, 1, 0xFF000000);
     auto mirrored = FilledImage(4, 1, 0xFF000000);
@@ -218,11 +210,11 @@ TEST_P(SurfaceBlits, AVolatileSourceBlendsFromItsOwnPixels)
     std::vector<std::uint32_t> pixels;
     for (int i = 0; i < 16; ++i)
         pixels.push_back(static_cast<std::uint32_t>(i * 17) << 24 | 0xE0A020u);
-    auto src = Source(16, 1, pixels);
+    auto src = MemorySource(16, 1, pixels);
     src->SetVolatile(true);
     const Rect all(0, 0, 16, 1);
     auto dest = FilledImage(16, 1, 0xFF2040F0);
-    auto twin = Source(16, 1, pixels);
+    auto twin = MemorySource(16, 1, pixels);
     const std::vector<std::uint32_t> expected = MemoryResult(*dest, twin.get(), 0, 0, all, Color::White, 0);
     dest->Blit(src.get(), 0, 0, &all, &Color::White, 0);
     EXPECT_EQ(src->mNativeAlpha, nullptr) << "no derived tables are built";
@@ -237,8 +229,8 @@ TEST_P(SurfaceBlits, APalettisedSourceDrawsAsItsColours)
         pixels.push_back(
             i % 4 == 0 ? 0u
                        : (i % 4 == 1 ? 0x80FF8000u : 0xFF000000u | static_cast<std::uint32_t>(i * 0x0B0905)));
-    auto argb = Source(6, 4, pixels);
-    auto palettised = Source(6, 4, pixels);
+    auto argb = MemorySource(6, 4, pixels);
+    auto palettised = MemorySource(6, 4, pixels);
     ASSERT_TRUE(palettised->ConvertToPalette());
     const Rect all(0, 0, 6, 4);
     const Color tint(200, 180, 90, 230);

@@ -173,19 +173,7 @@ TEST(SurfaceFillsLayout, AnAntiAliasedLineOnAnUnknownSixteenBitLayoutDrawsNothin
 {
     std::vector<std::uint16_t> pixels(8 * 8, 0x0123);
     const std::vector<int> table(64, 0);
-    SurfaceTarget target;
-    target.pixels = reinterpret_cast<std::uint8_t*>(pixels.data());
-    target.rowBytes = 16;
-    target.pitchPixels = 8;
-    target.depth = 16;
-    const std::uint32_t masks[3] = {0x0F00, 0x00F0, 0x000F};
-    for (int c = 0; c < 3; ++c)
-    {
-        target.mask[c] = masks[c];
-        target.shift[c] = 8 - 4 * c;
-        target.bits[c] = 4;
-        target.addTable[c] = table.data();
-    }
+    const SurfaceTarget target = DisplayTest::RawTarget(pixels.data(), 16, 8, table);
     SmoothLine(target, 0, 0, 7, 5, Color::White, 8);
     for (std::uint16_t p : pixels)
         EXPECT_EQ(p, 0x0123);

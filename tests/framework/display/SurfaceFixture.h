@@ -5,10 +5,13 @@
 #include "Color.h"
 #include "DDImage.h"
 #include "DisplayFixture.h"
+#include "MemoryImage.h"
 #include "SurfacePixels.h"
+#include "SurfaceTarget.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +38,26 @@ inline const Layout kLayouts[] = {
     {"bgr888", 32, false, true}, {"bgr565", 16, false, true},
 };
 
+// A surface target over plain memory: 8-8-8 in 32 bits, or 4-4-4 in 16, rows of `pitchPixels`.
+inline Tesk::SurfaceTarget RawTarget(void* pixels, int depth, int pitchPixels,
+                                     const std::vector<int>& addTable)
+{
+    Tesk::SurfaceTarget target;
+    target.pixels = static_cast<std::uint8_t*>(pixels);
+    target.depth = depth;
+    target.pitchPixels = pitchPixels;
+    target.rowBytes = pitchPixels * depth / 8;
+    const int bits = depth == 32 ? 8 : 4;
+    for (int c = 0; c < 3; ++c)
+    {
+        target.bits[c] = bits;
+        target.shift[c] = (2 - c) * bits;
+        target.mask[c] = ((1u << bits) - 1) << target.shift[c];
+        target.addTable[c] = addTable.data();
+    }
+    return target;
+}
+
 class SurfaceFixture : public DisplayFixture
 {
 protected:
@@ -47,6 +70,15 @@ protected:
         app.mWidth = 64;
         app.mHeight = 64;
         ASSERT_EQ(display->Init(window, true), Tesk::RESULT_OK);
+    }
+
+    // A source image in memory, not in a surface.
+    static std::unique_ptr<Tesk::MemoryImage> MemorySource(int width, int height,
+                                                           const std::vector<std::uint32_t>& argb)
+    {
+        auto image = std::make_unique<Tesk::MemoryImage>();
+        image->SetBits(argb.data(), width, height, true);
+        return image;
     }
 
     // An image of the given pixels that lives in its surface only.

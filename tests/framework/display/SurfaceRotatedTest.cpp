@@ -28,13 +28,6 @@ protected:
                                  static_cast<std::uint32_t>(0x30 + 0x28 * y) << 8 | 0x80u);
         return pixels;
     }
-
-    static std::unique_ptr<MemoryImage> Source(int width, int height, const std::vector<std::uint32_t>& argb)
-    {
-        auto image = std::make_unique<MemoryImage>();
-        image->SetBits(argb.data(), width, height, true);
-        return image;
-    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceRotated, ::testing::ValuesIn(DisplayTest::kLayouts),
@@ -44,7 +37,7 @@ TEST_P(SurfaceRotated, AWholePixelSubPixelBlitDrawsTheInnerColumnsAndAllButTheLa
 {
     constexpr int kW = 5, kH = 4;
     const std::vector<std::uint32_t> pixels = Pattern(kW, kH);
-    auto src = Source(kW, kH, pixels);
+    auto src = MemorySource(kW, kH, pixels);
     auto dest = FilledImage(12, 10, 0xFF000000);
     const Rect all(0, 0, kW, kH);
     const Rect clip(0, 0, 12, 10);
@@ -69,7 +62,7 @@ TEST_P(SurfaceRotated, AWholePixelSubPixelBlitDrawsTheInnerColumnsAndAllButTheLa
 
 TEST_P(SurfaceRotated, AnOpaquePixelKeepsTwoParts256OfTheOldOnlyInTheGeneralBlend)
 {
-    auto src = Source(3, 2, std::vector<std::uint32_t>(6, 0xFF000000));
+    auto src = MemorySource(3, 2, std::vector<std::uint32_t>(6, 0xFF000000));
     auto dest = FilledImage(3, 2, 0xFFFFFFFF);
     const Rect all(0, 0, 3, 2);
     const Rect clip(0, 0, 3, 2);
@@ -86,7 +79,7 @@ TEST_P(SurfaceRotated, AQuarterTurnMovesEachPixelToItsTurnedPlace)
 {
     constexpr int kW = 6, kH = 6;
     const std::vector<std::uint32_t> pixels = Pattern(kW, kH);
-    auto src = Source(kW, kH, pixels);
+    auto src = MemorySource(kW, kH, pixels);
     auto dest = FilledImage(24, 24, 0xFF000000);
     const Rect all(0, 0, kW, kH);
     const Rect clip(0, 0, 24, 24);
@@ -111,7 +104,7 @@ TEST_P(SurfaceRotated, AQuarterTurnMovesEachPixelToItsTurnedPlace)
 
 TEST_P(SurfaceRotated, AdditiveTurnsScaleBy255Over256AndModeTwoAddsAlike)
 {
-    auto src = Source(4, 3, std::vector<std::uint32_t>(12, 0xFF806040));
+    auto src = MemorySource(4, 3, std::vector<std::uint32_t>(12, 0xFF806040));
     const Rect all(0, 0, 4, 3);
     const Rect clip(0, 0, 8, 8);
     auto one = FilledImage(8, 8, 0xFF102030);
@@ -129,8 +122,8 @@ TEST_P(SurfaceRotated, AdditiveTurnsScaleBy255Over256AndModeTwoAddsAlike)
 TEST_P(SurfaceRotated, ATintScalesTheSampleAndAPaletteReadsAlike)
 {
     const std::vector<std::uint32_t> pixels = Pattern(5, 4);
-    auto argb = Source(5, 4, pixels);
-    auto palettised = Source(5, 4, pixels);
+    auto argb = MemorySource(5, 4, pixels);
+    auto palettised = MemorySource(5, 4, pixels);
     ASSERT_TRUE(palettised->ConvertToPalette());
     const Rect all(0, 0, 5, 4);
     const Rect clip(0, 0, 10, 10);

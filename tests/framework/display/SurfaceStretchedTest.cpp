@@ -19,13 +19,6 @@ protected:
     void SetUp() override { SetUpLayout(GetParam()); }
 };
 
-std::unique_ptr<MemoryImage> Source(int width, int height, const std::vector<std::uint32_t>& argb)
-{
-    auto image = std::make_unique<MemoryImage>();
-    image->SetBits(argb.data(), width, height, true);
-    return image;
-}
-
 std::vector<std::uint32_t> Ramp(int count)
 {
     std::vector<std::uint32_t> pixels;
@@ -41,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceStretched, ::testing::ValuesIn(DisplayT
 TEST_P(SurfaceStretched, AFastStretchOfEqualSizesTakesThePixelsOneForOne)
 {
     const std::vector<std::uint32_t> pixels = Ramp(12);
-    auto src = Source(4, 3, pixels);
+    auto src = MemorySource(4, 3, pixels);
     auto dest = FilledImage(6, 5, 0xFF000000);
     const Rect from(0, 0, 4, 3);
     const Rect to(1, 1, 4, 3);
@@ -58,7 +51,7 @@ TEST_P(SurfaceStretched, AFastStretchOfEqualSizesTakesThePixelsOneForOne)
 TEST_P(SurfaceStretched, AMirroredStretchPutsTheFirstColumnLast)
 {
     const std::vector<std::uint32_t> pixels = Ramp(4);
-    auto src = Source(4, 1, pixels);
+    auto src = MemorySource(4, 1, pixels);
     auto dest = FilledImage(8, 2, 0xFF000000);
     const Rect from(0, 0, 4, 1);
     const Rect to(0, 0, 8, 2);
@@ -71,7 +64,7 @@ TEST_P(SurfaceStretched, AMirroredStretchPutsTheFirstColumnLast)
 TEST_P(SurfaceStretched, ModeTwoAddsLikeModeOneAndTransparentPixelsAreSkipped)
 {
     const std::vector<std::uint32_t> pixels = {0xFF404040, 0x00FFFFFF, 0x80FF0000, 0xFF000000};
-    auto src = Source(4, 1, pixels);
+    auto src = MemorySource(4, 1, pixels);
     const Rect from(0, 0, 4, 1);
     const Rect to(0, 0, 8, 1);
     const Rect clip(0, 0, 8, 1);
@@ -92,7 +85,7 @@ TEST_P(SurfaceStretched, ModeTwoAddsLikeModeOneAndTransparentPixelsAreSkipped)
 
 TEST_P(SurfaceStretched, ATintScalesEachChannel)
 {
-    auto src = Source(2, 1, {0xFFFFFFFF, 0xFF808080});
+    auto src = MemorySource(2, 1, {0xFFFFFFFF, 0xFF808080});
     const Rect from(0, 0, 2, 1);
     const Rect to(0, 0, 4, 1);
     const Rect clip(0, 0, 4, 1);
@@ -107,7 +100,7 @@ TEST_P(SurfaceStretched, ATintScalesEachChannel)
 TEST_P(SurfaceStretched, ASlowStretchIsSmoothedInMemoryThenBlitted)
 {
     const std::vector<std::uint32_t> pixels = Ramp(16);
-    auto src = Source(4, 4, pixels);
+    auto src = MemorySource(4, 4, pixels);
     const Rect from(0, 0, 4, 4);
     const Rect to(1, 1, 10, 10);
     const Rect clip(0, 0, 12, 12);
@@ -133,19 +126,7 @@ TEST(SurfaceStretchSampling, AStepOfTwoFromHalfAPixelTakesTheEvenColumns)
     for (std::uint32_t i = 0; i < 16; ++i)
         native.push_back(0xFF000000u | i);
     const std::vector<int> table(511, 0);
-    SurfaceTarget target;
-    target.pixels = reinterpret_cast<std::uint8_t*>(surface.data());
-    target.rowBytes = 32;
-    target.pitchPixels = 8;
-    target.depth = 32;
-    const std::uint32_t masks[3] = {0xFF0000, 0xFF00, 0xFF};
-    for (int c = 0; c < 3; ++c)
-    {
-        target.mask[c] = masks[c];
-        target.shift[c] = 16 - 8 * c;
-        target.bits[c] = 8;
-        target.addTable[c] = table.data();
-    }
+    const SurfaceTarget target = DisplayTest::RawTarget(surface.data(), 32, 8, table);
     NativeSource src;
     src.native = native.data();
     src.stride = 16;
@@ -182,7 +163,7 @@ TEST_F(SurfaceFixture, InThreeDAFastStretchStillWritesAnOffScreenSurface)
     display->mD3DInterface = new DisplayTest::FakeD3D;
     display->mIs3D = true;
     SetUpLayout(DisplayTest::kLayouts[0]);
-    auto src = Source(2, 2, std::vector<std::uint32_t>(4, 0xFF00FF00));
+    auto src = MemorySource(2, 2, std::vector<std::uint32_t>(4, 0xFF00FF00));
     auto dest = FilledImage(4, 4, 0xFF000000);
     const Rect from(0, 0, 2, 2);
     const Rect to(0, 0, 4, 4);
@@ -203,7 +184,7 @@ TEST_F(StretchRouting, ASlowStretchOntoATransparentImageIsDrawnInMemory)
     pixels[15] = 0;
     dest.SetBits(pixels.data(), 4, 4, true);
     ASSERT_TRUE(dest.GenerateSurface());
-    auto src = Source(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));
+    auto src = MemorySource(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));
     const Rect from(0, 0, 2, 2);
     const Rect to(0, 0, 2, 2);
     dest.BlitStretched(src.get(), &to, &from, &to, &Color::White, 0, false);

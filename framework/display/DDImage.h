@@ -2,11 +2,13 @@
 
 #include "DirectDraw.h"
 #include "MemoryImage.h"
+#include "SurfaceTarget.h"
 
 namespace Tesk
 {
 
 class DDInterface;
+class Display3DDraws;
 
 // The display image: a MemoryImage whose pixels may also live in a surface of the display's
 // pixel format. Which copy is current: a software change leaves the memory copy alone current
@@ -31,6 +33,22 @@ public:
     explicit DDImage(DDInterface* display);
     ~DDImage() override;
 
+    // Drawing routed per call to the 3D device, the surface writers or the memory image.
+    void FillRect(const Rect* rect, const Color* color, int drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color* color, int drawMode) override;
+    void Blit(Image* src, int x, int y, const Rect* srcRect, const Color* color, int drawMode) override;
+    void BlitF(Image* src, float x, float y, const Rect* srcRect, const Rect* clip, const Color* color,
+               int drawMode) override;
+    void BlitRotated(Image* src, float x, float y, const Rect* srcRect, const Rect* clip, const Color* color,
+                     int drawMode, double angle, float centreX, float centreY) override;
+    void BlitStretched(Image* src, const Rect* destRect, const Rect* srcRect, const Rect* clip,
+                       const Color* color, int drawMode, bool fast) override;
+    void BlitMirrored(Image* src, int x, int y, const Rect* srcRect, const Color* color,
+                      int drawMode) override;
+    void BlitStretchedMirrored(Image* src, const Rect* destRect, const Rect* srcRect, const Rect* clip,
+                               const Color* color, int drawMode, bool fast) override;
+
     // Drawing that works on the surface when the image has one.
     void FillSpansWithCoverage(const Span* spans, int count, const Color* color, int drawMode,
                                const std::uint8_t* coverage, int coverX, int coverY, int coverWidth,
@@ -52,6 +70,18 @@ public:
 
     virtual void SetVideoMemory(bool videoMemory);
     virtual bool GenerateSurface();
+    // Surface writers: straight into the locked surface; the caller frees the memory copies.
+    virtual void NormalFillRect(const Rect& rect, const Color& color);
+    virtual void AdditiveFillRect(const Rect& rect, const Color& color);
+    virtual void NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void Mode2Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual bool LockSurface();
     virtual bool UnlockSurface();
     virtual HRESULT SetSurface(Platform::DDSurface* surface);
@@ -80,6 +110,20 @@ private:
     // Writes memory bits that are newer than the locked adopted surface into it.
     void SettleBits();
     void WriteBitsToLockedSurface();
+    // Routing helpers (DDImageRouting.cpp).
+    Display3DDraws* Draws3D() const;
+    // Neither partial nor full transparency, and the display draws in 2D.
+    bool Plain() const;
+    SurfaceTarget LockedTarget() const;
+    // A DirectDraw copy from src's surface; a locked image is unlocked around it.
+    void SurfaceCopy(DDImage* src, const RECT& destRect, const RECT& srcRect);
+    void AdditiveWrite(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool mirror);
+    void LineThroughFill(double x1, double y1, double x2, double y2, const Color* color, int drawMode);
+    void RouteLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode, bool smooth);
+    void AlphaRunsWrite(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color, bool mirror);
+    // The surface stretch shared by the plain and the mirrored stretched blits.
+    void StretchIntoSurface(MemoryImage* src, const DoubleRect& srcOut, const Rect& destOut,
+                            const Color& color, int drawMode, bool mirror);
 
     // The memory copy holds changes the adopted surface does not have yet.
     bool mBitsAhead = false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "DisplaySettings.h"
 #include "WindowSystem.h"
@@ -84,17 +85,23 @@ int64_t MicrosecondsNow()
 
 DDPIXELFORMAT PixelFormatOfDepth(int bits)
 {
+    DDPIXELFORMAT format{};
     switch (bits)
     {
     case 16:
-        if (GetDisplaySettings().sixteenBitIs555)
-            return DDPIXELFORMAT{16, 0x7C00, 0x03E0, 0x001F};
-        return DDPIXELFORMAT{16, 0xF800, 0x07E0, 0x001F};
+        format = GetDisplaySettings().sixteenBitIs555 ? DDPIXELFORMAT{16, 0x7C00, 0x03E0, 0x001F}
+                                                      : DDPIXELFORMAT{16, 0xF800, 0x07E0, 0x001F};
+        break;
     case 24:
-        return DDPIXELFORMAT{24, 0xFF0000, 0x00FF00, 0x0000FF};
+        format = DDPIXELFORMAT{24, 0xFF0000, 0x00FF00, 0x0000FF};
+        break;
     default:
-        return DDPIXELFORMAT{32, 0xFF0000, 0x00FF00, 0x0000FF};
+        format = DDPIXELFORMAT{32, 0xFF0000, 0x00FF00, 0x0000FF};
+        break;
     }
+    if (GetDisplaySettings().blueFirst)
+        std::swap(format.dwRBitMask, format.dwBBitMask);
+    return format;
 }
 
 // Clipper.

@@ -4,6 +4,7 @@
 //
 //   desktopBits          16, 24 or 32: the colour depth of the desktop (a window's primary)
 //   sixteenBitIs555      16-bit surfaces use 5-5-5 masks instead of 5-6-5
+//   blueFirst            red and blue masks trade places (blue in the high bits)
 //   refreshRate          what the monitor frequency query answers; 0 makes the query fail
 //   videoMemoryBytes     room for video-memory surfaces; creation beyond it runs out of memory
 //   scanLinesWork        false: the scan-line query fails (a device that reports no beam)
@@ -24,6 +25,7 @@ struct DisplaySettings
 {
     int desktopBits = 32;
     bool sixteenBitIs555 = false;
+    bool blueFirst = false;
     int refreshRate = 60;
     uint64_t videoMemoryBytes = 64ull << 20;
     bool scanLinesWork = true;

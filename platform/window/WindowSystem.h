@@ -20,9 +20,10 @@
 //   SetCapture/ReleaseCapture   the window that receives the mouse while a button is held
 //   ShowMessageBox(...)         a modal box with the buttons `type` names; the pressed button's id
 //   ScreenSize(w, h)            the desktop size in pixels
-//   PresentFrame(window, ...)   shows a frame of 0x00RRGGBB pixels (`pitch` bytes a row) in the
-//                               window's client area, letterboxed when full screen; false when the
-//                               output is lost and the caller should re-initialise
+//   PresentFrame(window, ...)   shows a frame of 0x00RRGGBB pixels (`pitch` bytes a row; the top
+//                               byte is ignored) in the window's client area, letterboxed when
+//                               full screen; false when the output is lost and the caller should
+//                               re-initialise
 //   SetFullScreen(window, on)   desktop-sized borderless window (on) or the normal window; the
 //                               desktop mode never changes; false when it cannot
 //   IsFullScreen(window)        whether the window is full screen now

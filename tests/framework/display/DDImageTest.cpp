@@ -64,7 +64,7 @@ TEST_F(DDImageTest, AnOpaqueImageMovesIntoItsSurfaceAndBack)
     // A software change leaves memory alone current.
     const Rect r(0, 0, 1, 1);
     const Color white(255, 255, 255);
-    image.FillRect(&r, &white, 0);
+    image.MemoryImage::FillRect(&r, &white, 0);
     EXPECT_EQ(image.mSurface, nullptr);
     EXPECT_EQ(image.GetBits()[0], 0xFFFFFFFFu);
 }
@@ -222,7 +222,7 @@ TEST_F(DDImageTest, TheDisplaysOwnImagesIgnoreTheCacheSweeps)
     // Software drawing into the screen lands in its surface.
     const Rect r(1, 1, 2, 2);
     const Color red(255, 0, 0);
-    screen->FillRect(&r, &red, 0);
+    screen->MemoryImage::FillRect(&r, &red, 0);
     EXPECT_EQ(screen->mBits, nullptr);
     EXPECT_EQ(SurfacePixel(*screen, 1, 1), 0xFF0000u);
     EXPECT_EQ(SurfacePixel(*screen, 0, 0), 0u);
@@ -230,7 +230,7 @@ TEST_F(DDImageTest, TheDisplaysOwnImagesIgnoreTheCacheSweeps)
     // While locked, the drawing waits in memory until the outermost unlock.
     ASSERT_TRUE(screen->LockSurface());
     const Color blue(0, 0, 255);
-    screen->FillRect(&r, &blue, 0);
+    screen->MemoryImage::FillRect(&r, &blue, 0);
     EXPECT_NE(screen->mBits, nullptr);
     EXPECT_EQ(SurfacePixel(*screen, 1, 1), 0xFF0000u);
     ASSERT_TRUE(screen->UnlockSurface());

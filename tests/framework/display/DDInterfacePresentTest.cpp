@@ -20,6 +20,18 @@ protected:
         app.mHeight = 40;
     }
 
+    // Paints a rectangle of the screen image with an opaque colour, copied exactly into its surface.
+    void Paint(const Rect& r, const Color& color)
+    {
+        const std::vector<std::uint32_t> pixels(
+            static_cast<std::size_t>(r.mWidth * r.mHeight),
+            0xFF000000u | static_cast<std::uint32_t>(color.mRed << 16 | color.mGreen << 8 | color.mBlue));
+        MemoryImage patch;
+        patch.SetBits(pixels.data(), r.mWidth, r.mHeight, true);
+        const Rect all(0, 0, r.mWidth, r.mHeight);
+        display->GetScreenImage()->Blit(&patch, r.mX, r.mY, &all, &Color::White, 0);
+    }
+
     // Fills the screen image with a pattern through the image's own drawing, and returns it as
     // the window should show it.
     std::vector<std::uint32_t> DrawPattern()
@@ -30,7 +42,7 @@ protected:
         for (int i = 0; i < 4; ++i)
         {
             const Rect r(i * 10, i * 5, 12, 9);
-            screen->FillRect(&r, &colors[i], 0);
+            Paint(r, colors[i]);
             for (int y = r.mY; y < r.mY + r.mHeight; ++y)
                 for (int x = r.mX; x < r.mX + r.mWidth; ++x)
                     expected[static_cast<std::size_t>(y * screen->mWidth + x)] = static_cast<std::uint32_t>(
@@ -64,7 +76,7 @@ TEST_F(PresentTest, A16BitWindowShowsTheFrameInItsOwnPrecision)
     DDImage* screen = display->GetScreenImage();
     const Rect r(0, 0, 2, 1);
     const Color orange(255, 128, 8);
-    screen->FillRect(&r, &orange, 0);
+    Paint(r, orange);
     ASSERT_TRUE(display->Redraw(nullptr));
     // 5-6-5 keeps 31, 32 and 1 of the three channels; the window widens them again.
     EXPECT_EQ(Shown()[0], 0xFF8208u);
@@ -96,7 +108,7 @@ TEST_F(PresentTest, FullScreenFlipsTheFrameAndCopiesWhenPageFlippingIsOff)
     app.mKeepFlipChain = false;
     const Rect r(0, 0, 64, 40);
     const Color blue(0, 0, 255);
-    display->GetScreenImage()->FillRect(&r, &blue, 0);
+    Paint(r, blue);
     ASSERT_TRUE(display->Redraw(nullptr));
     EXPECT_EQ(Shown(), std::vector<std::uint32_t>(64 * 40, 0x0000FF));
 }

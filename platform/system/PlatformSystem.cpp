@@ -18,12 +18,18 @@ void DebugOutput(const std::string& text)
     fwrite(text.data(), 1, text.size(), stderr);
 }
 
-std::string GetProgramFolder()
+std::string GetProgramPath()
 {
     // The link has no length limit, so the standard library reads it whole.
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !exe.has_parent_path())
+    return error ? std::string() : exe.string();
+}
+
+std::string GetProgramFolder()
+{
+    std::filesystem::path exe = GetProgramPath();
+    if (!exe.has_parent_path())
         return std::string();
     std::string folder = exe.parent_path().string();
     if (folder.empty() || folder.back() != '/')

@@ -27,6 +27,9 @@ protected:
     DeveloperKeysTest()
     {
         Platform::ResetDisplaySettings();
+        // What earlier tests of the process may have left: a lost display, a covering saver.
+        gDisplayLost = false;
+        gScreenSaverMayRun = false;
         app.mWidth = 160;
         app.mHeight = 120;
         app.mHWnd = backend.windows.CreateAppWindow("keys", 0, 0, 160, 120, true, nullptr);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Color.h"
 #include "DDImage.h"
@@ -12,6 +13,7 @@
 #include "HeadlessApp.h"
 #include "ImageLib.h"
 #include "SectionProfiler.h"
+#include "StoredPicture.h"
 #include "TempDir.h"
 #include "TextHelpers.h"
 #include "WidgetManager.h"
@@ -165,6 +167,9 @@ TEST_F(DeveloperKeysTest, TheFrameRateReadOutIsDrawnAtTheBottomRight)
     EXPECT_GT(black, 200);
     EXPECT_GT(white, 20) << "the text \"FPS: 0\"";
     EXPECT_EQ(outside, 0);
+    // For a person to look at.
+    TeskTest::WritePngFile(std::string(TESK_TEST_OUTPUT_DIR) + "/developer_overlay.png",
+                           std::vector<uint32_t>(bits, bits + 160 * 120), 160, 120);
 }
 
 TEST_F(DeveloperKeysTest, AScreenshotTakesTheNextNumberAndHoldsTheFrame)

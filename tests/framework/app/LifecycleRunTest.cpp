@@ -11,7 +11,7 @@
 #include "HeadlessApp.h"
 #include "MersenneTwister.h"
 #include "PlatformSystem.h"
-#include "ProfileStore.h"
+#include "ScopedUserHome.h"
 #include "TempDir.h"
 #include "WindowSystem.h"
 
@@ -53,24 +53,12 @@ public:
 class LifecycleRunTest : public ::testing::Test
 {
 protected:
-    LifecycleRunTest()
-    {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        mOldHome = old != nullptr ? old : "";
-        setenv("XDG_DATA_HOME", mHome.Path().c_str(), 1);
-        Tesk::gSettingsStore = Tesk::ProfileStore();
-    }
-    ~LifecycleRunTest() override { setenv("XDG_DATA_HOME", mOldHome.c_str(), 1); }
-
     std::string StoredInProgress() const
     {
-        Tesk::ProfileStore store;
-        store.Load((mHome.Path() + "/Quenrow/LifecycleRunProduct/settings.dat").c_str());
-        return store.GetString("InProgress");
+        return mHome.StoredSettings("LifecycleRunProduct").GetString("InProgress");
     }
 
-    TeskTest::TempDir mHome;
-    std::string mOldHome;
+    TeskTest::ScopedUserHome mHome;
     TeskTest::HeadlessBackend backend;
 };
 

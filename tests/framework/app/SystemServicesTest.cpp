@@ -8,8 +8,7 @@
 #include "DDInterface.h"
 #include "HeadlessApp.h"
 #include "PlatformSystem.h"
-#include "ProfileStore.h"
-#include "TempDir.h"
+#include "ScopedUserHome.h"
 #include "UrlOpener.h"
 
 using namespace Tesk;
@@ -106,15 +105,6 @@ namespace
 class HardwareQuestionTest : public ::testing::Test
 {
 protected:
-    HardwareQuestionTest()
-    {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        mOldHome = old != nullptr ? old : "";
-        setenv("XDG_DATA_HOME", mHome.Path().c_str(), 1);
-        gSettingsStore = ProfileStore();
-    }
-    ~HardwareQuestionTest() override { setenv("XDG_DATA_HOME", mOldHome.c_str(), 1); }
-
     // Ends an application whose 3D mode was switched this session; returns the stored "Is3D"
     // ("" when none).
     std::string EndRun(bool threeD, bool screenSaver)
@@ -128,13 +118,10 @@ protected:
             app.mDDInterface->mIs3D = threeD;
             app.m3DChangedThisSession = true;
         }
-        ProfileStore store;
-        store.Load((mHome.Path() + "/Quenrow/HardwareQuestionProduct/settings.dat").c_str());
-        return store.GetString("Is3D");
+        return mHome.StoredSettings("HardwareQuestionProduct").GetString("Is3D");
     }
 
-    TeskTest::TempDir mHome;
-    std::string mOldHome;
+    TeskTest::ScopedUserHome mHome;
     TeskTest::HeadlessBackend backend;
 };
 

@@ -7,13 +7,28 @@
 #include <cstdio>
 
 #include "BestSeconds.h"
+#include "Color.h"
+#include "Graphics.h"
 #include "HeadlessWindowSystem.h"
 #include "TeskAppBase.h"
+#include "Widget.h"
+#include "WidgetManager.h"
 
 namespace
 {
 
 constexpr double kGoalSeconds = 0.100;
+
+// The first screen: one widget over the whole window, as a title screen would be.
+class ScreenWidget : public Tesk::Widget
+{
+public:
+    void Draw(Tesk::Graphics* g) override
+    {
+        g->SetColor(Tesk::Color(40, 60, 90));
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+};
 
 // Stops its main loop at the first frame it presents.
 class FirstFrameApp : public Tesk::TeskAppBase
@@ -25,6 +40,12 @@ public:
         mHeight = 800;
         mCommandLineParsed = true;
     }
+    ~FirstFrameApp() override { mWidgetManager->RemoveAllWidgets(false, false); }
+    void PostInit() override
+    {
+        mScreen.Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(&mScreen);
+    }
     bool DrawFrame() override
     {
         bool presented = TeskAppBase::DrawFrame();
@@ -32,6 +53,8 @@ public:
             Shutdown();
         return presented;
     }
+
+    ScreenWidget mScreen;
 };
 
 void RunToFirstFrame()

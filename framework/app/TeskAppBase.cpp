@@ -9,11 +9,13 @@
 #include "DSoundManager.h"
 #include "Dialog.h"
 #include "Folders.h"
+#include "ImageLib.h"
 #include "InstanceLock.h"
 #include "MemoryImage.h"
 #include "MersenneTwister.h"
 #include "MusicInterface.h"
 #include "PakInterface.h"
+#include "Paths.h"
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
 #include "ResourceManager.h"
@@ -33,6 +35,11 @@ TeskAppBase::TeskAppBase()
         mAdditiveTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
     gTeskAppBase = this;
     SetEditClipboard(this);
+    ImageLib::LoadJ2KCodec();
+
+    std::string program = Platform::GetProgramPath();
+    mProductVersion = GetProductVersion(program);
+    mStartFolder = ExtractFileDir(program, false);
 
     uint32_t now = Platform::GetWindowSystem().Clock().NowMs();
     mConstructTick = now;
@@ -61,6 +68,7 @@ TeskAppBase::TeskAppBase()
 TeskAppBase::~TeskAppBase()
 {
     ShutdownBody();
+    ConfirmHardwareAcceleration();
     // The loader may still use anything deleted below.
     WaitForLoadingThread();
 
@@ -88,6 +96,7 @@ TeskAppBase::~TeskAppBase()
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    DeleteOverlayImages();
 
     for (auto& [key, record] : mSharedImageMap)
         delete record.mImage;
@@ -271,9 +280,40 @@ void TeskAppBase::ShutdownBody()
         mCursorThread->Join();
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
+    if (mHWnd != nullptr)
+        Platform::GetWindowSystem().ShowAppWindow(mHWnd, SW_HIDE);
     RestoreDisplaySettings();
     if (mSettingsRead)
         WriteSettings();
+    ImageLib::FreeJ2KCodec();
+}
+
+void TeskAppBase::ConfirmHardwareAcceleration()
+{
+    if (!m3DChangedThisSession || mIsScreenSaver)
+        return;
+    bool stored = false;
+    if (ReadSettingBoolean("Is3D", stored) || Is3DRecommended())
+    {
+        WriteSettingBoolean("Is3D", Is3D());
+        return;
+    }
+    if (!Is3D())
+        return;
+    std::string caption =
+        mPublisherName + " " +
+        GetStringOrDefault("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+    std::string text = GetStringOrDefault(
+        "HARDWARE_ACCEL_SWITCHED_ON",
+        "Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower "
+        "performance, it "
+        "should be switched off.\r\nWould you like to keep Hardware Acceleration switched on?");
+    int answer = Platform::GetWindowSystem().ShowMessageBox(nullptr, WidenString(text), WidenString(caption),
+                                                            MB_ICONQUESTION | MB_YESNO);
+    bool keep = answer == IDYES;
+    mDDInterface->mIs3D = keep;
+    if (keep)
+        WriteSettingBoolean("Is3D", true);
 }
 
 void TeskAppBase::UpdateFocus()

@@ -227,6 +227,18 @@ public:
     void DrawFpsOverlay();
     void DrawMouseOverlay(int x, int y);
     void DrawDemoTimeOverlay();
+    // The next frames-per-second read-out shows 0 and starts counting afresh.
+    void RestartFpsOverlay();
+    // Puts the overlay images on the screen image, bottom right (DrawFrame, after the widgets).
+    void DrawOverlayImages();
+    void DeleteOverlayImages();
+
+    // Screenshots, image dump and video statistics.
+    void TakeScreenshot();
+    void DumpImages();
+    void ShowVideoStats();
+    // The text of the video statistics box.
+    std::string GetVideoStatsText();
 
     // Screen-saver mode and the idle watcher.
     bool ScreenSaverFilterMessage(LRESULT* result, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -491,6 +503,7 @@ public:
 
 private:
     void ShutdownBody();
+    void ConfirmHardwareAcceleration();
     void CheckDemoThread();
     void ApplyActivation();
     void DemoWriteRecordHeader(bool shortRecord, int id);
@@ -526,6 +539,7 @@ private:
     bool WidgetsUpdateFrame();
     void WidgetsUpdateFrameFraction(float fraction);
     bool WidgetsDrawScreen();
+    bool WidgetsIsKeyDown(int key);
     void WidgetsMarkAllDirty();
     void WidgetsSetScreenImage(Image* image);
     void WidgetsSystemColorsChanged();

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "PlatformSystem.h"
+#include "ScreenSaverState.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
 #include "WindowSystem.h"

@@ -398,6 +398,7 @@ bool TeskAppBase::DrawFrame()
         mDrawTime += duration;
         mWidgetDrawTime += duration;
         ++mWidgetDrawCount;
+        DrawOverlayImages();
 
         if (mWaitForVSync && mInWindow && mSleepForVSync)
         {

@@ -24,6 +24,11 @@ bool TeskAppBase::WidgetsDrawScreen()
     return mWidgetManager != nullptr && mWidgetManager->DrawScreen();
 }
 
+bool TeskAppBase::WidgetsIsKeyDown(int key)
+{
+    return mWidgetManager != nullptr && key >= 0 && key < 255 && mWidgetManager->mKeyDown[key];
+}
+
 void TeskAppBase::WidgetsMarkAllDirty()
 {
     if (mWidgetManager != nullptr)

@@ -17,8 +17,6 @@ bool gLeakReportEnabled = false;
 namespace
 {
 
-LeakTracker gLeakTracker;
-
 std::string WithCarriageReturns(const std::string& text)
 {
     std::string out;
@@ -80,8 +78,8 @@ void WriteLeakReport()
     for (const auto& entry : gLeakTracker.gLeakAllocations)
     {
         const LeakRecord& record = entry.second;
-        std::snprintf(line, sizeof(line), "%s(%d) : Leak %d byte%s\n", record.mFile, record.mLine, record.mSize,
-                      record.mSize > 1 ? "s" : "");
+        std::snprintf(line, sizeof(line), "%s(%d) : Leak %d byte%s\n", record.mFile, record.mLine,
+                      record.mSize, record.mSize > 1 ? "s" : "");
         report += line;
         total += record.mSize;
     }

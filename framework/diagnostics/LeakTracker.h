@@ -34,6 +34,7 @@ void LeakTrackerAdd(void* address, int size, const char* file, int line);
 void LeakTrackerRemove(void* address);
 void WriteLeakReport();
 
+extern LeakTracker gLeakTracker;
 extern bool gLeakTrackerEnabled;
 extern bool gLeakReportEnabled;
 

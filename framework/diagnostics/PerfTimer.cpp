@@ -5,8 +5,6 @@
 namespace Tesk
 {
 
-PerfTimer gPerfTimer;
-
 void PerfTimer::Start()
 {
     mRunning = true;

@@ -9,9 +9,7 @@
 namespace Tesk
 {
 
-std::vector<ProfilerSample> gProfilerSamples;
 int gProfilerSampleCount = 0;
-std::map<const char*, ProfilerSection, ProfilerSectionNameLess> gProfilerSections;
 bool gProfilerRunning = false;
 int gProfilerOpenSections = 0;
 uint64_t gProfilerStartTicks = 0;

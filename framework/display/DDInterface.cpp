@@ -15,7 +15,6 @@ namespace Tesk
 {
 
 bool gRGBOrder = false;
-std::string gLastD3DError;
 bool gD3DNotWorking = false;
 D3DTesterFactory gMakeD3DTester = nullptr;
 

@@ -3,8 +3,6 @@
 namespace Tesk
 {
 
-MersenneTwister gRandom;
-
 MersenneTwister::MersenneTwister()
 {
     Seed(DEFAULT_SEED);

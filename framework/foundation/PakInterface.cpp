@@ -67,8 +67,6 @@ size_t WorkingFolderPrefix(const char* path)
 
 } // namespace
 
-PakInterface* gPakInterface = new PakInterface();
-
 PakArchive::PakArchive() = default;
 PakArchive::~PakArchive() = default;
 PakFindHandle::PakFindHandle() = default;

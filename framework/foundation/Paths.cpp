@@ -8,8 +8,6 @@
 namespace Tesk
 {
 
-std::string gAppDataFolder;
-
 namespace
 {
 

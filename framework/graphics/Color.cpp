@@ -3,9 +3,6 @@
 namespace Tesk
 {
 
-const Color Color::White(255, 255, 255, 255);
-const Color Color::Black(0, 0, 0, 255);
-
 namespace
 {
 // Out-of-range writable indexing lands here, never outside a colour.

@@ -8,8 +8,6 @@
 namespace Tesk
 {
 
-Image gEmptyImage;
-
 Graphics::Graphics(Image* image)
 {
     mDestImage = image != nullptr ? image : &gEmptyImage;

@@ -16,8 +16,6 @@ namespace
 {
 
 // Shared by every font's string drawing; guarded by gImageFontLock.
-std::recursive_mutex gImageFontLock;
-RenderCommand gImageFontCommandPool[ImageFont::kMaxRenderCommands];
 RenderCommand* gRenderHead[256];
 RenderCommand* gRenderTail[256];
 

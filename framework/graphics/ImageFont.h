@@ -5,6 +5,7 @@
 #include "Rect.h"
 
 #include <list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -88,5 +89,9 @@ private:
     // The factor a layer's values are scaled by at this font's point size and scale.
     double LayerScale(const FontLayer& layer) const;
 };
+
+// Shared by every font's string drawing: the pool of glyph draws and the lock over it.
+extern std::recursive_mutex gImageFontLock;
+extern RenderCommand gImageFontCommandPool[ImageFont::kMaxRenderCommands];
 
 } // namespace Tesk

@@ -15,11 +15,6 @@
 namespace Tesk
 {
 
-std::string gDialogYesLabel = "YES";
-std::string gDialogNoLabel = "NO";
-std::string gDialogOkLabel = "OK";
-std::string gDialogCancelLabel = "CANCEL";
-
 int gDialogColors[7][3] = {{255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255},
                            {255, 255, 255}, {80, 80, 80},  {255, 255, 255}};
 

@@ -2,6 +2,7 @@
 #include "KivFile.h"
 #include "SceneObject.h"
 #include "SceneObjectKind.h"
+#include "SceneTriangles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace Tesk
 namespace
 {
 
-constexpr int kMaxTriangles = 1000;
+constexpr int kMaxTriangles = kSceneMaxTriangles;
 constexpr int kMaxCells = kMaxTriangles / 2;
 // With columns x rows <= kMaxCells, a grid has at most (kMaxCells + 1) x 2 points.
 constexpr int kMaxGridPoints = (kMaxCells + 1) * 2;
@@ -24,8 +25,6 @@ constexpr float kDepthCentreY = 384.0f;
 constexpr float kDepthSplitX = 640.0f;
 constexpr float kRainGrey = 120.0f;
 
-// Scratch of the lit grids: one frame's triangles, never allocated per frame.
-TriVertex gSceneTriangleVertices[kMaxTriangles][3];
 TriVertex gGridPoints[kMaxGridPoints];
 
 enum Corner

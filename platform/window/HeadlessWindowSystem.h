@@ -82,7 +82,7 @@ public:
     bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) override;
 
     // Injected input. Mouse positions are in the client coordinates of `window`.
-    void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void InjectMouseMove(HWND window, int x, int y);
     void InjectMouseButton(HWND window, UINT message, int x, int y);
     void InjectWheel(HWND window, int delta);
@@ -99,6 +99,11 @@ public:
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return mMessageBoxes; }
     HWND CaptureWindow() const { return mCapture; }
     bool IsWindow(HWND window) const { return Find(window) != nullptr; }
+    bool IsVisible(HWND window) const
+    {
+        Window* record = Find(window);
+        return record != nullptr && record->visible;
+    }
 
     struct Frame
     {

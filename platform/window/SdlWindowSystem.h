@@ -59,6 +59,10 @@ public:
     void ShowAppWindow(HWND window, int command) override;
     HWND GetActiveWindow() override;
     void RaiseWindow(HWND window) override { ShowAppWindow(window, SW_RESTORE); }
+    void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        mQueue.Post(MSG{window, message, wParam, lParam});
+    }
 
     HCURSOR LoadSystemCursor(int id) override;
     HCURSOR CreateMaskCursor(const uint8_t* andMask, const uint8_t* xorMask, int width, int height, int hotX,

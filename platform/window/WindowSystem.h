@@ -108,6 +108,9 @@ public:
     virtual void WarpPointer(HWND window, int x, int y) = 0;
     virtual bool IsPointerInside(HWND window) = 0;
     virtual bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) = 0;
+
+    // Queues a message for `window`; the message pump delivers it after what is already queued.
+    virtual void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 // The backend in use. Until one is installed it is a headless backend on the real clock.

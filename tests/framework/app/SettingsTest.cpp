@@ -8,6 +8,7 @@
 #include "PlatformFiles.h"
 #include "ProfileStore.h"
 #include "Registry.h"
+#include "ScopedUserHome.h"
 #include "TempDir.h"
 
 namespace
@@ -16,28 +17,13 @@ namespace
 class SettingsTest : public ::testing::Test
 {
 protected:
-    SettingsTest()
-    {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        mOldHome = old != nullptr ? old : "";
-        setenv("XDG_DATA_HOME", mHome.Path().c_str(), 1);
-        app.mProductName = "SettingsTestProduct";
-        // The store carries values from one settings operation to the next, also across tests.
-        Tesk::gSettingsStore = Tesk::ProfileStore();
-    }
-    ~SettingsTest() override { setenv("XDG_DATA_HOME", mOldHome.c_str(), 1); }
+    SettingsTest() { app.mProductName = "SettingsTestProduct"; }
 
     std::string SettingsFile() const { return mHome.Path() + "/Quenrow/SettingsTestProduct/settings.dat"; }
 
-    Tesk::ProfileStore StoredFile() const
-    {
-        Tesk::ProfileStore store;
-        store.Load(SettingsFile().c_str());
-        return store;
-    }
+    Tesk::ProfileStore StoredFile() const { return mHome.StoredSettings("SettingsTestProduct"); }
 
-    TeskTest::TempDir mHome;
-    std::string mOldHome;
+    TeskTest::ScopedUserHome mHome;
     TeskTest::HeadlessBackend backend;
     Tesk::TeskAppBase app;
 };

@@ -73,3 +73,13 @@ TEST(ProgramFolderTest, IsTheFolderOfThisTestBinary)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ProgramFolderTest, ThePathIsTheFolderAndTheBinaryName)
+{
+    EXPECT_EQ(Platform::GetProgramPath(), Platform::GetProgramFolder() + "test_platform_system");
+}
+
+} // namespace

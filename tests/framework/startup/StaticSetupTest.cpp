@@ -1,0 +1,66 @@
+// What the process finds built before main. This binary only reads the shared objects, so every
+// test sees them as they were at entry.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Color.h"
+#include "Dialog.h"
+#include "Graphics.h"
+#include "Image.h"
+#include "LeakTracker.h"
+#include "MersenneTwister.h"
+#include "PakInterface.h"
+#include "Paths.h"
+#include "PerfTimer.h"
+#include "TempDir.h"
+
+TEST(StaticSetupTest, ThePakInterfaceIsPublishedBeforeMain)
+{
+    ASSERT_NE(Tesk::gPakInterface, nullptr);
+    EXPECT_EQ(Tesk::GetPakInterface(), Tesk::gPakInterface);
+}
+
+TEST(StaticSetupTest, TheRandomGeneratorStartsFromItsDefaultSeed)
+{
+    Tesk::MersenneTwister atEntry = Tesk::gRandom;
+    Tesk::MersenneTwister seeded(4357);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(atEntry.NextInt(), seeded.NextInt()) << "draw " << i;
+}
+
+TEST(StaticSetupTest, SharedTextsAndColoursHaveTheirFirstValues)
+{
+    EXPECT_EQ(Tesk::GetAppDataFolder(), "");
+    EXPECT_EQ(Tesk::gDialogYesLabel, "YES");
+    EXPECT_EQ(Tesk::gDialogNoLabel, "NO");
+    EXPECT_EQ(Tesk::gDialogOkLabel, "OK");
+    EXPECT_EQ(Tesk::gDialogCancelLabel, "CANCEL");
+    EXPECT_EQ(Tesk::Color::Black.ToARGB(), 0xFF000000u);
+    EXPECT_EQ(Tesk::Color::White.ToARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(Tesk::gEmptyImage.GetWidth(), 0);
+    EXPECT_EQ(Tesk::gEmptyImage.GetHeight(), 0);
+    EXPECT_FALSE(Tesk::gPerfTimer.mRunning);
+    EXPECT_EQ(Tesk::gPerfTimer.mDuration, 0.0);
+}
+
+// The tracker's report is its exit action: a process that ends normally with reporting on writes
+// the allocations still recorded.
+TEST(StaticSetupTest, TheLeakReportIsWrittenAtExit)
+{
+    TeskTest::TempDir dir;
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.Path().c_str()) != 0)
+                std::_Exit(3);
+            Tesk::gLeakReportEnabled = true;
+            static char block[24];
+            Tesk::LeakTrackerAdd(block, 24, "StillHere.cpp", 7);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string report = TeskTest::ReadFileBytes(dir.File("mem_leaks.txt"));
+    EXPECT_NE(report.find("StillHere.cpp(7) : Leak 24 bytes"), std::string::npos) << report;
+}

@@ -1,5 +1,4 @@
 #include "TextureStats.h"
-#include "TweakableValues.h"
 
 #include "MemoryImage.h"
 
@@ -9,21 +8,9 @@ namespace Tesk
 namespace
 {
 
-TweakableReloader gTweakableReloader = nullptr;
 TextureStatsReader gTextureStatsReader = nullptr;
 
 } // namespace
-
-void SetTweakableReloader(TweakableReloader reader)
-{
-    gTweakableReloader = reader;
-}
-
-bool ReloadTweakables(bool* ran)
-{
-    *ran = gTweakableReloader != nullptr;
-    return *ran && gTweakableReloader();
-}
 
 void SetTextureStatsReader(TextureStatsReader reader)
 {

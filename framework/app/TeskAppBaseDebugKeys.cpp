@@ -1,9 +1,9 @@
 // The developer keys. The system's menu-command sound that a successful Alt+R reload plays on
 // other systems has no counterpart here, so a reload is silent.
+#include "ModVal.h"
 #include "SectionProfiler.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
-#include "TweakableValues.h"
 #include "WindowTypes.h"
 
 namespace Tesk
@@ -20,8 +20,7 @@ bool TeskAppBase::DebugKeyDown(int key)
     case 'R':
         if (alt)
         {
-            bool ran = false;
-            if (!ReloadTweakables(&ran) && ran)
+            if (!ReparseModValues())
                 WidgetsClearKeysDown();
         }
         return false;

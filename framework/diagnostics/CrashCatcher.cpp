@@ -8,7 +8,7 @@
 namespace Tesk
 {
 
-bool gCrashStartsReportProcess = true;
+bool gCrashStartsReportProcess = false;
 
 namespace
 {

@@ -46,8 +46,8 @@ void ApplyMapFileSymbols(std::string& report);
 // Writes the report and a line feed to "crash.txt" in the working folder; failures are silent.
 void WriteCrashFile(const std::string& report);
 
-// Where the report, title and demo path go to the clean process, and whether the next crash also
-// starts it (tests of the handler turn that off).
+// Whether a crash starts this program again in report mode ("-crashreport <hand-over file>"):
+// only a program that handles that argument turns it on.
 extern bool gCrashStartsReportProcess;
 
 } // namespace Tesk

@@ -10,18 +10,9 @@
 namespace Tesk
 {
 
-std::string gCrashErrorTitle;
-std::string gCrashErrorText;
-std::string gCrashUserText;
-std::string gCrashReportHost;
 bool gAllowCrashUpload = true;
-std::string gCrashDemoFilePath;
 bool gCrashHasDemoFile = false;
 bool gShowCrashWindow = true;
-std::wstring gCrashHeaderText = L"An unexpected error has occured!";
-std::wstring gCrashSubmitPromptText =
-    L"Please help out by providing as much information as you can about this crash.";
-std::wstring gCrashConnectFailedText = L"Failed to connect to server.";
 
 namespace
 {

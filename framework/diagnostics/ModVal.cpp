@@ -10,7 +10,6 @@ extern "C" char __stop_tesk_modval[] __attribute__((weak));
 namespace Tesk
 {
 
-std::map<std::string, int> gModValConstants;
 int64_t gModValLastWriteTime = 0;
 
 namespace

@@ -4,6 +4,8 @@
 // tracker reports after everything built after it is already gone, so none of that is listed.
 
 #include "Color.h"
+#include "CrashCatcher.h"
+#include "CrashReportState.h"
 #include "D3DInterface.h"
 #include "Dialog.h"
 #include "Graphics.h"
@@ -11,6 +13,7 @@
 #include "ImageFont.h"
 #include "LeakTracker.h"
 #include "MersenneTwister.h"
+#include "ModVal.h"
 #include "PakInterface.h"
 #include "Paths.h"
 #include "PerfTimer.h"
@@ -32,16 +35,27 @@ std::string gLastD3DError;
 Image gEmptyImage;
 std::recursive_mutex gImageFontLock;
 RenderCommand gImageFontCommandPool[ImageFont::kMaxRenderCommands];
+CrashCatcher gCrashCatcher;
 PerfTimer gPerfTimer;
 std::string gDialogYesLabel = "YES";
 std::string gDialogNoLabel = "NO";
 std::string gDialogOkLabel = "OK";
 std::string gDialogCancelLabel = "CANCEL";
+std::string gCrashErrorTitle;
+std::string gCrashErrorText;
+std::string gCrashUserText;
+std::string gCrashDemoFilePath;
+std::wstring gCrashHeaderText = L"An unexpected error has occured!";
+std::string gCrashReportHost;
+std::wstring gCrashSubmitPromptText =
+    L"Please help out by providing as much information as you can about this crash.";
+std::wstring gCrashConnectFailedText = L"Failed to connect to server.";
 std::map<const char*, ProfilerSection, ProfilerSectionNameLess> gProfilerSections;
 std::vector<ProfilerSample> gProfilerSamples;
 LeakTracker gLeakTracker;
 MersenneTwister gRandom;
 std::string gAppDataFolder;
+std::map<std::string, int> gModValConstants;
 PakInterface* gPakInterface = new PakInterface();
 
 } // namespace Tesk

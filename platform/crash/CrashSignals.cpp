@@ -136,6 +136,36 @@ void Deliver(CrashEvent& event)
         handler(event);
 }
 
+// After the report the fault goes on to whoever handled it before (a sanitizer, say), as an
+// unhandled exception went on to the next filter; with no one, to the default action.
+void PassOn(int signal, siginfo_t* info, void* context)
+{
+    for (int i = 0; i < kSignalCount; ++i)
+    {
+        if (kSignals[i] != signal)
+            continue;
+        const struct sigaction& previous = gPrevious[i];
+        if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr)
+        {
+            previous.sa_sigaction(signal, info, context);
+            return;
+        }
+        if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL &&
+            previous.sa_handler != SIG_IGN)
+        {
+            previous.sa_handler(signal);
+            return;
+        }
+    }
+    struct sigaction fallback
+    {
+    };
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
 void OnSignal(int signal, siginfo_t* info, void* context)
 {
     CrashEvent event{};
@@ -146,14 +176,7 @@ void OnSignal(int signal, siginfo_t* info, void* context)
     event.threadId = ThreadId();
     FormatRegisters(user, event.registers, sizeof(event.registers));
     Deliver(event);
-    // End by the fault's own default action.
-    struct sigaction fallback
-    {
-    };
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
-    raise(signal);
-    _exit(128 + signal);
+    PassOn(signal, info, context);
 }
 
 void OnTerminate()

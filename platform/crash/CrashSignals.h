@@ -5,6 +5,7 @@
 //
 //   InstallCrashHandler(h)      h is called once, on the faulting thread, for the first fault;
 //                               a fault while h runs ends the process at once. When h returns the
+//                               fault goes on to the handler that was there before, else the
 //                               process ends by the fault's default action.
 //   RemoveCrashHandler()        puts the previous handlers back
 //   PrepareThreadForCrashes()   gives the calling thread its alternate signal stack (every thread

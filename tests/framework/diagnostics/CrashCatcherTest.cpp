@@ -46,6 +46,14 @@ int CrashInChild(const std::string& folder, const std::function<void()>& body)
     return status;
 }
 
+// The fault goes on to the handler that was there before (a sanitizer's, which ends the process
+// with its own report), or ends the process by its signal.
+bool EndedByTheFault(int status)
+{
+    return WIFSIGNALED(status) ||
+           (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 91);
+}
+
 __attribute__((noinline)) void WriteToLowAddress()
 {
     // Not null: the undefined-behaviour checker would stop a null store before it faults.
@@ -63,31 +71,22 @@ struct FaultCase
 {
     const char* what;
     std::function<void()> body;
-    int signal;
     const char* firstLineStart;
 };
 
 TEST(CrashCatcher, EachFaultLeavesAReportNamingIt)
 {
     FaultCase cases[] = {
-        {"write", WriteToLowAddress, SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address "},
-        {"divide", DivideByZero, SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address "},
-        {"abort", [] { abort(); }, SIGABRT, "Unknown exception: (code 0x40000015) at address "},
-        {"terminate", [] { std::terminate(); }, 0, "Unknown exception: (code 0xe06d7363) at address "},
+        {"write", WriteToLowAddress, "Exception: Access Violation (code 0xc0000005) at address "},
+        {"divide", DivideByZero, "Exception: Integer Divide by Zero (code 0xc0000094) at address "},
+        {"abort", [] { abort(); }, "Unknown exception: (code 0x40000015) at address "},
+        {"terminate", [] { std::terminate(); }, "Unknown exception: (code 0xe06d7363) at address "},
     };
     for (const FaultCase& c : cases)
     {
         TeskTest::TempDir dir;
         int status = CrashInChild(dir.Path(), c.body);
-        if (c.signal != 0)
-        {
-            ASSERT_TRUE(WIFSIGNALED(status)) << c.what << " status " << status;
-            EXPECT_EQ(WTERMSIG(status), c.signal) << c.what;
-        }
-        else
-        {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.what << " status " << status;
-        }
+        EXPECT_TRUE(EndedByTheFault(status)) << c.what << " status " << status;
         std::string report = ReadFile(dir.File("crash.txt"));
         ASSERT_EQ(report.rfind(c.firstLineStart, 0), 0u) << c.what << "\n" << report;
         size_t firstEnd = report.find("\r\n");
@@ -112,7 +111,7 @@ TEST(CrashCatcher, TheFaultingFunctionIsInTheProgramsOwnModule)
 {
     TeskTest::TempDir dir;
     int status = CrashInChild(dir.Path(), WriteToLowAddress);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(EndedByTheFault(status)) << status;
     std::string report = ReadFile(dir.File("crash.txt"));
     EXPECT_NE(report.find("Module: test_framework_diagnostics\r\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("Logical Address: 0000:"), std::string::npos) << report;
@@ -266,7 +265,6 @@ TEST(CrashReport, TheApplicationsDemoIsClosedAndItsLinesAdded)
     event.code = 0xC0000005;
     event.address = reinterpret_cast<uint64_t>(&WriteToLowAddress);
     HandleCrash(event);
-    gCrashStartsReportProcess = true;
     alarm(0);
     EXPECT_TRUE(gCrashHasDemoFile);
     EXPECT_EQ(gCrashDemoFilePath, dir.File("run.dmo"));

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Color.h"
+#include "CrashReportState.h"
 #include "Dialog.h"
 #include "Graphics.h"
 #include "Image.h"
@@ -42,6 +44,9 @@ TEST(StaticSetupTest, SharedTextsAndColoursHaveTheirFirstValues)
     EXPECT_EQ(Tesk::Color::White.ToARGB(), 0xFFFFFFFFu);
     EXPECT_EQ(Tesk::gEmptyImage.GetWidth(), 0);
     EXPECT_EQ(Tesk::gEmptyImage.GetHeight(), 0);
+    EXPECT_EQ(Tesk::gCrashHeaderText, L"An unexpected error has occured!");
+    EXPECT_EQ(Tesk::gCrashConnectFailedText, L"Failed to connect to server.");
+    EXPECT_EQ(Tesk::gCrashReportHost, "");
     EXPECT_FALSE(Tesk::gPerfTimer.mRunning);
     EXPECT_EQ(Tesk::gPerfTimer.mDuration, 0.0);
 }
@@ -63,4 +68,23 @@ TEST(StaticSetupTest, TheLeakReportIsWrittenAtExit)
         ::testing::ExitedWithCode(0), "");
     std::string report = TeskTest::ReadFileBytes(dir.File("mem_leaks.txt"));
     EXPECT_NE(report.find("StillHere.cpp(7) : Leak 24 bytes"), std::string::npos) << report;
+}
+
+// A fault before anything of the program ran still leaves its report.
+TEST(StaticSetupTest, TheCrashCatcherIsInPlaceBeforeMain)
+{
+    TeskTest::TempDir dir;
+    auto ended = [](int status) {
+        return !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3);
+    };
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.Path().c_str()) != 0)
+                std::_Exit(3);
+            *reinterpret_cast<volatile int*>(16) = 1;
+            std::_Exit(0);
+        },
+        ended, "");
+    std::string report = TeskTest::ReadFileBytes(dir.File("crash.txt"));
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << report;
 }

@@ -15,6 +15,8 @@ namespace Program
 namespace
 {
 
+constexpr std::uint32_t kFrameMs = 10;
+
 // Whole decimal from text, the rest of it in end; false for no digits or a value out of range.
 bool ReadNumber(const char* text, int& out, const char** end)
 {
@@ -72,10 +74,12 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::
             options.shots.emplace_back();
             read = ParseShot(value, options.shots.back());
         }
-        else if (std::strcmp(argument, "--move") == 0 && value != nullptr)
+        else if ((std::strcmp(argument, "--move") == 0 || std::strcmp(argument, "--click") == 0) &&
+                 value != nullptr)
         {
             options.moves.emplace_back();
             read = ParseMove(value, options.moves.back());
+            options.moves.back().click = argument[2] == 'c';
         }
         if (!read)
         {
@@ -88,6 +92,69 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::
     return true;
 }
 
+namespace
+{
+
+// The game on a stepped clock. Frames are counted in every step, including the steps of nested
+// loops (the hand-over from the title screen, modal dialogs), so that shots and moves happen at
+// their frame wherever the game is: a step that leaves the clock where it was moves it on by a
+// millisecond, and every 10 ms ends a frame.
+class SteppedGameApp : public Tesk::GameApp
+{
+public:
+    SteppedGameApp(const HeadlessOptions& options, Platform::SteppedClock& clock,
+                   Platform::HeadlessWindowSystem& windows)
+        : mOptions(options), mClock(clock), mWindows(windows), mStart(clock.NowMs())
+    {
+    }
+
+    bool ProcessStep(bool* updated) override
+    {
+        const std::uint32_t before = mClock.NowMs();
+        bool running = GameApp::ProcessStep(updated);
+        if (mClock.NowMs() == before)
+            mClock.Advance(1);
+        while (mFrame <= mOptions.frames &&
+               mClock.NowMs() - mStart >= static_cast<std::uint32_t>(mFrame) * kFrameMs)
+            EndFrame();
+        if (mFrame > mOptions.frames && !mShutdown)
+            Shutdown();
+        return running;
+    }
+
+    int mFailures = 0;
+
+private:
+    void EndFrame()
+    {
+        for (const HeadlessShot& shot : mOptions.shots)
+            if (shot.frame == mFrame && !WriteShot(mWindows.LastFrame(), shot.path))
+            {
+                std::fprintf(stderr, "cannot write the picture %s\n", shot.path.c_str());
+                ++mFailures;
+            }
+        ++mFrame;
+        for (const HeadlessMove& move : mOptions.moves)
+            if (move.frame == mFrame)
+            {
+                mWindows.InjectMouseMove(mHWnd, move.x, move.y);
+                if (move.click)
+                {
+                    mWindows.InjectMouseButton(mHWnd, WM_LBUTTONDOWN, move.x, move.y);
+                    mWindows.InjectMouseButton(mHWnd, WM_LBUTTONUP, move.x, move.y);
+                }
+            }
+    }
+
+    const HeadlessOptions& mOptions;
+    Platform::SteppedClock& mClock;
+    Platform::HeadlessWindowSystem& mWindows;
+    std::uint32_t mStart;
+    int mFrame = 1;
+};
+
+} // namespace
+
 int RunHeadless(const HeadlessOptions& options)
 {
     Platform::SteppedClock clock;
@@ -95,35 +162,18 @@ int RunHeadless(const HeadlessOptions& options)
     Platform::SetWindowSystem(&windows);
     int failures = 0;
     {
-        auto app = std::make_unique<Tesk::GameApp>();
+        auto app = std::make_unique<SteppedGameApp>(options, clock, windows);
         app->Init();
         app->StartLoadingThread();
         windows.ShowAppWindow(app->mHWnd, SW_SHOW);
-        for (int frame = 1; frame <= options.frames && !app->mShutdown; ++frame)
+        while (!app->mShutdown)
         {
-            for (const HeadlessMove& move : options.moves)
-                if (move.frame == frame)
-                    windows.InjectMouseMove(app->mHWnd, move.x, move.y);
-            // One frame: steps until the next picture is presented; the clock moves on by a
-            // millisecond whenever a step is left waiting.
-            const int presented = windows.PresentCount();
-            for (int step = 0; windows.PresentCount() == presented && !app->mShutdown && step < 100000;
-                 ++step)
-            {
-                if (app->mShutdownRequested)
-                    app->Shutdown();
-                else
-                    app->ProcessStep(nullptr);
-                clock.Advance(1);
-            }
-            for (const HeadlessShot& shot : options.shots)
-                if (shot.frame == frame && !WriteShot(windows.LastFrame(), shot.path))
-                {
-                    std::fprintf(stderr, "cannot write the picture %s\n", shot.path.c_str());
-                    ++failures;
-                }
+            if (app->mShutdownRequested)
+                app->Shutdown();
+            else
+                app->ProcessStep(nullptr);
         }
-        app->Shutdown();
+        failures = app->mFailures;
     }
     Platform::SetWindowSystem(nullptr);
     return failures == 0 ? 0 : 1;

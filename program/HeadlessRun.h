@@ -1,6 +1,7 @@
 #pragma once
-// Runs the game without a display on a stepped clock for a number of frames, writing the screen
-// as PNG at chosen frames and moving the pointer at chosen frames.
+// Runs the game without a display on a stepped clock for a number of frames of 10 ms each,
+// writing the last picture shown as PNG at chosen frames and moving or clicking the pointer at
+// chosen frames.
 
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@ struct HeadlessShot
     std::string path;
 };
 
+// A pointer move, or a left click at the point.
 struct HeadlessMove
 {
     int frame;
     int x;
     int y;
+    bool click = false;
 };
 
 struct HeadlessOptions
@@ -28,7 +31,8 @@ struct HeadlessOptions
     std::vector<HeadlessMove> moves;
 };
 
-// Reads "--frames N", "--shot FRAME:FILE" and "--move FRAME:X,Y" (each shot and move may repeat);
+// Reads "--frames N", "--shot FRAME:FILE", "--move FRAME:X,Y" and "--click FRAME:X,Y" (each shot,
+// move and click may repeat);
 // false with a message on an argument it does not know or cannot read.
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error);
 

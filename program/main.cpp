@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr,
                      "tesk_game: %s\nusage: tesk_game [--frames N [--shot FRAME:FILE]... "
-                     "[--move FRAME:X,Y]...]\n",
+                     "[--move FRAME:X,Y]... [--click FRAME:X,Y]...]\n",
                      error.c_str());
         return 2;
     }

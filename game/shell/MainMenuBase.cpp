@@ -1,5 +1,9 @@
 #include "MainMenuBase.h"
 
+#include "Color.h"
+#include "GameApp.h"
+#include "Graphics.h"
+
 namespace Tesk
 {
 
@@ -7,6 +11,22 @@ namespace
 {
 
 MainMenuFactory gMainMenuFactory = nullptr;
+
+// Shown until a main menu is registered: a black screen under the cursor.
+class EmptyFrontScreen : public MainMenuBase
+{
+public:
+    explicit EmptyFrontScreen(GameApp* app) : mApp(app) {}
+
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(0, 0, 0));
+        g->FillRect(0, 0, mApp->mWidth, mApp->mHeight);
+    }
+
+private:
+    GameApp* mApp;
+};
 
 } // namespace
 
@@ -20,7 +40,7 @@ void SetMainMenuFactory(MainMenuFactory factory)
 
 MainMenuBase* CreateMainMenu(GameApp* app)
 {
-    return gMainMenuFactory != nullptr ? gMainMenuFactory(app) : new MainMenuBase();
+    return gMainMenuFactory != nullptr ? gMainMenuFactory(app) : new EmptyFrontScreen(app);
 }
 
 } // namespace Tesk

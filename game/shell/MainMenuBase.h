@@ -9,13 +9,13 @@ class GameApp;
 class RunningGameView;
 
 // The front screen the Board owns and forwards to: the main menu, which owns the running game.
-// As a class of its own it is the empty front screen shown until a main menu is registered.
+// Until a main menu is registered the Board shows an empty front screen.
 class MainMenuBase : public CEventListener
 {
 public:
     MainMenuBase();
 
-    // Saves the running game and the profile at shutdown; the empty front screen has nothing to save.
+    // Saves the running game and the profile at shutdown; a screen without a game has nothing to save.
     virtual void SaveOnExit() {}
     // The running game, or null while the menu shows.
     virtual RunningGameView* GetRunningGame() { return nullptr; }

@@ -47,28 +47,17 @@ const void* GlobalValue(int id)
     return *kImageGlobals[id - IMAGE_SPLASH_ID];
 }
 
-bool FetchFonts(ResourceManager* manager, std::initializer_list<int> ids)
+// Stores each id's resource in its global, fonts and images alike.
+bool Fetch(ResourceManager* manager, std::initializer_list<int> ids)
 {
     gResourcesChanged = true;
     try
     {
         for (int id : ids)
-            *kFontGlobals[id] = manager->GetFontThrow(kResourceNames[id]);
-    }
-    catch (const ResourceManagerException&)
-    {
-        return false;
-    }
-    return true;
-}
-
-bool FetchImages(ResourceManager* manager, std::initializer_list<int> ids)
-{
-    gResourcesChanged = true;
-    try
-    {
-        for (int id : ids)
-            *kImageGlobals[id - IMAGE_SPLASH_ID] = manager->GetImageThrow(kResourceNames[id]);
+            if (id < IMAGE_SPLASH_ID)
+                *kFontGlobals[id] = manager->GetFontThrow(kResourceNames[id]);
+            else
+                *kImageGlobals[id - IMAGE_SPLASH_ID] = manager->GetImageThrow(kResourceNames[id]);
     }
     catch (const ResourceManagerException&)
     {
@@ -97,18 +86,18 @@ int GetIdByStringId(const char* name)
 
 bool ExtractInitResources(ResourceManager* manager)
 {
-    return FetchFonts(manager, {FONT_CORVANE_ID, FONT_CORVANECREDITS_ID, FONT_CORVANEDIARY_ID,
-                                FONT_CORVANEDIARYSMALL_ID, FONT_CORVANEMEDIUM_ID, FONT_CORVANESMALL_ID});
+    return Fetch(manager, {FONT_CORVANE_ID, FONT_CORVANECREDITS_ID, FONT_CORVANEDIARY_ID,
+                           FONT_CORVANEDIARYSMALL_ID, FONT_CORVANEMEDIUM_ID, FONT_CORVANESMALL_ID});
 }
 
 bool ExtractTitleScreenResources(ResourceManager* manager)
 {
-    return FetchImages(manager, {IMAGE_SPLASH_ID, IMAGE_SPLASH1280_ID});
+    return Fetch(manager, {IMAGE_SPLASH_ID, IMAGE_SPLASH1280_ID});
 }
 
 bool ExtractCORVANEResources(ResourceManager* manager)
 {
-    return FetchImages(manager, {IMAGE_ARROW_ID, IMAGE_FIREWORKS_ID, IMAGE_FLAME_ID, IMAGE_LEAF_ID});
+    return Fetch(manager, {IMAGE_ARROW_ID, IMAGE_FIREWORKS_ID, IMAGE_FLAME_ID, IMAGE_LEAF_ID});
 }
 
 bool ExtractResourcesByName(ResourceManager* manager, const char* group)

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "Folders.h"
+#include "ResourceIds.h"
 #include "StoredPicture.h"
 
 #include <cstdlib>
@@ -77,6 +78,12 @@ HeadlessGame::HeadlessGame(const GameTree& tree)
 HeadlessGame::~HeadlessGame()
 {
     app.reset();
+    // The resource globals outlive the resources by design; the next test's game must not see them.
+    for (int id = 0; id < Tesk::RESOURCE_ID_MAX; ++id)
+        if (Tesk::Image** image = Tesk::GetImageRefById(id))
+            *image = nullptr;
+        else
+            *Tesk::GetFontRefById(id) = nullptr;
     Platform::SetCurrentFolder(previousFolder);
 }
 

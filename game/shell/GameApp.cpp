@@ -53,6 +53,7 @@ GameApp::GameApp(const std::string& programFolder)
     mDebugKeysEnabled = false;
     SetCustomCursors(true);
     TeskAppBase::SetCursor(0);
+    Platform::GetWindowSystem().SetCursor(nullptr);
     mAutoEnable3D = true;
     mColorDepth = 32;
     mVSyncUpdates = true;

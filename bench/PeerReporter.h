@@ -66,3 +66,15 @@ public:
 private:
     std::map<std::string, Figures> mFigures;
 };
+
+// Runs the registered benchmarks with repetitions of pairs interleaved, so that a change of load
+// hits both sides alike.
+inline void RunInterleaved(int argc, char** argv, PeerReporter& reporter)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    benchmark::Initialize(&argc, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}

@@ -5,6 +5,8 @@ namespace Tesk
 
 class Font;
 class Image;
+class MemoryImage;
+class ResourceManager;
 
 // The resources of the manifest that code names directly; each id's global holds the loaded
 // resource (null until its group is extracted).
@@ -42,5 +44,31 @@ extern Image* IMAGE_ARROW;
 const char* GetStringIdById(int id);
 // The id of a manifest name (exact comparison); RESOURCE_ID_MAX for any other name.
 int GetIdByStringId(const char* name);
+
+// Fetch a group's resources into their globals; false at the first one the manifest lacks or that
+// fails to load (those fetched before keep their new values).
+bool ExtractInitResources(ResourceManager* manager);
+bool ExtractTitleScreenResources(ResourceManager* manager);
+bool ExtractCORVANEResources(ResourceManager* manager);
+// The extract function of "Init", "CORVANE" or "TitleScreen" (exact); false for any other name.
+bool ExtractResourcesByName(ResourceManager* manager, const char* group);
+
+// The id whose global holds the resource; RESOURCE_ID_MAX when none. Where several globals hold
+// the same pointer the highest id wins.
+int GetIdByResource(const void* resource);
+int GetIdByImage(const Image* image);
+int GetIdByFont(const Font* font);
+
+// Loads the id's image by name without throwing and stores it in the id's global; null on failure.
+Image* LoadImageById(ResourceManager* manager, int id);
+// Replaces the named image in the manager and stores it in the id's global.
+void ReplaceImageById(ResourceManager* manager, int id, MemoryImage* image);
+
+// The value of an id's global (null for an id of the other kind or outside the table), and the
+// global's address.
+Image* GetImageById(int id);
+Font* GetFontById(int id);
+Image** GetImageRefById(int id);
+Font** GetFontRefById(int id);
 
 } // namespace Tesk

@@ -27,7 +27,8 @@ One statement per line, words separated by blanks; a line whose first word start
   background FILE        optional PNG written as NAME_bg.png, drawn behind everything
   object NAME            starts an object; objects are drawn in file order, the last on
                          top. NAME is 1 to 32 bytes, layer prefix included; objects may
-                         share a name (they share its frames).
+                         share a name (they share its frames). A NAME of several words
+                         keeps them one blank apart ("OK_Unpressed copy").
     at X Y               centre in scene pixels (default 0 0)
     frames FILE...       the PNG pictures of NAME's frame sequence; given once per name
     box W H [RRGGBBAA]   one W x H frame (1 to 4096) of one colour instead of pictures,
@@ -239,19 +240,23 @@ std::string Parser::Line(int number, const std::vector<std::string>& words)
     }
     if (keyword == "object")
     {
-        if (std::string e = Expect(words, 1); !e.empty())
-            return e;
-        if (words[1].size() > kMaxNameLength)
-            return "object name '" + words[1] + "' is longer than 32 bytes";
-        if (!mNameIndex.contains(words[1]))
+        if (words.size() < 2)
+            return Expect(words, 1);
+        // A name of several words keeps them, one blank apart.
+        std::string name = words[1];
+        for (std::size_t i = 2; i < words.size(); ++i)
+            name += " " + words[i];
+        if (name.size() > kMaxNameLength)
+            return "object name '" + name + "' is longer than 32 bytes";
+        if (!mNameIndex.contains(name))
         {
-            mNameIndex[words[1]] = mOut.names.size();
-            mOut.names.push_back({words[1], number, {}, false});
+            mNameIndex[name] = mOut.names.size();
+            mOut.names.push_back({name, number, {}, false});
         }
         ObjectDescription object;
         object.line = number;
         object.frameLine = number;
-        object.name = words[1];
+        object.name = name;
         mOut.objects.push_back(object);
         return {};
     }

@@ -287,6 +287,27 @@ TEST(SceneCompiler, BoxColourFillsItsFrame)
     EXPECT_EQ(sheet->GetBits()[b.y1 * sheet->GetWidth() + b.x1] >> 24, 0u);
 }
 
+TEST(SceneCompiler, ANameOfSeveralWordsKeepsThemOneBlankApart)
+{
+    TeskTest::TempDir dir;
+    std::string errors;
+    ASSERT_EQ(
+        RunCompiler(dir,
+                    "scene m\nobject OK_Unpressed   copy\n  box 2 2\nobject OK_Unpressed copy\n",
+                    errors),
+        0)
+        << errors;
+    SceneTest::WorkingFolder working(dir.File("out"));
+    KivFile scene(nullptr, "m", false);
+    ASSERT_EQ(scene.mObjects.size(), 2u);
+    EXPECT_EQ(scene.FindObjectIndex("OK_Unpressed copy"), 0);
+    EXPECT_EQ(scene.mObjects[0]->mNameId, scene.mObjects[1]->mNameId);
+    EXPECT_NE(RunCompiler(dir, "scene m\nobject " + std::string(20, 'A') + " " + std::string(12, 'B') + "\n",
+                          errors),
+              0);
+    EXPECT_NE(errors.find("longer than 32 bytes"), std::string::npos) << errors;
+}
+
 namespace
 {
 

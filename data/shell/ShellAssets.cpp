@@ -1,0 +1,260 @@
+// Draws the pictures and synthesises the sounds of the demo game's shell: title splashes, the
+// final splash, the small effect pictures, the studio logo, the cursor frames, the button click
+// and the menu tune.
+//
+//   shell_assets TREE FRAMES   pictures and sounds into TREE (Data/, Sounds/, music/), cursor
+//                              frames into FRAMES (beside the scene descriptions)
+#include "Color.h"
+#include "Graphics.h"
+#include "ImageLib.h"
+#include "MemoryImage.h"
+#include "Point.h"
+#include "SoundTestFiles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Tesk::Color;
+using Tesk::Graphics;
+using Tesk::MemoryImage;
+using Tesk::Point;
+
+bool gFailed = false;
+
+void Save(MemoryImage& image, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int count = image.GetWidth() * image.GetHeight();
+    auto* bits = new std::uint32_t[static_cast<std::size_t>(count)];
+    std::copy(image.GetBits(), image.GetBits() + count, bits);
+    Tesk::ImageLib::Image out(image.GetWidth(), image.GetHeight(), bits);
+    if (!Tesk::ImageLib::WritePNG(path, &out))
+    {
+        std::fprintf(stderr, "shell_assets: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+void SaveBytes(const std::string& bytes, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file)
+    {
+        std::fprintf(stderr, "shell_assets: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+int Mix(int a, int b, double t)
+{
+    return static_cast<int>(a + (b - a) * t);
+}
+
+// A night (or dawn) sky over hills with a moon and a row of lit windows: the title splashes.
+void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const Color& moon, bool final)
+{
+    Graphics g(&image);
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    for (int y = 0; y < h; ++y)
+    {
+        double t = static_cast<double>(y) / h;
+        g.SetColor(Color(Mix(top.mRed, bottom.mRed, t), Mix(top.mGreen, bottom.mGreen, t),
+                         Mix(top.mBlue, bottom.mBlue, t)));
+        g.FillRect(0, y, w, 1);
+    }
+    const int moonX = w * 3 / 4;
+    const int moonY = h / 4;
+    const int radius = h / 10;
+    std::vector<Point> disc;
+    for (int i = 0; i < 48; ++i)
+        disc.emplace_back(moonX + static_cast<int>(radius * std::cos(i * M_PI / 24)),
+                          moonY + static_cast<int>(radius * std::sin(i * M_PI / 24)));
+    g.SetColor(moon);
+    g.FillPolygonAA(disc.data(), static_cast<int>(disc.size()), true);
+    // Two ranges of hills.
+    for (int range = 0; range < 2; ++range)
+    {
+        std::vector<Point> hills;
+        hills.emplace_back(0, h);
+        for (int x = 0; x <= w; x += w / 32)
+        {
+            double wave = std::sin(x * (range == 0 ? 0.006 : 0.011) + range) * h / (range == 0 ? 12 : 18);
+            hills.emplace_back(x, h * (range == 0 ? 62 : 74) / 100 + static_cast<int>(wave));
+        }
+        hills.emplace_back(w, h);
+        g.SetColor(range == 0 ? Color(24, 30, 48) : Color(12, 16, 26));
+        g.FillPolygonAA(hills.data(), static_cast<int>(hills.size()), false);
+    }
+    // A house with lit windows on the near hill; the final splash has a banner instead.
+    g.SetColor(Color(8, 10, 16));
+    g.FillRect(w / 5, h * 66 / 100, w / 8, h / 8);
+    g.SetColor(Color(250, 210, 120));
+    for (int i = 0; i < 3; ++i)
+        g.FillRect(w / 5 + w / 80 + i * w / 30, h * 70 / 100, w / 80, h / 40);
+    g.SetColor(final ? Color(200, 170, 110, 220) : Color(255, 255, 255, 40));
+    g.FillRect(w / 4, h / 2 - h / 30, w / 2, h / 15);
+}
+
+void DrawDisc(MemoryImage& image, const Color& colour)
+{
+    Graphics g(&image);
+    const int size = image.GetWidth();
+    std::vector<Point> disc;
+    for (int i = 0; i < 32; ++i)
+        disc.emplace_back(size / 2 + static_cast<int>((size / 2 - 1) * std::cos(i * M_PI / 16)),
+                          size / 2 + static_cast<int>((size / 2 - 1) * std::sin(i * M_PI / 16)));
+    g.SetColor(colour);
+    g.FillPolygonAA(disc.data(), static_cast<int>(disc.size()), true);
+}
+
+void DrawPolygon(MemoryImage& image, const std::vector<Point>& outline, const Color& fill, const Color& edge)
+{
+    Graphics g(&image);
+    g.SetColor(edge);
+    g.FillPolygonAA(outline.data(), static_cast<int>(outline.size()), false);
+    // The fill, one pixel inside the edge towards the shape's centre.
+    int cx = 0;
+    int cy = 0;
+    for (const Point& p : outline)
+    {
+        cx += p.mX;
+        cy += p.mY;
+    }
+    cx /= static_cast<int>(outline.size());
+    cy /= static_cast<int>(outline.size());
+    std::vector<Point> inner;
+    for (const Point& p : outline)
+        inner.emplace_back(p.mX + (p.mX < cx   ? 1
+                                   : p.mX > cx ? -1
+                                               : 0),
+                           p.mY + (p.mY < cy   ? 1
+                                   : p.mY > cy ? -1
+                                               : 0));
+    g.SetColor(fill);
+    g.FillPolygonAA(inner.data(), static_cast<int>(inner.size()), false);
+}
+
+MemoryImage Blank(int width, int height)
+{
+    MemoryImage image;
+    image.Create(width, height);
+    std::fill(image.GetBits(), image.GetBits() + width * height, 0u);
+    image.NotifyBitsChanged();
+    return image;
+}
+
+void DrawCursors(const std::string& frames)
+{
+    const Color white(255, 255, 255);
+    const Color black(0, 0, 0);
+    MemoryImage arrow = Blank(24, 28);
+    DrawPolygon(arrow, {{0, 0}, {0, 22}, {6, 17}, {10, 26}, {14, 24}, {10, 16}, {17, 16}}, white, black);
+    Save(arrow, frames + "/cursor.png");
+    MemoryImage hand = Blank(20, 28);
+    DrawPolygon(hand, {{6, 0}, {10, 0}, {10, 10}, {19, 12}, {19, 27}, {3, 27}, {0, 15}, {6, 14}}, white,
+                black);
+    Save(hand, frames + "/hand.png");
+    MemoryImage magnify = Blank(28, 28);
+    DrawDisc(magnify, Color(0, 0, 0));
+    Graphics g(&magnify);
+    g.SetColor(Color(170, 210, 255, 200));
+    g.FillRect(6, 6, 16, 16);
+    Save(magnify, frames + "/magnify.png");
+}
+
+// A short click: a decaying 1.2 kHz tone.
+std::string ButtonClick()
+{
+    const int rate = 22050;
+    std::vector<float> samples;
+    for (int i = 0; i < rate / 12; ++i)
+        samples.push_back(
+            static_cast<float>(0.5 * std::exp(-i / 300.0) * std::sin(2 * M_PI * 1200 * i / rate)));
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
+// Eight seconds of a slow minor arpeggio over a low drone.
+std::string MenuTune()
+{
+    const int rate = 22050;
+    const double notes[] = {220.0, 261.63, 329.63, 392.0, 329.63, 261.63, 246.94, 293.66};
+    const int noteFrames = rate;
+    std::vector<float> samples;
+    for (int n = 0; n < 8; ++n)
+        for (int i = 0; i < noteFrames; ++i)
+        {
+            double t = static_cast<double>(n * noteFrames + i) / rate;
+            double envelope = std::min(1.0, i / 800.0) * std::exp(-static_cast<double>(i) / noteFrames * 2.5);
+            double note = 0.25 * envelope * std::sin(2 * M_PI * notes[n] * i / rate);
+            double drone = 0.08 * std::sin(2 * M_PI * 110 * t);
+            samples.push_back(static_cast<float>(note + drone));
+        }
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: shell_assets TREE FRAMES\n");
+        return 2;
+    }
+    const std::string tree = argv[1];
+    const std::string images = tree + "/Data/images";
+    const Color nightTop(10, 14, 40);
+    const Color nightBottom(70, 60, 110);
+    const Color dawnTop(60, 40, 80);
+    const Color dawnBottom(230, 150, 90);
+    for (const auto& [name, width, height] :
+         {std::tuple{"splash", 1024, 768}, std::tuple{"splash1280", 1280, 800}})
+    {
+        MemoryImage image = Blank(width, height);
+        DrawSplash(image, nightTop, nightBottom, Color(240, 236, 210), false);
+        Save(image, images + "/" + name + ".png");
+    }
+    for (const auto& [name, width, height] :
+         {std::tuple{"splash_final", 1024, 768}, std::tuple{"splash_final1280", 1280, 800}})
+    {
+        MemoryImage image = Blank(width, height);
+        DrawSplash(image, dawnTop, dawnBottom, Color(255, 230, 170), true);
+        Save(image, images + "/" + name + ".png");
+    }
+    const std::tuple<const char*, Color> small[] = {{"fireworks", Color(255, 200, 80)},
+                                                    {"leaf", Color(90, 160, 60)},
+                                                    {"flame", Color(255, 120, 30)},
+                                                    {"arrow", Color(230, 230, 230)}};
+    for (const auto& [name, colour] : small)
+    {
+        MemoryImage image = Blank(32, 32);
+        DrawDisc(image, colour);
+        Save(image, images + "/" + name + ".png");
+    }
+    MemoryImage logo = Blank(200, 80);
+    {
+        Graphics g(&logo);
+        g.SetColor(Color(200, 170, 110));
+        g.FillRect(0, 0, 200, 80);
+        g.SetColor(Color(40, 30, 60));
+        g.FillRect(6, 6, 188, 68);
+        g.SetColor(Color(200, 170, 110));
+        for (int i = 0; i < 5; ++i)
+            g.FillRect(24 + i * 34, 24, 20, 32);
+    }
+    Save(logo, images + "/quenrow.png");
+    DrawCursors(argv[2]);
+    SaveBytes(ButtonClick(), tree + "/Sounds/BUTTON.ogg");
+    SaveBytes(MenuTune(), tree + "/music/menu.ogg");
+    return gFailed ? 1 : 0;
+}

@@ -1,0 +1,244 @@
+#include "GameApp.h"
+
+#include "Board.h"
+#include "Folders.h"
+#include "ImageFileHelpers.h"
+#include "LanguageFile.h"
+#include "PakFile.h"
+#include "PakInterface.h"
+#include "PlatformSystem.h"
+#include "PlatformThreads.h"
+#include "ResourceIds.h"
+#include "ResourceManager.h"
+#include "ScreenFade.h"
+#include "TitleScreen.h"
+#include "WidgetManager.h"
+#include "WindowSystem.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Tesk
+{
+
+GameApp* gGameApp = nullptr;
+
+GameApp::GameApp() : GameApp(Platform::GetProgramFolder()) {}
+
+GameApp::GameApp(const std::string& programFolder)
+{
+    // The archive is found relative to the folder current at start, before the change below.
+    gPakInterface->AddArchive("main.pak");
+    if (!programFolder.empty())
+        Platform::SetCurrentFolder(programFolder);
+    LoadLanguageFile("Data/Lang/Eng/lang.xml");
+
+    mProductVersion = "1.0";
+    mTitle = GetString("GAME_TITLE");
+    mProductName = "Velmoor";
+    mRegKey = "Quenrow\\Velmoor";
+
+    mWideScreen = true;
+    mStretch = false;
+    ReadSettingBoolean("WideScreen", mWideScreen);
+    ReadSettingBoolean("Stretch", mStretch);
+    int gamma = 50;
+    ReadSettingInteger("Gamma", gamma);
+    mGamma = gamma / 100.0f;
+
+    mWidth = mWideScreen ? 1280 : 1024;
+    mHeight = mWideScreen ? 800 : 768;
+    mIsWindowed = false;
+    mDebugKeysEnabled = false;
+    SetCustomCursors(true);
+    TeskAppBase::SetCursor(0);
+    Platform::GetWindowSystem().SetCursor(nullptr);
+    mAutoEnable3D = true;
+    mColorDepth = 32;
+    mVSyncUpdates = true;
+    gGameApp = this;
+    SetSceneSoundPlayer(this);
+    SetSceneVideoFactory(&mVideoFactory);
+    SetIntroHost(this);
+}
+
+GameApp::~GameApp()
+{
+    // The loader may still be loading into the resources deleted below.
+    TeskAppBase::Shutdown();
+    WaitForLoadingThread();
+    SetSceneSoundPlayer(nullptr);
+    SetSceneVideoFactory(nullptr);
+    SetIntroHost(nullptr);
+    if (mBoard != nullptr)
+    {
+        mWidgetManager->RemoveWidget(mBoard);
+        delete mBoard;
+        mBoard = nullptr;
+    }
+    if (mTitleScreen != nullptr)
+    {
+        mWidgetManager->RemoveWidget(mTitleScreen);
+        delete mTitleScreen;
+        mTitleScreen = nullptr;
+    }
+    mResourceManager->DeleteResources("");
+    ReleaseSounds();
+    if (gGameApp == this)
+        gGameApp = nullptr;
+}
+
+void GameApp::ButtonPress(int) {}
+
+Dialog* GameApp::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
+{
+    return nullptr;
+}
+
+bool GameApp::LoadLanguageFile(const char* path)
+{
+    PakFileHandle* file = PakFileOpen(path, "rb");
+    if (file == nullptr)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    bool read = ImageLib::ReadWholeFile(file, bytes);
+    PakFileClose(file);
+    return read && ParseLanguageFile(reinterpret_cast<const char*>(bytes.data()), bytes.size(), this);
+}
+
+void GameApp::Init()
+{
+    TeskAppBase::SetCursor(11);
+    TeskAppBase::Init();
+    if (mShutdown)
+        return;
+    LoadResourceManifest();
+    if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(mResourceManager) ||
+        !mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(mResourceManager))
+    {
+        mShutdownRequested = true;
+        ShowResourceError(true);
+        return;
+    }
+    mTitleScreen = new TitleScreen(this);
+    mTitleScreen->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mTitleScreen);
+    // Only the group the loading thread loads counts towards its progress.
+    mNumLoadingThreadTasks = mResourceManager->CountGroupResources("CORVANE");
+}
+
+void GameApp::PauseOnAppClock(int milliseconds)
+{
+    // The pause runs on the application's clock, so that a run on a stepped clock shows the same
+    // progress at the same frame as long as the loads themselves keep up.
+    Platform::AppClock& clock = Platform::GetWindowSystem().Clock();
+    const std::uint32_t start = clock.NowMs();
+    while (!mShutdown && clock.NowMs() - start < static_cast<std::uint32_t>(milliseconds))
+        Platform::SleepMilliseconds(1);
+}
+
+void GameApp::LoadingThreadProc()
+{
+    mResourceManager->StartLoadResources("CORVANE");
+    while (mResourceManager->LoadNextResource())
+    {
+        ++mCompletedLoadingThreadTasks;
+        if (mShutdown)
+            return;
+        PauseOnAppClock(mLoadingPauseMs);
+        mTitleRepaintPending = true;
+    }
+    if (mResourceManager->HadError() || !ExtractCORVANEResources(mResourceManager))
+    {
+        ShowResourceError(false);
+        mShutdownRequested = true;
+    }
+}
+
+void GameApp::UpdateFraction(float fraction)
+{
+    // Widgets belong to the main thread: the loader's repaint request is applied here.
+    if (mTitleRepaintPending.exchange(false) && mTitleScreen != nullptr)
+        mTitleScreen->MarkDirty();
+    TeskAppBase::UpdateFraction(fraction);
+}
+
+void GameApp::LoadingThreadCompleted()
+{
+    TeskAppBase::LoadingThreadCompleted();
+    if (mShutdownRequested || mTitleScreen == nullptr)
+        return;
+    while (!mTitleScreen->IsDone())
+    {
+        if (mShutdown)
+            return;
+        mTitleScreen->MarkDirty();
+        ProcessStep(nullptr);
+    }
+    mTitleScreen->Close();
+}
+
+void GameApp::CreateBoard()
+{
+    mTitleScreen = nullptr;
+    mBoard = new Board(this);
+    mBoard->SetCursorByName("cursor");
+    mBoard->Resize(0, 0, 1280, 800);
+    mWidgetManager->AddWidget(mBoard);
+    mWidgetManager->SetFocus(mBoard);
+    SetGamma(mGamma);
+}
+
+bool GameApp::IsFading()
+{
+    return mBoard != nullptr && mBoard->mFade->IsFading();
+}
+
+void GameApp::StartFade(const void* requester)
+{
+    if (mBoard != nullptr)
+        mBoard->mFade->Restart(requester);
+}
+
+void GameApp::SetCursorByName(const char* name)
+{
+    if (mBoard == nullptr)
+        return;
+    if (name == nullptr)
+        mBoard->SetCursor(nullptr);
+    else
+        mBoard->SetCursorByName(name);
+}
+
+void GameApp::Shutdown()
+{
+    if (mShutdown || (mPrimaryThreadId != 0 && Platform::CurrentThreadId() != mPrimaryThreadId))
+    {
+        // Another thread only asks; the main loop comes back here on the primary thread.
+        TeskAppBase::Shutdown();
+        return;
+    }
+    WriteSettingBoolean("WideScreen", mWideScreen);
+    WriteSettingBoolean("Stretch", mStretch);
+    WriteSettingInteger("Gamma", static_cast<int>(std::lround(mGamma * 100.0f)));
+    if (mBoard != nullptr)
+        mBoard->RequestSave();
+    TeskAppBase::Shutdown();
+}
+
+void GameApp::GotFocus()
+{
+    TeskAppBase::GotFocus();
+    if (mBoard != nullptr)
+        mBoard->SetPaused(false);
+}
+
+void GameApp::LostFocus()
+{
+    TeskAppBase::LostFocus();
+    if (mBoard != nullptr)
+        mBoard->SetPaused(true);
+}
+
+} // namespace Tesk

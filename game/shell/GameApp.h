@@ -1,0 +1,76 @@
+#pragma once
+
+#include "IntroHost.h"
+#include "IntroVideoFactory.h"
+#include "SceneSounds.h"
+#include "TeskAppBase.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace Tesk
+{
+
+class Board;
+class TitleScreen;
+
+// The game's application: fixes its identity and screen size, reads its own settings and the
+// language file, loads behind the title screen and hands over to the Board, plays named sounds.
+class GameApp : public TeskAppBase, public SceneSoundPlayer, public IntroHost
+{
+public:
+    // programFolder becomes the working folder (the folder of the executable by default; tests
+    // give their own). An empty folder leaves the working folder as it is.
+    explicit GameApp(const std::string& programFolder);
+    GameApp();
+    ~GameApp() override;
+
+    void ButtonPress(int id) override;
+    void LoadingThreadCompleted() override;
+    void LoadingThreadProc() override;
+    Dialog* NewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                      const std::string& footer, int buttonMode) override;
+    void Shutdown() override;
+    void Init() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    void UpdateFraction(float fraction) override;
+
+    // False when the file cannot be read or is not well-formed (nothing stored then).
+    bool LoadLanguageFile(const char* path);
+    // Called by the title screen when it closes.
+    void CreateBoard();
+    // True while the Board's fade-in from black is in its first part.
+    bool IsFading();
+    // Restarts the Board's fade-in on behalf of requester (see ScreenFade::Restart).
+    void StartFade(const void* requester) override;
+    // The Board's cursor from the named object of the cursor scene; null hides it.
+    void SetCursorByName(const char* name) override;
+
+    // Plays (or with release, unloads) the sound "Sounds/" + name at a random volume between the
+    // bounds; the first use of a name loads and caches it.
+    bool PlaySound(const char* name, float minVolume, float maxVolume, bool release, bool loop);
+    void ReleaseSounds();
+    // Scenes play named sounds at full volume, once.
+    bool PlaySound(const std::string& name) override;
+
+    TitleScreen* mTitleScreen = nullptr;
+    Board* mBoard = nullptr;
+    float mGamma = 0.5f;
+    std::vector<std::string> mSoundNames;
+    std::vector<int> mSoundIds;
+    // The pause after each resource the loading thread loads, so that the title screen shows the
+    // progress; tests set it to 0.
+    int mLoadingPauseMs = 50;
+    // Waits until the application's clock has moved on this far (or the program shuts down).
+    void PauseOnAppClock(int milliseconds);
+    // Set by the loading thread after each resource; the main thread then repaints the title screen.
+    std::atomic<bool> mTitleRepaintPending{false};
+    // Makes the videos scene objects play, through the cut-scene player.
+    IntroVideoFactory mVideoFactory{this};
+};
+
+extern GameApp* gGameApp;
+
+} // namespace Tesk

@@ -1,0 +1,154 @@
+#include "LanguageFile.h"
+
+#include "TeskAppBase.h"
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Tesk
+{
+
+namespace
+{
+
+// A "hex" value longer than this is not read.
+constexpr std::size_t kMaxHexLength = 254;
+// The XML reader descends once per open element; a language file is two levels deep, so a text
+// whose elements might nest deeper than this is refused before it is read.
+constexpr int kMaxNesting = 64;
+
+// An upper bound of the element nesting: every '<' that does not close an element or end in "/>"
+// counts as an opening (comments and declarations only make the bound larger).
+bool NestingWithinLimit(const std::string& text)
+{
+    int depth = 0;
+    std::size_t close = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '<')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '/')
+        {
+            depth = depth > 0 ? depth - 1 : 0;
+            continue;
+        }
+        // The next '>' only moves forward, so the text is scanned once.
+        if (close != std::string::npos && close <= i)
+            close = text.find('>', i);
+        if (close != std::string::npos && text[close - 1] == '/')
+            continue;
+        if (++depth > kMaxNesting)
+            return false;
+    }
+    return true;
+}
+
+bool ParseInt(const char* text, int& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseHex(const char* text, int& out)
+{
+    if (std::strlen(text) > kMaxHexLength)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long value = std::strtoul(text, &end, 16);
+    if (end == text || errno != 0 || value > UINT32_MAX)
+        return false;
+    out = static_cast<int>(static_cast<unsigned>(value));
+    return true;
+}
+
+bool ParseFloat(const char* text, double& out)
+{
+    char* end = nullptr;
+    float value = std::strtof(text, &end);
+    if (end == text)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseBool(const char* text)
+{
+    if (std::strcmp(text, "true") == 0 || std::strcmp(text, "TRUE") == 0)
+        return true;
+    if (std::strcmp(text, "false") == 0 || std::strcmp(text, "FALSE") == 0)
+        return false;
+    return text[0] != '\0';
+}
+
+std::wstring Widen(const char* text)
+{
+    std::wstring wide;
+    for (const char* p = text; *p != '\0'; ++p)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return wide;
+}
+
+void StoreEntry(const TiXmlElement& entry, TeskAppBase* app)
+{
+    const char* name = entry.Attribute("name");
+    if (name == nullptr)
+        return;
+    const char* value = entry.Attribute("val");
+    const char* text = value != nullptr ? value : "";
+    const std::string& tag = entry.ValueStr();
+    if (tag == "string")
+        app->SetString(name, Widen(text));
+    else if (tag == "int")
+    {
+        int number = 0;
+        if (ParseInt(text, number))
+            app->SetInteger(name, number);
+    }
+    else if (tag == "hex")
+    {
+        int number = 0;
+        if (ParseHex(text, number))
+            app->SetInteger(name, number);
+    }
+    else if (tag == "float")
+    {
+        double number = 0;
+        if (ParseFloat(text, number))
+            app->SetDouble(name, number);
+    }
+    else if (tag == "bool")
+        app->SetBoolean(name, ParseBool(text));
+}
+
+} // namespace
+
+bool ParseLanguageFile(const char* text, std::size_t size, TeskAppBase* app)
+{
+    // TinyXML reads a terminated string; the copy also ends the text at the data's real end.
+    std::string copy(text, size);
+    if (!NestingWithinLimit(copy))
+        return false;
+    TiXmlDocument document;
+    document.Parse(copy.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    if (document.Error())
+        return false;
+    const TiXmlElement* variables = document.FirstChildElement("variables");
+    if (variables == nullptr)
+        return true;
+    for (const TiXmlElement* entry = variables->FirstChildElement(); entry != nullptr;
+         entry = entry->NextSiblingElement())
+        StoreEntry(*entry, app);
+    return true;
+}
+
+} // namespace Tesk

@@ -1,0 +1,42 @@
+#pragma once
+// Runs the game without a display on a stepped clock for a number of frames of 10 ms each,
+// writing the last picture shown as PNG at chosen frames and moving or clicking the pointer at
+// chosen frames.
+
+#include <string>
+#include <vector>
+
+namespace Program
+{
+
+struct HeadlessShot
+{
+    int frame;
+    std::string path;
+};
+
+// A pointer move, or a left click at the point.
+struct HeadlessMove
+{
+    int frame;
+    int x;
+    int y;
+    bool click = false;
+};
+
+struct HeadlessOptions
+{
+    int frames = 0;
+    std::vector<HeadlessShot> shots;
+    std::vector<HeadlessMove> moves;
+};
+
+// Reads "--frames N", "--shot FRAME:FILE", "--move FRAME:X,Y" and "--click FRAME:X,Y" (each shot,
+// move and click may repeat);
+// false with a message on an argument it does not know or cannot read.
+bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error);
+
+// The exit code: 0 when every frame ran and every shot was written.
+int RunHeadless(const HeadlessOptions& options);
+
+} // namespace Program

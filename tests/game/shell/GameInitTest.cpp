@@ -1,0 +1,88 @@
+#include "Board.h"
+#include "ResourceIds.h"
+#include "ShellFixture.h"
+#include "TitleScreen.h"
+#include "WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(GameInit, LoadsTheFirstGroupsAndShowsTheTitleScreen)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    ASSERT_NE(game.app->mTitleScreen, nullptr);
+    EXPECT_EQ(game.app->mTitleScreen->mSplash, Tesk::IMAGE_SPLASH1280);
+    EXPECT_NE(Tesk::FONT_CORVANEMEDIUM, nullptr);
+    EXPECT_EQ(Tesk::GetIdByResource(Tesk::FONT_CORVANE), Tesk::FONT_CORVANE_ID);
+    // Only the group the loading thread loads counts.
+    EXPECT_EQ(game.app->mNumLoadingThreadTasks, 4);
+
+    game.app->LoadingThreadProc();
+    EXPECT_EQ(game.app->mCompletedLoadingThreadTasks, 4);
+    EXPECT_TRUE(game.app->mTitleRepaintPending);
+    EXPECT_FALSE(game.app->mShutdownRequested);
+    ASSERT_NE(Tesk::IMAGE_FLAME, nullptr);
+    EXPECT_EQ(Tesk::GetIdByResource(Tesk::IMAGE_FLAME), Tesk::IMAGE_FLAME_ID);
+    EXPECT_EQ(Tesk::GetIdByImage(Tesk::IMAGE_LEAF), Tesk::IMAGE_LEAF_ID);
+    EXPECT_EQ(Tesk::GetIdByResource(&tree), Tesk::RESOURCE_ID_MAX);
+    EXPECT_FALSE(Tesk::ExtractResourcesByName(game.app->mResourceManager, "init"));
+    EXPECT_TRUE(Tesk::ExtractResourcesByName(game.app->mResourceManager, "CORVANE"));
+
+    // The hand-over: the title screen goes, the Board comes with the default cursor.
+    game.app->mTitleScreen->Close();
+    EXPECT_EQ(game.app->mTitleScreen, nullptr);
+    ASSERT_NE(game.app->mBoard, nullptr);
+    EXPECT_EQ(game.app->mWidgetManager->mFocusWidget, game.app->mBoard);
+}
+
+TEST(GameInit, ABoardIsAlways1280By800)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    {
+        ShellTest::HeadlessGame writer(tree);
+        writer.app->WriteSettingBoolean("WideScreen", false);
+    }
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    EXPECT_EQ(game.app->mTitleScreen->mSplash, Tesk::IMAGE_SPLASH);
+    game.app->mTitleScreen->Close();
+    EXPECT_EQ(game.app->mBoard->mWidth, 1280);
+    EXPECT_EQ(game.app->mBoard->mHeight, 800);
+}
+
+TEST(GameInit, ClosingDuringTheTitleScreenSavesNothing)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    game.app->Shutdown();
+    EXPECT_EQ(game.app->mBoard, nullptr);
+    game.app->LoadingThreadCompleted();
+    EXPECT_NE(game.app->mTitleScreen, nullptr);
+}
+
+TEST(GameInitDeathTest, AFontMissingFromInitEndsWithTheResourceError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ShellTest::GameTree tree;
+    tree.WriteManifest("FONT_CORVANEMEDIUM");
+    EXPECT_EXIT(
+        {
+            ShellTest::HeadlessGame game(tree);
+            game.app->mNoMusic = true;
+            game.app->Init();
+        },
+        ::testing::ExitedWithCode(0), "FONT_CORVANEMEDIUM");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The game's program on the demo data, run without a display.
+#include "StoredPicture.h"
+#include "TempDir.h"
+
+#include "DDImage.h"
+#include "ImageLib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
+
+int RunGame(const std::string& arguments, const std::string& output)
+{
+    std::string command =
+        "cd '" + kProgramFolder + "' && ./tesk_game " + arguments + " > '" + output + "' 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Picture
+{
+    std::unique_ptr<Tesk::ImageLib::Image> image;
+    std::uint32_t At(int x, int y) const { return image->mBits[y * image->mWidth + x] & 0xFFFFFF; }
+    int Brightness(int x, int y) const
+    {
+        std::uint32_t p = At(x, y);
+        return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+    }
+};
+
+Picture Load(const std::string& path)
+{
+    return Picture{std::unique_ptr<Tesk::ImageLib::Image>(Tesk::ImageLib::ReadPNG(path))};
+}
+
+TEST(Program, RunsTheDemoWithoutADisplayAndWritesItsFrames)
+{
+    TeskTest::TempDir dir;
+    // A click skips to the final splash, a second one cuts it short.
+    ASSERT_EQ(RunGame("--frames 260 --shot 3:" + dir.File("early.png") +
+                          " --click 10:5,5 --shot 120:" + dir.File("final.png") +
+                          " --click 125:5,5 --move 240:640,400 --shot 255:" + dir.File("board.png"),
+                      dir.File("log.txt")),
+              0)
+        << TeskTest::ReadFileBytes(dir.File("log.txt"));
+    Picture early = Load(dir.File("early.png"));
+    Picture final = Load(dir.File("final.png"));
+    Picture board = Load(dir.File("board.png"));
+    ASSERT_TRUE(early.image && final.image && board.image);
+    EXPECT_EQ(final.image->mWidth, 1280);
+    EXPECT_EQ(final.image->mHeight, 800);
+    // The moon of the first splash is still dark while loading; the final splash is brighter. (The
+    // loading thread runs in real time beside the stepped clock, so the exact level varies.)
+    EXPECT_LT(early.Brightness(960, 200), final.Brightness(960, 200));
+    // The Board: a black front screen with the cursor's white arrow at the pointer.
+    EXPECT_EQ(board.At(100, 100), 0u);
+    EXPECT_GT(board.Brightness(644, 412), 740);
+}
+
+TEST(Program, ArgumentsItCannotReadAreRefused)
+{
+    TeskTest::TempDir dir;
+    EXPECT_EQ(RunGame("--frames many", dir.File("log.txt")), 2);
+    EXPECT_EQ(RunGame("--shot 5", dir.File("log.txt")), 2);
+    EXPECT_EQ(RunGame("--move 5:1", dir.File("log.txt")), 2);
+}
+
+} // namespace

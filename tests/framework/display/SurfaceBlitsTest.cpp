@@ -157,6 +157,14 @@ TEST_P(SurfaceBlits, AdditiveBlitsSaturateAndModeTwoAddsTheSame)
     const SurfaceChannels ch = Channels(*one);
     const std::uint32_t sum = ch.FromArgb(0xFFC86432) + ch.FromArgb(0xFF102030);
     EXPECT_EQ(Stored(*one, 2, 0), sum) << "sums below the top are exact";
+
+    // A long run adds the same as single pixels.
+    auto run = MemorySource(9, 1, std::vector<std::uint32_t>(9, 0xFF102030));
+    auto wide = FilledImage(9, 1, 0xFFC86432);
+    const Rect nine(0, 0, 9, 1);
+    wide->Blit(run.get(), 0, 0, &nine, &Color::White, 1);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(Stored(*wide, x, 0), sum) << x;
 }
 
 TEST_P(SurfaceBlits, ATintedAdditiveBlitScalesTheSource)

@@ -9,6 +9,7 @@
 #include "MemoryImage.h"
 
 #include "PeerReporter.h"
+#include "SpriteFrame.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -28,29 +29,10 @@ using Tesk::Rect;
 namespace
 {
 
-constexpr int kFrameWidth = 1280;
-constexpr int kFrameHeight = 800;
-constexpr int kSprite = 256;
-constexpr int kSprites = 64;
+using namespace SpriteFrame;
+
 // The machine is shared: each figure is the best of several interleaved repetitions.
 constexpr int kRepetitions = 9;
-const Color kTint(255, 200, 160, 220);
-
-// An opaque body, a soft rim 24 pixels wide and transparent corners.
-std::uint32_t SpritePixel(int x, int y)
-{
-    const double dx = x - kSprite / 2.0 + 0.5, dy = y - kSprite / 2.0 + 0.5;
-    const double r = std::sqrt(dx * dx + dy * dy);
-    const std::uint32_t a = r >= 127 ? 0 : (r > 103 ? static_cast<std::uint32_t>((127 - r) * 255 / 24) : 255);
-    return a << 24 | static_cast<std::uint32_t>((x * 3) & 0xFF) << 16 |
-           static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 | static_cast<std::uint32_t>((x ^ y) & 0xFF);
-}
-
-std::uint32_t BackgroundPixel(int x, int y)
-{
-    return 0xFF000000u | static_cast<std::uint32_t>((x / 5) & 0xFF) << 16 |
-           static_cast<std::uint32_t>((y / 3) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
-}
 
 // A frame with alpha everywhere between 0 and 255, as drawn off-screen into a fresh image.
 std::uint32_t TranslucentPixel(int x, int y)
@@ -63,30 +45,6 @@ std::uint32_t Premultiply(std::uint32_t p)
     const std::uint32_t a = p >> 24;
     return a << 24 | (((p >> 16) & 0xFF) * a / 255) << 16 | (((p >> 8) & 0xFF) * a / 255) << 8 |
            (p & 0xFF) * a / 255;
-}
-
-struct Placement
-{
-    int x;
-    int y;
-};
-
-std::vector<Placement> Placements()
-{
-    std::vector<Placement> places;
-    for (int j = 0; j < 8; ++j)
-        for (int i = 0; i < 8; ++i)
-            places.push_back({i * (kFrameWidth - kSprite) / 7, j * (kFrameHeight - kSprite) / 7});
-    return places;
-}
-
-std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(int, int))
-{
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
-    return out;
 }
 
 void CountPixels(benchmark::State& state)

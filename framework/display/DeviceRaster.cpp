@@ -64,7 +64,8 @@ inline std::uint32_t ClampIndex(std::int32_t i, int size)
 inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t w)
 {
     const std::uint32_t rb = (((p & 0xFF00FFu) * (256 - w) + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const std::uint32_t ag = ((((p >> 8) & 0xFF00FFu) * (256 - w) + ((q >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
+    const std::uint32_t ag =
+        ((((p >> 8) & 0xFF00FFu) * (256 - w) + ((q >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
     return rb | ag;
 }
 
@@ -93,7 +94,8 @@ inline std::uint32_t SampleBilinear(const DeviceTexels& t, std::uint32_t u, std:
 
 // Texture times diffuse, then the blend pair, for one pixel.
 template <typename Dest, DeviceBlend Blend>
-inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, std::uint32_t g,
+                   std::uint32_t b)
 {
     if constexpr (Blend == DeviceBlend::Opaque)
     {
@@ -120,7 +122,8 @@ inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, st
         if (a == 0)
             return;
         const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, std::min(255u, Mul255(r, a) + (d >> 16)), std::min(255u, Mul255(g, a) + ((d >> 8) & 0xFF)),
+        Dest::Store(p, std::min(255u, Mul255(r, a) + (d >> 16)),
+                    std::min(255u, Mul255(g, a) + ((d >> 8) & 0xFF)),
                     std::min(255u, Mul255(b, a) + (d & 0xFF)));
     }
     else if constexpr (Blend == DeviceBlend::Add)
@@ -199,13 +202,15 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
 void WalkTriangle(const Job& job)
 {
     using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
-    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color, job.draw->modulateAlpha};
+    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
+            job.draw->modulateAlpha};
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
-                                                               stage);
+                                                                stage);
 }
 
 template <typename Dest, DeviceBlend Blend>
-void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color, const DeviceDraw& draw)
+void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                 const DeviceDraw& draw)
 {
     const DeviceTexels& t = *draw.texels;
     auto* row = reinterpret_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(top) * draw.pitch;
@@ -273,7 +278,7 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
             c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
         }
         auto* p = reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
-                                                         static_cast<std::ptrdiff_t>(y) * draw.pitch) +
+                                                          static_cast<std::ptrdiff_t>(y) * draw.pitch) +
                   x;
         Finish<Dest, Blend>(p, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
@@ -348,29 +353,12 @@ template <typename Fn> void WithPixels(const DeviceDraw& draw, Fn&& fn)
     }
 }
 
-std::int32_t ToFixed(double v)
-{
-    const double scaled = v * 65536.0;
-    if (!std::isfinite(scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (scaled <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(scaled);
-}
-
-bool Finite(const TriVertex& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 } // namespace
 
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
 {
-    if (!Finite(*triangle[0]) || !Finite(*triangle[1]) || !Finite(*triangle[2]) || draw.clip.mWidth <= 0 ||
-        draw.clip.mHeight <= 0)
+    if (!SWTriFinite(*triangle[0]) || !SWTriFinite(*triangle[1]) || !SWTriFinite(*triangle[2]) ||
+        draw.clip.mWidth <= 0 || draw.clip.mHeight <= 0)
         return;
     // The right edge stays half a pixel inside the clip, as in the rasteriser's own entry: the
     // last column's centre is inside, and the walk's rounding never reaches the one beyond.
@@ -385,25 +373,24 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
 
     const bool textured = draw.texels != nullptr;
     const std::uint32_t color = triangle[0]->color;
-    const bool gouraud =
-        !textured || triangle[1]->color != color || triangle[2]->color != color;
+    const bool gouraud = !textured || triangle[1]->color != color || triangle[2]->color != color;
     const double texWidth = textured ? draw.texels->width : 0.0;
     const double texHeight = textured ? draw.texels->height : 0.0;
     SWTriFixedVertex fixed[SWTRI_CLIP_POOL_SIZE];
     for (unsigned i = 0; i < n; ++i)
     {
         const TriVertex& in = *polygon[i];
-        if (!Finite(in))
+        if (!SWTriFinite(in))
             return;
         SWTriFixedVertex& out = fixed[i];
-        out.x = ToFixed(std::clamp(in.x, left, right));
-        out.y = ToFixed(std::clamp(in.y, top, bottom));
+        out.x = SWTriToFixed(std::clamp(in.x, left, right));
+        out.y = SWTriToFixed(std::clamp(in.y, top, bottom));
         out.a = static_cast<std::int32_t>(((in.color >> 24) & 0xFF) << 16);
         out.r = static_cast<std::int32_t>(((in.color >> 16) & 0xFF) << 16);
         out.g = static_cast<std::int32_t>(((in.color >> 8) & 0xFF) << 16);
         out.b = static_cast<std::int32_t>((in.color & 0xFF) << 16);
-        out.u = textured ? ToFixed(static_cast<double>(in.u) * texWidth) : 0;
-        out.v = textured ? ToFixed(static_cast<double>(in.v) * texHeight) : 0;
+        out.u = textured ? SWTriToFixed(static_cast<double>(in.u) * texWidth) : 0;
+        out.v = textured ? SWTriToFixed(static_cast<double>(in.v) * texHeight) : 0;
     }
     const int variant = !textured ? 0 : (gouraud ? 4 : 2) + (draw.bilinear ? 1 : 0);
     TriangleFunc fn = nullptr;
@@ -450,7 +437,8 @@ void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& dr
 void DeviceFillRect(const Rect& rect, std::uint32_t color, const DeviceDraw& draw)
 {
     WithPixels(draw, [&]<typename Dest, DeviceBlend>() {
-        auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(rect.mY) * draw.pitch;
+        auto* row =
+            static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(rect.mY) * draw.pitch;
         for (int y = 0; y < rect.mHeight; ++y, row += draw.pitch)
         {
             auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + rect.mX;

@@ -44,8 +44,9 @@ TexelKind KindOf(const DDPIXELFORMAT& f)
     for (int i = 0; i < 4; ++i)
     {
         const DDPIXELFORMAT& k = kTextureFormats[i];
-        if (f.dwRGBBitCount == k.dwRGBBitCount && f.dwRBitMask == k.dwRBitMask && f.dwGBitMask == k.dwGBitMask &&
-            f.dwBBitMask == k.dwBBitMask && f.dwRGBAlphaBitMask == k.dwRGBAlphaBitMask && f.dwFlags == k.dwFlags)
+        if (f.dwRGBBitCount == k.dwRGBBitCount && f.dwRBitMask == k.dwRBitMask &&
+            f.dwGBitMask == k.dwGBitMask && f.dwBBitMask == k.dwBBitMask &&
+            f.dwRGBAlphaBitMask == k.dwRGBAlphaBitMask && f.dwFlags == k.dwFlags)
             return static_cast<TexelKind>(i + 1);
     }
     return TexelKind::None;
@@ -94,21 +95,23 @@ void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t
                     continue;
                 }
                 const PALETTEENTRY& e = entries[row[x]];
-                dest[x] = static_cast<std::uint32_t>(e.peFlags) << 24 | static_cast<std::uint32_t>(e.peRed) << 16 |
+                dest[x] = static_cast<std::uint32_t>(e.peFlags) << 24 |
+                          static_cast<std::uint32_t>(e.peRed) << 16 |
                           static_cast<std::uint32_t>(e.peGreen) << 8 | e.peBlue;
                 continue;
             }
             const std::uint32_t t = static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
             if (kind == TexelKind::Argb4444)
                 // Each 4-bit field widens to 8 bits by repeating itself (15 gives 255).
-                dest[x] = ((t >> 12) & 0xF) * 0x11u << 24 | ((t >> 8) & 0xF) * 0x11u << 16 | ((t >> 4) & 0xF) * 0x11u << 8 |
-                          (t & 0xF) * 0x11u;
+                dest[x] = ((t >> 12) & 0xF) * 0x11u << 24 | ((t >> 8) & 0xF) * 0x11u << 16 |
+                          ((t >> 4) & 0xF) * 0x11u << 8 | (t & 0xF) * 0x11u;
             else
             {
                 const std::uint32_t r = (t >> 11) & 0x1F;
                 const std::uint32_t g = (t >> 5) & 0x3F;
                 const std::uint32_t b = t & 0x1F;
-                dest[x] = 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+                dest[x] = 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 |
+                          ((b << 3) | (b >> 2));
             }
         }
     }
@@ -143,14 +146,15 @@ public:
 
     HRESULT SetRenderTarget(DDSurface* target, DWORD) override
     {
-        if (target == nullptr || (target->Caps() & DDSCAPS_3DDEVICE) == 0 || TargetFormat(target->Format()) == 0)
+        if (target == nullptr || (target->Caps() & DDSCAPS_3DDEVICE) == 0 ||
+            TargetFormat(target->Format()) == 0)
             return DDERR_INVALIDPARAMS;
         target->AddRef();
         if (mTarget != nullptr)
             mTarget->Release();
         mTarget = target;
-        mViewport = D3DVIEWPORT7{0, 0, static_cast<DWORD>(target->Width()), static_cast<DWORD>(target->Height()),
-                                 0.0f, 1.0f};
+        mViewport = D3DVIEWPORT7{
+            0, 0, static_cast<DWORD>(target->Width()), static_cast<DWORD>(target->Height()), 0.0f, 1.0f};
         return D3D_OK;
     }
 
@@ -158,7 +162,8 @@ public:
     {
         if (viewport == nullptr || viewport->dwX + viewport->dwWidth > static_cast<DWORD>(mTarget->Width()) ||
             viewport->dwY + viewport->dwHeight > static_cast<DWORD>(mTarget->Height()) ||
-            viewport->dwX > static_cast<DWORD>(mTarget->Width()) || viewport->dwY > static_cast<DWORD>(mTarget->Height()))
+            viewport->dwX > static_cast<DWORD>(mTarget->Width()) ||
+            viewport->dwY > static_cast<DWORD>(mTarget->Height()))
             return DDERR_INVALIDPARAMS;
         mViewport = *viewport;
         return D3D_OK;
@@ -275,7 +280,8 @@ public:
     {
         if (stage != 0)
             return DDERR_UNSUPPORTED;
-        if (texture != nullptr && ((texture->Caps() & DDSCAPS_TEXTURE) == 0 || KindOf(texture->Format()) == TexelKind::None))
+        if (texture != nullptr &&
+            ((texture->Caps() & DDSCAPS_TEXTURE) == 0 || KindOf(texture->Format()) == TexelKind::None))
             return D3DERR_WRONGTEXTUREFORMAT;
         if (texture != nullptr)
             texture->AddRef();
@@ -382,7 +388,8 @@ private:
         TexelCache& cache = it->second;
         DDPalette* palette = texture.Palette();
         const int paletteVersion = palette != nullptr ? palette->Version() : -1;
-        if (cache.version != texture.Version() || cache.palette != palette || cache.paletteVersion != paletteVersion)
+        if (cache.version != texture.Version() || cache.palette != palette ||
+            cache.paletteVersion != paletteVersion)
         {
             Convert(texture, kind, cache.texels);
             cache.version = texture.Version();
@@ -400,9 +407,10 @@ private:
     // pixels are those the triangles would give.
     bool DrawAligned(const D3DTLVERTEX* v, const DeviceDraw& draw)
     {
-        if (draw.texels == nullptr || v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y ||
-            v[0].tu != v[1].tu || v[2].tu != v[3].tu || v[0].tv != v[2].tv || v[1].tv != v[3].tv ||
-            v[1].diffuse != v[0].diffuse || v[2].diffuse != v[0].diffuse || v[3].diffuse != v[0].diffuse)
+        if (draw.texels == nullptr || v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y ||
+            v[1].y != v[3].y || v[0].tu != v[1].tu || v[2].tu != v[3].tu || v[0].tv != v[2].tv ||
+            v[1].tv != v[3].tv || v[1].diffuse != v[0].diffuse || v[2].diffuse != v[0].diffuse ||
+            v[3].diffuse != v[0].diffuse)
             return false;
         const double width = static_cast<double>(v[2].x) - v[0].x;
         const double height = static_cast<double>(v[1].y) - v[0].y;
@@ -415,14 +423,15 @@ private:
             return std::fabs(value - out) < 1e-3 && std::fabs(out) < 1e6;
         };
         double left = 0, top = 0, w = 0, h = 0, tu = 0, tv = 0, du = 0, dv = 0;
-        if (!whole(v[0].x + 0.5, left) || !whole(v[0].y + 0.5, top) || !whole(width, w) || !whole(height, h) ||
-            !whole(u, tu) || !whole(t, tv) || !whole((static_cast<double>(v[2].tu) - v[0].tu) * texWidth, du) ||
+        if (!whole(v[0].x + 0.5, left) || !whole(v[0].y + 0.5, top) || !whole(width, w) ||
+            !whole(height, h) || !whole(u, tu) || !whole(t, tv) ||
+            !whole((static_cast<double>(v[2].tu) - v[0].tu) * texWidth, du) ||
             !whole((static_cast<double>(v[1].tv) - v[0].tv) * texHeight, dv) || w <= 0 || h <= 0 || du != w ||
             dv != h)
             return false;
         DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
-                              static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv), v[0].diffuse,
-                              draw);
+                              static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
+                              v[0].diffuse, draw);
         return true;
     }
 
@@ -464,7 +473,8 @@ public:
         if (out == nullptr)
             return DDERR_INVALIDPARAMS;
         *out = nullptr;
-        if (target == nullptr || (target->Caps() & DDSCAPS_3DDEVICE) == 0 || TargetFormat(target->Format()) == 0)
+        if (target == nullptr || (target->Caps() & DDSCAPS_3DDEVICE) == 0 ||
+            TargetFormat(target->Format()) == 0)
             return D3DERR_INVALID_DEVICE;
         *out = new SoftwareDevice(target);
         return D3D_OK;

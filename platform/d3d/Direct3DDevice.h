@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "DirectDraw.h"
 #include "Direct3DTypes.h"
+#include "DirectDraw.h"
 
 namespace Platform
 {

@@ -602,7 +602,8 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, DDSurface** out)
     const DDPIXELFORMAT format =
         (desc->dwFlags & DDSD_PIXELFORMAT) != 0 && !primary ? desc->ddpfPixelFormat : CurrentFormat();
     const bool texture = (caps & DDSCAPS_TEXTURE) != 0;
-    const bool palettised = texture && format.dwRGBBitCount == 8 && (format.dwFlags & DDPF_PALETTEINDEXED8) != 0;
+    const bool palettised =
+        texture && format.dwRGBBitCount == 8 && (format.dwFlags & DDPF_PALETTEINDEXED8) != 0;
     if (format.dwRGBBitCount != 16 && format.dwRGBBitCount != 24 && format.dwRGBBitCount != 32 && !palettised)
         return DDERR_INVALIDPIXELFORMAT;
 

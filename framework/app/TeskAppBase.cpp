@@ -313,9 +313,7 @@ bool TeskAppBase::Is3D()
     return mDDInterface != nullptr && mDDInterface->mIs3D;
 }
 
-// The display's 3D tester comes with the display back end; without it 3D is neither supported nor
-// recommended.
-// What the display's 3D test found; without a test, nothing is known to work.
+// What the display's 3D test found; without a test, 3D is neither supported nor recommended.
 bool TeskAppBase::Is3DSupported()
 {
     const D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester : nullptr;

@@ -4,10 +4,13 @@
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace Tesk
 {
@@ -208,34 +211,107 @@ void WalkTriangle(const Job& job)
                                                                 stage);
 }
 
+// x * y / 255, rounded, in each 16-bit lane (both below 256): the same as Mul255.
+inline __m128i Mul255x8(__m128i x, __m128i y)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels of (tinted) texels and two of the target, widened to 16 bits a channel: the same
+// arithmetic as Finish, lane by lane.
+template <DeviceBlend Blend> inline __m128i Combine(__m128i c, __m128i d)
+{
+    // Each pixel's alpha in all four of its lanes.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    if constexpr (Blend == DeviceBlend::Opaque)
+        return c;
+    else if constexpr (Blend == DeviceBlend::Alpha)
+        return _mm_add_epi16(Mul255x8(c, a), Mul255x8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+    else if constexpr (Blend == DeviceBlend::AlphaAdd)
+        return _mm_add_epi16(Mul255x8(c, a), d);
+    else if constexpr (Blend == DeviceBlend::Add)
+        return _mm_add_epi16(c, d);
+    else
+        return Mul255x8(c, d);
+}
+
+// A row of a blit quad into a 32-bit target, four pixels at a time; texels in one run.
+template <DeviceBlend Blend>
+void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t color, bool modulateAlpha)
+{
+    constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+    const bool tinted = color != 0xFFFFFFFFu;
+    const __m128i zero = _mm_setzero_si128();
+    // Without alpha modulation the tint leaves alpha alone: x 255 / 255 is x.
+    const __m128i tint = _mm_unpacklo_epi8(
+        _mm_cvtsi32_si128(static_cast<int>(modulateAlpha ? color : (color | 0xFF000000u))), zero);
+    const __m128i tints = _mm_unpacklo_epi64(tint, tint);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        if constexpr (kByAlpha)
+        {
+            // Clear texels stay clear whatever the tint; solid untinted ones are copied.
+            const __m128i alpha = _mm_srli_epi32(t, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
+                continue;
+            if (Blend == DeviceBlend::Alpha && !tinted &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(t, top));
+                continue;
+            }
+        }
+        __m128i cLow = _mm_unpacklo_epi8(t, zero);
+        __m128i cHigh = _mm_unpackhi_epi8(t, zero);
+        if (tinted)
+        {
+            cLow = Mul255x8(cLow, tints);
+            cHigh = Mul255x8(cHigh, tints);
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i low = Combine<Blend>(cLow, _mm_unpacklo_epi8(d, zero));
+        const __m128i high = Combine<Blend>(cHigh, _mm_unpackhi_epi8(d, zero));
+        __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), top);
+        if constexpr (kByAlpha)
+        {
+            // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+            const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(_mm_packus_epi16(cLow, cHigh), 24), zero);
+            out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+    }
+    for (; i < n; ++i)
+        FinishTexel<Dest888, Blend>(p + i, texels[i], color, modulateAlpha);
+}
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                  const DeviceDraw& draw)
 {
     const DeviceTexels& t = *draw.texels;
     auto* row = reinterpret_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(top) * draw.pitch;
+    // Blits stay inside their texture; a quad reaching past it takes the edge texels.
+    const bool inside = u >= 0 && u + (right - left) <= t.width;
     for (int y = top; y < bottom; ++y, row += draw.pitch)
     {
         const std::uint32_t* texels =
             t.bits + ClampIndex(v + (y - top), t.height) * static_cast<std::uint32_t>(t.stride);
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
-        const int first = u;
-        for (int x = left; x < right; ++x, ++p)
+        if constexpr (std::is_same_v<Dest, Dest888>)
         {
-            const std::uint32_t texel = texels[ClampIndex(first + (x - left), t.width)];
-            if constexpr (Blend == DeviceBlend::Alpha)
+            if (inside)
             {
-                // Most sprite texels are clear or solid: only the rest pay for the blend.
-                if (color == 0xFFFFFFFFu && texel >= 0xFF000000u)
-                {
-                    Dest::Store(p, (texel >> 16) & 0xFF, (texel >> 8) & 0xFF, texel & 0xFF);
-                    continue;
-                }
-                if (texel < 0x01000000u)
-                    continue;
+                Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
+                continue;
             }
-            FinishTexel<Dest, Blend>(p, texel, color, draw.modulateAlpha);
         }
+        for (int x = left; x < right; ++x, ++p)
+            FinishTexel<Dest, Blend>(p, texels[ClampIndex(u + (x - left), t.width)], color,
+                                     draw.modulateAlpha);
     }
 }
 

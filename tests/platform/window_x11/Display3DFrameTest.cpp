@@ -28,9 +28,10 @@ namespace
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kSprite = 48;
-// Rotation and scaling sample between texels, where the two paths round the filter their own
-// way; unscaled draws agree more closely.
-constexpr int kTolerance = 6;
+// Per channel: the opaque background becomes a 5-6-5 texture, as opaque images do in 3D (up to 7
+// in red and blue), the blends round each step, and rotation and scaling filter between texels
+// their own way (a few steps at soft edges).
+constexpr int kTolerance = 12;
 
 // A ball whose alpha falls to 0 before its square's edge, so that no path depends on how it
 // treats the border of the source.

@@ -1,25 +1,24 @@
 #pragma once
-// The sprite frame the image benchmarks compose: a 1280 x 800 opaque background and 64 sprites of
-// 256 x 256 with an opaque body, soft alpha rims and transparent corners, on an 8 x 8 grid.
+// The 1280 x 800 sprite frame of the image benchmarks: an opaque background and 64 sprites of
+// 256 x 256 with soft alpha edges, placed on an 8 x 8 grid.
 
-#include "PeerReporter.h"
-
-#include <benchmark/benchmark.h>
+#include "Color.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace SpriteFrame
 {
 
 constexpr int kFrameWidth = 1280;
 constexpr int kFrameHeight = 800;
 constexpr int kSprite = 256;
 constexpr int kSprites = 64;
+inline const Tesk::Color kTint(255, 200, 160, 220);
 
 // An opaque body, a soft rim 24 pixels wide and transparent corners.
-std::uint32_t SpritePixel(int x, int y)
+inline std::uint32_t SpritePixel(int x, int y)
 {
     const double dx = x - kSprite / 2.0 + 0.5, dy = y - kSprite / 2.0 + 0.5;
     const double r = std::sqrt(dx * dx + dy * dy);
@@ -28,7 +27,7 @@ std::uint32_t SpritePixel(int x, int y)
            static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 | static_cast<std::uint32_t>((x ^ y) & 0xFF);
 }
 
-std::uint32_t BackgroundPixel(int x, int y)
+inline std::uint32_t BackgroundPixel(int x, int y)
 {
     return 0xFF000000u | static_cast<std::uint32_t>((x / 5) & 0xFF) << 16 |
            static_cast<std::uint32_t>((y / 3) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
@@ -40,7 +39,7 @@ struct Placement
     int y;
 };
 
-std::vector<Placement> Placements()
+inline std::vector<Placement> Placements()
 {
     std::vector<Placement> places;
     for (int j = 0; j < 8; ++j)
@@ -49,7 +48,7 @@ std::vector<Placement> Placements()
     return places;
 }
 
-std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(int, int))
+inline std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(int, int))
 {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
@@ -58,16 +57,4 @@ std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(
     return out;
 }
 
-// Runs every benchmark into `reporter`; repetitions of the pairs alternate, so a change of load
-// hits both sides alike.
-void RunInterleaved(int argc, char** argv, PeerReporter& reporter)
-{
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    benchmark::Initialize(&argc, args.data());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-}
-
-} // namespace
+} // namespace SpriteFrame

@@ -26,12 +26,13 @@ using Tesk::Color;
 using Tesk::MemoryImage;
 using Tesk::Rect;
 
+using namespace SpriteFrame;
+
 namespace
 {
 
 // The machine is shared: each figure is the best of several interleaved repetitions.
 constexpr int kRepetitions = 9;
-const Color kTint(255, 200, 160, 220);
 
 // A frame with alpha everywhere between 0 and 255, as drawn off-screen into a fresh image.
 std::uint32_t TranslucentPixel(int x, int y)

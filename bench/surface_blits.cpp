@@ -22,11 +22,12 @@
 using Tesk::Color;
 using Tesk::Rect;
 
+using namespace SpriteFrame;
+
 namespace
 {
 
 constexpr int kRepetitions = 9;
-const Color kTint(255, 200, 160, 220);
 
 void CountPixels(benchmark::State& state)
 {

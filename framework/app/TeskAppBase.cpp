@@ -4,6 +4,7 @@
 
 #include "AppCursors.h"
 #include "ClassicRandom.h"
+#include "D3DTester.h"
 #include "DDImage.h"
 #include "DDInterface.h"
 #include "DSoundManager.h"
@@ -352,16 +353,16 @@ bool TeskAppBase::Is3D()
     return mDDInterface != nullptr && mDDInterface->mIs3D;
 }
 
-// The display's 3D tester comes with the display back end; without it 3D is neither supported nor
-// recommended.
+// What the display's 3D test found; without a test, 3D is neither supported nor recommended.
 bool TeskAppBase::Is3DSupported()
 {
-    return false;
+    const D3DTester* tester = mDDInterface != nullptr ? mDDInterface->mD3DTester : nullptr;
+    return tester != nullptr && tester->mFailureReason.empty();
 }
 
 bool TeskAppBase::Is3DRecommended()
 {
-    return false;
+    return Is3DSupported() && mDDInterface->mD3DTester->mWarning.empty();
 }
 
 void TeskAppBase::DeleteImageTexture(MemoryImage* image)

@@ -2,10 +2,12 @@
 
 #include "Color.h"
 #include "CriticalSectionLock.h"
+#include "D3DInterface.h"
 #include "DDInterface.h"
 #include "Span.h"
 #include "SurfacePixels.h"
 #include "TeskAppBase.h"
+#include "Transform2D.h"
 
 #include <algorithm>
 #include <cstring>
@@ -491,6 +493,17 @@ void DDImage::BlitMatrix(Image* src, float x, float y, const Matrix3* matrix, co
                          const Color* color, int drawMode, const Rect* srcRect, bool linearFilter)
 {
     src->mDrawn = true;
+    if (Check3D(this))
+    {
+        if (auto* image = dynamic_cast<MemoryImage*>(src); image != nullptr)
+        {
+            Transform2D transform;
+            static_cast<Matrix3&>(transform) = *matrix;
+            mDDInterface->mD3DInterface->BltTransformed(image, clip, color, drawMode, srcRect, &transform,
+                                                        linearFilter, x, y, true);
+        }
+        return;
+    }
     const SurfaceWrite write = BeginSurfaceWrite();
     if (write == SurfaceWrite::InMemory)
         MemoryImage::BlitMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, linearFilter);
@@ -507,6 +520,13 @@ void DDImage::BlitTriangles(Image* src, const TriVertex (*triangles)[3], int cou
                             const Color* color, int drawMode, float tx, float ty, bool linearFilter)
 {
     src->mDrawn = true;
+    if (Check3D(this))
+    {
+        if (auto* image = dynamic_cast<MemoryImage*>(src); image != nullptr)
+            mDDInterface->mD3DInterface->BltTriangles(triangles, count, color, drawMode, image, tx, ty,
+                                                      linearFilter);
+        return;
+    }
     const SurfaceWrite write = BeginSurfaceWrite();
     if (write == SurfaceWrite::InMemory)
         MemoryImage::BlitTriangles(src, triangles, count, clip, color, drawMode, tx, ty, linearFilter);

@@ -16,7 +16,6 @@ namespace Tesk
 
 bool gRGBOrder = false;
 bool gD3DNotWorking = false;
-D3DTesterFactory gMakeD3DTester = nullptr;
 
 namespace
 {
@@ -61,7 +60,7 @@ void BuildTables(std::uint32_t mask, int bits, std::vector<int>& addTable, int (
 
 } // namespace
 
-DDInterface::DDInterface(TeskAppBase* app) : mApp(app) {}
+DDInterface::DDInterface(TeskAppBase* app) : mApp(app), mD3DInterface(new D3DInterface) {}
 
 DDInterface::~DDInterface()
 {
@@ -164,10 +163,8 @@ int DDInterface::Init(HWND window, bool windowed)
 
     SetDrawToVideoMemory(mDrawToVideoMemory);
 
-    if (mIs3D && (mD3DInterface == nullptr || !mD3DInterface->Init(this)))
+    if (mIs3D && !mD3DInterface->Init(this))
     {
-        if (mD3DInterface == nullptr)
-            gLastD3DError = "no Direct3D device";
         mErrorString = "3D init error: " + gLastD3DError;
         return RESULT_3D_FAIL;
     }
@@ -328,7 +325,8 @@ bool DDInterface::CreateD3DTester(HWND window)
     if (mD3DTester != nullptr || (!mApp->mTest3D && !mApp->mAutoEnable3D) || gMakeD3DTester == nullptr)
         return false;
     mD3DTester = gMakeD3DTester();
-    mD3DTester->SetVidMemoryConstraints(mApp->mTest3DMinVideoMemory, mApp->mTest3DGoodVideoMemory);
+    mD3DTester->SetVidMemThresholds(static_cast<std::uint32_t>(mApp->mTest3DMinVideoMemory),
+                                    static_cast<std::uint32_t>(mApp->mTest3DGoodVideoMemory));
     mD3DTester->Run(window, mDD7);
     if (mApp->mAutoEnable3D)
         mIs3D = true;

@@ -110,6 +110,8 @@ void SWTriIntersectAtX(const TriVertex* outside, const TriVertex* inside, TriVer
     const float t = static_cast<float>((static_cast<double>(limit) - outside->x) /
                                        (static_cast<double>(inside->x) - outside->x));
     Interpolate(outside, inside, result, t);
+    // On the edge exactly: a hair inside would lose the pixels whose centres lie on it.
+    result->x = limit;
 }
 
 void SWTriIntersectAtY(const TriVertex* outside, const TriVertex* inside, TriVertex* result, float limit)
@@ -117,6 +119,8 @@ void SWTriIntersectAtY(const TriVertex* outside, const TriVertex* inside, TriVer
     const float t = static_cast<float>((static_cast<double>(limit) - outside->y) /
                                        (static_cast<double>(inside->y) - outside->y));
     Interpolate(outside, inside, result, t);
+    // On the edge exactly: a hair inside would lose the pixels whose centres lie on it.
+    result->y = limit;
 }
 
 unsigned SWTriClipEdgeMinX(const TriVertex** out, const TriVertex* const* in, float limit)

@@ -1,6 +1,7 @@
 #include "SWTriDrawStrip.h"
 
 #include "SWTriClip.h"
+#include "SWTriFixed.h"
 #include "SWTriSpanTable.h"
 
 #include <cmath>
@@ -17,23 +18,6 @@ namespace
 // (its sample point lies left of the edge) and the walk's rounding, far below half a pixel,
 // never reaches the column beyond. Rows are exact, so the bottom edge needs no margin.
 constexpr double kRightMargin = 0.5;
-
-std::int32_t ToFixed(double v)
-{
-    const double scaled = v * 65536.0;
-    if (!std::isfinite(scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (scaled <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(scaled);
-}
-
-bool Finite(const TriVertex& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
 
 double Clamp(double v, double lo, double hi)
 {
@@ -59,7 +43,7 @@ void SWTriDrawStripToBits(const TriVertex* vertices, int count, const SWTriStrip
     {
         const TriVertex* triangle[3] = {&vertices[j], &vertices[j + ((j & 1) ? 2 : 1)],
                                         &vertices[j + ((j & 1) ? 1 : 2)]};
-        if (!Finite(*triangle[0]) || !Finite(*triangle[1]) || !Finite(*triangle[2]))
+        if (!SWTriFinite(*triangle[0]) || !SWTriFinite(*triangle[1]) || !SWTriFinite(*triangle[2]))
             continue;
         const unsigned n =
             SWTriClipTriangle(triangle, polygon, static_cast<float>(left), static_cast<float>(right),
@@ -68,15 +52,15 @@ void SWTriDrawStripToBits(const TriVertex* vertices, int count, const SWTriStrip
         for (unsigned i = 0; i < n && drawable; ++i)
         {
             const TriVertex& in = *polygon[i];
-            drawable = Finite(in);
+            drawable = SWTriFinite(in);
             SWTriFixedVertex& out = fixed[i];
             out = {};
-            out.x = ToFixed(Clamp(in.x, left, right));
-            out.y = ToFixed(Clamp(in.y, top, bottom));
+            out.x = SWTriToFixed(Clamp(in.x, left, right));
+            out.y = SWTriToFixed(Clamp(in.y, top, bottom));
             if (textured)
             {
-                out.u = std::isfinite(in.u) ? ToFixed(static_cast<double>(in.u) * texWidth) : 0;
-                out.v = std::isfinite(in.v) ? ToFixed(static_cast<double>(in.v) * texHeight) : 0;
+                out.u = std::isfinite(in.u) ? SWTriToFixed(static_cast<double>(in.u) * texWidth) : 0;
+                out.v = std::isfinite(in.v) ? SWTriToFixed(static_cast<double>(in.v) * texHeight) : 0;
             }
             if (params.vertexColors)
             {

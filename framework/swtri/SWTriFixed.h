@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TriVertex.h"
+
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Tesk
 {
@@ -40,6 +44,24 @@ inline std::int32_t SWTriAdd(std::int32_t a, std::int32_t b)
 inline std::int32_t SWTriSub(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// A position, colour or texel coordinate in 16.16, held to the 32-bit range; not a number gives 0.
+inline std::int32_t SWTriToFixed(double v)
+{
+    const double scaled = v * 65536.0;
+    if (!std::isfinite(scaled))
+        return 0;
+    if (scaled >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (scaled <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(scaled);
+}
+
+inline bool SWTriFinite(const TriVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 } // namespace Tesk

@@ -89,14 +89,14 @@ DDPIXELFORMAT PixelFormatOfDepth(int bits)
     switch (bits)
     {
     case 16:
-        format = GetDisplaySettings().sixteenBitIs555 ? DDPIXELFORMAT{16, 0x7C00, 0x03E0, 0x001F}
-                                                      : DDPIXELFORMAT{16, 0xF800, 0x07E0, 0x001F};
+        format = GetDisplaySettings().sixteenBitIs555 ? DDPIXELFORMAT{16, 0x7C00, 0x03E0, 0x001F, 0, 0}
+                                                      : DDPIXELFORMAT{16, 0xF800, 0x07E0, 0x001F, 0, 0};
         break;
     case 24:
-        format = DDPIXELFORMAT{24, 0xFF0000, 0x00FF00, 0x0000FF};
+        format = DDPIXELFORMAT{24, 0xFF0000, 0x00FF00, 0x0000FF, 0, 0};
         break;
     default:
-        format = DDPIXELFORMAT{32, 0xFF0000, 0x00FF00, 0x0000FF};
+        format = DDPIXELFORMAT{32, 0xFF0000, 0x00FF00, 0x0000FF, 0, 0};
         break;
     }
     if (GetDisplaySettings().blueFirst)
@@ -172,6 +172,8 @@ DDSurface::~DDSurface()
         mBackBuffer->Release();
     if (mClipper != nullptr)
         mClipper->Release();
+    if (mPalette != nullptr)
+        mPalette->Release();
     if (mOwner != nullptr)
         mOwner->Forget(this);
 }
@@ -215,7 +217,7 @@ HRESULT DDSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) const
     return DD_OK;
 }
 
-HRESULT DDSurface::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD, void*)
+HRESULT DDSurface::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*)
 {
     if (rect != nullptr || desc == nullptr)
         return DDERR_INVALIDPARAMS;
@@ -226,6 +228,7 @@ HRESULT DDSurface::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD, void*)
     GetSurfaceDesc(desc);
     desc->lpSurface = mPixels.data();
     mLocked = true;
+    mLockWrites = (flags & DDLOCK_READONLY) == 0;
     return DD_OK;
 }
 
@@ -234,7 +237,47 @@ HRESULT DDSurface::Unlock(const RECT*)
     if (!mLocked)
         return DDERR_NOTLOCKED;
     mLocked = false;
+    if (mLockWrites)
+        ++mVersion;
     return DD_OK;
+}
+
+HRESULT DDSurface::SetPalette(DDPalette* palette)
+{
+    if (mFormat.dwRGBBitCount != 8)
+        return DDERR_INVALIDPIXELFORMAT;
+    if (palette != nullptr)
+        palette->AddRef();
+    if (mPalette != nullptr)
+        mPalette->Release();
+    mPalette = palette;
+    ++mVersion;
+    return DD_OK;
+}
+
+// Palettes.
+
+HRESULT DDPalette::GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* entries) const
+{
+    if (entries == nullptr || base > 256 || count > 256 - base)
+        return DDERR_INVALIDPARAMS;
+    std::copy(mEntries + base, mEntries + base + count, entries);
+    return DD_OK;
+}
+
+HRESULT DDPalette::SetEntries(DWORD, DWORD base, DWORD count, const PALETTEENTRY* entries)
+{
+    if (entries == nullptr || base > 256 || count > 256 - base)
+        return DDERR_INVALIDPARAMS;
+    std::copy(entries, entries + count, mEntries + base);
+    ++mVersion;
+    return DD_OK;
+}
+
+void DDPalette::Release()
+{
+    if (--mRefs == 0)
+        delete this;
 }
 
 HRESULT DDSurface::SetColorKey(DWORD flags, const DDCOLORKEY* key)
@@ -565,15 +608,19 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, DDSurface** out)
 
     const DDPIXELFORMAT format =
         (desc->dwFlags & DDSD_PIXELFORMAT) != 0 && !primary ? desc->ddpfPixelFormat : CurrentFormat();
-    if (format.dwRGBBitCount != 16 && format.dwRGBBitCount != 24 && format.dwRGBBitCount != 32)
+    const bool texture = (caps & DDSCAPS_TEXTURE) != 0;
+    const bool palettised =
+        texture && format.dwRGBBitCount == 8 && (format.dwFlags & DDPF_PALETTEINDEXED8) != 0;
+    if (format.dwRGBBitCount != 16 && format.dwRGBBitCount != 24 && format.dwRGBBitCount != 32 && !palettised)
         return DDERR_INVALIDPIXELFORMAT;
 
     const bool flipChain = primary && (caps & DDSCAPS_FLIP) != 0;
     const int buffers = flipChain ? 2 : 1;
     const uint64_t bytes = static_cast<uint64_t>(((width * (format.dwRGBBitCount / 8) + 15) & ~15u) + 16) *
                            static_cast<uint64_t>(height) * buffers;
-    // Every surface but a system-memory one takes video memory.
-    const bool video = (caps & DDSCAPS_SYSTEMMEMORY) == 0;
+    // Every surface but a system-memory one takes video memory; textures are managed, so their
+    // copy lives in system memory.
+    const bool video = (caps & DDSCAPS_SYSTEMMEMORY) == 0 && !texture;
     if (video && mVideoMemoryUsed + bytes > settings.videoMemoryBytes)
         return DDERR_OUTOFVIDEOMEMORY;
 
@@ -601,6 +648,15 @@ HRESULT DirectDraw::CreateClipper(DWORD, DDClipper** out, void*)
     if (out == nullptr)
         return DDERR_INVALIDPARAMS;
     *out = new DDClipper();
+    return DD_OK;
+}
+
+HRESULT DirectDraw::CreatePalette(DWORD flags, const PALETTEENTRY* entries, DDPalette** out, void*)
+{
+    if (out == nullptr || entries == nullptr || (flags & DDPCAPS_8BIT) == 0)
+        return DDERR_INVALIDPARAMS;
+    *out = new DDPalette();
+    std::copy(entries, entries + 256, (*out)->mEntries);
     return DD_OK;
 }
 
@@ -673,7 +729,8 @@ HRESULT DirectDraw::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* out, DWORD)
     if (out == nullptr)
         return DDERR_INVALIDPARAMS;
     *out = DDDEVICEIDENTIFIER2{};
-    std::strncpy(out->szDriver, "tesk_display", sizeof(out->szDriver) - 1);
+    // The software device's driver is the running program, so the driver's date is its build's.
+    std::strncpy(out->szDriver, "/proc/self/exe", sizeof(out->szDriver) - 1);
     std::strncpy(out->szDescription, "Tesk software display", sizeof(out->szDescription) - 1);
     return DD_OK;
 }

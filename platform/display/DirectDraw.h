@@ -53,6 +53,26 @@ private:
     int mVersion = 0; // raised by every new ramp
 };
 
+// 256 colours of an 8-bit texture; made with DDPCAPS_ALPHA, peFlags holds each colour's alpha.
+class DDPalette
+{
+public:
+    HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, PALETTEENTRY* entries) const;
+    HRESULT SetEntries(DWORD flags, DWORD base, DWORD count, const PALETTEENTRY* entries);
+    void AddRef() { ++mRefs; }
+    void Release();
+    // Raised by every change of the entries.
+    int Version() const { return mVersion; }
+    const PALETTEENTRY* Entries() const { return mEntries; }
+
+private:
+    friend class DirectDraw;
+    DDPalette() = default;
+    PALETTEENTRY mEntries[256] = {};
+    int mRefs = 1;
+    int mVersion = 0;
+};
+
 class DDSurface
 {
 public:
@@ -83,6 +103,11 @@ public:
     HRESULT GetGammaControl(DDGammaControl** out);
     HRESULT Restore();
     HRESULT IsLost() const;
+    // The palette of an 8-bit texture; the surface holds a reference.
+    HRESULT SetPalette(DDPalette* palette);
+    DDPalette* Palette() const { return mPalette; }
+    // Raised by every unlock that may have written, so that a reader can cache conversions.
+    int Version() const { return mVersion; }
 
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
@@ -106,6 +131,9 @@ private:
     DWORD mCaps;
     std::vector<uint8_t> mPixels;
     bool mLocked = false;
+    bool mLockWrites = false;
+    int mVersion = 0;
+    DDPalette* mPalette = nullptr;
     bool mHasKey = false;
     DDCOLORKEY mKey{};
     DDSurface* mBackBuffer = nullptr;
@@ -131,6 +159,8 @@ public:
     HRESULT SetDisplayMode(int width, int height, int bits);
     HRESULT CreateSurface(DDSURFACEDESC2* desc, DDSurface** out);
     HRESULT CreateClipper(DWORD flags, DDClipper** out, void* outer);
+    // An 8-bit palette (DDPCAPS_8BIT) filled from 256 entries.
+    HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, DDPalette** out, void* outer);
     HRESULT GetMonitorFrequency(DWORD* hz);
     HRESULT WaitForVerticalBlank(DWORD flags, void* event);
     HRESULT GetScanLine(DWORD* line);

@@ -20,6 +20,7 @@ constexpr DWORD DDSCAPS_BACKBUFFER = 0x00000004;
 constexpr DWORD DDSCAPS_COMPLEX = 0x00000008;
 constexpr DWORD DDSCAPS_FLIP = 0x00000010;
 constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x00000040;
+constexpr DWORD DDSCAPS_TEXTURE = 0x00001000;
 constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200;
 constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x00000800;
 constexpr DWORD DDSCAPS_3DDEVICE = 0x00002000;
@@ -51,12 +52,25 @@ struct RECT
     int32_t bottom;
 };
 
+// Pixel-format flags.
+constexpr DWORD DDPF_ALPHAPIXELS = 0x00000001;
+constexpr DWORD DDPF_PALETTEINDEXED8 = 0x00000020;
+constexpr DWORD DDPF_RGB = 0x00000040;
+
+// Palette capabilities.
+constexpr DWORD DDPCAPS_8BIT = 0x00000004;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x00000040;
+constexpr DWORD DDPCAPS_ALPHA = 0x00080000;
+
+// Display surfaces leave dwFlags and the alpha mask at 0; texture formats set them.
 struct DDPIXELFORMAT
 {
     DWORD dwRGBBitCount;
     DWORD dwRBitMask;
     DWORD dwGBitMask;
     DWORD dwBBitMask;
+    DWORD dwRGBAlphaBitMask;
+    DWORD dwFlags;
 };
 
 struct DDCOLORKEY
@@ -94,6 +108,15 @@ struct DDGAMMARAMP
     uint16_t red[256];
     uint16_t green[256];
     uint16_t blue[256];
+};
+
+// One palette colour; with DDPCAPS_ALPHA, peFlags is the colour's alpha.
+struct PALETTEENTRY
+{
+    uint8_t peRed;
+    uint8_t peGreen;
+    uint8_t peBlue;
+    uint8_t peFlags;
 };
 
 struct DDDEVICEIDENTIFIER2

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "D3DInterface.h"
 #include "DDInterface.h"
 #include "DisplaySettings.h"
 #include "HeadlessApp.h"
@@ -38,6 +39,9 @@ protected:
 TEST_F(DisplayTest, ThreeDThatCannotStartFallsBackTo2DAndIsStoredOff)
 {
     display->mIs3D = true;
+    display->mD3DInterface->mDirect3DSource = [](Platform::DirectDraw*, Platform::Direct3D7**) {
+        return DDERR_NO3D;
+    };
     EXPECT_EQ(app.InitDisplay(), RESULT_OK);
     EXPECT_FALSE(display->mIs3D);
     EXPECT_TRUE(display->mInitialized);

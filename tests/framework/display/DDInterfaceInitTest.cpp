@@ -127,6 +127,7 @@ TEST_F(DisplayFixture, ASecondInitRemakesTheSurfacesAndCountsOnce)
 TEST_F(DisplayFixture, FullScreenAspectCorrectionLetterboxesAndClearsBothFlipSurfaces)
 {
     DisplayTest::FakeD3D* d3d = new DisplayTest::FakeD3D;
+    delete display->mD3DInterface;
     display->mD3DInterface = d3d;
     display->mIs3D = true;
     app.mWidth = 1024;
@@ -198,10 +199,14 @@ TEST_F(DisplayFixture, InjectedFailuresGiveTheirResultsAndErrorTexts)
 TEST_F(DisplayFixture, ThreeDWithoutAWorkingDeviceFailsWithItsError)
 {
     display->mIs3D = true;
+    display->mD3DInterface->mDirect3DSource = [](Platform::DirectDraw*, Platform::Direct3D7**) {
+        return DDERR_NO3D;
+    };
     EXPECT_EQ(display->Init(window, true), RESULT_3D_FAIL);
-    EXPECT_EQ(display->mErrorString, "3D init error: no Direct3D device");
+    EXPECT_EQ(display->mErrorString, "3D init error: QueryInterface IID_IDirect3D7: DDERR_NO3D");
     auto* d3d = new DisplayTest::FakeD3D;
     d3d->mInitWorks = false;
+    delete display->mD3DInterface;
     display->mD3DInterface = d3d;
     EXPECT_EQ(display->Init(window, true), RESULT_3D_FAIL);
     EXPECT_EQ(display->mErrorString, "3D init error: CreateDevice: D3DERR_INVALID_DEVICE");

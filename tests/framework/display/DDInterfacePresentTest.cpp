@@ -130,6 +130,7 @@ TEST_F(PresentTest, ALostDisplayFailsThePresentWithTheStepName)
 TEST_F(PresentTest, APendingDirect3DErrorFailsExactlyOnePresent)
 {
     auto* d3d = new DisplayTest::FakeD3D;
+    delete display->mD3DInterface;
     display->mD3DInterface = d3d;
     display->mIs3D = true;
     ASSERT_EQ(display->Init(window, true), RESULT_OK);

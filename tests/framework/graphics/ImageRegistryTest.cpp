@@ -38,7 +38,11 @@ public:
     std::vector<MemoryImage*> mDroppedTextures;
 
     // The display owns its 3D layer and deletes it.
-    explicit FakeDisplay(TeskAppBase* app) : DDInterface(app) { mD3DInterface = new FakeD3D; }
+    explicit FakeDisplay(TeskAppBase* app) : DDInterface(app)
+    {
+        delete mD3DInterface;
+        mD3DInterface = new FakeD3D;
+    }
     void DeleteImageTexture(MemoryImage* image) override { mDroppedTextures.push_back(image); }
 };
 

@@ -1,0 +1,527 @@
+#include "DeviceRaster.h"
+
+#include "SWTriClip.h"
+#include "SWTriPixel.h"
+#include "SWTriWalk.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace Tesk
+{
+
+namespace
+{
+
+// x * y / 255, rounded, for bytes.
+inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
+{
+    const std::uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+struct Dest888
+{
+    using Pixel = std::uint32_t;
+    static std::uint32_t Load(const Pixel* p) { return *p & 0xFFFFFFu; }
+    static void Store(Pixel* p, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+    {
+        *p = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+};
+
+// 16-bit targets widen each field by repeating its top bits, and keep the top bits on the way back.
+template <int GreenBits> struct Dest16
+{
+    using Pixel = std::uint16_t;
+    static constexpr int kRedShift = 5 + GreenBits;
+    static std::uint32_t Load(const Pixel* p)
+    {
+        const std::uint32_t d = *p;
+        const std::uint32_t r = (d >> kRedShift) & 0x1F;
+        const std::uint32_t g = (d >> 5) & ((1u << GreenBits) - 1);
+        const std::uint32_t b = d & 0x1F;
+        const std::uint32_t g8 = (g << (8 - GreenBits)) | (g >> (2 * GreenBits - 8));
+        return ((r << 3) | (r >> 2)) << 16 | g8 << 8 | ((b << 3) | (b >> 2));
+    }
+    static void Store(Pixel* p, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+    {
+        *p = static_cast<Pixel>((r >> 3) << kRedShift | (g >> (8 - GreenBits)) << 5 | b >> 3);
+    }
+};
+
+using Dest565 = Dest16<6>;
+using Dest555 = Dest16<5>;
+
+inline std::uint32_t ClampIndex(std::int32_t i, int size)
+{
+    return static_cast<std::uint32_t>(i < 0 ? 0 : (i >= size ? size - 1 : i));
+}
+
+// Two texel pairs mixed by an 8-bit weight, alpha and green in one word, red and blue in the other.
+inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t w)
+{
+    const std::uint32_t rb = (((p & 0xFF00FFu) * (256 - w) + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    const std::uint32_t ag =
+        ((((p >> 8) & 0xFF00FFu) * (256 - w) + ((q >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// u and v are texel positions in 16.16; coordinates beyond the edges are clamped.
+inline std::uint32_t SamplePoint(const DeviceTexels& t, std::uint32_t u, std::uint32_t v)
+{
+    const std::uint32_t x = ClampIndex(static_cast<std::int32_t>(u) >> 16, t.width);
+    const std::uint32_t y = ClampIndex(static_cast<std::int32_t>(v) >> 16, t.height);
+    return t.bits[y * static_cast<std::uint32_t>(t.stride) + x];
+}
+
+inline std::uint32_t SampleBilinear(const DeviceTexels& t, std::uint32_t u, std::uint32_t v)
+{
+    const std::int32_t su = static_cast<std::int32_t>(u - 0x8000u);
+    const std::int32_t sv = static_cast<std::int32_t>(v - 0x8000u);
+    const std::int32_t x = su >> 16;
+    const std::int32_t y = sv >> 16;
+    const std::uint32_t fx = (static_cast<std::uint32_t>(su) >> 8) & 0xFF;
+    const std::uint32_t fy = (static_cast<std::uint32_t>(sv) >> 8) & 0xFF;
+    const std::uint32_t x0 = ClampIndex(x, t.width);
+    const std::uint32_t x1 = ClampIndex(x + 1, t.width);
+    const std::uint32_t* row0 = t.bits + ClampIndex(y, t.height) * static_cast<std::uint32_t>(t.stride);
+    const std::uint32_t* row1 = t.bits + ClampIndex(y + 1, t.height) * static_cast<std::uint32_t>(t.stride);
+    return Lerp(Lerp(row0[x0], row0[x1], fx), Lerp(row1[x0], row1[x1], fx), fy);
+}
+
+// Texture times diffuse, then the blend pair, for one pixel.
+template <typename Dest, DeviceBlend Blend>
+inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, std::uint32_t g,
+                   std::uint32_t b)
+{
+    if constexpr (Blend == DeviceBlend::Opaque)
+    {
+        Dest::Store(p, r, g, b);
+        return;
+    }
+    else if constexpr (Blend == DeviceBlend::Alpha)
+    {
+        if (a == 0)
+            return;
+        if (a == 255)
+        {
+            Dest::Store(p, r, g, b);
+            return;
+        }
+        const std::uint32_t d = Dest::Load(p);
+        const std::uint32_t k = 255 - a;
+        Dest::Store(p, std::min(255u, Mul255(r, a) + Mul255(d >> 16, k)),
+                    std::min(255u, Mul255(g, a) + Mul255((d >> 8) & 0xFF, k)),
+                    std::min(255u, Mul255(b, a) + Mul255(d & 0xFF, k)));
+    }
+    else if constexpr (Blend == DeviceBlend::AlphaAdd)
+    {
+        if (a == 0)
+            return;
+        const std::uint32_t d = Dest::Load(p);
+        Dest::Store(p, std::min(255u, Mul255(r, a) + (d >> 16)),
+                    std::min(255u, Mul255(g, a) + ((d >> 8) & 0xFF)),
+                    std::min(255u, Mul255(b, a) + (d & 0xFF)));
+    }
+    else if constexpr (Blend == DeviceBlend::Add)
+    {
+        const std::uint32_t d = Dest::Load(p);
+        Dest::Store(p, std::min(255u, r + (d >> 16)), std::min(255u, g + ((d >> 8) & 0xFF)),
+                    std::min(255u, b + (d & 0xFF)));
+    }
+    else
+    {
+        const std::uint32_t d = Dest::Load(p);
+        Dest::Store(p, Mul255(r, d >> 16), Mul255(g, (d >> 8) & 0xFF), Mul255(b, d & 0xFF));
+    }
+}
+
+template <typename Dest, DeviceBlend Blend>
+inline void FinishTexel(typename Dest::Pixel* p, std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
+{
+    std::uint32_t a = texel >> 24;
+    std::uint32_t r = (texel >> 16) & 0xFF;
+    std::uint32_t g = (texel >> 8) & 0xFF;
+    std::uint32_t b = texel & 0xFF;
+    if (color != 0xFFFFFFFFu)
+    {
+        r = Mul255(r, (color >> 16) & 0xFF);
+        g = Mul255(g, (color >> 8) & 0xFF);
+        b = Mul255(b, color & 0xFF);
+        if (modulateAlpha)
+            a = Mul255(a, color >> 24);
+    }
+    Finish<Dest, Blend>(p, a, r, g, b);
+}
+
+// The walk's stage. Interpolants: a, r, g, b (each << 16) when Gouraud, then u, v when Textured.
+template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend Blend> struct Stage
+{
+    using Pixel = typename Dest::Pixel;
+    static constexpr int kCount = (Gouraud ? 4 : 0) + (Textured ? 2 : 0);
+    static constexpr int kUV = Gouraud ? 4 : 0;
+
+    DeviceTexels texels;
+    std::uint32_t color;
+    bool modulateAlpha;
+
+    void Shade(Pixel* p, const std::uint32_t* q)
+    {
+        std::uint32_t c = color;
+        if constexpr (Gouraud)
+            c = (SWTriClampChannel(q[0]) >> 16) << 24 | (SWTriClampChannel(q[1]) >> 16) << 16 |
+                (SWTriClampChannel(q[2]) >> 16) << 8 | (SWTriClampChannel(q[3]) >> 16);
+        if constexpr (Textured)
+        {
+            const std::uint32_t texel = Bilinear ? SampleBilinear(texels, q[kUV], q[kUV + 1])
+                                                 : SamplePoint(texels, q[kUV], q[kUV + 1]);
+            FinishTexel<Dest, Blend>(p, texel, c, modulateAlpha);
+        }
+        else
+            Finish<Dest, Blend>(p, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
+    {
+        SWTriEachPixel<kCount>(*this, p, n, q, dqdx);
+    }
+};
+
+struct Job
+{
+    SWTriFixedVertex* vertices;
+    const DeviceDraw* draw;
+    std::uint32_t color;
+};
+
+using TriangleFunc = void (*)(const Job& job);
+
+template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend Blend>
+void WalkTriangle(const Job& job)
+{
+    using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
+    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
+            job.draw->modulateAlpha};
+    SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
+                                                                stage);
+}
+
+// x * y / 255, rounded, in each 16-bit lane (both below 256): the same as Mul255.
+inline __m128i Mul255x8(__m128i x, __m128i y)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels of (tinted) texels and two of the target, widened to 16 bits a channel: the same
+// arithmetic as Finish, lane by lane.
+template <DeviceBlend Blend> inline __m128i Combine(__m128i c, __m128i d)
+{
+    // Each pixel's alpha in all four of its lanes.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    if constexpr (Blend == DeviceBlend::Opaque)
+        return c;
+    else if constexpr (Blend == DeviceBlend::Alpha)
+        return _mm_add_epi16(Mul255x8(c, a), Mul255x8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+    else if constexpr (Blend == DeviceBlend::AlphaAdd)
+        return _mm_add_epi16(Mul255x8(c, a), d);
+    else if constexpr (Blend == DeviceBlend::Add)
+        return _mm_add_epi16(c, d);
+    else
+        return Mul255x8(c, d);
+}
+
+// A row of a blit quad into a 32-bit target, four pixels at a time; texels in one run.
+template <DeviceBlend Blend>
+void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t color, bool modulateAlpha)
+{
+    constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+    const bool tinted = color != 0xFFFFFFFFu;
+    const __m128i zero = _mm_setzero_si128();
+    // Without alpha modulation the tint leaves alpha alone: x 255 / 255 is x.
+    const __m128i tint = _mm_unpacklo_epi8(
+        _mm_cvtsi32_si128(static_cast<int>(modulateAlpha ? color : (color | 0xFF000000u))), zero);
+    const __m128i tints = _mm_unpacklo_epi64(tint, tint);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        if constexpr (kByAlpha)
+        {
+            // Clear texels stay clear whatever the tint; solid untinted ones are copied.
+            const __m128i alpha = _mm_srli_epi32(t, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
+                continue;
+            if (Blend == DeviceBlend::Alpha && !tinted &&
+                _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(t, top));
+                continue;
+            }
+        }
+        __m128i cLow = _mm_unpacklo_epi8(t, zero);
+        __m128i cHigh = _mm_unpackhi_epi8(t, zero);
+        if (tinted)
+        {
+            cLow = Mul255x8(cLow, tints);
+            cHigh = Mul255x8(cHigh, tints);
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i low = Combine<Blend>(cLow, _mm_unpacklo_epi8(d, zero));
+        const __m128i high = Combine<Blend>(cHigh, _mm_unpackhi_epi8(d, zero));
+        __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), top);
+        if constexpr (kByAlpha)
+        {
+            // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+            const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(_mm_packus_epi16(cLow, cHigh), 24), zero);
+            out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+    }
+    for (; i < n; ++i)
+        FinishTexel<Dest888, Blend>(p + i, texels[i], color, modulateAlpha);
+}
+
+template <typename Dest, DeviceBlend Blend>
+void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                 const DeviceDraw& draw)
+{
+    const DeviceTexels& t = *draw.texels;
+    auto* row = reinterpret_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(top) * draw.pitch;
+    // Blits stay inside their texture; a quad reaching past it takes the edge texels.
+    const bool inside = u >= 0 && u + (right - left) <= t.width;
+    for (int y = top; y < bottom; ++y, row += draw.pitch)
+    {
+        const std::uint32_t* texels =
+            t.bits + ClampIndex(v + (y - top), t.height) * static_cast<std::uint32_t>(t.stride);
+        auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
+        if constexpr (std::is_same_v<Dest, Dest888>)
+        {
+            if (inside)
+            {
+                Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
+                continue;
+            }
+        }
+        for (int x = left; x < right; ++x, ++p)
+            FinishTexel<Dest, Blend>(p, texels[ClampIndex(u + (x - left), t.width)], color,
+                                     draw.modulateAlpha);
+    }
+}
+
+template <typename Dest, DeviceBlend Blend>
+void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
+{
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const bool alongX = std::fabs(dx) >= std::fabs(dy);
+    const double start = alongX ? a.x : a.y;
+    const double length = alongX ? dx : dy;
+    if (length == 0.0 || !std::isfinite(length) || !std::isfinite(start))
+        return;
+    // Pixel centres lie on whole coordinates: the steps from a's centre up to, not including, b's.
+    const double step = length > 0 ? 1.0 : -1.0;
+    const double first = length > 0 ? std::ceil(start) : std::floor(start);
+    const double span = std::fabs(length);
+    const double clipLow = alongX ? draw.clip.mX : draw.clip.mY;
+    const double clipHigh = clipLow + (alongX ? draw.clip.mWidth : draw.clip.mHeight);
+    for (double major = first; std::fabs(major - start) < span; major += step)
+    {
+        if (major < clipLow || major >= clipHigh)
+        {
+            if ((step > 0 && major >= clipHigh) || (step < 0 && major < clipLow))
+                break;
+            continue;
+        }
+        const double t = (major - start) / length;
+        const double minor = std::floor((alongX ? a.y + t * dy : a.x + t * dx) + 0.5);
+        const int x = static_cast<int>(alongX ? major : minor);
+        const int y = static_cast<int>(alongX ? minor : major);
+        if (x < draw.clip.mX || y < draw.clip.mY || x >= draw.clip.mX + draw.clip.mWidth ||
+            y >= draw.clip.mY + draw.clip.mHeight)
+            continue;
+        std::uint32_t c = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            const double from = (a.color >> shift) & 0xFF;
+            const double to = (b.color >> shift) & 0xFF;
+            c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
+        }
+        auto* p = reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
+                                                          static_cast<std::ptrdiff_t>(y) * draw.pitch) +
+                  x;
+        Finish<Dest, Blend>(p, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+}
+
+constexpr int kBlendCount = 5;
+
+int DestIndex(int format)
+{
+    return format == 0x565 ? 1 : (format == 0x555 ? 2 : 0);
+}
+
+template <typename Dest, DeviceBlend Blend> struct PerBlend
+{
+    static constexpr TriangleFunc kTriangles[6] = {
+        &WalkTriangle<Dest, false, false, true, Blend>, &WalkTriangle<Dest, false, false, true, Blend>,
+        &WalkTriangle<Dest, true, false, false, Blend>, &WalkTriangle<Dest, true, true, false, Blend>,
+        &WalkTriangle<Dest, true, false, true, Blend>,  &WalkTriangle<Dest, true, true, true, Blend>};
+};
+
+template <typename Dest> TriangleFunc PickTriangle(DeviceBlend blend, int variant)
+{
+    switch (blend)
+    {
+    case DeviceBlend::Opaque:
+        return PerBlend<Dest, DeviceBlend::Opaque>::kTriangles[variant];
+    case DeviceBlend::Alpha:
+        return PerBlend<Dest, DeviceBlend::Alpha>::kTriangles[variant];
+    case DeviceBlend::AlphaAdd:
+        return PerBlend<Dest, DeviceBlend::AlphaAdd>::kTriangles[variant];
+    case DeviceBlend::Add:
+        return PerBlend<Dest, DeviceBlend::Add>::kTriangles[variant];
+    default:
+        return PerBlend<Dest, DeviceBlend::Multiply>::kTriangles[variant];
+    }
+}
+
+// Calls fn.template operator()<Dest, Blend>() for the draw's target and blend.
+template <typename Fn> void WithPixels(const DeviceDraw& draw, Fn&& fn)
+{
+    auto withBlend = [&]<typename Dest>() {
+        switch (draw.blend)
+        {
+        case DeviceBlend::Opaque:
+            fn.template operator()<Dest, DeviceBlend::Opaque>();
+            break;
+        case DeviceBlend::Alpha:
+            fn.template operator()<Dest, DeviceBlend::Alpha>();
+            break;
+        case DeviceBlend::AlphaAdd:
+            fn.template operator()<Dest, DeviceBlend::AlphaAdd>();
+            break;
+        case DeviceBlend::Add:
+            fn.template operator()<Dest, DeviceBlend::Add>();
+            break;
+        case DeviceBlend::Multiply:
+            fn.template operator()<Dest, DeviceBlend::Multiply>();
+            break;
+        }
+    };
+    switch (DestIndex(draw.format))
+    {
+    case 1:
+        withBlend.template operator()<Dest565>();
+        break;
+    case 2:
+        withBlend.template operator()<Dest555>();
+        break;
+    default:
+        withBlend.template operator()<Dest888>();
+        break;
+    }
+}
+
+} // namespace
+
+void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
+{
+    if (!SWTriFinite(*triangle[0]) || !SWTriFinite(*triangle[1]) || !SWTriFinite(*triangle[2]) ||
+        draw.clip.mWidth <= 0 || draw.clip.mHeight <= 0)
+        return;
+    // The right edge stays half a pixel inside the clip, as in the rasteriser's own entry: the
+    // last column's centre is inside, and the walk's rounding never reaches the one beyond.
+    const float left = static_cast<float>(draw.clip.mX);
+    const float right = static_cast<float>(draw.clip.mX + draw.clip.mWidth) - 0.5f;
+    const float top = static_cast<float>(draw.clip.mY);
+    const float bottom = static_cast<float>(draw.clip.mY + draw.clip.mHeight);
+    const TriVertex* polygon[SWTRI_CLIP_POOL_SIZE];
+    const unsigned n = SWTriClipTriangle(triangle, polygon, left, right, top, bottom);
+    if (n < 3)
+        return;
+
+    const bool textured = draw.texels != nullptr;
+    const std::uint32_t color = triangle[0]->color;
+    const bool gouraud = !textured || triangle[1]->color != color || triangle[2]->color != color;
+    const double texWidth = textured ? draw.texels->width : 0.0;
+    const double texHeight = textured ? draw.texels->height : 0.0;
+    SWTriFixedVertex fixed[SWTRI_CLIP_POOL_SIZE];
+    for (unsigned i = 0; i < n; ++i)
+    {
+        const TriVertex& in = *polygon[i];
+        if (!SWTriFinite(in))
+            return;
+        SWTriFixedVertex& out = fixed[i];
+        out.x = SWTriToFixed(std::clamp(in.x, left, right));
+        out.y = SWTriToFixed(std::clamp(in.y, top, bottom));
+        out.a = static_cast<std::int32_t>(((in.color >> 24) & 0xFF) << 16);
+        out.r = static_cast<std::int32_t>(((in.color >> 16) & 0xFF) << 16);
+        out.g = static_cast<std::int32_t>(((in.color >> 8) & 0xFF) << 16);
+        out.b = static_cast<std::int32_t>((in.color & 0xFF) << 16);
+        out.u = textured ? SWTriToFixed(static_cast<double>(in.u) * texWidth) : 0;
+        out.v = textured ? SWTriToFixed(static_cast<double>(in.v) * texHeight) : 0;
+    }
+    const int variant = !textured ? 0 : (gouraud ? 4 : 2) + (draw.bilinear ? 1 : 0);
+    TriangleFunc fn = nullptr;
+    switch (DestIndex(draw.format))
+    {
+    case 1:
+        fn = PickTriangle<Dest565>(draw.blend, variant);
+        break;
+    case 2:
+        fn = PickTriangle<Dest555>(draw.blend, variant);
+        break;
+    default:
+        fn = PickTriangle<Dest888>(draw.blend, variant);
+        break;
+    }
+    for (unsigned k = 2; k < n; ++k)
+    {
+        SWTriFixedVertex fan[3] = {fixed[0], fixed[k - 1], fixed[k]};
+        fn(Job{fan, &draw, color});
+    }
+}
+
+void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                           const DeviceDraw& draw)
+{
+    const int clipRight = draw.clip.mX + draw.clip.mWidth;
+    const int clipBottom = draw.clip.mY + draw.clip.mHeight;
+    const int x0 = std::max(left, draw.clip.mX);
+    const int y0 = std::max(top, draw.clip.mY);
+    const int x1 = std::min(right, clipRight);
+    const int y1 = std::min(bottom, clipBottom);
+    if (x0 >= x1 || y0 >= y1 || draw.texels == nullptr)
+        return;
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
+        AlignedQuad<Dest, Blend>(x0, y0, x1, y1, u + (x0 - left), v + (y0 - top), color, draw);
+    });
+}
+
+void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
+{
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() { LinePixels<Dest, Blend>(a, b, draw); });
+}
+
+void DeviceFillRect(const Rect& rect, std::uint32_t color, const DeviceDraw& draw)
+{
+    WithPixels(draw, [&]<typename Dest, DeviceBlend>() {
+        auto* row =
+            static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(rect.mY) * draw.pitch;
+        for (int y = 0; y < rect.mHeight; ++y, row += draw.pitch)
+        {
+            auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + rect.mX;
+            for (int x = 0; x < rect.mWidth; ++x)
+                Dest::Store(p + x, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+        }
+    });
+}
+
+} // namespace Tesk

@@ -1,0 +1,58 @@
+#pragma once
+// The pixel work of the software 3D device: triangles through the rasteriser's clipping and walk,
+// the axis-aligned unscaled quad of an image blit, lines and clears, into a 888, 565 or 555
+// target, texture times diffuse, then one of the device's blend pairs.
+
+#include "Rect.h"
+#include "TriVertex.h"
+
+#include <cstdint>
+
+namespace Tesk
+{
+
+// ARGB texels: a texture's own pixels or a converted copy of them.
+struct DeviceTexels
+{
+    const std::uint32_t* bits = nullptr;
+    int stride = 0; // texels per row
+    int width = 0;
+    int height = 0;
+};
+
+enum class DeviceBlend
+{
+    Opaque,   // blending off
+    Alpha,    // source alpha, inverse source alpha
+    AlphaAdd, // source alpha, one
+    Add,      // one, one
+    Multiply, // destination colour, zero
+};
+
+struct DeviceDraw
+{
+    const DeviceTexels* texels = nullptr; // null: the diffuse colour alone
+    bool bilinear = false;
+    bool modulateAlpha = false; // alpha = texture x diffuse; otherwise the texture's alone
+    DeviceBlend blend = DeviceBlend::Opaque;
+    void* bits = nullptr; // the locked target
+    int pitch = 0;        // bytes
+    int format = 0x888;   // 0x888, 0x565 or 0x555
+    Rect clip;            // inside the target
+};
+
+// One triangle; u and v run from 0 to 1 across the texture.
+void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw);
+
+// The quad from (left, top) to (right, bottom) in whole pixels, textured one texel per pixel from
+// texel (u, v) at its top left, in one colour.
+void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                           const DeviceDraw& draw);
+
+// The pixels from a to b, b's own excluded, colours interpolated; untextured.
+void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw);
+
+// Fills the rectangle (inside the target) with an ARGB colour.
+void DeviceFillRect(const Rect& rect, std::uint32_t color, const DeviceDraw& draw);
+
+} // namespace Tesk

@@ -1,0 +1,497 @@
+#include "SoftwareDevice.h"
+
+#include "DeviceRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace Tesk
+{
+
+namespace
+{
+
+using Platform::DDPalette;
+using Platform::DDSurface;
+
+constexpr int kMaxTextureSide = 1024;
+
+DDPIXELFORMAT Format(DWORD bits, DWORD alpha, DWORD red, DWORD green, DWORD blue, DWORD flags)
+{
+    return DDPIXELFORMAT{bits, red, green, blue, alpha, flags};
+}
+
+const DDPIXELFORMAT kTextureFormats[] = {
+    Format(32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, DDPF_RGB | DDPF_ALPHAPIXELS),
+    Format(16, 0xF000, 0x0F00, 0x00F0, 0x000F, DDPF_RGB | DDPF_ALPHAPIXELS),
+    Format(16, 0, 0xF800, 0x07E0, 0x001F, DDPF_RGB),
+    Format(8, 0, 0, 0, 0, DDPF_RGB | DDPF_PALETTEINDEXED8),
+};
+
+enum class TexelKind
+{
+    None,
+    Argb8888,
+    Argb4444,
+    Rgb565,
+    Palette8,
+};
+
+TexelKind KindOf(const DDPIXELFORMAT& f)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const DDPIXELFORMAT& k = kTextureFormats[i];
+        if (f.dwRGBBitCount == k.dwRGBBitCount && f.dwRBitMask == k.dwRBitMask &&
+            f.dwGBitMask == k.dwGBitMask && f.dwBBitMask == k.dwBBitMask &&
+            f.dwRGBAlphaBitMask == k.dwRGBAlphaBitMask && f.dwFlags == k.dwFlags)
+            return static_cast<TexelKind>(i + 1);
+    }
+    return TexelKind::None;
+}
+
+int TargetFormat(const DDPIXELFORMAT& f)
+{
+    if (f.dwRGBBitCount == 32)
+        return 0x888;
+    if (f.dwRGBBitCount == 16 && f.dwGBitMask == 0x07E0)
+        return 0x565;
+    if (f.dwRGBBitCount == 16 && f.dwGBitMask == 0x03E0)
+        return 0x555;
+    return 0;
+}
+
+// The ARGB copy of a texture that is not stored as ARGB, remade when the texture or its palette
+// changes. The entry holds a reference, so its surface cannot be replaced by another at the same
+// address while it is cached.
+struct TexelCache
+{
+    int version = -1;
+    DDPalette* palette = nullptr;
+    int paletteVersion = -1;
+    bool used = false;
+    std::vector<std::uint32_t> texels;
+};
+
+void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t>& out)
+{
+    const int w = surface.Width();
+    const int h = surface.Height();
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const PALETTEENTRY* entries = surface.Palette() != nullptr ? surface.Palette()->Entries() : nullptr;
+    for (int y = 0; y < h; ++y)
+    {
+        const std::uint8_t* row = surface.Pixels() + static_cast<std::ptrdiff_t>(y) * surface.Pitch();
+        std::uint32_t* dest = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; ++x)
+        {
+            if (kind == TexelKind::Palette8)
+            {
+                if (entries == nullptr)
+                {
+                    dest[x] = 0;
+                    continue;
+                }
+                const PALETTEENTRY& e = entries[row[x]];
+                dest[x] = static_cast<std::uint32_t>(e.peFlags) << 24 |
+                          static_cast<std::uint32_t>(e.peRed) << 16 |
+                          static_cast<std::uint32_t>(e.peGreen) << 8 | e.peBlue;
+                continue;
+            }
+            const std::uint32_t t = static_cast<std::uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+            if (kind == TexelKind::Argb4444)
+                // Each 4-bit field widens to 8 bits by repeating itself (15 gives 255).
+                dest[x] = ((t >> 12) & 0xF) * 0x11u << 24 | ((t >> 8) & 0xF) * 0x11u << 16 |
+                          ((t >> 4) & 0xF) * 0x11u << 8 | (t & 0xF) * 0x11u;
+            else
+            {
+                const std::uint32_t r = (t >> 11) & 0x1F;
+                const std::uint32_t g = (t >> 5) & 0x3F;
+                const std::uint32_t b = t & 0x1F;
+                dest[x] = 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 |
+                          ((b << 3) | (b >> 2));
+            }
+        }
+    }
+}
+
+class SoftwareDevice final : public Platform::Direct3DDevice7
+{
+public:
+    explicit SoftwareDevice(DDSurface* target) { SetRenderTarget(target, 0); }
+
+    HRESULT GetCaps(D3DDEVICEDESC7* desc) override
+    {
+        if (desc == nullptr)
+            return DDERR_INVALIDPARAMS;
+        *desc = D3DDEVICEDESC7{};
+        desc->dpcTriCaps.dwTextureCaps = D3DPTEXTURECAPS_ALPHAPALETTE;
+        desc->dwMinTextureWidth = 1;
+        desc->dwMinTextureHeight = 1;
+        desc->dwMaxTextureWidth = kMaxTextureSide;
+        desc->dwMaxTextureHeight = kMaxTextureSide;
+        desc->dwMaxTextureAspectRatio = kMaxTextureSide;
+        return D3D_OK;
+    }
+
+    HRESULT EnumTextureFormats(std::vector<DDPIXELFORMAT>* formats) override
+    {
+        if (formats == nullptr)
+            return DDERR_INVALIDPARAMS;
+        formats->assign(std::begin(kTextureFormats), std::end(kTextureFormats));
+        return D3D_OK;
+    }
+
+    HRESULT SetRenderTarget(DDSurface* target, DWORD) override
+    {
+        if (target == nullptr || (target->Caps() & DDSCAPS_3DDEVICE) == 0 ||
+            TargetFormat(target->Format()) == 0)
+            return DDERR_INVALIDPARAMS;
+        target->AddRef();
+        if (mTarget != nullptr)
+            mTarget->Release();
+        mTarget = target;
+        mViewport = D3DVIEWPORT7{
+            0, 0, static_cast<DWORD>(target->Width()), static_cast<DWORD>(target->Height()), 0.0f, 1.0f};
+        return D3D_OK;
+    }
+
+    HRESULT SetViewport(const D3DVIEWPORT7* viewport) override
+    {
+        if (viewport == nullptr || viewport->dwX + viewport->dwWidth > static_cast<DWORD>(mTarget->Width()) ||
+            viewport->dwY + viewport->dwHeight > static_cast<DWORD>(mTarget->Height()) ||
+            viewport->dwX > static_cast<DWORD>(mTarget->Width()) ||
+            viewport->dwY > static_cast<DWORD>(mTarget->Height()))
+            return DDERR_INVALIDPARAMS;
+        mViewport = *viewport;
+        return D3D_OK;
+    }
+
+    HRESULT BeginScene() override
+    {
+        if (mInScene)
+            return D3DERR_SCENE_IN_SCENE;
+        mInScene = true;
+        return D3D_OK;
+    }
+
+    HRESULT EndScene() override
+    {
+        if (!mInScene)
+            return D3DERR_SCENE_NOT_IN_SCENE;
+        mInScene = false;
+        // Copies of textures this scene did not draw with are dropped.
+        for (auto it = mCache.begin(); it != mCache.end();)
+        {
+            if (!it->second.used && it->first != mTexture)
+            {
+                it->first->Release();
+                it = mCache.erase(it);
+            }
+            else
+            {
+                it->second.used = false;
+                ++it;
+            }
+        }
+        return D3D_OK;
+    }
+
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float, DWORD) override
+    {
+        if ((flags & D3DCLEAR_TARGET) == 0 || (count != 0 && rects == nullptr))
+            return DDERR_INVALIDPARAMS;
+        DeviceDraw draw;
+        const HRESULT locked = LockTarget(draw);
+        if (locked != D3D_OK)
+            return locked;
+        if (count == 0)
+            DeviceFillRect(draw.clip, color, draw);
+        for (DWORD i = 0; i < count; ++i)
+        {
+            const Rect area = draw.clip.Intersection(
+                Rect(rects[i].x1, rects[i].y1, rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1));
+            if (area.mWidth > 0 && area.mHeight > 0)
+                DeviceFillRect(area, color, draw);
+        }
+        mTarget->Unlock(nullptr);
+        return D3D_OK;
+    }
+
+    HRESULT SetRenderState(DWORD state, DWORD value) override
+    {
+        switch (state)
+        {
+        case D3DRENDERSTATE_ALPHABLENDENABLE:
+            mBlendEnabled = value != 0;
+            return D3D_OK;
+        case D3DRENDERSTATE_SRCBLEND:
+            mSrcBlend = value;
+            return D3D_OK;
+        case D3DRENDERSTATE_DESTBLEND:
+            mDestBlend = value;
+            return D3D_OK;
+        case D3DRENDERSTATE_CULLMODE:
+            return value == D3DCULL_NONE ? D3D_OK : DDERR_UNSUPPORTED;
+        case D3DRENDERSTATE_ZENABLE:
+        case D3DRENDERSTATE_ZWRITEENABLE:
+        case D3DRENDERSTATE_DITHERENABLE:
+        case D3DRENDERSTATE_SPECULARENABLE:
+        case D3DRENDERSTATE_LIGHTING:
+            // Depth, dithering, specular light and lighting do not exist here: only "off" is honest.
+            return value == 0 ? D3D_OK : DDERR_UNSUPPORTED;
+        default:
+            return DDERR_UNSUPPORTED;
+        }
+    }
+
+    HRESULT SetTextureStageState(DWORD stage, DWORD type, DWORD value) override
+    {
+        if (stage != 0)
+            return DDERR_UNSUPPORTED;
+        switch (type)
+        {
+        case D3DTSS_MAGFILTER:
+            mLinear = value == D3DTFG_LINEAR;
+            return value == D3DTFG_POINT || value == D3DTFG_LINEAR ? D3D_OK : DDERR_UNSUPPORTED;
+        case D3DTSS_MINFILTER:
+            return value == D3DTFN_POINT || value == D3DTFN_LINEAR ? D3D_OK : DDERR_UNSUPPORTED;
+        case D3DTSS_MIPFILTER:
+            return value == D3DTFP_NONE || value == D3DTFP_POINT ? D3D_OK : DDERR_UNSUPPORTED;
+        case D3DTSS_ALPHAOP:
+            if (value != D3DTOP_MODULATE && value != D3DTOP_SELECTARG1)
+                return D3DERR_UNSUPPORTEDALPHAOPERATION;
+            mModulateAlpha = value == D3DTOP_MODULATE;
+            return D3D_OK;
+        case D3DTSS_COLOROP:
+            return value == D3DTOP_MODULATE ? D3D_OK : D3DERR_UNSUPPORTEDCOLOROPERATION;
+        case D3DTSS_ADDRESSU:
+        case D3DTSS_ADDRESSV:
+            // Coordinates beyond the texture always take its edge.
+            return value == D3DTADDRESS_CLAMP ? D3D_OK : DDERR_UNSUPPORTED;
+        default:
+            return DDERR_UNSUPPORTED;
+        }
+    }
+
+    HRESULT SetTexture(DWORD stage, DDSurface* texture) override
+    {
+        if (stage != 0)
+            return DDERR_UNSUPPORTED;
+        if (texture != nullptr &&
+            ((texture->Caps() & DDSCAPS_TEXTURE) == 0 || KindOf(texture->Format()) == TexelKind::None))
+            return D3DERR_WRONGTEXTUREFORMAT;
+        if (texture != nullptr)
+            texture->AddRef();
+        if (mTexture != nullptr)
+            mTexture->Release();
+        mTexture = texture;
+        return D3D_OK;
+    }
+
+    HRESULT DrawPrimitive(DWORD type, DWORD vertexFormat, const void* vertices, DWORD count, DWORD) override
+    {
+        if (vertexFormat != D3DFVF_TLVERTEX || (vertices == nullptr && count != 0))
+            return D3DERR_INVALIDVERTEXTYPE;
+        if (type != D3DPT_LINESTRIP && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP &&
+            type != D3DPT_TRIANGLEFAN)
+            return D3DERR_INVALIDPRIMITIVETYPE;
+        DeviceDraw draw;
+        if (!PickBlend(draw.blend))
+            return DDERR_UNSUPPORTED;
+        DeviceTexels texels;
+        if (mTexture != nullptr)
+        {
+            texels = Texels(*mTexture);
+            draw.texels = &texels;
+        }
+        draw.bilinear = mLinear;
+        draw.modulateAlpha = mModulateAlpha;
+        const HRESULT locked = LockTarget(draw);
+        if (locked != D3D_OK)
+            return locked;
+        const auto* v = static_cast<const D3DTLVERTEX*>(vertices);
+        const int n = static_cast<int>(count);
+        if (type == D3DPT_LINESTRIP)
+        {
+            draw.texels = nullptr;
+            for (int i = 0; i + 1 < n; ++i)
+                DeviceDrawLine(Corner(v[i]), Corner(v[i + 1]), draw);
+        }
+        else if (!(type == D3DPT_TRIANGLESTRIP && n == 4 && DrawAligned(v, draw)))
+            DrawTriangles(type, v, n, draw);
+        mTarget->Unlock(nullptr);
+        return D3D_OK;
+    }
+
+private:
+    ~SoftwareDevice() override
+    {
+        for (auto& entry : mCache)
+            entry.first->Release();
+        if (mTexture != nullptr)
+            mTexture->Release();
+        if (mTarget != nullptr)
+            mTarget->Release();
+    }
+
+    static TriVertex Corner(const D3DTLVERTEX& v) { return TriVertex{v.x, v.y, v.tu, v.tv, v.diffuse}; }
+
+    bool PickBlend(DeviceBlend& blend) const
+    {
+        if (!mBlendEnabled || (mSrcBlend == D3DBLEND_ONE && mDestBlend == D3DBLEND_ZERO))
+            blend = DeviceBlend::Opaque;
+        else if (mSrcBlend == D3DBLEND_SRCALPHA && mDestBlend == D3DBLEND_INVSRCALPHA)
+            blend = DeviceBlend::Alpha;
+        else if (mSrcBlend == D3DBLEND_SRCALPHA && mDestBlend == D3DBLEND_ONE)
+            blend = DeviceBlend::AlphaAdd;
+        else if (mSrcBlend == D3DBLEND_ONE && mDestBlend == D3DBLEND_ONE)
+            blend = DeviceBlend::Add;
+        else if (mSrcBlend == D3DBLEND_DESTCOLOR && mDestBlend == D3DBLEND_ZERO)
+            blend = DeviceBlend::Multiply;
+        else
+            return false;
+        return true;
+    }
+
+    HRESULT LockTarget(DeviceDraw& draw)
+    {
+        DDSURFACEDESC2 desc{};
+        const HRESULT locked = mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+        if (locked != DD_OK)
+            return locked;
+        draw.bits = desc.lpSurface;
+        draw.pitch = desc.lPitch;
+        draw.format = TargetFormat(desc.ddpfPixelFormat);
+        draw.clip = Rect(static_cast<int>(mViewport.dwX), static_cast<int>(mViewport.dwY),
+                         static_cast<int>(mViewport.dwWidth), static_cast<int>(mViewport.dwHeight));
+        return DD_OK;
+    }
+
+    DeviceTexels Texels(DDSurface& texture)
+    {
+        const TexelKind kind = KindOf(texture.Format());
+        DeviceTexels t;
+        t.width = texture.Width();
+        t.height = texture.Height();
+        if (kind == TexelKind::Argb8888)
+        {
+            t.bits = reinterpret_cast<const std::uint32_t*>(texture.Pixels());
+            t.stride = texture.Pitch() / 4;
+            return t;
+        }
+        auto [it, added] = mCache.try_emplace(&texture);
+        if (added)
+            texture.AddRef();
+        TexelCache& cache = it->second;
+        DDPalette* palette = texture.Palette();
+        const int paletteVersion = palette != nullptr ? palette->Version() : -1;
+        if (cache.version != texture.Version() || cache.palette != palette ||
+            cache.paletteVersion != paletteVersion)
+        {
+            Convert(texture, kind, cache.texels);
+            cache.version = texture.Version();
+            cache.palette = palette;
+            cache.paletteVersion = paletteVersion;
+        }
+        cache.used = true;
+        t.bits = cache.texels.data();
+        t.stride = t.width;
+        return t;
+    }
+
+    // The quad of an unscaled image blit: a strip top-left, bottom-left, top-right, bottom-right
+    // on pixel corners, one texel per pixel from a whole texel, one colour. Drawn by rows; the
+    // pixels are those the triangles would give.
+    bool DrawAligned(const D3DTLVERTEX* v, const DeviceDraw& draw)
+    {
+        if (draw.texels == nullptr || v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y ||
+            v[1].y != v[3].y || v[0].tu != v[1].tu || v[2].tu != v[3].tu || v[0].tv != v[2].tv ||
+            v[1].tv != v[3].tv || v[1].diffuse != v[0].diffuse || v[2].diffuse != v[0].diffuse ||
+            v[3].diffuse != v[0].diffuse)
+            return false;
+        const double width = static_cast<double>(v[2].x) - v[0].x;
+        const double height = static_cast<double>(v[1].y) - v[0].y;
+        const double texWidth = draw.texels->width;
+        const double texHeight = draw.texels->height;
+        const double u = v[0].tu * texWidth;
+        const double t = v[0].tv * texHeight;
+        auto whole = [](double value, double& out) {
+            out = std::round(value);
+            return std::fabs(value - out) < 1e-3 && std::fabs(out) < 1e6;
+        };
+        double left = 0, top = 0, w = 0, h = 0, tu = 0, tv = 0, du = 0, dv = 0;
+        if (!whole(v[0].x + 0.5, left) || !whole(v[0].y + 0.5, top) || !whole(width, w) ||
+            !whole(height, h) || !whole(u, tu) || !whole(t, tv) ||
+            !whole((static_cast<double>(v[2].tu) - v[0].tu) * texWidth, du) ||
+            !whole((static_cast<double>(v[1].tv) - v[0].tv) * texHeight, dv) || w <= 0 || h <= 0 || du != w ||
+            dv != h)
+            return false;
+        DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
+                              static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
+                              v[0].diffuse, draw);
+        return true;
+    }
+
+    void DrawTriangles(DWORD type, const D3DTLVERTEX* v, int n, const DeviceDraw& draw)
+    {
+        auto one = [&](int a, int b, int c) {
+            const TriVertex corners[3] = {Corner(v[a]), Corner(v[b]), Corner(v[c])};
+            const TriVertex* triangle[3] = {&corners[0], &corners[1], &corners[2]};
+            DeviceDrawTriangle(triangle, draw);
+        };
+        if (type == D3DPT_TRIANGLELIST)
+            for (int i = 0; i + 2 < n; i += 3)
+                one(i, i + 1, i + 2);
+        else if (type == D3DPT_TRIANGLESTRIP)
+            for (int i = 0; i + 2 < n; ++i)
+                one(i, i + 1, i + 2);
+        else
+            for (int i = 1; i + 1 < n; ++i)
+                one(0, i, i + 1);
+    }
+
+    DDSurface* mTarget = nullptr;
+    DDSurface* mTexture = nullptr;
+    D3DVIEWPORT7 mViewport{};
+    bool mInScene = false;
+    bool mBlendEnabled = false;
+    DWORD mSrcBlend = D3DBLEND_ONE;
+    DWORD mDestBlend = D3DBLEND_ZERO;
+    bool mLinear = false;
+    bool mModulateAlpha = false;
+    std::unordered_map<DDSurface*, TexelCache> mCache;
+};
+
+class SoftwareDirect3D final : public Platform::Direct3D7
+{
+public:
+    HRESULT CreateDevice(DDSurface* target, Platform::Direct3DDevice7** out) override
+    {
+        if (out == nullptr)
+            return DDERR_INVALIDPARAMS;
+        *out = nullptr;
+        if (target == nullptr || (target->Caps() & DDSCAPS_3DDEVICE) == 0 ||
+            TargetFormat(target->Format()) == 0)
+            return D3DERR_INVALID_DEVICE;
+        *out = new SoftwareDevice(target);
+        return D3D_OK;
+    }
+
+private:
+    ~SoftwareDirect3D() override = default;
+};
+
+} // namespace
+
+HRESULT CreateSoftwareDirect3D(Platform::DirectDraw* display, Platform::Direct3D7** out)
+{
+    if (display == nullptr || out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *out = new SoftwareDirect3D();
+    return D3D_OK;
+}
+
+} // namespace Tesk

@@ -1,0 +1,67 @@
+#pragma once
+// A display set up in 3D whose device records every call (RecordingDevice.h), with a settings
+// folder of its own.
+
+#include "D3DInterface.h"
+#include "DDImage.h"
+#include "DeviceTestKit.h"
+#include "DisplayFixture.h"
+#include "MemoryImage.h"
+#include "RecordingDevice.h"
+#include "TempDir.h"
+#include "TextureData.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace DisplayTest
+{
+
+class D3DFixture : public DisplayFixture
+{
+protected:
+    void SetUp() override
+    {
+        // The settings (where a failing device leaves its error) go to a folder of the test's own.
+        const char* home = std::getenv("XDG_DATA_HOME");
+        oldHome = home != nullptr ? home : "";
+        setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+        gBreakAdditive = false;
+        display->mIs3D = true;
+        d3d = display->mD3DInterface;
+        d3d->mDirect3DSource = &RecordingSource;
+        ASSERT_EQ(display->Init(window, true), Tesk::RESULT_OK) << display->mErrorString;
+        device = gRecordingDevice;
+    }
+    void TearDown() override
+    {
+        if (oldHome.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
+    }
+
+    // A memory image of the application with the given pixels.
+    std::unique_ptr<Tesk::MemoryImage> Picture(int width, int height,
+                                               const std::vector<std::uint32_t>& pixels)
+    {
+        auto image = std::make_unique<Tesk::MemoryImage>(&app);
+        image->SetBits(pixels.data(), width, height, true);
+        return image;
+    }
+
+    std::uint32_t Shown(int x, int y) const { return SurfacePixel(display->mDrawSurface, x, y); }
+
+    static Tesk::TextureData* Data(Tesk::MemoryImage* image)
+    {
+        return static_cast<Tesk::TextureData*>(image->mTextureData);
+    }
+
+    TeskTest::TempDir dir;
+    std::string oldHome;
+    Tesk::D3DInterface* d3d = nullptr;
+    RecordingDevice* device = nullptr;
+};
+
+} // namespace DisplayTest

@@ -1,0 +1,268 @@
+// The software 3D device by its pixels: the blit quad, sampling, texture formats, the blend pairs,
+// lines, clears and clipping at the target's edges.
+#include "DeviceTestKit.h"
+
+using namespace DisplayTest;
+using Tesk::PixelFormat_A4R4G4B4;
+using Tesk::PixelFormat_A8R8G8B8;
+using Tesk::PixelFormat_Palette8;
+using Tesk::PixelFormat_R5G6B5;
+
+namespace
+{
+
+const std::vector<std::uint32_t> kSixTexels = {0xFF102030, 0xFF405060, 0xFF708090,
+                                               0xFFA0B0C0, 0xFFD0E0F0, 0xFF0F1F2F};
+
+TEST(SoftwareDevice, AnUnscaledQuadCopiesEachTexelToOnePixelInEveryTargetFormat)
+{
+    for (int format : {0x888, 0x565, 0x555})
+    {
+        SCOPED_TRACE(format);
+        DeviceKit kit(8, 6, format);
+        kit.Clear(0xFF000000);
+        Platform::DDSurface* texture = kit.Texture(3, 2, PixelFormat_A8R8G8B8, kSixTexels);
+        ASSERT_EQ(kit.mDevice->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(DrawStrip(kit.mDevice, Quad(1.5f, 2.5f, 4.5f, 4.5f, 0xFFFFFFFF)), D3D_OK);
+        const int bits = format == 0x888 ? 8 : 5;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool inside = x >= 2 && x < 5 && y >= 3 && y < 5;
+                const std::uint32_t want = inside ? kSixTexels[(y - 3) * 3 + x - 2] & 0xFFFFFF : 0;
+                const std::uint32_t got = kit.Pixel(x, y);
+                for (int shift = 0; shift < 24; shift += 8)
+                    EXPECT_EQ((got >> shift & 0xFF) >> (8 - bits), (want >> shift & 0xFF) >> (8 - bits))
+                        << x << "," << y;
+            }
+    }
+}
+
+// The blit quad takes a row path of its own; the same quad as a fan goes through the triangles.
+TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
+{
+    struct Case
+    {
+        bool linear;
+        std::uint32_t color;
+        DWORD source;
+        DWORD dest;
+    };
+    const Case cases[] = {{false, 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {true, 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {false, 0x80FF8040, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {true, 0xC0A0FF60, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                          {false, 0xFF808080, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}};
+    std::vector<std::uint32_t> texels(16 * 8);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<std::uint32_t>((i * 37) % 256) << 24 |
+                    static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint32_t> frames[2];
+        for (int path = 0; path < 2; ++path)
+        {
+            DeviceKit kit(24, 16);
+            kit.Clear(0xFF336699);
+            kit.Blend(c.source, c.dest);
+            ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
+            ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
+                                                        c.linear ? D3DTFG_LINEAR : D3DTFG_POINT),
+                      D3D_OK);
+            ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(16, 8, PixelFormat_A8R8G8B8, texels)), D3D_OK);
+            std::vector<D3DTLVERTEX> quad = Quad(3.5f, 4.5f, 19.5f, 12.5f, c.color);
+            if (path == 1)
+                std::swap(quad[2], quad[3]); // top-left, bottom-left, bottom-right, top-right: a fan
+            ASSERT_EQ(DrawStrip(kit.mDevice, quad, path == 0 ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN),
+                      D3D_OK);
+            frames[path] = kit.Frame();
+        }
+        EXPECT_EQ(frames[0], frames[1]) << "linear " << c.linear << " colour " << std::hex << c.color;
+    }
+}
+
+TEST(SoftwareDevice, BlendPairsByPixel)
+{
+    struct Case
+    {
+        DWORD source;
+        DWORD dest;
+        std::uint32_t below;
+        std::uint32_t color;
+        std::uint32_t want;
+    };
+    const Case cases[] = {
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF0000FF, 0x80FF0000, 0x80007F},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFF404040, 0x80808080, 0x808080},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFFF0F0F0, 0xFF808080, 0xFFFFFF}, // saturates
+        {D3DBLEND_ONE, D3DBLEND_ONE, 0xFFC01040, 0x00802010, 0xFF3050},      // alpha plays no part
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFF808080, 0xFF40FF20, 0x208010},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF123456, 0x00FFFFFF, 0x123456},
+    };
+    for (const Case& c : cases)
+    {
+        DeviceKit kit(4, 4);
+        kit.Clear(c.below);
+        kit.Blend(c.source, c.dest);
+        ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 3.5f, 3.5f, c.color)), D3D_OK);
+        EXPECT_EQ(kit.Pixel(1, 1), c.want) << std::hex << c.below << " " << c.color;
+        EXPECT_EQ(kit.Pixel(3, 3), c.want);
+    }
+}
+
+TEST(SoftwareDevice, ABlendPairOutsideTheDisplaysSetIsRefusedAndDrawsNothing)
+{
+    DeviceKit kit(4, 4);
+    kit.Clear(0xFF000000);
+    kit.Blend(D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA);
+    EXPECT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)), DDERR_UNSUPPORTED);
+    EXPECT_EQ(kit.Pixel(1, 1), 0u);
+    EXPECT_EQ(kit.mDevice->SetRenderState(D3DRENDERSTATE_ZENABLE, 1), DDERR_UNSUPPORTED);
+}
+
+TEST(SoftwareDevice, BilinearSamplingMixesNeighboursAndClampsAtTheEdges)
+{
+    DeviceKit kit(8, 1);
+    kit.Clear(0xFF000000);
+    ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR), D3D_OK);
+    ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(2, 1, PixelFormat_A8R8G8B8, {0xFF000000, 0xFFFF8040})),
+              D3D_OK);
+    // Four pixels per texel: pixel centres at texel positions 0.125, 0.375, ..., 1.875.
+    ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 7.5f, 0.5f, 0xFFFFFFFF)), D3D_OK);
+    // Left of the first centre and right of the last, the edge texel alone; between them, eighths.
+    // The walk steps the coordinate in 16.16, so a weight may come out one 256th short.
+    const std::uint32_t want[8] = {0, 0, 0x1F1008, 0x5F3018, 0x9F5028, 0xDF7038, 0xFF8040, 0xFF8040};
+    for (int x = 0; x < 8; ++x)
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>(kit.Pixel(x, 0) >> shift & 0xFF),
+                        static_cast<int>(want[x] >> shift & 0xFF), 2)
+                << x;
+}
+
+TEST(SoftwareDevice, CoordinatesBeyondTheTextureTakeItsEdge)
+{
+    DeviceKit kit(8, 1);
+    kit.Clear(0xFF000000);
+    ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(2, 1, PixelFormat_A8R8G8B8, {0xFF111111, 0xFF222222})),
+              D3D_OK);
+    ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 7.5f, 0.5f, 0xFFFFFFFF, -1.0f, 0.0f, 3.0f, 1.0f)),
+              D3D_OK);
+    // Pixel centres at u = -0.75, -0.25, 0.25, 0.75, ...: from 0.75 on, texel 1.
+    EXPECT_EQ(kit.Frame(), (std::vector<std::uint32_t>{0x111111, 0x111111, 0x111111, 0x222222, 0x222222,
+                                                       0x222222, 0x222222, 0x222222}));
+}
+
+TEST(SoftwareDevice, EachTextureFormatIsSampledWithItsAlpha)
+{
+    struct Case
+    {
+        int format;
+        std::uint32_t texel;
+        std::uint32_t want; // over white with source alpha
+    };
+    const Case cases[] = {
+        {PixelFormat_A8R8G8B8, 0x80FF0000, 0xFF7F7F},
+        {PixelFormat_A4R4G4B4, 0x88FF0000, 0xFF7777}, // alpha nibble 8 widens to 0x88
+        {PixelFormat_R5G6B5, 0x00FF0000, 0xFF0000},   // opaque whatever the pixel's alpha
+    };
+    for (const Case& c : cases)
+    {
+        DeviceKit kit(2, 2);
+        kit.Clear(0xFFFFFFFF);
+        kit.Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(1, 1, c.format, {c.texel})), D3D_OK);
+        ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 1.5f, 1.5f, 0xFFFFFFFF)), D3D_OK);
+        EXPECT_EQ(kit.Pixel(1, 1), c.want) << c.format;
+    }
+}
+
+TEST(SoftwareDevice, PaletteTexturesTakeColourAndAlphaFromThePalette)
+{
+    DeviceKit kit(2, 1);
+    kit.Clear(0xFF000000);
+    kit.Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    PALETTEENTRY entries[256] = {};
+    entries[3] = PALETTEENTRY{0xFF, 0x00, 0x00, 0xFF};
+    entries[7] = PALETTEENTRY{0x00, 0xFF, 0x00, 0x80};
+    Platform::DDPalette* palette = nullptr;
+    ASSERT_EQ(
+        kit.mDD->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries, &palette, nullptr),
+        DD_OK);
+    Platform::DDSurface* texture = kit.Texture(2, 1, PixelFormat_Palette8, {}, {3, 7});
+    ASSERT_EQ(texture->SetPalette(palette), DD_OK);
+    palette->Release();
+    ASSERT_EQ(kit.mDevice->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF)), D3D_OK);
+    EXPECT_EQ(kit.Pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(kit.Pixel(1, 0), 0x008000u);
+
+    // New colours reach the next draw.
+    entries[3] = PALETTEENTRY{0x00, 0x00, 0xFF, 0xFF};
+    ASSERT_EQ(texture->Palette()->SetEntries(0, 0, 256, entries), DD_OK);
+    ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFF)), D3D_OK);
+    EXPECT_EQ(kit.Pixel(0, 0), 0x0000FFu);
+}
+
+TEST(SoftwareDevice, ALineStripLeavesOutEachSegmentsLastPixel)
+{
+    DeviceKit kit(8, 3);
+    kit.Clear(0xFF000000);
+    const std::vector<D3DTLVERTEX> line = {{1, 1, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                                           {5, 1, 0, 1, 0xFFFFFFFF, 0, 0, 0}};
+    ASSERT_EQ(DrawStrip(kit.mDevice, line, D3DPT_LINESTRIP), D3D_OK);
+    std::vector<std::uint32_t> row;
+    for (int x = 0; x < 8; ++x)
+        row.push_back(kit.Pixel(x, 1));
+    EXPECT_EQ(row, (std::vector<std::uint32_t>{0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 0}));
+    EXPECT_EQ(kit.Pixel(2, 0), 0u);
+    EXPECT_EQ(kit.Pixel(2, 2), 0u);
+}
+
+TEST(SoftwareDevice, ClearFillsTheViewportOnly)
+{
+    DeviceKit kit(6, 6);
+    kit.Clear(0xFF000000);
+    const D3DVIEWPORT7 viewport{1, 2, 3, 2, 0.0f, 1.0f};
+    ASSERT_EQ(kit.mDevice->SetViewport(&viewport), D3D_OK);
+    kit.Clear(0xFF00FF00);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(kit.Pixel(x, y), x >= 1 && x < 4 && y >= 2 && y < 4 ? 0x00FF00u : 0u) << x << "," << y;
+    const D3DVIEWPORT7 outside{4, 4, 3, 3, 0.0f, 1.0f};
+    EXPECT_EQ(kit.mDevice->SetViewport(&outside), DDERR_INVALIDPARAMS);
+}
+
+TEST(SoftwareDevice, TrianglesReachingFarBeyondTheTargetWriteOnlyInsideIt)
+{
+    for (int format : {0x888, 0x565})
+    {
+        DeviceKit kit(5, 4, format);
+        const std::vector<D3DTLVERTEX> big = {{-1e4f, -1e4f, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                                              {1e4f, -10.0f, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                                              {-10.0f, 1e4f, 0, 1, 0xFFFFFFFF, 0, 0, 0}};
+        ASSERT_EQ(DrawStrip(kit.mDevice, big, D3DPT_TRIANGLELIST), D3D_OK);
+        const int rowBytes = 5 * (format == 0x888 ? 4 : 2);
+        for (int y = 0; y < 4; ++y)
+        {
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(kit.Pixel(x, y), 0xFFFFFFu) << format << " at " << x << "," << y;
+            // The padding beyond each row stays untouched.
+            const std::uint8_t* row = kit.mTarget->Pixels() + y * kit.mTarget->Pitch();
+            for (int b = rowBytes; b < kit.mTarget->Pitch(); ++b)
+                EXPECT_EQ(row[b], 0) << y;
+        }
+    }
+}
+
+TEST(SoftwareDevice, ALockedTargetFailsTheDraw)
+{
+    DeviceKit kit(4, 4);
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(kit.mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)), DDERR_SURFACEBUSY);
+    kit.mTarget->Unlock(nullptr);
+    EXPECT_EQ(kit.mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x142, nullptr, 0, 0),
+              D3DERR_INVALIDVERTEXTYPE);
+}
+
+} // namespace

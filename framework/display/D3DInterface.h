@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Direct3DDevice.h"
+#include "Display3DDraws.h"
 #include "Transform2D.h"
 
 #include <list>
@@ -12,6 +13,7 @@ namespace Tesk
 
 class Color;
 class DDInterface;
+class Image;
 class MemoryImage;
 class Point;
 class Rect;
@@ -40,7 +42,7 @@ using Direct3DSource = HRESULT (*)(Platform::DirectDraw* display, Platform::Dire
 
 // The display's Direct3D drawer: the device on the draw surface, the images' textures and every
 // draw onto the 3D screen.
-class D3DInterface
+class D3DInterface : public Display3DDraws
 {
 public:
     HWND mHWnd = nullptr;
@@ -100,6 +102,22 @@ public:
     void FillPoly(const Point* vertices, int count, const Rect* clip, const Color* color, int drawMode,
                   int tx, int ty);
     void DrawLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode);
+
+    // The same draws as display images hand them over while they are the 3D draw surface.
+    void FillRect(const Rect& rect, const Color& colour, int drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& colour, int drawMode) override;
+    void Blt(Image* src, float x, float y, const Rect& srcRect, const Color& colour, int drawMode,
+             bool linearFilter) override;
+    void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& colour,
+                  int drawMode) override;
+    void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color& colour, int drawMode,
+                   bool linearFilter) override;
+    void BltRotated(Image* src, float x, float y, const Rect& clip, const Color& colour, int drawMode,
+                    double angle, float centreX, float centreY, const Rect& srcRect) override;
+    void BltStretched(Image* src, const Rect& dest, const Rect& srcRect, const Rect& clip,
+                      const Color& colour, int drawMode, bool fast, bool mirror) override;
+    // The device keeps no transform stack of its own.
+    bool TransformStackEmpty() const override { return true; }
 
 private:
     bool InitDevice();

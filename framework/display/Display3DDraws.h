@@ -1,6 +1,6 @@
 #pragma once
 // The drawing calls a display image hands to the 3D device while it is the display's 3D draw
-// surface. The device of the display's 3D layer offers them; without one they draw nothing.
+// surface; the display's 3D layer (D3DInterface) draws them.
 
 namespace Tesk
 {

@@ -13,8 +13,8 @@ using DisplayTest::SurfaceFixture;
 namespace
 {
 
-// A 3D layer that records the draws handed to it.
-class Recording3D : public DisplayTest::FakeD3D, public Display3DDraws
+// A 3D layer that records the draws handed to it instead of drawing them.
+class Recording3D : public DisplayTest::FakeD3D
 {
 public:
     std::vector<std::string> mCalls;

@@ -34,6 +34,8 @@ public:
     ~DDImage() override;
 
     // Drawing routed per call to the 3D device, the surface writers or the memory image.
+    bool FillPolygonAccelerated(const Point* vertices, int count, const Rect* clip, const Color* color,
+                                int drawMode, int tx, int ty, bool convex) override;
     void FillRect(const Rect* rect, const Color* color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color* color, int drawMode) override;
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color* color, int drawMode) override;

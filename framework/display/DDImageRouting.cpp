@@ -23,6 +23,16 @@ bool DDImage::Plain() const
     return !mHasAlpha && !mHasTrans && mDDInterface != nullptr && !mDDInterface->mIs3D;
 }
 
+bool DDImage::FillPolygonAccelerated(const Point* vertices, int count, const Rect* clip, const Color* color,
+                                     int drawMode, int tx, int ty, bool)
+{
+    // Only the 3D screen fills polygons itself; elsewhere the caller fills in software.
+    if (!Check3D(this) || mDDInterface->mD3DInterface == nullptr)
+        return false;
+    mDDInterface->mD3DInterface->FillPoly(vertices, count, clip, color, drawMode, tx, ty);
+    return true;
+}
+
 void DDImage::FillRect(const Rect* rect, const Color* color, int drawMode)
 {
     if (Check3D(this))

@@ -108,6 +108,19 @@ TEST_F(Routing, OnThe3DScreenAnOpaqueSurfaceSourceIsCopiedAndEverythingElseGoesT
                                         "BltRotated 0", "BltStretched 0", "BltStretched mirrored 1"}));
 }
 
+TEST_F(Routing, OnlyThe3DScreenFillsPolygonsItself)
+{
+    SetUp3D();
+    const Point triangle[3] = {Point(0, 0), Point(3, 0), Point(0, 3)};
+    const Rect clip(0, 0, 4, 4);
+    // The device takes the fill (this one has no device to draw with, so nothing shows).
+    EXPECT_TRUE(screen->FillPolygonAccelerated(triangle, 3, &clip, &Color::White, 0, 1, 1, true));
+    DDImage offScreen(display);
+    offScreen.Create(4, 4);
+    EXPECT_FALSE(offScreen.FillPolygonAccelerated(triangle, 3, &clip, &Color::White, 0, 1, 1, true));
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(Routing, OnThe3DScreenASubPixelBlitIsFilteredClippedOrDropped)
 {
     SetUp3D();

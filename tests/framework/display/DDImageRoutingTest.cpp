@@ -4,6 +4,7 @@
 
 #include "Display3DDraws.h"
 #include "MemoryImage.h"
+#include "Point.h"
 
 #include <string>
 

@@ -32,6 +32,8 @@ GameApp::GameApp(const std::string& programFolder)
     gPakInterface->AddArchive("main.pak");
     if (!programFolder.empty())
         Platform::SetCurrentFolder(programFolder);
+    // Init moves to the start folder again; it is this one (empty: stay where we are).
+    mStartFolder = programFolder;
     LoadLanguageFile("Data/Lang/Eng/lang.xml");
 
     mProductVersion = "1.0";

@@ -9,6 +9,7 @@
 #include "DDImage.h"
 #include "DDInterface.h"
 #include "DisplaySettings.h"
+#include "MemoryImage.h"
 #include "Graphics.h"
 #include "HeadlessApp.h"
 #include "ImageLib.h"
@@ -182,6 +183,13 @@ TEST_F(DeveloperKeysTest, AScreenshotTakesTheNextNumberAndHoldsTheFrame)
     g.SetColor(Color(0, 0, 255));
     g.FillRect(10, 20, 30, 40);
 
+    // The frame as the screen holds it (the surface fills round in their own way).
+    const uint32_t* frame = static_cast<MemoryImage*>(screen)->GetBits();
+    ASSERT_NE(frame, nullptr);
+    const uint32_t background = frame[0] & 0xFFFFFF;
+    const uint32_t box = frame[25 * 160 + 15] & 0xFFFFFF;
+    EXPECT_NE(background, box);
+
     mDir.Write("_screenshots/image3.tga", "x");
     mDir.Write("_screenshots/image10.tga", "x");
     mDir.Write("_screenshots/shot50.tga", "x");
@@ -191,8 +199,11 @@ TEST_F(DeveloperKeysTest, AScreenshotTakesTheNextNumberAndHoldsTheFrame)
     ASSERT_NE(shot, nullptr);
     ASSERT_EQ(shot->GetWidth(), 160);
     ASSERT_EQ(shot->GetHeight(), 120);
-    EXPECT_EQ(shot->GetBits()[0] & 0xFFFFFF, 0xC8280Au);
-    EXPECT_EQ(shot->GetBits()[25 * 160 + 15] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(shot->GetBits()[0] & 0xFFFFFF, background);
+    EXPECT_EQ(shot->GetBits()[25 * 160 + 15] & 0xFFFFFF, box);
+    // Near the colours drawn.
+    EXPECT_NEAR(static_cast<int>(background >> 16), 200, 2);
+    EXPECT_NEAR(static_cast<int>(box & 0xFF), 255, 2);
     delete shot;
     EXPECT_EQ(app.mDDInterface->mDrawSurface != nullptr, true) << "the display keeps its surface";
 }

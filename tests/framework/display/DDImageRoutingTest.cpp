@@ -57,6 +57,7 @@ protected:
     void SetUp3D()
     {
         d3d = new Recording3D;
+        delete display->mD3DInterface;
         display->mD3DInterface = d3d;
         display->mIs3D = true;
         SetUpLayout(DisplayTest::kLayouts[0]);

@@ -160,6 +160,7 @@ TEST_F(StretchRouting, AnOpaqueSurfaceSourceIsCopiedByDirectDrawWithItsRectangle
 
 TEST_F(SurfaceFixture, InThreeDAFastStretchStillWritesAnOffScreenSurface)
 {
+    delete display->mD3DInterface;
     display->mD3DInterface = new DisplayTest::FakeD3D;
     display->mIs3D = true;
     SetUpLayout(DisplayTest::kLayouts[0]);

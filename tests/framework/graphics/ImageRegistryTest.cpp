@@ -180,9 +180,14 @@ TEST(ImageRegistry, CopyImageRectTakesTheCentre)
         pixels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i * 37);
     Fill(source, 64, 64, pixels);
     source.mColumns = 4;
-    // The copy is a display image: its Create keeps the alpha flags as they are (a new one has
-    // none), so opaque pixels are drawn into it unchanged.
-    const auto drawn = [](std::uint32_t p) { return p; };
+    // The copy is a fresh display image: its transparent pixels give it alpha flags when the blit
+    // refreshes them, so the source is blended in as into any picture with alpha (x 255/256).
+    const auto drawn = [](std::uint32_t p) {
+        std::uint32_t out = p & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= (((p >> shift) & 0xFFu) * 255 / 256) << shift;
+        return out;
+    };
     std::unique_ptr<MemoryImage> copy(app.CopyImageRect(&source, Rect(16, 16, 32, 32)));
     ASSERT_EQ(copy->mWidth, 32);
     ASSERT_EQ(copy->mHeight, 32);

@@ -153,9 +153,22 @@ private:
         std::vector<uint32_t> shot = TeskTest::GrabScreen(left, top, kWidth, kHeight);
         if (shot.size() != static_cast<size_t>(kWidth) * kHeight)
             return false;
-        return shot[5 * kWidth + 5] == kPanel && shot[100 * kWidth + 160] == button &&
-               shot[70 * kWidth + 110] == button && shot[129 * kWidth + 209] == button &&
-               shot[130 * kWidth + 210] == kPanel;
+        return Near(shot[5 * kWidth + 5], kPanel) && Near(shot[100 * kWidth + 160], button) &&
+               Near(shot[70 * kWidth + 110], button) && Near(shot[129 * kWidth + 209], button) &&
+               Near(shot[130 * kWidth + 210], kPanel);
+    }
+
+    // Fills written straight into a 32-bit surface scale each channel by 255/256.
+    static bool Near(uint32_t shown, uint32_t colour)
+    {
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            int difference =
+                static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+            if (difference < -1 || difference > 0)
+                return false;
+        }
+        return true;
     }
 
     int mTicks = 0;

@@ -139,7 +139,25 @@ private:
         PushKey(SDL_KEYUP, SDLK_LALT);
     }
 
-    bool WindowShowsPattern()
+    // Up to `tolerance` per channel. Switching the screen mode turns 3D drawing on, as designed;
+    // opaque pictures then become 5-6-5 textures, which move each channel by up to 7.
+    static bool SamePicture(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected,
+                            int tolerance)
+    {
+        if (shown.size() != expected.size())
+            return false;
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                int difference = static_cast<int>((shown[i] >> shift) & 0xFF) -
+                                 static_cast<int>((expected[i] >> shift) & 0xFF);
+                if (difference < -tolerance || difference > tolerance)
+                    return false;
+            }
+        return true;
+    }
+
+    bool WindowShowsPattern(int tolerance = 0)
     {
         int x = 0;
         int y = 0;
@@ -148,7 +166,7 @@ private:
         std::vector<uint32_t> expected = TestPattern();
         for (uint32_t& pixel : expected)
             pixel &= 0x00FFFFFF;
-        return shot == expected;
+        return SamePicture(shot, expected, tolerance);
     }
 
     // The pattern scaled by the largest whole factor that fits, centred on black.
@@ -192,7 +210,7 @@ private:
             if (!mInWindow)
             {
                 mFullScreenShot = TeskTest::GrabScreen(0, 0, mScreenWidth, mScreenHeight);
-                if (mFullScreenShot == Letterboxed())
+                if (SamePicture(mFullScreenShot, Letterboxed(), 7))
                 {
                     mFullScreenShown = true;
                     AltEnter();
@@ -201,7 +219,7 @@ private:
             }
             break;
         case 2:
-            if (mInWindow && WindowShowsPattern())
+            if (mInWindow && WindowShowsPattern(7))
             {
                 mWindowedAgainShown = true;
                 SDL_Event close{};

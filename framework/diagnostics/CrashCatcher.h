@@ -43,6 +43,8 @@ std::string GetSystemInfoText();
 // Replaces "SSSS:OOOOOOOO" addresses with names and lines from the first "*.map" file of the
 // working folder.
 void ApplyMapFileSymbols(std::string& report);
+// The report's file in the working folder.
+extern const char kCrashFileName[];
 // Writes the report and a line feed to "crash.txt" in the working folder; failures are silent.
 void WriteCrashFile(const std::string& report);
 

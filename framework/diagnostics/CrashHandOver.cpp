@@ -1,5 +1,6 @@
 #include "CrashReportState.h"
 
+#include "CrashCatcher.h"
 #include "TeskAppBase.h"
 
 #include <cstdio>
@@ -66,7 +67,7 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
 {
     std::string bytes;
-    if (!ReadAll(path, bytes) || !ReadAll("crash.txt", out.report))
+    if (!ReadAll(path, bytes) || !ReadAll(kCrashFileName, out.report))
         return false;
     // "crash.txt" ends with one line feed after the report.
     if (!out.report.empty() && out.report.back() == '\n')

@@ -42,6 +42,8 @@ const ExceptionName gExceptionNames[] = {
     {0xFFFFFFFF, nullptr},
 };
 
+const char kCrashFileName[] = "crash.txt";
+
 const char* FindExceptionName(uint32_t code)
 {
     for (const ExceptionName* entry = gExceptionNames; entry->code != 0xFFFFFFFF; ++entry)
@@ -98,7 +100,7 @@ void BuildCrashReport(const Platform::CrashEvent& event, std::string& report, st
 
 void WriteCrashFile(const std::string& report)
 {
-    FILE* file = fopen("crash.txt", "w");
+    FILE* file = fopen(kCrashFileName, "w");
     if (file == nullptr)
         return;
     fwrite(report.data(), 1, report.size(), file);

@@ -200,7 +200,8 @@ HCURSOR Board::SystemCursor(int resource)
 
 void Board::SetCursorByName(const char* name)
 {
-    SetCursor(mCursors->FindObject(name));
+    // No name hides the cursor.
+    SetCursor(name != nullptr ? mCursors->FindObject(name) : nullptr);
 }
 
 void Board::RequestSave()

@@ -39,7 +39,7 @@ public:
 
     void SetPaused(bool paused);
     void SetCursor(SceneObject* cursor);
-    // A name the cursor scene lacks gives no cursor.
+    // A name the cursor scene lacks, or none, gives no cursor.
     void SetCursorByName(const char* name);
     // Saves the running game through the main menu (at shutdown).
     void RequestSave();

@@ -205,11 +205,7 @@ void GameApp::StartFade(const void* requester)
 
 void GameApp::SetCursorByName(const char* name)
 {
-    if (mBoard == nullptr)
-        return;
-    if (name == nullptr)
-        mBoard->SetCursor(nullptr);
-    else
+    if (mBoard != nullptr)
         mBoard->SetCursorByName(name);
 }
 

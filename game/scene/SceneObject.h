@@ -117,6 +117,8 @@ public:
     float mEffectTimer = 0;
     // Return home at constant speed and stop there, instead of approaching and being held.
     std::uint8_t mSteadyReturn = 0;
+    // The puzzles' own mark for the pieces they move or turn; nothing else reads it.
+    std::uint8_t mPuzzlePiece = 0;
 
     explicit SceneObject(KivFile* scene);
     ~SceneObject();

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "-crashreport") == 0)
     {
         Platform::ProgramStart start(argc, argv);
-        return Tesk::RunCrashReportMode(argv[2]);
+        return Tesk::RunCrashReportMode(argv[2], start.HasDisplay());
     }
     if (WantsHeadlessRun(argc, argv))
     {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CrashReportState.h"
 #include "Folders.h"
 #include "ProfileStore.h"
 #include "Registry.h"
@@ -150,6 +151,8 @@ void TeskAppBase::ReadSettings()
     bool waitForVSync = false;
     if (ReadSettingBoolean("WaitForVSync", waitForVSync))
         mWaitForVSync = waitForVSync;
+    // Where a crash report may be sent; without it the crash window offers no sending.
+    ReadSettingString("CrashReportHost", gCrashReportHost);
     if (ReadSettingInteger("InProgress", value))
         mLastRunEndedCleanly = value == 0;
 

@@ -28,7 +28,9 @@ void Put(std::string& out, const std::string& key, const std::string& value)
     out += key + "=" + std::to_string(value.size()) + "\n" + value + "\n";
 }
 
-bool ReadAll(const std::string& path, std::string& out)
+} // namespace
+
+bool ReadCrashFile(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -37,8 +39,6 @@ bool ReadAll(const std::string& path, std::string& out)
     return !in.bad();
 }
 
-} // namespace
-
 std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
 {
     std::string bytes;
@@ -46,6 +46,7 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
     Put(bytes, "demo", gCrashDemoFilePath);
     Put(bytes, "hasdemo", gCrashHasDemoFile ? "1" : "0");
     Put(bytes, "app", app != nullptr ? "1" : "0");
+    Put(bytes, "host", gCrashReportHost);
     if (app != nullptr)
     {
         Put(bytes, "product", app->mProductName);
@@ -67,7 +68,7 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
 {
     std::string bytes;
-    if (!ReadAll(path, bytes) || !ReadAll(kCrashFileName, out.report))
+    if (!ReadCrashFile(path, bytes) || !ReadCrashFile(kCrashFileName, out.report))
         return false;
     // "crash.txt" ends with one line feed after the report.
     if (!out.report.empty() && out.report.back() == '\n')
@@ -98,6 +99,8 @@ bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
             out.hasDemo = value == "1";
         else if (key == "app")
             out.hasApp = value == "1";
+        else if (key == "host")
+            out.host = value;
         else if (key == "product")
             out.product = value;
         else if (key == "version")

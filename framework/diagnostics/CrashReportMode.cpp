@@ -2,6 +2,7 @@
 
 #include "CrashCatcher.h"
 #include "CrashReportState.h"
+#include "CrashWindows.h"
 #include "WindowSystem.h"
 
 #include <cstdio>
@@ -9,45 +10,29 @@
 namespace Tesk
 {
 
-namespace
-{
-
-CrashWindows* gCrashWindows = nullptr;
-
-} // namespace
-
-void SetCrashWindows(CrashWindows* windows)
-{
-    gCrashWindows = windows;
-}
-
-void ShowCrashWindow(const std::string& title, const std::string& report)
-{
-    gCrashErrorTitle = title;
-    gCrashErrorText = report;
-    if (gCrashWindows != nullptr)
-    {
-        gCrashWindows->Show(title, report);
-        return;
-    }
-    fprintf(stderr, "%s\n%s\n", title.c_str(), report.c_str());
-}
-
-int RunCrashReportMode(const std::string& handOverPath)
+int RunCrashReportMode(const std::string& handOverPath, bool withWindows)
 {
     CrashHandOver handOver;
     if (!ReadCrashHandOver(handOverPath, handOver))
         return 1;
     gCrashDemoFilePath = handOver.demoPath;
     gCrashHasDemoFile = handOver.hasDemo;
+    gCrashReportHost = handOver.host;
     // The clipboard gets the plain report; the file and the windows the decorated one.
     if (handOver.hasApp)
         Platform::GetWindowSystem().SetClipboardText(handOver.report);
     std::string report = handOver.report;
     ApplyMapFileSymbols(report);
     WriteCrashFile(report);
-    if (gShowCrashWindow)
-        ShowCrashWindow(handOver.title, report);
+    if (!gShowCrashWindow)
+        return 0;
+    if (!withWindows)
+    {
+        fprintf(stderr, "%s\n%s\n", handOver.title.c_str(), report.c_str());
+        return 0;
+    }
+    SetCrashUploadSource(handOver);
+    ShowCrashWindow(handOver.title, report);
     return 0;
 }
 

@@ -31,6 +31,8 @@ struct CrashHandOver
     std::string demoPath;
     bool hasDemo = false;
     bool hasApp = false;
+    // The crash-report server the crashed process was set up with; empty offers no sending.
+    std::string host;
     std::string product;
     std::string version;
     std::map<std::string, std::string> fields;
@@ -40,6 +42,8 @@ struct CrashHandOver
 // "crash.txt".
 std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app);
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out);
+// The whole file; false when it cannot be read.
+bool ReadCrashFile(const std::string& path, std::string& out);
 
 // The upload: the multipart body of the report and the whole request for `host`. The boundary is
 // the fixed one unless a part holds it, in which case it is lengthened until no part does.

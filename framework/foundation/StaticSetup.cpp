@@ -9,6 +9,7 @@
 #include "D3DInterface.h"
 #include "Dialog.h"
 #include "Graphics.h"
+#include "HTTPTransfer.h"
 #include "Image.h"
 #include "ImageFont.h"
 #include "LeakTracker.h"
@@ -50,6 +51,7 @@ std::string gCrashReportHost;
 std::wstring gCrashSubmitPromptText =
     L"Please help out by providing as much information as you can about this crash.";
 std::wstring gCrashConnectFailedText = L"Failed to connect to server.";
+HTTPTransfer gCrashReportTransfer;
 std::map<const char*, ProfilerSection, ProfilerSectionNameLess> gProfilerSections;
 std::vector<ProfilerSample> gProfilerSamples;
 LeakTracker gLeakTracker;

@@ -167,6 +167,11 @@ int HeadlessWindowSystem::ShowMessageBox(HWND owner, const std::wstring& text, c
                                          int type)
 {
     int answer = DefaultMessageBoxAnswer(type);
+    if (!mMessageBoxAnswers.empty())
+    {
+        answer = mMessageBoxAnswers.front();
+        mMessageBoxAnswers.pop_front();
+    }
     std::fprintf(stderr, "[%s] %s\n", WideToUtf8(caption).c_str(), WideToUtf8(text).c_str());
     mMessageBoxes.push_back(MessageBoxRecord{owner, text, caption, type, answer});
     return answer;

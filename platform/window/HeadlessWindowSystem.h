@@ -6,6 +6,7 @@
 // Presented frames are kept (the last one per system) for tests to read back, and so are the cursor
 // shown, the clipboard and every pointer warp.
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,6 +98,8 @@ public:
 
     size_t PendingMessageCount() const { return mQueue.Size(); }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return mMessageBoxes; }
+    // The next message boxes answer these, in order; then each answers its default button.
+    void QueueMessageBoxAnswer(int answer) { mMessageBoxAnswers.push_back(answer); }
     HWND CaptureWindow() const { return mCapture; }
     bool IsWindow(HWND window) const { return Find(window) != nullptr; }
     bool IsVisible(HWND window) const
@@ -167,6 +170,7 @@ private:
     WPARAM mButtons = 0;
     HWND mCapture = nullptr;
     std::vector<MessageBoxRecord> mMessageBoxes;
+    std::deque<int> mMessageBoxAnswers;
     int mWorkLeft = 0;
     int mWorkTop = 0;
     int mWorkRight;

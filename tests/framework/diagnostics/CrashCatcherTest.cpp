@@ -1,7 +1,9 @@
 #include "CrashCatcher.h"
+#include "CrashForm.h"
 #include "CrashReportMode.h"
 #include "CrashReportState.h"
 #include "CrashSignals.h"
+#include "CrashWindows.h"
 #include "HeadlessWindowSystem.h"
 #include "Paths.h"
 #include "TempDir.h"
@@ -334,18 +336,6 @@ TEST(CrashUpload, TheBoundaryOccursInNoPart)
     EXPECT_EQ(ChooseCrashBoundary(handOver, "plain", ""), fixed);
 }
 
-class RecordingWindows : public CrashWindows
-{
-public:
-    void Show(const std::string& title, const std::string& report) override
-    {
-        mTitle = title;
-        mReport = report;
-    }
-    std::string mTitle;
-    std::string mReport;
-};
-
 TEST(CrashReportMode, TheCleanProcessDecoratesShowsAndCopiesThePlainReport)
 {
     TeskTest::TempDir dir;
@@ -362,21 +352,27 @@ TEST(CrashReportMode, TheCleanProcessDecoratesShowsAndCopiesThePlainReport)
     gCrashHasDemoFile = false;
     gCrashDemoFilePath.clear();
 
-    Platform::HeadlessWindowSystem windows;
+    Platform::SteppedClock clock;
+    Platform::HeadlessWindowSystem windows(&clock);
     Platform::SetWindowSystem(&windows);
-    RecordingWindows shown;
-    SetCrashWindows(&shown);
-    EXPECT_EQ(RunCrashReportMode(handOverPath), 0);
-    SetCrashWindows(nullptr);
+    std::string shownReport;
+    // The crash window shows the report; its only button closes it.
+    SetCrashWindowIdle([&] {
+        shownReport = GetCrashForm(kCrashWindow)->Find(kReportBox)->text;
+        windows.InjectMouseButton(GetCrashWindow(kCrashWindow), WM_LBUTTONDOWN, 200, 280);
+        windows.InjectMouseButton(GetCrashWindow(kCrashWindow), WM_LBUTTONUP, 200, 280);
+    });
+    EXPECT_EQ(RunCrashReportMode(handOverPath, true), 0);
+    SetCrashWindowIdle(nullptr);
     std::string clipboard = windows.GetClipboardText();
     Platform::SetWindowSystem(nullptr);
 
     EXPECT_EQ(clipboard, plain);
-    EXPECT_EQ(shown.mTitle, "Exception at 0001:00000150");
+    EXPECT_EQ(gCrashErrorTitle, "Exception at 0001:00000150");
     std::string decorated =
         "Exception: Access Violation\r\nLogical Address: _Update\r\n    c:\\src\\game.cpp line 13 "
         "+0x8\r\n";
-    EXPECT_EQ(shown.mReport, decorated);
+    EXPECT_EQ(shownReport, decorated);
     EXPECT_EQ(gCrashErrorText, decorated);
     EXPECT_EQ(ReadFile("crash.txt"), decorated + "\n");
     EXPECT_TRUE(gCrashHasDemoFile);
@@ -402,7 +398,7 @@ TEST(CrashReportMode, DamagedHandOversAreRefused)
         CrashHandOver handOver;
         EXPECT_FALSE(ReadCrashHandOver("h.dat", handOver)) << bytes;
     }
-    EXPECT_NE(RunCrashReportMode("missing.dat"), 0);
+    EXPECT_NE(RunCrashReportMode("missing.dat", false), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "AppCursors.h"
+#include "AppTransferDemoLink.h"
 #include "ClassicRandom.h"
 #include "D3DTester.h"
 #include "DDImage.h"
@@ -35,6 +36,8 @@ TeskAppBase::TeskAppBase()
     for (int i = 0; i < 512; ++i)
         mAdditiveTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
     gTeskAppBase = this;
+    mTransferDemoLink = std::make_unique<AppTransferDemoLink>(*this);
+    gTransferDemoLink = mTransferDemoLink.get();
     SetEditClipboard(this);
     ImageLib::LoadJ2KCodec();
 
@@ -124,6 +127,8 @@ TeskAppBase::~TeskAppBase()
         SetEditClipboard(nullptr);
     if (gTeskAppBase == this)
         gTeskAppBase = nullptr;
+    if (gTransferDemoLink == mTransferDemoLink.get())
+        gTransferDemoLink = nullptr;
     WriteDemoFile();
     mInstanceMutex.reset();
     if (gCrashApp == this)

@@ -32,6 +32,7 @@ class Thread;
 namespace Tesk
 {
 
+class AppTransferDemoLink;
 class Color;
 class DDImage;
 class DDInterface;
@@ -502,6 +503,10 @@ public:
     ResourceManager* mResourceManager = nullptr;
 
 private:
+    friend class AppTransferDemoLink;
+    // HTTP transfers record and replay their results in the demo stream through it.
+    std::unique_ptr<AppTransferDemoLink> mTransferDemoLink;
+
     void ShutdownBody();
     void ConfirmHardwareAcceleration();
     void CheckDemoThread();

@@ -2,6 +2,7 @@
 
 #include "CrashReportState.h"
 #include "CrashSignals.h"
+#include "CrashStackTrace.h"
 #include "PlatformFiles.h"
 #include "TeskAppBase.h"
 
@@ -67,12 +68,14 @@ void HandleCrash(const Platform::CrashEvent& event)
     WriteCrashFile(report);
     if (gCrashApp != nullptr)
         CloseCrashDemo(gCrashApp);
-    if (!gCrashStartsReportProcess)
-        return;
-    // The clean process copies the report to the clipboard, decorates it from a map file, writes
-    // the decorated "crash.txt" and shows the crash windows.
-    std::string handOver = MakeCrashHandOver(title, gCrashApp);
-    Platform::RunReportProcess(handOver.c_str());
+    if (gCrashStartsReportProcess)
+    {
+        // The clean process copies the report to the clipboard, decorates it from a map file,
+        // writes the decorated "crash.txt" and shows the crash windows.
+        std::string handOver = MakeCrashHandOver(title, gCrashApp);
+        Platform::RunReportProcess(handOver.c_str());
+    }
+    FreeImageHelp();
 }
 
 } // namespace Tesk

@@ -173,6 +173,8 @@ void OnSignal(int signal, siginfo_t* info, void* context)
     const ucontext_t* user = static_cast<const ucontext_t*>(context);
     // The faulting instruction; for a signal sent by a call (abort) there is no fault address.
     event.address = user ? static_cast<uint64_t>(user->uc_mcontext.gregs[REG_RIP]) : 0;
+    event.stackPointer = user ? static_cast<uint64_t>(user->uc_mcontext.gregs[REG_RSP]) : 0;
+    event.framePointer = user ? static_cast<uint64_t>(user->uc_mcontext.gregs[REG_RBP]) : 0;
     event.threadId = ThreadId();
     FormatRegisters(user, event.registers, sizeof(event.registers));
     Deliver(event);
@@ -184,6 +186,8 @@ void OnTerminate()
     CrashEvent event{};
     event.code = kTerminateExceptionCode;
     event.address = reinterpret_cast<uint64_t>(__builtin_return_address(0));
+    event.stackPointer = reinterpret_cast<uint64_t>(__builtin_frame_address(0));
+    event.framePointer = reinterpret_cast<uint64_t>(__builtin_frame_address(0));
     event.threadId = ThreadId();
     ucontext_t context;
     FormatRegisters(getcontext(&context) == 0 ? &context : nullptr, event.registers, sizeof(event.registers));

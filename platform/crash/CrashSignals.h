@@ -29,6 +29,9 @@ struct CrashEvent
     uint32_t code;
     uint64_t address;
     uint64_t threadId;
+    // The faulting thread's stack and frame pointers, where its stack can be walked from.
+    uint64_t stackPointer;
+    uint64_t framePointer;
     // The faulting thread's registers, formatted as report lines ("\r\n" ends each).
     char registers[512];
 };

@@ -30,12 +30,10 @@ void CMaze::RebuildMaze()
     // A step still running belongs to the old maze: finishing it would put the figure back where
     // it was.
     mStep = IsoStep();
-    if (!mGrid.Resize(*mScene, *mMap) || mGrid.Count() <= kStartCell)
+    if (!mGrid.Fit(mFrame, *mMap, kStartCell + 1, "CMaze: the map \"MAP\""))
     {
         mBroken = true;
         mCells.clear();
-        mFrame.Host().LogLine("CMaze: the map \"MAP\" has fewer than " + std::to_string(kStartCell + 1) +
-                              " cells or is too large; the puzzle takes no input");
         return;
     }
     mCells.assign(static_cast<std::size_t>(mGrid.Count()), MazeCell());

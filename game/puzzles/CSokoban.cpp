@@ -74,13 +74,10 @@ void CSokoban::RebuildBoard()
     mFigureStep = IsoStep();
     mBoxSource = -1;
     mBoxDestination = -1;
-    if (!mGrid.Resize(*mScene, *mMaps[0]) || mGrid.Count() <= kStartCell)
+    if (!mGrid.Fit(mFrame, *mMaps[0], kStartCell + 1, "CSokoban: the map \"MAP_BLOCK\""))
     {
         mBroken = true;
         mCells.clear();
-        mFrame.Host().LogLine("CSokoban: the map \"MAP_BLOCK\" has fewer than " +
-                              std::to_string(kStartCell + 1) +
-                              " cells or is too large; the puzzle takes no input");
         return;
     }
     mCells.assign(static_cast<std::size_t>(mGrid.Count()), SokobanCell());

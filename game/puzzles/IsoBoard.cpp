@@ -27,6 +27,15 @@ bool IsoGrid::Resize(const Tesk::KivFile& scene, const Tesk::SceneObject& map)
     return fits;
 }
 
+bool IsoGrid::Fit(PuzzleFrame& frame, const Tesk::SceneObject& map, int minCells, const char* what)
+{
+    if (Resize(*frame.Scene(), map) && Count() >= minCells)
+        return true;
+    frame.Host().LogLine(std::string(what) + " has fewer than " + std::to_string(minCells) +
+                         " cells or is too large; the puzzle takes no input");
+    return false;
+}
+
 int IsoGrid::Neighbour(int cell, int direction) const
 {
     if (!Contains(cell))

@@ -24,6 +24,9 @@ public:
     // Takes the size of map's current frame; false (grid left empty) when the map has no frame or
     // is larger than kMaxSide on a side.
     bool Resize(const Tesk::KivFile& scene, const Tesk::SceneObject& map);
+    // Resize, also refusing a map of fewer than minCells cells; a refusal is logged as one line
+    // that begins with what (the puzzle and its map).
+    bool Fit(PuzzleFrame& frame, const Tesk::SceneObject& map, int minCells, const char* what);
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     int Count() const { return mWidth * mHeight; }

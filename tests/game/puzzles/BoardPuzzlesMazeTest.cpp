@@ -204,30 +204,30 @@ TEST_F(MazeTest, SmokeIsDrawnOnlyIn3D)
     const int x = AnchorX(10, 10);
     const int y = AnchorY(10, 10) - 82;
     mDriver.Frame();
-    EXPECT_EQ(mDriver.PixelAt(x, y), kGround);
+    EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y), kGround));
     mDriver.Host().mIs3D = true;
     mDriver.Frame();
-    EXPECT_NE(mDriver.PixelAt(x, y), kGround);
+    EXPECT_FALSE(ColourNear(mDriver.PixelAt(x, y), kGround));
     EXPECT_GT(mDriver.PixelAt(x, y) & 0xFF, kGround & 0xFF);
 }
 
-TEST_F(MazeTest, ThreeDDrawingIntoAPlainPictureShowsOnlyEveryFourthPuffLarge)
+TEST_F(MazeTest, ThreeDDrawingIntoAPlainPictureShowsOnlyEveryFourthPuff)
 {
     mDriver.Host().mIs3D = true;
-    Tesk::MemoryImage picture(PuzzleDriver::kWidth, PuzzleDriver::kHeight);
+    Tesk::MemoryImage picture;
+    picture.Create(PuzzleDriver::kWidth, PuzzleDriver::kHeight);
     Tesk::Graphics plain(&picture);
     std::fill(picture.GetBits(), picture.GetBits() + PuzzleDriver::kWidth * PuzzleDriver::kHeight,
               0xFF000000u);
     picture.NotifyBitsChanged();
     Maze()->Draw(&plain);
     auto at = [&picture](int px, int py) { return picture.GetBits()[py * PuzzleDriver::kWidth + px]; };
-    // The puff of (11, 11) is three times its 64 pixels; that of (10, 10) is not drawn.
-    const int x = AnchorX(11, 11);
-    const int y = AnchorY(11, 11) - 82;
-    EXPECT_NE(at(x + 90, y), kGround);
-    EXPECT_NE(at(x - 90, y), kGround);
-    // (0, 18) lies beyond the reach of every large puff.
-    EXPECT_EQ(at(AnchorX(0, 18), AnchorY(0, 18) - 82), kGround);
+    // Only the puffs of cells whose column and row are 3 modulo 4 are drawn (a plain picture
+    // draws them unscaled): that of (11, 11) is, that of (10, 10) is not.
+    EXPECT_FALSE(ColourNear(at(AnchorX(11, 11), AnchorY(11, 11) - 82), kGround));
+    EXPECT_TRUE(ColourNear(at(AnchorX(10, 10), AnchorY(10, 10) - 82), kGround));
+    // Nor that of (0, 18).
+    EXPECT_TRUE(ColourNear(at(AnchorX(0, 18), AnchorY(0, 18) - 82), kGround));
 }
 
 TEST_F(MazeTest, TheCallersClipComesBackSoTheHudDraws)

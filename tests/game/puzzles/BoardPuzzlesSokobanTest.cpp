@@ -144,7 +144,7 @@ TEST_F(SokobanTest, ScriptedArrowClicksSolveTheBoard)
 
 TEST_F(SokobanTest, PushesPlayTheirSoundsAndMoveTheBoxAfterAThirdOfASecond)
 {
-    ClickArrow(kUp);
+    Move(kUp);
     Move(kUp);
     // The first push: the box is on its place, the figure where the box was.
     EXPECT_EQ(Cell(2, 1).box[1], 1);

@@ -2,7 +2,7 @@
 // cell, drawn through the 3D path) at 1280 x 800: the maze's Update, Draw and DrawOverlay per
 // frame, against drawing the same quads alone in the same run: the scene's background pass and
 // the same puffs at the same places, turns and opacities, without the maze's bookkeeping.
-// Printed: mean and 99th percentile ms per frame of each and their ratios.
+// Printed: mean and 99th percentile ms of thread CPU time per frame of each, and their ratios.
 // Goal: under 4 ms, and within 1.2x of the peer, for both figures.
 #include "CMaze.h"
 #include "Graphics.h"
@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -98,10 +98,15 @@ void TimeFrames(const Boards& boards, Spread& maze, Spread& quads)
 {
     std::vector<double> mazeMs;
     std::vector<double> quadsMs;
+    // Thread CPU time: the machine may be shared, and waiting for a core is not drawing.
     auto timed = [](auto&& frame) {
-        auto start = std::chrono::steady_clock::now();
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
         frame();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+               static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
     };
     for (int i = 0; i < kTimedFrames; ++i)
     {

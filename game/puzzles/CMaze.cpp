@@ -16,9 +16,10 @@ CMaze::CMaze(Tesk::KivFile* scene, PuzzleHost& host)
       mButton(mFrame)
 {
     mFigure.Require(mFrame);
+    if (mFrame.IsInert())
+        return;
     for (Tesk::SceneObject* object : {mMap, mFront, mBush, mSmoke})
-        if (object != nullptr)
-            object->mHidden = 1;
+        object->mHidden = 1;
     mFigure.Hide();
 }
 

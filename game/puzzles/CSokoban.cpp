@@ -52,6 +52,8 @@ CSokoban::CSokoban(Tesk::KivFile* scene, PuzzleHost& host)
     mFront = mFrame.Require("FRONT");
     mFront1 = mFrame.Require("FRONT_1");
 
+    if (mFrame.IsInert())
+        return;
     std::vector<Tesk::SceneObject*> drawnByPuzzle = {mFront, mFront1};
     for (int i = 0; i < 12; ++i)
         drawnByPuzzle.push_back(mMaps[i]);
@@ -59,8 +61,7 @@ CSokoban::CSokoban(Tesk::KivFile* scene, PuzzleHost& host)
         for (Tesk::SceneObject* object : {mBoxes[n], mBoxFrames[n], mPlaces[n], mObstacles[n], mArrows[n]})
             drawnByPuzzle.push_back(object);
     for (Tesk::SceneObject* object : drawnByPuzzle)
-        if (object != nullptr)
-            object->mHidden = 1;
+        object->mHidden = 1;
     mFigure.Hide();
 }
 

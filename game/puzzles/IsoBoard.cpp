@@ -102,8 +102,7 @@ void WalkFigure::Hide() const
 {
     for (const auto& frames : mFrames)
         for (Tesk::SceneObject* object : frames)
-            if (object != nullptr)
-                object->mHidden = 1;
+            object->mHidden = 1;
 }
 
 void WalkFigure::Draw(Tesk::Graphics* g, Tesk::KivFile* scene, float x, float y, int facing, float progress,

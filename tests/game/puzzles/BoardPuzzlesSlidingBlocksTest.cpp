@@ -66,7 +66,7 @@ TEST_F(SlidingBlocksTest, BricksStopAtTheEdgesAndAtBlocksInTheirWay)
         {"left edge", {{"BLOCK_3", -300, 0, 143, 424}}, false},
         // A vertical block slides past the blocks beside it, even one touching it.
         {"vertical down", {{"BLOCK_2", 0, 400, 318, 389}}, false},
-        {"vertical stopped", {{"BLOCK_4", 0, 400, 458, 389}}, false},
+        {"vertical to the bottom edge", {{"BLOCK_4", 0, 400, 458, 389}}, false},
         {"vertical ignores the drag across", {{"BLOCK_2", 300, 0, 318, 179}}, false},
     };
     for (const Case& c : cases)
@@ -100,7 +100,7 @@ TEST_F(SlidingBlocksTest, ABandOverlapOfMoreThanSixPixelsBlocks)
     };
     // BLOCK_4 is lowered into the key's band (y 179 to 249) from above; the key stops at its left
     // edge, 423, or runs out to 633.
-    const Case cases[] = {{0, 563}, {5, 563}, {6, 493 - 140}, {7, 353}, {40, 353}};
+    const Case cases[] = {{0, 563}, {5, 563}, {6, 353}, {7, 353}, {40, 353}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.overlap);

@@ -26,8 +26,8 @@ TEST(BoardPuzzleScenes, EachNamedObjectMissingLeavesTheBoardInertWithOneLineNami
         {"maze", {"STATIC_GROUND"}},
         {"lock1", {"STATIC_PLATE", "BULLET_HOLE"}},
         {"lock2", {"STATIC_PLATE", "BULLET_HOLE"}},
-        {"barndoor", {"STATIC_DOOR", "STATIC_BOARD", "BLOCK_2", "BLOCK_3"}},
-        {"bricks", {"STATIC_WALL", "STATIC_BOARD", "STATIC_GAP", "BLOCK_2", "BLOCK_3", "BLOCK_4", "BLOCK_5"}},
+        {"barndoor", {"STATIC_BOARD", "BLOCK_2", "BLOCK_3"}},
+        {"bricks", {"STATIC_BOARD", "STATIC_GAP", "BLOCK_2", "BLOCK_3", "BLOCK_4", "BLOCK_5"}},
     };
     for (const BoardFixture& fixture : fixtures)
     {

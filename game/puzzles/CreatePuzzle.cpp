@@ -1,6 +1,11 @@
 #include "CreatePuzzle.h"
 
+#include "CBarnDoor.h"
+#include "CBricks.h"
+#include "CLockPuzzle.h"
+#include "CMaze.h"
 #include "CMechanismFX.h"
+#include "CSokoban.h"
 #include "CUVLamp.h"
 #include "SceneText.h"
 
@@ -15,19 +20,48 @@ std::unique_ptr<Tesk::CEventListener> Make(Tesk::KivFile* scene, PuzzleHost& hos
     return std::make_unique<Puzzle>(scene, host);
 }
 
+template <typename Puzzle>
+std::unique_ptr<Tesk::CEventListener> MakeVariant(Tesk::KivFile* scene, PuzzleHost& host, int variant)
+{
+    return std::make_unique<Puzzle>(scene, host, variant);
+}
+
 constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
-    {"bug", 0, nullptr},         {"safe", 0, nullptr},         {"safe1", 0, nullptr},
-    {"beetle", 0, nullptr},      {"lock1", 0, nullptr},        {"lock2", 1, nullptr},
-    {"sokoban", 0, nullptr},     {"maze", 0, nullptr},         {"gears", 0, nullptr},
-    {"flowers", 0, nullptr},     {"barndoor", 0, nullptr},     {"ring", 0, nullptr},
-    {"suitcase", 0, nullptr},    {"tvpanel", 0, nullptr},      {"keypadlock", 0, nullptr},
-    {"bomb", 0, nullptr},        {"switch", 0, nullptr},       {"valves", 0, nullptr},
-    {"picklock", 0, nullptr},    {"elock", 0, nullptr},        {"scales", 0, nullptr},
-    {"colorswap", 0, nullptr},   {"colorspiders", 0, nullptr}, {"tiles", 0, nullptr},
-    {"diskjigsaw", 0, nullptr},  {"telescope", 0, nullptr},    {"uv_lamp", 0, &Make<CUVLamp>},
-    {"spider", 0, nullptr},      {"piano", 0, nullptr},        {"computer", 0, nullptr},
-    {"bricks", 0, nullptr},      {"chain", 0, nullptr},        {"MechanismFX", 0, &Make<CMechanismFX>},
-    {"PictureTurn", 0, nullptr}, {"BookSwap", 0, nullptr},
+    {"bug", 0, nullptr},
+    {"safe", 0, nullptr},
+    {"safe1", 0, nullptr},
+    {"beetle", 0, nullptr},
+    {"lock1", 0, &MakeVariant<CLockPuzzle>},
+    {"lock2", 1, &MakeVariant<CLockPuzzle>},
+    {"sokoban", 0, &Make<CSokoban>},
+    {"maze", 0, &Make<CMaze>},
+    {"gears", 0, nullptr},
+    {"flowers", 0, nullptr},
+    {"barndoor", 0, &Make<CBarnDoor>},
+    {"ring", 0, nullptr},
+    {"suitcase", 0, nullptr},
+    {"tvpanel", 0, nullptr},
+    {"keypadlock", 0, nullptr},
+    {"bomb", 0, nullptr},
+    {"switch", 0, nullptr},
+    {"valves", 0, nullptr},
+    {"picklock", 0, nullptr},
+    {"elock", 0, nullptr},
+    {"scales", 0, nullptr},
+    {"colorswap", 0, nullptr},
+    {"colorspiders", 0, nullptr},
+    {"tiles", 0, nullptr},
+    {"diskjigsaw", 0, nullptr},
+    {"telescope", 0, nullptr},
+    {"uv_lamp", 0, &Make<CUVLamp>},
+    {"spider", 0, nullptr},
+    {"piano", 0, nullptr},
+    {"computer", 0, nullptr},
+    {"bricks", 0, &Make<CBricks>},
+    {"chain", 0, nullptr},
+    {"MechanismFX", 0, &Make<CMechanismFX>},
+    {"PictureTurn", 0, nullptr},
+    {"BookSwap", 0, nullptr},
 }};
 
 } // namespace

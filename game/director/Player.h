@@ -96,6 +96,13 @@ public:
     // The item list of a screen (-1: the global items); null for an index that is no screen.
     ScriptRecordList* RecordsOf(int screenIndex);
 
+    // The diary steps: CLUE, CLUEREMOVE, IFCLUE and IFNOTCLUE, STORY. Without a diary the
+    // lookups find nothing and the other steps leave the book alone.
+    void ExecuteClue(const std::string& name);
+    void ExecuteClueRemove(const std::string& name);
+    bool IsClueInDiary(const std::string& name) const;
+    void ExecuteStory(const std::string& name, bool instant);
+
 private:
     struct HandlerDeletion
     {

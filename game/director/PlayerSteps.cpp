@@ -79,6 +79,19 @@ bool Player::ExecuteStep(int kind, const char* argument, SceneObject* recordObje
         return !SF.IsSet(text);
     case IFSURVEY:
         return false;
+    case CLUE:
+        ExecuteClue(text);
+        return true;
+    case CLUEREMOVE:
+        ExecuteClueRemove(text);
+        return true;
+    case IFCLUE:
+        return IsClueInDiary(text);
+    case IFNOTCLUE:
+        return !IsClueInDiary(text);
+    case STORY:
+        ExecuteStory(text, instant);
+        return true;
     default:
         // Handler kinds, the runner's own words and words that are no keyword do nothing.
         return true;

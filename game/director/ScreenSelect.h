@@ -233,6 +233,14 @@ public:
     // Drops the held item; a scene object carried as its pointer picture goes back home.
     void ReleaseHeldItem();
 
+    // The clue picture and the suspect card. The banner is lent by the screen's text boxes;
+    // null shows no tip.
+    class TipBanner* mTipBanner = nullptr;
+    // dt in seconds; the clue's animation runs first, the card waits for it.
+    void UpdateClueAndSuspect(float dt);
+    void DrawClueAndSuspect(class Graphics* g);
+    void AnnounceTip(const std::string& text, float seconds);
+
 private:
     DirectorServices* mServices;
 };

@@ -55,6 +55,8 @@ TEST_F(DifficultyTest, TheBoxesSetTheCurrentProfilesChoiceAtOnce)
 
 TEST_F(DifficultyTest, OkClosesOnlyWhenReleasedOnItAndAfterTheFade)
 {
+    mDialog->Update(50);
+    EXPECT_EQ(mDialog->mFade, 0);
     const int x = ScreenX(*mDialog, "OK_Unpressed copy");
     const int y = ScreenY(*mDialog, "OK_Unpressed copy");
     mDialog->MouseMove(x, y);

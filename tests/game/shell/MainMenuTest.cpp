@@ -230,7 +230,8 @@ TEST_F(MainMenuTest, LeavingAGameSavesItAndTheNextPlayLoadsIt)
     EXPECT_EQ(Menu().mPlayer, nullptr);
     EXPECT_FALSE(Menu().mBackToMenu);
     EXPECT_TRUE(Stored("0.profile").GetBool("GAME_SAVED"));
-    EXPECT_EQ(Menu().mFadeIn, 1.0f);
+    // The menu fades in again from black; the same update has begun it.
+    EXPECT_FLOAT_EQ(Menu().mFadeIn, 0.99f);
     PressButton("PLAY");
     EXPECT_EQ(mDirector.starts, 1);
     EXPECT_EQ(mDirector.loads, 2);

@@ -64,8 +64,6 @@ MenuFixture::MenuFixture()
     mSounds->mFiles = {"Sounds/BTN", "Sounds/BUTTON", "Sounds/thunder_1", "Sounds/thunder_2",
                        "Sounds/thunder_3"};
     mGame->app->mSoundManager = mSounds;
-    mMusic = new RecordingMusic();
-    mGame->app->mMusicInterface = mMusic;
     gScript = &mDirector;
     Tesk::SetGameDirectorFactory(&MakeFakeDirector);
     Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
@@ -88,6 +86,10 @@ MenuFixture::~MenuFixture()
 void MenuFixture::Start()
 {
     App().Init();
+    // Init makes the music back end; the recording one replaces it.
+    delete App().mMusicInterface;
+    mMusic = new RecordingMusic();
+    App().mMusicInterface = mMusic;
     App().mTitleScreen->Close();
     ASSERT_NE(App().mBoard, nullptr);
 }

@@ -84,7 +84,7 @@ public:
     GameTree mTree;
     std::unique_ptr<HeadlessGame> mGame;
     RecordingSoundManager* mSounds;
-    RecordingMusic* mMusic;
+    RecordingMusic* mMusic = nullptr;
     DirectorScript mDirector;
     // Answers of the modal dialogs by kind ("MessageBox", "Difficulty"); 1 when not given.
     std::map<std::string, int> mAnswers;

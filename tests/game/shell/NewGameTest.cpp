@@ -1,4 +1,5 @@
 #include "NewGame.h"
+#include "BlockFont.h"
 #include "Font.h"
 #include "Graphics.h"
 #include "MemoryImage.h"
@@ -91,12 +92,22 @@ TEST_F(NewGameTest, TypingStopsAtTheDrawnWidthLimitAndBackspaceStillWorks)
     EXPECT_EQ(Dialog().mName, full);
 }
 
+// Block glyphs, but none for '~'.
+class FontWithoutTilde : public DrawTest::BlockFont
+{
+public:
+    int GetCharWidth(char ch) override { return ch == '~' ? 0 : BlockFont::GetCharWidth(ch); }
+};
+
 TEST_F(NewGameTest, ACharacterWithoutWidthIsIgnored)
 {
     Start();
-    ASSERT_EQ(Tesk::FONT_CORVANE->GetCharWidth('\x01'), 0);
-    Type("a\x01");
-    EXPECT_EQ(Dialog().mName, "a");
+    FontWithoutTilde font;
+    Tesk::Font* typeface = Tesk::FONT_CORVANE;
+    Tesk::FONT_CORVANE = &font;
+    Type("a~b");
+    Tesk::FONT_CORVANE = typeface;
+    EXPECT_EQ(Dialog().mName, "ab");
 }
 
 TEST_F(NewGameTest, AnExistingNameIsAskedAboutAndContinuedUnderItsStoredName)

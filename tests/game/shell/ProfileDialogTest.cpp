@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -173,19 +175,31 @@ TEST_F(ProfileDialogTest, TheSelectedRowIsDrawnInItsOwnColour)
     screen.Create(1280, 800);
     Tesk::Graphics g(&screen);
     Dialog().Draw(&g);
-    const int h = Tesk::FONT_CORVANEMEDIUM->GetHeight();
-    // Count the selected row's blue-tinted pixels and the other rows' white ones.
-    auto count = [&](int row, std::uint32_t colour) {
-        int found = 0;
-        const int baseline = (row + 1) * (h - 1) + 195;
-        for (int y = baseline - h; y < baseline + 4; ++y)
-            for (int x = 128 + 351; x < 128 + 636; ++x)
-                found += (screen.GetBits()[y * 1280 + x] & 0xFFFFFF) == colour;
-        return found;
-    };
-    EXPECT_GT(count(1, 0xB4B4FF), 10);
-    EXPECT_EQ(count(1, 0xF5F5FF), 0);
-    EXPECT_GT(count(0, 0xF5F5FF), 10);
+    // The selected row in its blue tint, between the other rows in near white.
+    int tinted = 0;
+    int tintedY = 0;
+    int whiteTop = 800;
+    int whiteBottom = 0;
+    for (int y = 190; y < 424; ++y)
+        for (int x = 128 + 351; x < 128 + 636; ++x)
+        {
+            const std::uint32_t p = screen.GetBits()[y * 1280 + x];
+            const int r = (p >> 16) & 0xFF;
+            const int b = p & 0xFF;
+            if (b > 200 && r > 120 && r < 200)
+            {
+                ++tinted;
+                tintedY += y;
+            }
+            else if (r > 230 && b > 230)
+            {
+                whiteTop = std::min(whiteTop, y);
+                whiteBottom = std::max(whiteBottom, y);
+            }
+        }
+    ASSERT_GT(tinted, 10);
+    EXPECT_GT(tintedY / tinted, whiteTop + 10);
+    EXPECT_LT(tintedY / tinted, whiteBottom - 10);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The demo game's front end played through headless: an empty per-user folder, a typed name and
 // Enter, PLAY, the difficulty dialog's second choice and OK, back from the game, QUIT and YES.
-// Every step's screen is written as PNG under the test output folder (menu-end-to-end/).
+// Every step's screen is written as PNG under the test output folder (menu-end-to-end/). A binary
+// of its own: the game registers the demo's main.pak for the whole process.
 #include "BigMessage.h"
 #include "Board.h"
 #include "Difficulty.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +121,8 @@ int ObjectY(const Tesk::KivFile& scene, const char* name)
 
 TEST(MenuEndToEnd, ANewPlayerPlaysOnceAndQuits)
 {
+    TeskTest::TempDir home;
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
     Platform::RemoveTree(kShots);
     Platform::MakeFolder(TESK_TEST_OUTPUT_DIR);
     Platform::MakeFolder(kShots);

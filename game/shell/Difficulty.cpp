@@ -50,13 +50,9 @@ void Difficulty::Update(float elapsed)
 
 void Difficulty::Draw(Graphics* g)
 {
-    const int a = SceneAlpha();
-    DrawSceneFaded(g);
-    if (FONT_CORVANEMEDIUM == nullptr || FONT_CORVANESMALL == nullptr)
+    mTextColor = Color(255, 255, 200, SceneAlpha());
+    if (!DrawSceneAndBeginText(g, mTextColor))
         return;
-    mTextColor = Color(255, 255, 200, a);
-    g->SetColor(mTextColor);
-    g->SetFont(FONT_CORVANEMEDIUM);
     const int h = FONT_CORVANEMEDIUM->GetHeight();
     const std::string title = mGameApp->GetString("DIFFICULTY");
     const int w = g->GetStringWidth(title);

@@ -137,9 +137,7 @@ void MainMenu::Update(float elapsed)
         LeaveGame();
     if (mPlayer != nullptr)
     {
-        for (CEventListener* target :
-             {static_cast<CEventListener*>(mPlayer.get()), gOptions,
-              static_cast<CEventListener*>(gDifficulty), static_cast<CEventListener*>(mHelpWindow.get())})
+        for (CEventListener* target : GameListeners())
             if (target != nullptr)
                 target->Update(elapsed);
         return;
@@ -240,12 +238,19 @@ void MainMenu::TakeProfileResult()
 
 void MainMenu::ForwardToDialogs(float elapsed)
 {
-    for (CEventListener* dialog :
-         {static_cast<CEventListener*>(mOptions.get()), static_cast<CEventListener*>(mNewGame.get()),
-          static_cast<CEventListener*>(mHelpWindow.get()), static_cast<CEventListener*>(mProfileDialog.get()),
-          static_cast<CEventListener*>(gDifficulty)})
+    for (CEventListener* dialog : MenuDialogs())
         if (dialog != nullptr)
             dialog->Update(elapsed);
+}
+
+std::array<CEventListener*, 4> MainMenu::GameListeners()
+{
+    return {mPlayer.get(), gOptions, gDifficulty, mHelpWindow.get()};
+}
+
+std::array<CEventListener*, 5> MainMenu::MenuDialogs()
+{
+    return {mOptions.get(), mNewGame.get(), mHelpWindow.get(), mProfileDialog.get(), gDifficulty};
 }
 
 void MainMenu::KeyChar(char ch)
@@ -259,8 +264,7 @@ void MainMenu::KeyChar(char ch)
 void MainMenu::KeyDown(int keyCode)
 {
     for (CEventListener* target :
-         {static_cast<CEventListener*>(mOptions.get()), static_cast<CEventListener*>(mProfileDialog.get()),
-          gOptions, static_cast<CEventListener*>(mPlayer.get())})
+         std::array<CEventListener*, 4>{mOptions.get(), mProfileDialog.get(), gOptions, mPlayer.get()})
         if (target != nullptr)
             target->KeyDown(keyCode);
 }
@@ -271,36 +275,29 @@ void MainMenu::KeyUp(int keyCode)
         mPlayer->KeyUp(keyCode);
 }
 
+namespace
+{
+
+template <typename List> CEventListener* FirstPresent(const List& listeners)
+{
+    for (CEventListener* listener : listeners)
+        if (listener != nullptr)
+            return listener;
+    return nullptr;
+}
+
+} // namespace
+
 CEventListener* MainMenu::FirstGameTarget()
 {
-    for (CEventListener* target :
-         {static_cast<CEventListener*>(mHelpWindow.get()), gOptions,
-          static_cast<CEventListener*>(gDifficulty), static_cast<CEventListener*>(mPlayer.get())})
-        if (target != nullptr)
-            return target;
-    return nullptr;
+    return FirstPresent(
+        std::array<CEventListener*, 4>{mHelpWindow.get(), gOptions, gDifficulty, mPlayer.get()});
 }
 
 CEventListener* MainMenu::FirstDialogForMove()
 {
-    for (CEventListener* target :
-         {static_cast<CEventListener*>(mOptions.get()), static_cast<CEventListener*>(mNewGame.get()),
-          static_cast<CEventListener*>(mHelpWindow.get()), static_cast<CEventListener*>(gDifficulty),
-          static_cast<CEventListener*>(mProfileDialog.get())})
-        if (target != nullptr)
-            return target;
-    return nullptr;
-}
-
-CEventListener* MainMenu::FirstDialogForButtons()
-{
-    for (CEventListener* target :
-         {static_cast<CEventListener*>(mOptions.get()), static_cast<CEventListener*>(mNewGame.get()),
-          static_cast<CEventListener*>(mHelpWindow.get()), static_cast<CEventListener*>(mProfileDialog.get()),
-          static_cast<CEventListener*>(gDifficulty)})
-        if (target != nullptr)
-            return target;
-    return nullptr;
+    return FirstPresent(std::array<CEventListener*, 5>{mOptions.get(), mNewGame.get(), mHelpWindow.get(),
+                                                       gDifficulty, mProfileDialog.get()});
 }
 
 void MainMenu::MouseMove(int x, int y)
@@ -326,7 +323,7 @@ void MainMenu::MouseDown(int x, int y, int clickCount)
     MouseMove(x, y);
     if (mPlayer != nullptr)
         FirstGameTarget()->MouseDown(x, y, clickCount);
-    else if (CEventListener* dialog = FirstDialogForButtons())
+    else if (CEventListener* dialog = FirstPresent(MenuDialogs()))
         dialog->MouseDown(x, y, clickCount);
     else
         OwnPress();
@@ -336,7 +333,7 @@ void MainMenu::MouseUp(int x, int y, int clickCount)
 {
     if (mPlayer != nullptr)
         FirstGameTarget()->MouseUp(x, y, clickCount);
-    else if (CEventListener* dialog = FirstDialogForButtons())
+    else if (CEventListener* dialog = FirstPresent(MenuDialogs()))
         dialog->MouseUp(x, y, clickCount);
     else
         OwnRelease();

@@ -4,6 +4,7 @@
 #include "MainMenuBase.h"
 #include "ProfileInfo.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,9 +111,14 @@ private:
     void TakeProfileResult();
     void ForwardToDialogs(float elapsed);
     bool AnyDialogOpen() const;
-    // The event's first taker among the menu's dialogs, in the order that event looks at them.
+    // While a game runs: the game and what it may have open, in the order updates and drawing
+    // reach them.
+    std::array<CEventListener*, 4> GameListeners();
+    // At the menu: its dialogs, in the order updates, drawing and buttons reach them.
+    std::array<CEventListener*, 5> MenuDialogs();
+    // The first taker of a pointer movement at the menu; null when no dialog is open.
     CEventListener* FirstDialogForMove();
-    CEventListener* FirstDialogForButtons();
+    // The first taker of a mouse event while a game runs.
     CEventListener* FirstGameTarget();
     void OwnMouseMove(int x, int y);
     void OwnPress();

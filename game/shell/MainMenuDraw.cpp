@@ -63,9 +63,7 @@ void MainMenu::Draw(Graphics* g)
 {
     if (mPlayer != nullptr)
     {
-        for (CEventListener* target :
-             {static_cast<CEventListener*>(mPlayer.get()), gOptions,
-              static_cast<CEventListener*>(gDifficulty), static_cast<CEventListener*>(mHelpWindow.get())})
+        for (CEventListener* target : GameListeners())
             if (target != nullptr)
                 target->Draw(g);
         return;
@@ -94,10 +92,7 @@ void MainMenu::DrawMenu(Graphics* g)
     }
     g->SetDrawMode(0);
     g->SetTintImages(false);
-    for (CEventListener* dialog :
-         {static_cast<CEventListener*>(mOptions.get()), static_cast<CEventListener*>(mNewGame.get()),
-          static_cast<CEventListener*>(mHelpWindow.get()), static_cast<CEventListener*>(mProfileDialog.get()),
-          static_cast<CEventListener*>(gDifficulty)})
+    for (CEventListener* dialog : MenuDialogs())
         if (dialog != nullptr)
             dialog->Draw(g);
 }

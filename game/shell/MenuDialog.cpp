@@ -2,6 +2,7 @@
 
 #include "GameApp.h"
 #include "Graphics.h"
+#include "ResourceIds.h"
 #include "SceneText.h"
 
 namespace Tesk
@@ -36,12 +37,17 @@ int MenuDialog::SceneAlpha() const
     return 255 - static_cast<int>(mFade * 255.0f / 500.0f);
 }
 
-void MenuDialog::DrawSceneFaded(Graphics* g)
+bool MenuDialog::DrawSceneAndBeginText(Graphics* g, const Color& textColour)
 {
-    const float alpha = static_cast<float>(SceneAlpha());
+    const int alpha = SceneAlpha();
     for (auto& object : mObjects)
-        object->mAlpha = alpha;
+        object->mAlpha = static_cast<float>(alpha);
     KivFile::Draw(g, 0);
+    if (FONT_CORVANEMEDIUM == nullptr || FONT_CORVANESMALL == nullptr)
+        return false;
+    g->SetFont(FONT_CORVANEMEDIUM);
+    g->SetColor(Color(textColour.mRed, textColour.mGreen, textColour.mBlue, alpha));
+    return true;
 }
 
 void MenuDialog::EnsureImages()

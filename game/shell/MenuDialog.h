@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CEventListener.h"
+#include "Color.h"
 #include "KivFile.h"
 
 #include <string>
@@ -33,8 +34,9 @@ protected:
     // Fades in while no result is pending, else out; the result follows once past 500.
     void StepFade(float elapsed);
     int SceneAlpha() const;
-    // Every object at the fade's alpha, then the scene (pass 0).
-    void DrawSceneFaded(Graphics* g);
+    // Every object at the fade's alpha, then the scene (pass 0); then the medium font in the text
+    // colour at that alpha. False (nothing more to draw) when the fonts are missing.
+    bool DrawSceneAndBeginText(Graphics* g, const Color& textColour);
     // The topmost shown object with a pixel under the screen point, -1 when none.
     int HoverAt(int x, int y);
     // The object has a pixel with alpha above 0 under the screen point, hidden or not.

@@ -55,13 +55,9 @@ void NewGame::Update(float elapsed)
 
 void NewGame::Draw(Graphics* g)
 {
-    const int a = SceneAlpha();
-    DrawSceneFaded(g);
-    if (FONT_CORVANEMEDIUM == nullptr || FONT_CORVANESMALL == nullptr)
+    if (!DrawSceneAndBeginText(g, Color(245, 245, 255)))
         return;
     const int h = FONT_CORVANEMEDIUM->GetHeight();
-    g->SetFont(FONT_CORVANEMEDIUM);
-    g->SetColor(Color(245, 245, 255, a));
     const int cx = ScreenX(mPanel);
     const int top = ScreenTop(mPanel);
     const std::string title = mGameApp->GetString("NEWGAME");

@@ -65,13 +65,10 @@ int Profile::ProfileCount() const
 
 void Profile::Draw(Graphics* g)
 {
-    const int a = SceneAlpha();
-    DrawSceneFaded(g);
-    if (FONT_CORVANEMEDIUM == nullptr || FONT_CORVANESMALL == nullptr)
+    if (!DrawSceneAndBeginText(g, Color(245, 245, 255)))
         return;
+    const int a = SceneAlpha();
     const int h = FONT_CORVANEMEDIUM->GetHeight();
-    g->SetFont(FONT_CORVANEMEDIUM);
-    g->SetColor(Color(245, 245, 255, a));
     const int cx = ScreenX(mPanel) + 5;
     const int top = ScreenTop(mPanel);
     const std::string title = mGameApp->GetString("PROFILES");

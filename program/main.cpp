@@ -6,6 +6,7 @@
 #include "CrashReportMode.h"
 #include "GameApp.h"
 #include "HeadlessRun.h"
+#include "MainMenu.h"
 #include "ProgramStart.h"
 
 #include <cstdio>
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
         Platform::ProgramStart start(argc, argv);
         return Tesk::RunCrashReportMode(argv[2], start.HasDisplay());
     }
+    // The front screen; its running game is the stand-in that returns to the menu until the
+    // director is registered with SetGameDirectorFactory.
+    Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
     if (WantsHeadlessRun(argc, argv))
     {
         Program::HeadlessOptions options;

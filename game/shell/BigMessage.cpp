@@ -5,6 +5,7 @@
 #include "Font.h"
 #include "GameApp.h"
 #include "Graphics.h"
+#include "MenuDialog.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
 
@@ -15,21 +16,6 @@ BigMessage* gBigMessage = nullptr;
 
 namespace
 {
-
-void SetShown(SceneObject* object, bool shown)
-{
-    if (object == nullptr)
-        return;
-    if (shown)
-        object->Show(false);
-    else
-        object->Hide(false);
-}
-
-bool IsShown(const SceneObject* object)
-{
-    return object != nullptr && object->mHidden == 0;
-}
 
 int FontHeight(Font* font)
 {

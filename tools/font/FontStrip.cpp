@@ -80,7 +80,10 @@ bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, const 
     out.pixels.resize(coverage.size());
     for (std::size_t i = 0; i < coverage.size(); ++i)
         out.pixels[i] = (static_cast<std::uint32_t>(coverage[i]) << 24) | 0xFFFFFFu;
-    out.descriptor = "CreateLayer Main;\n"
+    // The font's own size is the layer's, so that the glyphs are drawn at their size and not scaled.
+    out.descriptor = "SetDefaultPointSize " + std::to_string(pixelHeight) +
+                     ";\n"
+                     "CreateLayer Main;\n"
                      "LayerSetImage Main '" +
                      pictureName +
                      "';\n"

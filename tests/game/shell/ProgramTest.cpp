@@ -59,8 +59,10 @@ TEST(Program, RunsTheDemoWithoutADisplayAndWritesItsFrames)
     // The moon of the first splash is still dark while loading; the final splash is brighter. (The
     // loading thread runs in real time beside the stepped clock, so the exact level varies.)
     EXPECT_LT(early.Brightness(960, 200), final.Brightness(960, 200));
-    // The Board: a black front screen with the cursor's white arrow at the pointer.
-    EXPECT_EQ(board.At(100, 100), 0u);
+    // The Board: the main menu's night sky, the first start's new-game dialog, and the cursor's
+    // white arrow at the pointer.
+    const std::uint32_t sky = board.At(100, 100);
+    EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF);
     EXPECT_GT(board.Brightness(644, 412), 740);
 }
 

@@ -1,0 +1,139 @@
+#include "Difficulty.h"
+
+#include "Font.h"
+#include "GameApp.h"
+#include "Graphics.h"
+#include "MainMenu.h"
+#include "ModalHook.h"
+#include "ResourceIds.h"
+
+namespace Tesk
+{
+
+Difficulty* gDifficulty = nullptr;
+
+Difficulty::Difficulty(GameApp* app) : MenuDialog(app, 1, "Difficulty"), mTextColor(0, 0, 0, 255)
+{
+    mPanel = FindObject("OPTIONS_BG");
+    mChecks[0] = FindObject("CHECK_1");
+    mChecks[1] = FindObject("CHECK_2");
+    mOkUp = FindObject("OK_Unpressed copy");
+    mOkDown = FindObject("OK_Pressed copy");
+    mOkOver = FindObject("OK_MouseOn copy");
+    SetShown(mOkUp, true);
+    SetShown(mOkDown, false);
+    SetShown(mOkOver, false);
+    // The captions are text objects; they are drawn black.
+    for (auto& object : mObjects)
+        if (GetName(object->mNameId)[0] == '!')
+        {
+            object->mRed = 0;
+            object->mGreen = 0;
+            object->mBlue = 0;
+        }
+    const ProfileInfo* profile = CurrentProfile();
+    const bool hard = profile != nullptr && profile->bDifficulty;
+    SetShown(mChecks[0], !hard);
+    SetShown(mChecks[1], hard);
+}
+
+ProfileInfo* Difficulty::CurrentProfile() const
+{
+    return gMainMenu != nullptr ? &gMainMenu->mProfile : nullptr;
+}
+
+void Difficulty::Update(float elapsed)
+{
+    mGameApp->SetCursorByName("cursor");
+    StepFade(elapsed);
+}
+
+void Difficulty::Draw(Graphics* g)
+{
+    mTextColor = Color(255, 255, 200, SceneAlpha());
+    if (!DrawSceneAndBeginText(g, mTextColor))
+        return;
+    const int h = FONT_CORVANEMEDIUM->GetHeight();
+    const std::string title = mGameApp->GetString("DIFFICULTY");
+    const int w = g->GetStringWidth(title);
+    const int cx = ScreenX(mPanel) + mLabelOffsetX;
+    const int y = static_cast<int>(ScreenTop(mPanel) + 0.9 * h + mTitleOffsetY + 15);
+    DrawCentred(g, title, cx, y);
+    g->FillRect(cx - w / 2, y + 3, w, 1);
+
+    g->SetFont(FONT_CORVANESMALL);
+    const int s = IsShown(mOkDown) ? 2 : 0;
+    if (mOkOver != nullptr)
+        DrawCentred(g, mGameApp->GetString("OK"), ScreenX(mOkOver) + s,
+                    static_cast<int>(ScreenY(mOkOver) + mLabelOffsetY + s + 0.3 * h + 2));
+}
+
+void Difficulty::MouseMove(int x, int y)
+{
+    mHover = HoverAt(x, y);
+}
+
+void Difficulty::MouseDown(int x, int y, int)
+{
+    if (mPendingResult != -1 || mResult != -1 || mHover == -1)
+        return;
+    if (HoverIs("OK_Unpressed copy"))
+    {
+        PlayButtonSound();
+        SetShown(mOkUp, false);
+        SetShown(mOkDown, true);
+    }
+    MouseMove(x, y);
+}
+
+void Difficulty::Choose(bool hard)
+{
+    PlayButtonSound();
+    SetShown(mChecks[0], !hard);
+    SetShown(mChecks[1], hard);
+    if (ProfileInfo* profile = CurrentProfile())
+        profile->bDifficulty = hard;
+}
+
+void Difficulty::MouseUp(int x, int y, int)
+{
+    if (mPendingResult != -1 || mResult != -1)
+        return;
+    if (mHover != -1)
+    {
+        if (HoverIs("OK_Pressed copy"))
+            mPendingResult = 1;
+        else if (HoverIs("BOX_1") || HoverIs("CHECK_1"))
+            Choose(false);
+        else if (HoverIs("BOX_2") || HoverIs("CHECK_2"))
+            Choose(true);
+    }
+    SetShown(mOkUp, true);
+    SetShown(mOkDown, false);
+    // The panel's index is passed as the search radius, as the game has always done.
+    mHover = HitTest(x, y, FindObjectIndex("OPTIONS_BG"));
+}
+
+bool IsDifficultyDialogOpen()
+{
+    return gDifficulty != nullptr;
+}
+
+int RunDifficultyDialog()
+{
+    if (gDifficulty != nullptr)
+        return -1;
+    int answer = 0;
+    if (AnswerFromModalHook("Difficulty", "", answer))
+        return answer;
+    gDifficulty = new Difficulty(gGameApp);
+    while (gDifficulty->mResult == -1 && gGameApp->ProcessStep(nullptr))
+    {
+    }
+    const int result = gDifficulty->mResult;
+    delete gDifficulty;
+    gDifficulty = nullptr;
+    return result;
+}
+
+} // namespace Tesk

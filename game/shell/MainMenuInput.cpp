@@ -1,0 +1,134 @@
+#include "BigMessage.h"
+#include "Difficulty.h"
+#include "GameApp.h"
+#include "GameDirector.h"
+#include "MainMenu.h"
+#include "MenuWindow.h"
+#include "MusicInterface.h"
+#include "NewGame.h"
+#include "Profile.h"
+#include "ProfileFiles.h"
+
+namespace Tesk
+{
+
+namespace
+{
+
+// The welcome strip: everything below this row, the link corner included.
+constexpr int kWelcomeStripTop = 740;
+
+} // namespace
+
+int MainMenu::ButtonHitTest(int x, int y)
+{
+    if (mImagesPending)
+        LoadImages();
+    const ScenePixels pixels = ScenePixels::Of(mSheet.get());
+    for (int i = 0; i < kButtonCount; ++i)
+        if (mButtons[i].mNormal != nullptr && mButtons[i].mNormal->SamplePixel(x, y, pixels, this, false) > 0)
+            return i;
+    return -1;
+}
+
+void MainMenu::OwnMouseMove(int x, int y)
+{
+    const int sceneX = x - (mApp->mWidth - 1280);
+    mMoreHover = y > kWelcomeStripTop && sceneX >= 1 && sceneX <= 149;
+    mWelcomeHover = y > kWelcomeStripTop;
+    mHoverButton = ButtonHitTest(sceneX, y);
+}
+
+void MainMenu::OpenProfileDialog()
+{
+    const int corrupted = ScanProfiles(true);
+    if (corrupted > 0)
+    {
+        if (FindProfile(mProfiles, mPlayerName) == -1 && !mProfiles.empty())
+            SetPlayerName(mProfiles.front().mName);
+        ShowMessageBox(mApp->GetString("PROFILE_SOME_CORRUPTED_TEXT"),
+                       mApp->GetString("PROFILE_SOME_CORRUPTED"), false, false, false, false);
+    }
+    mProfileDialog = std::make_unique<Profile>(mApp, this);
+}
+
+void MainMenu::OwnPress()
+{
+    if (mWelcomeHover)
+        OpenProfileDialog();
+    else
+        mPressedButton = mHoverButton;
+}
+
+void MainMenu::OwnRelease()
+{
+    if (mMoreHover)
+    {
+        OpenMoreLink();
+        return;
+    }
+    if (mPressedButton != -1 && mPressedButton == mHoverButton)
+    {
+        mApp->PlaySound("BTN", 1.0f, 1.0f, false, false);
+        switch (mPressedButton)
+        {
+        case kPlay:
+            Play();
+            break;
+        case kOptions:
+            mOptions.reset(OpenOptionsWindow(mApp, this));
+            break;
+        case kProfiles:
+            OpenProfileDialog();
+            break;
+        case kQuit:
+            Quit();
+            break;
+        case kHelp:
+            mHelpWindow.reset(OpenHelpWindow(mApp, this));
+            break;
+        }
+    }
+    mPressedButton = -1;
+}
+
+void MainMenu::Play()
+{
+    if (!mProfile.bDifficultySelected)
+    {
+        mProfile.bDifficultySelected = true;
+        RunDifficultyDialog();
+        SaveProfile(mPlayerName);
+    }
+    if (mApp->mMusicInterface != nullptr)
+        mApp->mMusicInterface->FadeOutAll(true, 0.004);
+    mApp->StartFade(this);
+    WriteLastProfile(mApp->mProductName, mPlayerName);
+    mPlayer.reset(CreateGameDirector(mApp, this));
+    std::string refusal;
+    if (LoadGame(mPlayerName, &refusal))
+        return;
+    if (refusal.empty())
+    {
+        mPlayer->StartGame();
+        return;
+    }
+    // The game stays out of reach while the player is asked, so that nothing of it runs or is saved.
+    std::unique_ptr<GameDirector> waiting = std::move(mPlayer);
+    if (ShowMessageBox(refusal + "\n" + mApp->GetString("LOAD_FAILED_TEXT"),
+                       mApp->GetString("LOAD_FAILED_HEADER"), true, false, true, false) != 1)
+        return;
+    mPlayer = std::move(waiting);
+    mPlayer->StartGame();
+}
+
+void MainMenu::Quit()
+{
+    if (ShowMessageBox(mApp->GetString("QUIT_TEXT"), mApp->GetString("QUIT_HEADER"), true, false, true,
+                       false) != 1)
+        return;
+    WriteLastProfile(mApp->mProductName, mPlayerName);
+    mApp->Shutdown();
+}
+
+} // namespace Tesk

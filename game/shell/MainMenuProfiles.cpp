@@ -1,0 +1,103 @@
+#include "GameApp.h"
+#include "GameDirector.h"
+#include "MainMenu.h"
+#include "MoreLink.h"
+#include "PlatformFiles.h"
+#include "ProfileFiles.h"
+#include "ProfileStore.h"
+
+namespace Tesk
+{
+
+namespace
+{
+
+// A link file is a few lines; anything larger is not one.
+constexpr std::uint64_t kMaxLinkFileSize = 64 * 1024;
+
+} // namespace
+
+std::string MainMenu::ProfileFolder() const
+{
+    return GetProfileFolder(mApp->mProductName);
+}
+
+int MainMenu::ScanProfiles(bool deleteCorrupted)
+{
+    return ScanProfileFolder(ProfileFolder(), deleteCorrupted, &mProfiles);
+}
+
+bool MainMenu::SaveProfile(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::string path;
+    const int found = FindProfile(mProfiles, name);
+    if (found >= 0)
+        path = mProfiles[static_cast<std::size_t>(found)].mPath;
+    else
+    {
+        mProfile.Reset();
+        MakeProfileFolder(mApp->mProductName);
+        path = FindFreeProfilePath(ProfileFolder());
+        // All hundred numbers taken: no other player's file is overwritten.
+        if (path.empty())
+            return false;
+    }
+    ProfileStore store;
+    store.SetString("PROFILE_NAME", name.c_str());
+    mProfile.Save(&store);
+    if (mPlayer != nullptr)
+        mPlayer->SaveGame(&store);
+    if (!store.Save(path.c_str()))
+        return false;
+    ScanProfiles(false);
+    return true;
+}
+
+bool MainMenu::LoadGame(const std::string& name, std::string* refusal)
+{
+    const int found = FindProfile(mProfiles, name);
+    if (found < 0)
+        return false;
+    mProfile = mProfiles[static_cast<std::size_t>(found)];
+    SetPlayerName(mProfile.mName);
+    ProfileStore store;
+    if (!store.Load(mProfile.mPath.c_str()))
+        return false;
+    if (mPlayer == nullptr)
+        return true;
+    std::string reason;
+    const bool loaded = mPlayer->LoadGame(&store, &reason);
+    if (!loaded && refusal != nullptr)
+        *refusal = reason;
+    return loaded;
+}
+
+void MainMenu::SaveOnExit()
+{
+    if (mPlayerName.empty())
+    {
+        const std::string fallback = mApp->GetString("DEFAULT_PLAYER");
+        if (fallback.empty())
+            return;
+        SetPlayerName(fallback);
+    }
+    if (mPlayer != nullptr)
+        SaveProfile(mPlayerName);
+    WriteLastProfile(mApp->mProductName, mPlayerName);
+}
+
+void MainMenu::OpenMoreLink()
+{
+    Platform::FileInfo info;
+    std::string bytes;
+    if (!Platform::GetFileInfo("more.url", &info) || info.isDirectory || info.size > kMaxLinkFileSize ||
+        !Platform::ReadWholeFile("more.url", &bytes))
+        return;
+    const std::string address = ReadLinkAddress(bytes.data(), bytes.size());
+    if (!address.empty())
+        mApp->OpenURL(address, false);
+}
+
+} // namespace Tesk

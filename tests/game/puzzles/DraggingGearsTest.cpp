@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace
@@ -25,36 +26,40 @@ std::vector<std::string> RodNames()
     return names;
 }
 
-// The fixture's objects with ROD_1 and ROD_2 moved to the given centres (the chain's first two).
-std::string FixtureWithRods(int x1, int x2)
+// The gears close-up as a new screen of the driver: compiled for the first, loaded again after.
+int GearsScreen(PuzzleDriver& driver)
 {
-    std::string text = PuzzleFixture("gears");
-    auto move = [&text](const std::string& rod, int x) {
-        std::size_t at = text.find("object " + rod + "\n");
-        std::size_t line = text.find("  at ", at);
-        std::size_t end = text.find('\n', line);
-        text.replace(line, end - line, "  at " + std::to_string(x) + " 300");
-    };
-    move("ROD_1", x1);
-    move("ROD_2", x2);
-    return text;
+    int screen = driver.LoadScreen("puzzle_gears");
+    if (screen < 0)
+    {
+        std::string error;
+        screen = driver.AddScreen(PuzzleFixture("gears"), error);
+        EXPECT_GE(screen, 0) << error;
+    }
+    return screen;
 }
 
 class GearsBoard
 {
 public:
-    explicit GearsBoard(const std::string& description)
+    // The board on a new screen of the driver, the scene adjusted before the puzzle starts.
+    explicit GearsBoard(PuzzleDriver& driver, const std::function<void(Tesk::KivFile&)>& adjust = {})
+        : mDriver(driver), mScreen(GearsScreen(driver))
     {
-        std::string error;
-        EXPECT_EQ(mDriver.AddScreen(description, error), 0) << error;
-        mDriver.RunPuzzleStep(0, "gears");
+        if (adjust)
+            adjust(*mDriver.Scene(mScreen));
+        mDriver.EnterScreen(mScreen);
+        mDriver.RunPuzzleStep(mScreen, "gears");
         // The close-up's script uncovers the board.
         mDriver.Hide("PANEL");
         mDriver.Frame();
     }
 
     PuzzleDriver& Driver() { return mDriver; }
-    Tesk::SceneObject& Object(const std::string& name) { return *mDriver.Scene(0)->FindObject(name.c_str()); }
+    Tesk::SceneObject& Object(const std::string& name)
+    {
+        return *mDriver.Scene(mScreen)->FindObject(name.c_str());
+    }
 
     // The loose gear standing on the rod (within a pixel), or null.
     Tesk::SceneObject* GearOn(const std::string& rod)
@@ -117,8 +122,8 @@ public:
     }
 
 private:
-    TeskTest::TempDir mDir;
-    PuzzleDriver mDriver{mDir.Path()};
+    PuzzleDriver& mDriver;
+    int mScreen;
 };
 
 } // namespace
@@ -132,8 +137,8 @@ TEST(Gears, MeshingDistancesFollowTheRadii)
         int distance;
         bool meshes;
     };
-    // The red gear (big) drives the gear on ROD_1; a small second gear on ROD_2 is driven through
-    // a small first one 60 pixels from the red gear.
+    // ROD_1 and ROD_2 are moved onto the red gear's row. The red gear (big) drives the gear on ROD_1; a small
+    // second gear on ROD_2 is driven through a small first one 60 pixels from the red gear.
     const Case cases[] = {
         {"GEAR_SMALL_1", nullptr, 53, false},        {"GEAR_SMALL_1", nullptr, 54, true},
         {"GEAR_SMALL_1", nullptr, 67, true},         {"GEAR_SMALL_1", nullptr, 68, false},
@@ -142,13 +147,19 @@ TEST(Gears, MeshingDistancesFollowTheRadii)
         {"GEAR_SMALL_1", "GEAR_SMALL_2", 35, false}, {"GEAR_SMALL_1", "GEAR_SMALL_2", 36, true},
         {"GEAR_SMALL_1", "GEAR_SMALL_2", 49, true},  {"GEAR_SMALL_1", "GEAR_SMALL_2", 50, false},
     };
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.first) + (c.second ? " and second" : "") + " at " +
                      std::to_string(c.distance));
         bool chained = c.second != nullptr;
         int x1 = 300 + (chained ? 60 : c.distance);
-        GearsBoard board(FixtureWithRods(x1, chained ? x1 + c.distance : 1100));
+        int x2 = chained ? x1 + c.distance : 1100;
+        GearsBoard board(driver, [x1, x2](Tesk::KivFile& scene) {
+            scene.FindObject("ROD_1")->mX = static_cast<float>(x1);
+            scene.FindObject("ROD_2")->mX = static_cast<float>(x2);
+        });
         board.PutOn(c.first, "ROD_1");
         const char* watched = c.first;
         if (chained)
@@ -174,7 +185,9 @@ TEST(Gears, MeshingDistancesFollowTheRadii)
 
 TEST(Gears, ACarriedGearStopsWhatItDrove)
 {
-    GearsBoard board(PuzzleFixture("gears"));
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    GearsBoard board(driver);
     board.PutOn("GEAR_BIG_1", "ROD_1");
     board.PutOn("GEAR_BIG_2", "ROD_2");
     EXPECT_NEAR(board.TurnOf("GEAR_BIG_2"), 3.0f, 0.01f);
@@ -192,7 +205,9 @@ TEST(Gears, ACarriedGearStopsWhatItDrove)
 
 TEST(Gears, TheChainToTheGreenGearReleasesTheMessagePart)
 {
-    GearsBoard board(PuzzleFixture("gears"));
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    GearsBoard board(driver);
     board.Driver().Host().mStrings["GEARS_PUZZLE_INSTRUCTIONS"] = "Gears";
     Tesk::CEventListener& puzzle = *board.Driver().Puzzle(0);
     EXPECT_TRUE(puzzle.CanSkip());
@@ -222,7 +237,9 @@ TEST(Gears, TheChainToTheGreenGearReleasesTheMessagePart)
 
 TEST(Gears, APanelAboveZeroTakesNoClicksAndAFullOneHidesTheBoard)
 {
-    GearsBoard board(PuzzleFixture("gears"));
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    GearsBoard board(driver);
     Tesk::SceneObject& panel = board.Object("PANEL");
     Tesk::SceneObject& gear = board.Object("GEAR_BIG_1");
     panel.mHidden = 0;
@@ -244,7 +261,9 @@ TEST(Gears, SavedAndLoadedInAFreshPuzzleTheGearsSitOnePixelOff)
     std::string path = files.File("profile.dat");
     std::vector<std::pair<std::string, std::string>> placed;
     {
-        GearsBoard board(PuzzleFixture("gears"));
+        TeskTest::TempDir dir;
+        PuzzleDriver driver(dir.Path());
+        GearsBoard board(driver);
         board.PutOn("GEAR_BIG_1", "ROD_1");
         board.PutOn("GEAR_SMALL_2", "ROD_14");
         for (const std::string& rod : RodNames())
@@ -270,7 +289,9 @@ TEST(Gears, SavedAndLoadedInAFreshPuzzleTheGearsSitOnePixelOff)
 
     // Another start, then the saved game.
     Tesk::SeedClassicRand(977);
-    GearsBoard loaded(PuzzleFixture("gears"));
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    GearsBoard loaded(driver);
     ASSERT_TRUE(loaded.Driver().LoadState(path));
     for (const auto& [gearName, rod] : placed)
     {
@@ -304,7 +325,9 @@ TEST(Gears, DoctoredKeysLoadWithOneGearPerRod)
     put(7, "GEAR_BIG_3", 15);
     ASSERT_TRUE(store.Save(path.c_str()));
 
-    GearsBoard board(PuzzleFixture("gears"));
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    GearsBoard board(driver);
     Tesk::SceneObject& red = board.Object("GEAR_RED");
     float redX = red.mX;
     ASSERT_TRUE(board.Driver().LoadState(path));

@@ -52,23 +52,32 @@ TEST(DraggingMalformedScenes, EachNamedObjectMissingMakesAnInertPuzzleThatSaysWh
 {
     for (const Named& named : NamedObjects())
     {
-        std::string fixture = PuzzleFixture(named.puzzle);
+        // Compiled once; each screen after loads it again and loses one object.
+        TeskTest::TempDir dir;
+        PuzzleDriver driver(dir.Path());
+        std::string error;
+        ASSERT_EQ(driver.AddScreen(PuzzleFixture(named.puzzle), error), 0) << error;
+        const std::string sceneName = driver.Scene(0)->mName;
+        for (const char* id : {"GEARS_PUZZLE_INSTRUCTIONS", "BEETLE_PUZZLE_INSTRUCTIONS",
+                               "SCALES_INSTRUCTIONS", "CHAIN_INSTRUCTIONS", "PICKLOCK_INSTRUCTIONS"})
+            driver.Host().mStrings[id] = "instructions";
         for (const std::string& missing : named.objects)
         {
             SCOPED_TRACE(std::string(named.puzzle) + " without " + missing);
-            TeskTest::TempDir dir;
-            PuzzleDriver driver(dir.Path());
-            std::string error;
-            std::string text = PuzzleDriver::WithoutObject(fixture, missing);
-            ASSERT_NE(text, fixture);
-            ASSERT_EQ(driver.AddScreen(text, error), 0) << error;
-            for (const char* id : {"GEARS_PUZZLE_INSTRUCTIONS", "BEETLE_PUZZLE_INSTRUCTIONS",
-                                   "SCALES_INSTRUCTIONS", "CHAIN_INSTRUCTIONS", "PICKLOCK_INSTRUCTIONS"})
-                driver.Host().mStrings[id] = "instructions";
-            driver.RunPuzzleStep(0, named.puzzle);
-            ASSERT_NE(driver.Puzzle(0), nullptr);
+            int screen = driver.LoadScreen(sceneName);
+            ASSERT_GE(screen, 0);
+            auto& objects = driver.Scene(screen)->mObjects;
+            std::size_t before = objects.size();
+            std::erase_if(objects, [&](const auto& object) {
+                return driver.Scene(screen)->GetObjectName(object.get()) == missing;
+            });
+            ASSERT_LT(objects.size(), before);
+            driver.EnterScreen(screen);
+            driver.Host().mCalls.clear();
+            driver.RunPuzzleStep(screen, named.puzzle);
+            ASSERT_NE(driver.Puzzle(screen), nullptr);
             std::vector<float> xs;
-            for (const auto& object : driver.Scene(0)->mObjects)
+            for (const auto& object : objects)
                 xs.push_back(object->mX);
             for (int i = 0; i < 16; ++i)
             {
@@ -80,10 +89,10 @@ TEST(DraggingMalformedScenes, EachNamedObjectMissingMakesAnInertPuzzleThatSaysWh
                 driver.Update(10);
             }
             driver.Draw();
-            driver.Puzzle(0)->mSkipCharge = 1.0f;
+            driver.Puzzle(screen)->mSkipCharge = 1.0f;
             EXPECT_EQ(driver.PressHint(), 0);
-            EXPECT_FALSE(driver.Puzzle(0)->CanSkip());
-            EXPECT_EQ(driver.Puzzle(0)->GetInstructions(), "");
+            EXPECT_FALSE(driver.Puzzle(screen)->CanSkip());
+            EXPECT_EQ(driver.Puzzle(screen)->GetInstructions(), "");
             std::vector<std::string> logs = driver.Host().CallsStartingWith("log ");
             ASSERT_EQ(logs.size(), 1u);
             EXPECT_NE(logs[0].find("\"" + missing + "\""), std::string::npos) << logs[0];
@@ -91,7 +100,7 @@ TEST(DraggingMalformedScenes, EachNamedObjectMissingMakesAnInertPuzzleThatSaysWh
             EXPECT_TRUE(driver.Host().CallsStartingWith("sound ").empty());
             // Nothing of the scene was moved.
             std::size_t i = 0;
-            for (const auto& object : driver.Scene(0)->mObjects)
+            for (const auto& object : objects)
                 EXPECT_EQ(object->mX, xs[i++]);
         }
     }

@@ -1,8 +1,8 @@
 // One frame of the gears with all nine gears turning, and of the scattered pieces, as the game
 // screen runs it (scene update, puzzle update, both scene passes with the puzzle's Draw) into a
 // 1280 x 800 memory image, against the same scene without its puzzle in the same run (the objects
-// the close-up's script hides hidden there too). Printed: ms per Update+Draw and the ratio to the
-// bare scene. Goal: within 1.1x and under 2 ms.
+// the close-up's script hides hidden there too, the scattered pieces placed and turned alike). Printed: ms
+// per Update+Draw and the ratio to the bare scene. Goal: within 1.1x and under 2 ms.
 #include "CEventListener.h"
 #include "KivFile.h"
 #include "PeerReporter.h"
@@ -59,6 +59,23 @@ void PutGearsOnTheChain(Tesk::CEventListener& gears)
     gears.LoadState(&store);
 }
 
+// The bare scene's pieces where the scatter put them, turned and shadowed alike, so that both
+// draw the same picture and the ratio is the puzzle's own cost.
+void ShowAsThePuzzleLeftIt(const Tesk::KivFile& puzzle, Tesk::KivFile& bare)
+{
+    for (std::size_t i = 0; i < puzzle.mObjects.size() && i < bare.mObjects.size(); ++i)
+    {
+        const Tesk::SceneObject& from = *puzzle.mObjects[i];
+        Tesk::SceneObject& to = *bare.mObjects[i];
+        to.mX = from.mX;
+        to.mY = from.mY;
+        to.mRotation = from.mRotation;
+        to.mShadowOffset = from.mShadowOffset;
+        to.mFlags = from.mFlags;
+        to.InvalidateQuad();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +105,7 @@ int main(int argc, char** argv)
                 driver.Scene(screen)->FindObject(bench.hidden)->Hide(false);
         }
         PutGearsOnTheChain(*driver.Puzzle(benches[0].puzzleScreen));
+        ShowAsThePuzzleLeftIt(*driver.Scene(benches[1].puzzleScreen), *driver.Scene(benches[1].bareScreen));
         for (const Bench& bench : benches)
         {
             benchmark::RegisterBenchmark(("BM_PuzzleFrame/" + bench.puzzle).c_str(), RunFrames,

@@ -111,6 +111,12 @@ void ProfileStore::SetString(const char* key, const char* value)
     mEntries[key] = value;
 }
 
+void ProfileStore::Remove(const char* key)
+{
+    if (key != nullptr)
+        mEntries.erase(key);
+}
+
 void ProfileStore::SetInt(const char* key, int value)
 {
     if (value == 0)

@@ -30,6 +30,8 @@ public:
     void SetInt(const char* key, int value);
     void SetFloat(const char* key, float value);
     void SetBool(const char* key, bool value);
+    // The key is gone: it reads as an empty text or 0 again.
+    void Remove(const char* key);
 
     bool Load(const char* path);
     bool Save(const char* path) const;

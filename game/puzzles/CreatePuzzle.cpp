@@ -1,11 +1,20 @@
 #include "CreatePuzzle.h"
 
 #include "CBarnDoor.h"
+#include "CBeetlePuzzle.h"
 #include "CBricks.h"
+#include "CChain.h"
+#include "CDiskJigsaw.h"
+#include "CGears.h"
 #include "CLockPuzzle.h"
 #include "CMaze.h"
 #include "CMechanismFX.h"
+#include "CPicklock.h"
+#include "CPictureTurn.h"
+#include "CRingPuzzle.h"
+#include "CScales.h"
 #include "CSokoban.h"
+#include "CTelescope.h"
 #include "CUVLamp.h"
 #include "SceneText.h"
 
@@ -30,37 +39,37 @@ constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
     {"bug", 0, nullptr},
     {"safe", 0, nullptr},
     {"safe1", 0, nullptr},
-    {"beetle", 0, nullptr},
+    {"beetle", 0, &Make<CBeetlePuzzle>},
     {"lock1", 0, &MakeVariant<CLockPuzzle>},
     {"lock2", 1, &MakeVariant<CLockPuzzle>},
     {"sokoban", 0, &Make<CSokoban>},
     {"maze", 0, &Make<CMaze>},
-    {"gears", 0, nullptr},
+    {"gears", 0, &Make<CGears>},
     {"flowers", 0, nullptr},
     {"barndoor", 0, &Make<CBarnDoor>},
-    {"ring", 0, nullptr},
+    {"ring", 0, &Make<CRingPuzzle>},
     {"suitcase", 0, nullptr},
     {"tvpanel", 0, nullptr},
     {"keypadlock", 0, nullptr},
     {"bomb", 0, nullptr},
     {"switch", 0, nullptr},
     {"valves", 0, nullptr},
-    {"picklock", 0, nullptr},
+    {"picklock", 0, &Make<CPicklock>},
     {"elock", 0, nullptr},
-    {"scales", 0, nullptr},
+    {"scales", 0, &Make<CScales>},
     {"colorswap", 0, nullptr},
     {"colorspiders", 0, nullptr},
     {"tiles", 0, nullptr},
-    {"diskjigsaw", 0, nullptr},
-    {"telescope", 0, nullptr},
+    {"diskjigsaw", 0, &Make<CDiskJigsaw>},
+    {"telescope", 0, &Make<CTelescope>},
     {"uv_lamp", 0, &Make<CUVLamp>},
     {"spider", 0, nullptr},
     {"piano", 0, nullptr},
     {"computer", 0, nullptr},
     {"bricks", 0, &Make<CBricks>},
-    {"chain", 0, nullptr},
+    {"chain", 0, &Make<CChain>},
     {"MechanismFX", 0, &Make<CMechanismFX>},
-    {"PictureTurn", 0, nullptr},
+    {"PictureTurn", 0, &Make<CPictureTurn>},
     {"BookSwap", 0, nullptr},
 }};
 

@@ -339,3 +339,20 @@ TEST(ProfileStoreTest, SaveKilledHalfWayLeavesTheOldFileLoadable)
     EXPECT_TRUE(reloaded.Load(path.c_str()));
     EXPECT_STREQ(reloaded.GetString("name"), "old");
 }
+
+TEST(ProfileStoreTest, ARemovedKeyReadsAsMissingAndLeavesTheFile)
+{
+    ProfileStore store;
+    store.SetString("p.o_3", "1");
+    store.SetInt("gear_rod_id__2", 7);
+    const std::string withBoth = store.Serialize();
+    store.Remove("p.o_3");
+    store.Remove("no_such_key");
+    store.Remove(nullptr);
+    EXPECT_STREQ(store.GetString("p.o_3"), "");
+    EXPECT_EQ(store.GetInt("gear_rod_id__2"), 7);
+    ProfileStore only;
+    only.SetInt("gear_rod_id__2", 7);
+    EXPECT_EQ(store.Serialize(), only.Serialize());
+    EXPECT_NE(store.Serialize(), withBoth);
+}

@@ -101,6 +101,9 @@ TEST(PuzzleFixtureSweep, PuzzlesWithoutSavedStateLeaveTheStoreFileAsItWas)
 {
     for (const auto& [name, text] : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
     {
+        // The two puzzles kept in saved games write their own keys.
+        if (name == "gears" || name == "beetle")
+            continue;
         TeskTest::TempDir dir;
         std::string path = StoreWithOneKey(dir);
         std::string before = TeskTest::ReadFileBytes(path);

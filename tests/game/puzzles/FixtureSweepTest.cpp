@@ -118,35 +118,54 @@ TEST(PuzzleFixtureSweep, PuzzlesWithoutSavedStateLeaveTheStoreFileAsItWas)
     }
 }
 
-TEST(PuzzleFixtureSweep, EachFixtureMinusAnyObjectSurvivesRandomPlay)
+std::vector<std::string> FixtureNames()
 {
-    for (const auto& [name, text] : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
-    {
-        std::vector<std::string> objects = PuzzleDriver::ObjectNames(text);
-        std::vector<std::string> removals = objects;
-        removals.insert(removals.begin(), std::string());
-        unsigned seed = 1;
-        for (const std::string& removed : removals)
-        {
-            SCOPED_TRACE(name + " without " + (removed.empty() ? "nothing" : removed));
-            TeskTest::TempDir dir;
-            PuzzleDriver driver(dir.File("run"));
-            std::string error;
-            ASSERT_EQ(driver.AddScreen(PuzzleDriver::WithoutObject(text, removed), error), 0) << error;
-            driver.RunPuzzleStep(0, name.c_str());
-            ASSERT_NE(driver.Puzzle(0), nullptr);
-            int hintReports = 0;
-            PlayRandomly(driver, objects, seed++, hintReports);
-            EXPECT_TRUE(driver.SaveState(dir.File("profile.dat")));
-            EXPECT_TRUE(driver.LoadState(dir.File("profile.dat")));
+    std::vector<std::string> names;
+    for (const auto& fixture : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
+        names.push_back(fixture.first);
+    return names;
+}
 
-            // An inert puzzle reports nothing of its own; the hint button's reports are the caller's.
-            std::size_t logs = driver.Host().CallsStartingWith("log ").size();
-            EXPECT_LE(logs, 1u);
-            if (logs == 1)
-            {
-                EXPECT_EQ(driver.Host().Reports().size(), static_cast<std::size_t>(hintReports));
-            }
+// One test a fixture, so that each has its own time limit and they run side by side.
+class PuzzleFixtureSweepEach : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(PuzzleFixtureSweepEach, MinusAnyObjectItSurvivesRandomPlay)
+{
+    const std::string& name = GetParam();
+    std::string text;
+    for (const auto& fixture : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
+        if (fixture.first == name)
+            text = fixture.second;
+    ASSERT_FALSE(text.empty());
+    std::vector<std::string> objects = PuzzleDriver::ObjectNames(text);
+    std::vector<std::string> removals = objects;
+    removals.insert(removals.begin(), std::string());
+    unsigned seed = 1;
+    for (const std::string& removed : removals)
+    {
+        SCOPED_TRACE(name + " without " + (removed.empty() ? "nothing" : removed));
+        TeskTest::TempDir dir;
+        PuzzleDriver driver(dir.File("run"));
+        std::string error;
+        ASSERT_EQ(driver.AddScreen(PuzzleDriver::WithoutObject(text, removed), error), 0) << error;
+        driver.RunPuzzleStep(0, name.c_str());
+        ASSERT_NE(driver.Puzzle(0), nullptr);
+        int hintReports = 0;
+        PlayRandomly(driver, objects, seed++, hintReports);
+        EXPECT_TRUE(driver.SaveState(dir.File("profile.dat")));
+        EXPECT_TRUE(driver.LoadState(dir.File("profile.dat")));
+
+        // An inert puzzle reports nothing of its own; the hint button's reports are the caller's.
+        std::size_t logs = driver.Host().CallsStartingWith("log ").size();
+        EXPECT_LE(logs, 1u);
+        if (logs == 1)
+        {
+            EXPECT_EQ(driver.Host().Reports().size(), static_cast<std::size_t>(hintReports));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PuzzleFixtureSweepEach, ::testing::ValuesIn(FixtureNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -1,12 +1,13 @@
 // The computer's full screen view (all 420 digits revealed) as the game screen runs it: scene
 // update, puzzle update, both scene passes with the puzzle's Draw, into a 1280 x 800 memory image.
-// The peer is the same scene without the puzzle plus the same pictures (panel, 420 digits,
-// animation frame) drawn straight in a loop. Printed: ms per frame and the ratio to the peer.
+// The peer is the same scene with a plain listener that draws the same pictures (panel, 420
+// digits, animation frame) straight in a loop at the same point of the frame; the two frames'
+// digit fields are checked to match first. Printed: ms per frame and the ratio to the peer.
 // Goal: under 2 ms and within 1.2x.
 #include "CComputer.h"
+#include "CEventListener.h"
 #include "Graphics.h"
 #include "KivFile.h"
-#include "MemoryImage.h"
 #include "PeerReporter.h"
 #include "PuzzleCodes.h"
 #include "PuzzleDriver.h"
@@ -14,11 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -49,35 +53,39 @@ void ComputerFrame(benchmark::State& state, PuzzleDriver& driver, int screen)
     state.SetItemsProcessed(state.iterations());
 }
 
-void StraightFrame(benchmark::State& state, PuzzleDriver& driver, int screen, const CComputer& computer)
+// The peer: the same pictures drawn in a plain loop at the same point of the frame.
+class StraightDigits : public Tesk::CEventListener
 {
-    driver.EnterScreen(screen);
-    Tesk::KivFile* scene = driver.Scene(screen);
-    Tesk::Graphics g(&driver.Picture());
-    Tesk::SceneObject* panel = scene->FindObject("NO_PANEL");
-    Tesk::SceneObject* frame = scene->FindObject("N1");
-    Tesk::SceneObject* digits[10];
-    for (int d = 0; d < 10; ++d)
-        digits[d] = scene->FindObject(("D" + std::to_string(d)).c_str());
-    const auto& screenDigits = computer.ScreenDigits();
-    for (auto _ : state)
+public:
+    StraightDigits(Tesk::KivFile* scene, const std::array<int, CComputer::kScreenDigits>& digits)
+        : CEventListener(0, scene), mScreenDigits(digits), mPanel(scene->FindObject("NO_PANEL")),
+          mFrame(scene->FindObject("N1"))
     {
-        driver.Update(1.0f);
-        driver.Draw();
-        panel->Draw(&g, nullptr, nullptr);
+        for (int d = 0; d < 10; ++d)
+            mDigits[static_cast<std::size_t>(d)] = scene->FindObject(("D" + std::to_string(d)).c_str());
+    }
+
+    void Draw(Tesk::Graphics* g) override
+    {
+        mPanel->Draw(g, nullptr, nullptr);
         for (int i = 0; i < CComputer::kScreenDigits; ++i)
         {
-            Tesk::SceneObject* digit = digits[screenDigits[static_cast<std::size_t>(i)]];
+            Tesk::SceneObject* digit =
+                mDigits[static_cast<std::size_t>(mScreenDigits[static_cast<std::size_t>(i)])];
             digit->mX = static_cast<float>(70 + 17 * (i % CComputer::kColumns));
             digit->mY = static_cast<float>(70 + 27 * (i / CComputer::kColumns));
             digit->InvalidateQuad();
-            digit->Draw(&g, nullptr, nullptr);
+            digit->Draw(g, nullptr, nullptr);
         }
-        frame->Draw(&g, nullptr, nullptr);
-        benchmark::DoNotOptimize(driver.PixelAt(70, 70));
+        mFrame->Draw(g, nullptr, nullptr);
     }
-    state.SetItemsProcessed(state.iterations());
-}
+
+private:
+    const std::array<int, CComputer::kScreenDigits>& mScreenDigits;
+    Tesk::SceneObject* mPanel;
+    Tesk::SceneObject* mFrame;
+    std::array<Tesk::SceneObject*, 10> mDigits{};
+};
 
 } // namespace
 
@@ -104,10 +112,10 @@ int main(int argc, char** argv)
         driver.EnterScreen(straightScreen);
         for (const char* name :
              {"OFF", "NO_PANEL", "N1", "N2", "N3", "AG", "AD", "CURSOR", "BADGE", "TARGET_PATTERN"})
-            driver.Hide(name);
+            driver.Scene(straightScreen)->FindObject(name)->mHidden = 1;
         for (int d = 0; d < 10; ++d)
         {
-            driver.Hide(("D" + std::to_string(d)).c_str());
+            driver.Scene(straightScreen)->FindObject(("D" + std::to_string(d)).c_str())->mHidden = 1;
             driver.Scene(straightScreen)->FindObject(std::to_string(d).c_str())->mInvisible = 1;
         }
         driver.Scene(straightScreen)->FindObject("R")->mInvisible = 1;
@@ -127,8 +135,36 @@ int main(int argc, char** argv)
             return 1;
         }
         benchmark::RegisterBenchmark("BM_ComputerScreenFrame", ComputerFrame, std::ref(driver), puzzleScreen);
-        benchmark::RegisterBenchmark("BM_StraightSpritesFrame", StraightFrame, std::ref(driver),
-                                     straightScreen, std::cref(*computer));
+        driver.AttachPuzzle(straightScreen, std::make_unique<StraightDigits>(driver.Scene(straightScreen),
+                                                                             computer->ScreenDigits()));
+        // Both frames must show the same digit field.
+        auto field = [&driver] {
+            std::vector<std::uint32_t> pixels;
+            for (int y = 50; y < 440; ++y)
+                for (int x = 50; x < 600; ++x)
+                    pixels.push_back(driver.PixelAt(x, y));
+            return pixels;
+        };
+        driver.EnterScreen(puzzleScreen);
+        driver.Frame(1.0f);
+        std::vector<std::uint32_t> shown = field();
+        driver.EnterScreen(straightScreen);
+        driver.Frame(1.0f);
+        std::vector<std::uint32_t> straight = field();
+        for (std::size_t i = 0; i < straight.size(); ++i)
+            if (straight[i] != shown[i])
+            {
+                std::fprintf(stderr, "at %zu,%zu: %08x vs %08x\n", 50 + i % 550, 50 + i / 550, straight[i],
+                             shown[i]);
+                break;
+            }
+        if (straight != shown)
+        {
+            std::fprintf(stderr, "the straight frame differs from the puzzle's\n");
+            return 1;
+        }
+        benchmark::RegisterBenchmark("BM_StraightSpritesFrame", ComputerFrame, std::ref(driver),
+                                     straightScreen);
         benchmark::Initialize(&argc, argv);
         PeerReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -188,3 +188,15 @@ TEST_F(BombTest, AfterSolvingItBlinksForFiveSecondsThenRacesDownWithBeeps)
     EXPECT_LT(Bomb().Clock(), clockAtFive - 1000);
     EXPECT_GE(beeps, 6);
 }
+
+TEST_F(BombTest, AShownObjectThatIsNoKeyIsNotReadAsADigit)
+{
+    // Something else made visible before the pressed key is passed over; its name holds no digit.
+    mRig.Press("5");
+    mRig.Object("STATIC_BOMB").mInvisible = 0;
+    mRig.Release();
+    EXPECT_EQ(Bomb().Entered(), (std::array<int, 8>{-1, -1, -1, -1, -1, -1, -1, 5}));
+    EXPECT_EQ(mRig.Object("STATIC_BOMB").mInvisible, 1);
+    mRig.Run(1);
+    EXPECT_EQ(ShownRow(), "_______5");
+}

@@ -2,18 +2,27 @@
 
 #include "CBarnDoor.h"
 #include "CBeetlePuzzle.h"
+#include "CBomb.h"
 #include "CBricks.h"
 #include "CChain.h"
+#include "CComputer.h"
 #include "CDiskJigsaw.h"
 #include "CGears.h"
+#include "CKeypadlock.h"
 #include "CLockPuzzle.h"
 #include "CMaze.h"
 #include "CMechanismFX.h"
+#include "CPiano.h"
 #include "CPicklock.h"
 #include "CPictureTurn.h"
 #include "CRingPuzzle.h"
+#include "CSafe1Puzzle.h"
+#include "CSafePuzzle.h"
 #include "CScales.h"
 #include "CSokoban.h"
+#include "CSuitcasePuzzle.h"
+#include "CSwitch.h"
+#include "CTVPanelPuzzle.h"
 #include "CTelescope.h"
 #include "CUVLamp.h"
 #include "SceneText.h"
@@ -37,8 +46,8 @@ std::unique_ptr<Tesk::CEventListener> MakeVariant(Tesk::KivFile* scene, PuzzleHo
 
 constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
     {"bug", 0, nullptr},
-    {"safe", 0, nullptr},
-    {"safe1", 0, nullptr},
+    {"safe", 0, &Make<CSafePuzzle>},
+    {"safe1", 0, &Make<CSafe1Puzzle>},
     {"beetle", 0, &Make<CBeetlePuzzle>},
     {"lock1", 0, &MakeVariant<CLockPuzzle>},
     {"lock2", 1, &MakeVariant<CLockPuzzle>},
@@ -48,11 +57,11 @@ constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
     {"flowers", 0, nullptr},
     {"barndoor", 0, &Make<CBarnDoor>},
     {"ring", 0, &Make<CRingPuzzle>},
-    {"suitcase", 0, nullptr},
-    {"tvpanel", 0, nullptr},
-    {"keypadlock", 0, nullptr},
-    {"bomb", 0, nullptr},
-    {"switch", 0, nullptr},
+    {"suitcase", 0, &Make<CSuitcasePuzzle>},
+    {"tvpanel", 0, &Make<CTVPanelPuzzle>},
+    {"keypadlock", 0, &Make<CKeypadlock>},
+    {"bomb", 0, &Make<CBomb>},
+    {"switch", 0, &Make<CSwitch>},
     {"valves", 0, nullptr},
     {"picklock", 0, &Make<CPicklock>},
     {"elock", 0, nullptr},
@@ -64,8 +73,8 @@ constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
     {"telescope", 0, &Make<CTelescope>},
     {"uv_lamp", 0, &Make<CUVLamp>},
     {"spider", 0, nullptr},
-    {"piano", 0, nullptr},
-    {"computer", 0, nullptr},
+    {"piano", 0, &Make<CPiano>},
+    {"computer", 0, &Make<CComputer>},
     {"bricks", 0, &Make<CBricks>},
     {"chain", 0, &Make<CChain>},
     {"MechanismFX", 0, &Make<CMechanismFX>},

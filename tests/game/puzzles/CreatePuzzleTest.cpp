@@ -73,8 +73,9 @@ TEST(CreatePuzzle, MakesTheBuiltClassesAndNullForTheOthers)
     EXPECT_EQ(CreatePuzzle("MechanismFX", scene, driver.Host())->mID, 1001);
 
     EXPECT_EQ(CreatePuzzle("nosuchpuzzle", scene, driver.Host()), nullptr);
-    // Named in the table, its class not built yet.
-    EXPECT_EQ(CreatePuzzle("safe", scene, driver.Host()), nullptr);
+    // The kind codes of the code locks that differ from the common one.
+    EXPECT_EQ(CreatePuzzle("SAFE1", scene, driver.Host())->mID, kPuzzleSafe1);
+    EXPECT_EQ(CreatePuzzle("tvpanel", scene, driver.Host())->mID, kPuzzleTvPanel);
 }
 
 TEST(CreatePuzzle, SecondPuzzleStepKeepsTheFirstAndUnknownNamesAreLogged)

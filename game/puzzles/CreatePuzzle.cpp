@@ -1,7 +1,16 @@
 #include "CreatePuzzle.h"
 
+#include "CBookSwap.h"
+#include "CBugPuzzle.h"
+#include "CColorSpiders.h"
+#include "CColorSwap.h"
+#include "CELock.h"
+#include "CFlowersPuzzle.h"
 #include "CMechanismFX.h"
+#include "CSpider.h"
+#include "CTiles.h"
 #include "CUVLamp.h"
+#include "CValves.h"
 #include "SceneText.h"
 
 #include <array>
@@ -16,18 +25,41 @@ std::unique_ptr<Tesk::CEventListener> Make(Tesk::KivFile* scene, PuzzleHost& hos
 }
 
 constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
-    {"bug", 0, nullptr},         {"safe", 0, nullptr},         {"safe1", 0, nullptr},
-    {"beetle", 0, nullptr},      {"lock1", 0, nullptr},        {"lock2", 1, nullptr},
-    {"sokoban", 0, nullptr},     {"maze", 0, nullptr},         {"gears", 0, nullptr},
-    {"flowers", 0, nullptr},     {"barndoor", 0, nullptr},     {"ring", 0, nullptr},
-    {"suitcase", 0, nullptr},    {"tvpanel", 0, nullptr},      {"keypadlock", 0, nullptr},
-    {"bomb", 0, nullptr},        {"switch", 0, nullptr},       {"valves", 0, nullptr},
-    {"picklock", 0, nullptr},    {"elock", 0, nullptr},        {"scales", 0, nullptr},
-    {"colorswap", 0, nullptr},   {"colorspiders", 0, nullptr}, {"tiles", 0, nullptr},
-    {"diskjigsaw", 0, nullptr},  {"telescope", 0, nullptr},    {"uv_lamp", 0, &Make<CUVLamp>},
-    {"spider", 0, nullptr},      {"piano", 0, nullptr},        {"computer", 0, nullptr},
-    {"bricks", 0, nullptr},      {"chain", 0, nullptr},        {"MechanismFX", 0, &Make<CMechanismFX>},
-    {"PictureTurn", 0, nullptr}, {"BookSwap", 0, nullptr},
+    {"bug", 0, &Make<CBugPuzzle>},
+    {"safe", 0, nullptr},
+    {"safe1", 0, nullptr},
+    {"beetle", 0, nullptr},
+    {"lock1", 0, nullptr},
+    {"lock2", 1, nullptr},
+    {"sokoban", 0, nullptr},
+    {"maze", 0, nullptr},
+    {"gears", 0, nullptr},
+    {"flowers", 0, &Make<CFlowersPuzzle>},
+    {"barndoor", 0, nullptr},
+    {"ring", 0, nullptr},
+    {"suitcase", 0, nullptr},
+    {"tvpanel", 0, nullptr},
+    {"keypadlock", 0, nullptr},
+    {"bomb", 0, nullptr},
+    {"switch", 0, nullptr},
+    {"valves", 0, &Make<CValves>},
+    {"picklock", 0, nullptr},
+    {"elock", 0, &Make<CELock>},
+    {"scales", 0, nullptr},
+    {"colorswap", 0, &Make<CColorSwap>},
+    {"colorspiders", 0, &Make<CColorSpiders>},
+    {"tiles", 0, &Make<CTiles>},
+    {"diskjigsaw", 0, nullptr},
+    {"telescope", 0, nullptr},
+    {"uv_lamp", 0, &Make<CUVLamp>},
+    {"spider", 0, &Make<CSpider>},
+    {"piano", 0, nullptr},
+    {"computer", 0, nullptr},
+    {"bricks", 0, nullptr},
+    {"chain", 0, nullptr},
+    {"MechanismFX", 0, &Make<CMechanismFX>},
+    {"PictureTurn", 0, nullptr},
+    {"BookSwap", 0, &Make<CBookSwap>},
 }};
 
 } // namespace

@@ -115,35 +115,44 @@ TEST(PuzzleFixtureSweep, PuzzlesWithoutSavedStateLeaveTheStoreFileAsItWas)
     }
 }
 
-TEST(PuzzleFixtureSweep, EachFixtureMinusAnyObjectSurvivesRandomPlay)
+// One test a fixture, so that each runs within its own time limit as fixtures are added.
+class PuzzleFixtureMinusAnyObject : public ::testing::TestWithParam<std::pair<std::string, std::string>>
 {
-    for (const auto& [name, text] : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
-    {
-        std::vector<std::string> objects = PuzzleDriver::ObjectNames(text);
-        std::vector<std::string> removals = objects;
-        removals.insert(removals.begin(), std::string());
-        unsigned seed = 1;
-        for (const std::string& removed : removals)
-        {
-            SCOPED_TRACE(name + " without " + (removed.empty() ? "nothing" : removed));
-            TeskTest::TempDir dir;
-            PuzzleDriver driver(dir.File("run"));
-            std::string error;
-            ASSERT_EQ(driver.AddScreen(PuzzleDriver::WithoutObject(text, removed), error), 0) << error;
-            driver.RunPuzzleStep(0, name.c_str());
-            ASSERT_NE(driver.Puzzle(0), nullptr);
-            int hintReports = 0;
-            PlayRandomly(driver, objects, seed++, hintReports);
-            EXPECT_TRUE(driver.SaveState(dir.File("profile.dat")));
-            EXPECT_TRUE(driver.LoadState(dir.File("profile.dat")));
+};
 
-            // An inert puzzle reports nothing of its own; the hint button's reports are the caller's.
-            std::size_t logs = driver.Host().CallsStartingWith("log ").size();
-            EXPECT_LE(logs, 1u);
-            if (logs == 1)
-            {
-                EXPECT_EQ(driver.Host().Reports().size(), static_cast<std::size_t>(hintReports));
-            }
+TEST_P(PuzzleFixtureMinusAnyObject, SurvivesRandomPlay)
+{
+    const auto& [name, text] = GetParam();
+    std::vector<std::string> objects = PuzzleDriver::ObjectNames(text);
+    std::vector<std::string> removals = objects;
+    removals.insert(removals.begin(), std::string());
+    unsigned seed = 1;
+    for (const std::string& removed : removals)
+    {
+        SCOPED_TRACE(name + " without " + (removed.empty() ? "nothing" : removed));
+        TeskTest::TempDir dir;
+        PuzzleDriver driver(dir.File("run"));
+        std::string error;
+        ASSERT_EQ(driver.AddScreen(PuzzleDriver::WithoutObject(text, removed), error), 0) << error;
+        driver.RunPuzzleStep(0, name.c_str());
+        ASSERT_NE(driver.Puzzle(0), nullptr);
+        int hintReports = 0;
+        PlayRandomly(driver, objects, seed++, hintReports);
+        EXPECT_TRUE(driver.SaveState(dir.File("profile.dat")));
+        EXPECT_TRUE(driver.LoadState(dir.File("profile.dat")));
+
+        // An inert puzzle reports nothing of its own; the hint button's reports are the caller's.
+        std::size_t logs = driver.Host().CallsStartingWith("log ").size();
+        EXPECT_LE(logs, 1u);
+        if (logs == 1)
+        {
+            EXPECT_EQ(driver.Host().Reports().size(), static_cast<std::size_t>(hintReports));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachFixture, PuzzleFixtureMinusAnyObject,
+                         ::testing::ValuesIn(PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR)),
+                         [](const ::testing::TestParamInfo<std::pair<std::string, std::string>>& info) {
+                             return info.param.first;
+                         });

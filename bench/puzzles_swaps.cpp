@@ -1,5 +1,5 @@
 // The flowers puzzle's busiest frame: a stage of twenty grown flowers, 80 sprites (a pot and
-// three petals each) turned by a hair so that every one goes through its transformed quad, drawn
+// three petals each, the petals turned by a hair so that they go through their transformed quad), drawn
 // into a 1280 x 800 picture on the 3D path; Update+Draw of the puzzle against drawing the same 80
 // sprites alone (no puzzle state, no caption) in the same run. Goal: under 2 ms and within 1.2x.
 #include "CEventListener.h"
@@ -30,6 +30,8 @@ struct Sprite
     Tesk::SceneObject* object;
     float x;
     float y;
+    // Petals are turned by a hair; the pots are not.
+    float rotation;
 };
 
 void RunPuzzle(benchmark::State& state, Tesk::CEventListener* puzzle, Tesk::Graphics* g)
@@ -49,7 +51,7 @@ void RunSprites(benchmark::State& state, const std::vector<Sprite>* sprites, Tes
         {
             sprite.object->mX = sprite.x;
             sprite.object->mY = sprite.y;
-            sprite.object->mRotation = 0.01f;
+            sprite.object->mRotation = sprite.rotation;
             sprite.object->InvalidateQuad();
             sprite.object->Draw(g, nullptr, nullptr);
         }
@@ -89,11 +91,12 @@ int main(int argc, char** argv)
         {
             float x = static_cast<float>(CFlowersPuzzle::FlowerX(i));
             float y = static_cast<float>(CFlowersPuzzle::FlowerY(i));
-            sprites.push_back({scene.FindObject("POT"), x - 20, y + 20});
+            sprites.push_back({scene.FindObject("POT"), x - 20, y + 20, 0.0f});
             for (int petal = 0; petal < 3; ++petal)
                 sprites.push_back(
                     {scene.FindObject(("FLOWER_" + std::to_string((i + petal) % 8 + 1)).c_str()),
-                     x + 25.0f * static_cast<float>(petal - 1), y - 20.0f * static_cast<float>(petal % 2)});
+                     x + 25.0f * static_cast<float>(petal - 1), y - 20.0f * static_cast<float>(petal % 2),
+                     0.01f});
         }
 
         benchmark::RegisterBenchmark("BM_FlowersStage", RunPuzzle, puzzle, &g);

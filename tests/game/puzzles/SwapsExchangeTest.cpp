@@ -212,6 +212,20 @@ const std::array<Rgb, 18> kSolvedColours = {{{50, 200, 50},
                                              {200, 200, 50},
                                              {50, 200, 50}}};
 
+Rgb ColourOf(PuzzleDriver& driver, int cell)
+{
+    const Tesk::SceneObject& object = SceneObjectNamed(driver, Name(cell));
+    return {object.mRed, object.mGreen, object.mBlue};
+}
+
+void Paint(PuzzleDriver& driver, int cell, const Rgb& colour)
+{
+    Tesk::SceneObject& object = SceneObjectNamed(driver, Name(cell));
+    object.mRed = colour.red;
+    object.mGreen = colour.green;
+    object.mBlue = colour.blue;
+}
+
 class ColourCellsTest : public ::testing::Test
 {
 protected:
@@ -225,19 +239,8 @@ protected:
         mDriver.Frame();
     }
 
-    Rgb Colour(int cell)
-    {
-        const Tesk::SceneObject& object = SceneObjectNamed(mDriver, Name(cell));
-        return {object.mRed, object.mGreen, object.mBlue};
-    }
-
-    void SetColour(int cell, const Rgb& colour)
-    {
-        Tesk::SceneObject& object = SceneObjectNamed(mDriver, Name(cell));
-        object.mRed = colour.red;
-        object.mGreen = colour.green;
-        object.mBlue = colour.blue;
-    }
+    Rgb Colour(int cell) { return ColourOf(mDriver, cell); }
+    void SetColour(int cell, const Rgb& colour) { Paint(mDriver, cell, colour); }
 
     // Exchanges by clicks until every cell shows its solved colour or the puzzle reports.
     void SolveByClicks()
@@ -302,53 +305,42 @@ TEST_F(ColourCellsTest, AValidColouringIsNotReportedUntilTheNextExchange)
     EXPECT_EQ(mDriver.Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_colorswap"});
 }
 
-TEST_F(ColourCellsTest, CellsWithoutNeighboursExchangeAndAreJudgedWhereTheyLand)
+TEST(ColourCells, CellsWithoutNeighboursExchangeAndAreJudgedWhereTheyLand)
 {
-    for (int cell = 1; cell <= 18; ++cell)
-        SetColour(cell, kSolvedColours[static_cast<std::size_t>(cell - 1)]);
-    SetColour(10, {200, 200, 50});
-    ClickObject(mDriver, "3");
-    ClickObject(mDriver, "10");
-    EXPECT_EQ(Colour(3), (Rgb{200, 200, 50}));
-    EXPECT_EQ(Colour(10), (Rgb{255, 255, 255}));
-    // Neither cell has a list and no listed cell is white or shares yellow with cell 3.
-    EXPECT_EQ(mDriver.Host().Reports().size(), 1u);
-
-    TeskTest::TempDir dir;
-    PuzzleDriver driver(dir.Path());
-    ASSERT_EQ(AddFixtureScreen(driver, "colorswap"), 0);
-    driver.Frame();
-    for (int cell = 1; cell <= 18; ++cell)
+    struct Case
     {
-        Tesk::SceneObject& object = SceneObjectNamed(driver, Name(cell));
-        const Rgb& colour = kSolvedColours[static_cast<std::size_t>(cell - 1)];
-        object.mRed = colour.red;
-        object.mGreen = colour.green;
-        object.mBlue = colour.blue;
-    }
-    // White moved into cell 1 meets no white neighbour; green moved into cell 3 is not judged.
-    ClickObject(driver, "1");
-    ClickObject(driver, "3");
-    EXPECT_EQ(driver.Host().Reports().size(), 1u);
-    TeskTest::TempDir dir2;
-    PuzzleDriver third(dir2.Path());
-    ASSERT_EQ(AddFixtureScreen(third, "colorswap"), 0);
-    third.Frame();
-    for (int cell = 1; cell <= 18; ++cell)
+        const char* why;
+        // A cell painted over the solved colouring first (0: none), and its colour.
+        int painted;
+        Rgb paint;
+        int first;
+        int second;
+        bool solves;
+    };
+    const Case cases[] = {
+        {"yellow into cell 3 and white into cell 10: neither has a list", 10, {200, 200, 50}, 3, 10, true},
+        {"white into cell 1 meets no white neighbour; green into cell 3 is not judged", 0, {}, 1, 3, true},
+        {"white into cell 17 beside a white cell 1", 1, {255, 255, 255}, 17, 10, false},
+    };
+    for (const Case& c : cases)
     {
-        Tesk::SceneObject& object = SceneObjectNamed(third, Name(cell));
-        const Rgb& colour = kSolvedColours[static_cast<std::size_t>(cell - 1)];
-        object.mRed = colour.red;
-        object.mGreen = colour.green;
-        object.mBlue = colour.blue;
+        SCOPED_TRACE(c.why);
+        TeskTest::TempDir dir;
+        PuzzleDriver driver(dir.Path());
+        ASSERT_EQ(AddFixtureScreen(driver, "colorswap"), 0);
+        driver.Frame();
+        for (int cell = 1; cell <= 18; ++cell)
+            Paint(driver, cell, kSolvedColours[static_cast<std::size_t>(cell - 1)]);
+        if (c.painted > 0)
+            Paint(driver, c.painted, c.paint);
+        Rgb first = ColourOf(driver, c.first);
+        Rgb second = ColourOf(driver, c.second);
+        ClickObject(driver, Name(c.first));
+        ClickObject(driver, Name(c.second));
+        EXPECT_EQ(ColourOf(driver, c.first), second);
+        EXPECT_EQ(ColourOf(driver, c.second), first);
+        EXPECT_EQ(driver.Host().Reports().size(), c.solves ? 1u : 0u);
     }
-    // White in cell 17 beside white in cell 1 fails: judged by its colour like any other.
-    SceneObjectNamed(third, "1").mRed = 255;
-    SceneObjectNamed(third, "1").mGreen = 255;
-    SceneObjectNamed(third, "1").mBlue = 255;
-    ClickObject(third, "17");
-    ClickObject(third, "10");
-    EXPECT_TRUE(third.Host().Reports().empty());
 }
 
 TEST_F(ColourCellsTest, ThePickedCellPulsesOverItsColourAndTheGlassCoversAll)

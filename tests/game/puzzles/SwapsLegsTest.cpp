@@ -39,17 +39,12 @@ const Joint kJoints[12] = {
 // A seed whose first twelve draws give the pose that frees the insect.
 constexpr unsigned kSolvedStartSeed = 514628;
 
-class InsectTest : public ::testing::Test
+class InsectTest : public SeededPuzzleTest
 {
 protected:
-    TeskTest::TempDir mDir;
-    std::unique_ptr<PuzzleDriver> mDriver;
-
     void Start(unsigned seed)
     {
-        mDriver.reset();
-        mDriver = std::make_unique<PuzzleDriver>(mDir.File("run" + std::to_string(seed)));
-        ASSERT_EQ(AddSeededFixtureScreen(*mDriver, "bug", seed), 0);
+        StartSeeded("bug", seed);
         ASSERT_NE(dynamic_cast<CBugPuzzle*>(mDriver->Puzzle(0)), nullptr);
     }
 
@@ -289,17 +284,12 @@ std::string LegName(int leg)
     return "LEG_" + std::to_string(leg + 1);
 }
 
-class SpiderTest : public ::testing::Test
+class SpiderTest : public SeededPuzzleTest
 {
 protected:
-    TeskTest::TempDir mDir;
-    std::unique_ptr<PuzzleDriver> mDriver;
-
     void Start(unsigned seed)
     {
-        mDriver.reset();
-        mDriver = std::make_unique<PuzzleDriver>(mDir.File("run" + std::to_string(seed)));
-        ASSERT_EQ(AddSeededFixtureScreen(*mDriver, "spider", seed), 0);
+        StartSeeded("spider", seed);
         ASSERT_NE(dynamic_cast<CSpider*>(mDriver->Puzzle(0)), nullptr);
     }
 

@@ -103,17 +103,12 @@ std::vector<int> FindClicks(const Board& start, std::size_t maxNodes, bool& foun
     return {};
 }
 
-class TilesTest : public ::testing::Test
+class TilesTest : public SeededPuzzleTest
 {
 protected:
-    TeskTest::TempDir mDir;
-    std::unique_ptr<PuzzleDriver> mDriver;
-
     void Start(unsigned seed)
     {
-        mDriver.reset();
-        mDriver = std::make_unique<PuzzleDriver>(mDir.File("run" + std::to_string(seed)));
-        ASSERT_EQ(AddSeededFixtureScreen(*mDriver, "tiles", seed), 0);
+        StartSeeded("tiles", seed);
         ASSERT_NE(dynamic_cast<CTiles*>(mDriver->Puzzle(0)), nullptr);
         // The close-up's script hides the hole's tile.
         ASSERT_TRUE(mDriver->Hide("2"));

@@ -46,3 +46,10 @@ int AddSeededFixtureScreen(PuzzleDriver& driver, const std::string& puzzleName, 
     driver.RunPuzzleStep(screen, puzzleName.c_str());
     return screen;
 }
+
+void SeededPuzzleTest::StartSeeded(const std::string& puzzleName, unsigned seed)
+{
+    mDriver.reset();
+    mDriver = std::make_unique<PuzzleDriver>(mDir.File("run" + std::to_string(seed)));
+    ASSERT_EQ(AddSeededFixtureScreen(*mDriver, puzzleName, seed), 0);
+}

@@ -151,7 +151,7 @@ void CFlowersPuzzle::Update(float elapsed)
         mBlink += dt;
         return;
     }
-    // Held at 0 once there, so that the last pair stays gone.
+    // Held at 0 once there, so that the last pair stays gone rather than growing back mirrored.
     mBlink = std::max(0.0f, mBlink - dt);
     if (mBlink > 0)
         return;

@@ -116,11 +116,13 @@ TEST_F(FlowersTest, StagesUseMorePetalKindsAndAlwaysHoldAPair)
 TEST_F(FlowersTest, PickingEachStagesPairFiresSolvedOnce)
 {
     mDriver.Host().mStrings["FLOWERS_PUZZLE_INSTRUCTIONS"] = "Pairs";
+    std::pair<int, int> last;
     for (int stage = 1; stage <= 3; ++stage)
     {
         for (int i = 0; i < 5; ++i)
             mDriver.Frame(10);
         auto [a, b] = FindPair();
+        last = {a, b};
         ClickFlower(b);
         ClickFlower(a);
         EXPECT_EQ(mPuzzle->Stage(), stage);
@@ -133,13 +135,21 @@ TEST_F(FlowersTest, PickingEachStagesPairFiresSolvedOnce)
     EXPECT_EQ(mDriver.Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_flowers"});
     EXPECT_EQ(Sounds(mDriver), std::vector<std::string>(6, "FLOWER"));
     EXPECT_EQ(mPuzzle->GetInstructions(), "Pairs");
-    // Clicks are then ignored, and the last pair stays gone.
+    // Clicks are then ignored, and the last pair stays gone: the picture no longer changes.
+    mDriver.Frame(0);
+    const std::vector<std::uint32_t> solved = mDriver.Pixels();
     ClickFlower(0);
     ClickFlower(1);
     for (int i = 0; i < 30; ++i)
         mDriver.Frame(10);
     EXPECT_EQ(Sounds(mDriver).size(), 6u);
     EXPECT_EQ(mDriver.Host().Reports().size(), 1u);
+    EXPECT_TRUE(mDriver.Pixels() == solved);
+    // The last pair's petals are gone; the other flowers stay in bloom.
+    EXPECT_EQ(FirstPetalPixel(last.first), 0xFF000000u) << std::hex << FirstPetalPixel(last.first);
+    EXPECT_EQ(FirstPetalPixel(last.second), 0xFF000000u) << std::hex << FirstPetalPixel(last.second);
+    int other = last.first == 0 || last.second == 0 ? (last.first == 1 || last.second == 1 ? 2 : 1) : 0;
+    EXPECT_NE(FirstPetalPixel(other), 0xFF000000u);
 }
 
 TEST_F(FlowersTest, TheSelectionBlinksAndMovesToAFlowerThatIsNoPair)

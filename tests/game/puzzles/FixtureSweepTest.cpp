@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -115,14 +116,12 @@ TEST(PuzzleFixtureSweep, PuzzlesWithoutSavedStateLeaveTheStoreFileAsItWas)
     }
 }
 
-// One test a fixture, so that each runs within its own time limit as fixtures are added.
-class PuzzleFixtureMinusAnyObject : public ::testing::TestWithParam<std::pair<std::string, std::string>>
+namespace
 {
-};
 
-TEST_P(PuzzleFixtureMinusAnyObject, SurvivesRandomPlay)
+// One test a fixture, so that each runs within its own time limit as fixtures are added.
+void EachObjectMissingSurvivesRandomPlay(const std::string& name, const std::string& text)
 {
-    const auto& [name, text] = GetParam();
     std::vector<std::string> objects = PuzzleDriver::ObjectNames(text);
     std::vector<std::string> removals = objects;
     removals.insert(removals.begin(), std::string());
@@ -151,8 +150,26 @@ TEST_P(PuzzleFixtureMinusAnyObject, SurvivesRandomPlay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFixture, PuzzleFixtureMinusAnyObject,
-                         ::testing::ValuesIn(PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR)),
-                         [](const ::testing::TestParamInfo<std::pair<std::string, std::string>>& info) {
-                             return info.param.first;
-                         });
+class FixtureMinusAnyObject : public ::testing::Test
+{
+public:
+    FixtureMinusAnyObject(std::string name, std::string text) : mName(std::move(name)), mText(std::move(text))
+    {
+    }
+    void TestBody() override { EachObjectMissingSurvivesRandomPlay(mName, mText); }
+
+private:
+    std::string mName;
+    std::string mText;
+};
+
+const bool kFixtureSweepsRegistered = [] {
+    for (const auto& [name, text] : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
+        ::testing::RegisterTest("PuzzleFixtureMinusAnyObject", name.c_str(), nullptr, nullptr, __FILE__,
+                                __LINE__, [name = name, text = text]() -> ::testing::Test* {
+                                    return new FixtureMinusAnyObject(name, text);
+                                });
+    return true;
+}();
+
+} // namespace

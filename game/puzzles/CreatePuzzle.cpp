@@ -3,10 +3,16 @@
 #include "CBarnDoor.h"
 #include "CBeetlePuzzle.h"
 #include "CBomb.h"
+#include "CBookSwap.h"
 #include "CBricks.h"
+#include "CBugPuzzle.h"
 #include "CChain.h"
+#include "CColorSpiders.h"
+#include "CColorSwap.h"
 #include "CComputer.h"
 #include "CDiskJigsaw.h"
+#include "CELock.h"
+#include "CFlowersPuzzle.h"
 #include "CGears.h"
 #include "CKeypadlock.h"
 #include "CLockPuzzle.h"
@@ -20,11 +26,14 @@
 #include "CSafePuzzle.h"
 #include "CScales.h"
 #include "CSokoban.h"
+#include "CSpider.h"
 #include "CSuitcasePuzzle.h"
 #include "CSwitch.h"
 #include "CTVPanelPuzzle.h"
 #include "CTelescope.h"
+#include "CTiles.h"
 #include "CUVLamp.h"
+#include "CValves.h"
 #include "SceneText.h"
 
 #include <array>
@@ -45,7 +54,7 @@ std::unique_ptr<Tesk::CEventListener> MakeVariant(Tesk::KivFile* scene, PuzzleHo
 }
 
 constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
-    {"bug", 0, nullptr},
+    {"bug", 0, &Make<CBugPuzzle>},
     {"safe", 0, &Make<CSafePuzzle>},
     {"safe1", 0, &Make<CSafe1Puzzle>},
     {"beetle", 0, &Make<CBeetlePuzzle>},
@@ -54,7 +63,7 @@ constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
     {"sokoban", 0, &Make<CSokoban>},
     {"maze", 0, &Make<CMaze>},
     {"gears", 0, &Make<CGears>},
-    {"flowers", 0, nullptr},
+    {"flowers", 0, &Make<CFlowersPuzzle>},
     {"barndoor", 0, &Make<CBarnDoor>},
     {"ring", 0, &Make<CRingPuzzle>},
     {"suitcase", 0, &Make<CSuitcasePuzzle>},
@@ -62,24 +71,24 @@ constexpr std::array<PuzzleTableEntry, 35> kPuzzles = {{
     {"keypadlock", 0, &Make<CKeypadlock>},
     {"bomb", 0, &Make<CBomb>},
     {"switch", 0, &Make<CSwitch>},
-    {"valves", 0, nullptr},
+    {"valves", 0, &Make<CValves>},
     {"picklock", 0, &Make<CPicklock>},
-    {"elock", 0, nullptr},
+    {"elock", 0, &Make<CELock>},
     {"scales", 0, &Make<CScales>},
-    {"colorswap", 0, nullptr},
-    {"colorspiders", 0, nullptr},
-    {"tiles", 0, nullptr},
+    {"colorswap", 0, &Make<CColorSwap>},
+    {"colorspiders", 0, &Make<CColorSpiders>},
+    {"tiles", 0, &Make<CTiles>},
     {"diskjigsaw", 0, &Make<CDiskJigsaw>},
     {"telescope", 0, &Make<CTelescope>},
     {"uv_lamp", 0, &Make<CUVLamp>},
-    {"spider", 0, nullptr},
+    {"spider", 0, &Make<CSpider>},
     {"piano", 0, &Make<CPiano>},
     {"computer", 0, &Make<CComputer>},
     {"bricks", 0, &Make<CBricks>},
     {"chain", 0, &Make<CChain>},
     {"MechanismFX", 0, &Make<CMechanismFX>},
     {"PictureTurn", 0, &Make<CPictureTurn>},
-    {"BookSwap", 0, nullptr},
+    {"BookSwap", 0, &Make<CBookSwap>},
 }};
 
 } // namespace

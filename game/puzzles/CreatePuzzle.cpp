@@ -111,7 +111,7 @@ const PuzzleTableEntry* FindPuzzleEntry(const char* name)
 std::unique_ptr<Tesk::CEventListener> CreatePuzzle(const char* name, Tesk::KivFile* scene, PuzzleHost& host)
 {
     const PuzzleTableEntry* entry = FindPuzzleEntry(name);
-    if (entry == nullptr || entry->make == nullptr)
+    if (entry == nullptr)
         return nullptr;
     return entry->make(scene, host, entry->variant);
 }

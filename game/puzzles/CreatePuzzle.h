@@ -14,7 +14,7 @@ class KivFile;
 using PuzzleFactory = std::unique_ptr<Tesk::CEventListener> (*)(Tesk::KivFile* scene, PuzzleHost& host,
                                                                 int variant);
 
-// One name a script's PUZZLE step may give. make is null for a class not built yet.
+// One name a script's PUZZLE step may give, and the maker of its class.
 struct PuzzleTableEntry
 {
     const char* name;
@@ -26,5 +26,5 @@ struct PuzzleTableEntry
 std::span<const PuzzleTableEntry> PuzzleTable();
 // The first entry whose whole name equals name without case; null when none does.
 const PuzzleTableEntry* FindPuzzleEntry(const char* name);
-// The puzzle of that name on the scene; null for a name not in the table or a class not built.
+// The puzzle of that name on the scene; null for a name not in the table.
 std::unique_ptr<Tesk::CEventListener> CreatePuzzle(const char* name, Tesk::KivFile* scene, PuzzleHost& host);

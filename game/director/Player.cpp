@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include "Intro.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
 
@@ -16,6 +17,8 @@ Player::Player(GameApp* app, MainMenu* owner, DirectorServices* services)
 Player::~Player()
 {
     mScreenSelect.reset();
+    delete mIntro;
+    mIntro = nullptr;
     mDelayed.clear();
     SF.Clear();
     mSpawnLater.clear();

@@ -66,6 +66,18 @@ void GameFolder::AddScreenList(const std::vector<std::string>& screens)
     AddScript("all", xml + "</scripts>");
 }
 
+bool PlayedGame::RunSteps(const std::string& steps, Tesk::ScriptRecord* record, bool instant)
+{
+    std::vector<Tesk::ScriptStep> list;
+    Tesk::Player::ParseCommand(steps.c_str(), list);
+    return player.RunActions(&list, record, instant);
+}
+
+Tesk::ScreenSelect& PlayedGame::Screens()
+{
+    return *player.mScreenSelect;
+}
+
 OneScreenGame::OneScreenGame(const std::vector<std::string>& objects) : player(nullptr, nullptr, &services)
 {
     folder.AddScene("room", objects);

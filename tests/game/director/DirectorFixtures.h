@@ -89,6 +89,19 @@ private:
     std::string mPrevious;
 };
 
+// A player over the fake services in a fresh game folder; the deriving fixture writes its game
+// and starts it.
+struct PlayedGame
+{
+    GameFolder folder;
+    FakeServices services;
+    Tesk::Player player{nullptr, nullptr, &services};
+
+    // Runs the steps text for the record; targets are not bound.
+    bool RunSteps(const std::string& steps, Tesk::ScriptRecord* record, bool instant);
+    Tesk::ScreenSelect& Screens();
+};
+
 // A player over the fake services with a game screen holding one screen "ROOM" of these
 // objects, the active screen; no script is read.
 struct OneScreenGame

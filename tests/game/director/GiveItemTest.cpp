@@ -10,7 +10,7 @@ using DirectorTest::GameFolder;
 namespace
 {
 
-struct InventoryGame
+struct InventoryGame : DirectorTest::PlayedGame
 {
     InventoryGame()
     {
@@ -32,10 +32,6 @@ struct InventoryGame
         int index = record->FindHandler(handler);
         player.RunActions(&record->mHandlers[static_cast<std::size_t>(index)].mSteps, record, false);
     }
-
-    GameFolder folder;
-    FakeServices services;
-    Player player{nullptr, nullptr, &services};
 };
 
 } // namespace

@@ -12,7 +12,7 @@ namespace
 {
 
 // One screen ROOM; the cut-scene "cut" is a layout (no video) of one second on its clock.
-struct CutSceneGame
+struct CutSceneGame : DirectorTest::PlayedGame
 {
     explicit CutSceneGame(const std::string& roomScript, const std::string& mainScript = "<items/>")
     {
@@ -33,16 +33,7 @@ struct CutSceneGame
         return player.mIntro;
     }
 
-    void Queue(const std::string& steps)
-    {
-        std::vector<ScriptStep> list;
-        Player::ParseCommand(steps.c_str(), list);
-        player.RunActions(&list, nullptr, false);
-    }
-
-    GameFolder folder;
-    FakeServices services;
-    Player player{nullptr, nullptr, &services};
+    void Queue(const std::string& steps) { RunSteps(steps, nullptr, false); }
 };
 
 const char* kFinishTracer = R"(<items><item name="INIT">

@@ -27,7 +27,7 @@ std::string TracingInit(const std::string& screen, const std::string& ownSteps =
 }
 
 // Screens HALL, DRAWER (a close-up of HALL) and CELLAR; a global item runs the steps.
-struct ThreeScreens
+struct ThreeScreens : DirectorTest::PlayedGame
 {
     ThreeScreens()
     {
@@ -44,16 +44,16 @@ struct ThreeScreens
 
     bool Run(const std::string& steps, bool instant = false)
     {
-        std::vector<ScriptStep> list;
-        Player::ParseCommand(steps.c_str(), list);
-        return player.RunActions(&list, player.mItems[0].get(), instant);
+        return RunSteps(steps, player.mItems[0].get(), instant);
     }
 
-    ScreenSelect& Screens() { return *player.mScreenSelect; }
-
-    GameFolder folder;
-    FakeServices services;
-    Player player{nullptr, nullptr, &services};
+    // On the close-up, with the traces of getting there cleared.
+    void EnterDrawer()
+    {
+        Run("NAV=drawer");
+        player.SF.Clear();
+        services.mSounds.clear();
+    }
 };
 
 } // namespace
@@ -97,8 +97,7 @@ TEST(ScreenChange, CloseUpIsLeftForItsParentInTwoCalls)
     game.Run("NAV=drawer");
     EXPECT_EQ(game.Screens().mActiveScreen, 1);
     EXPECT_EQ(game.services.mSounds.back(), "ZOOM_IN");
-    game.player.SF.Clear();
-    game.services.mSounds.clear();
+    game.EnterDrawer();
 
     game.Run("NAV=hall");
     EXPECT_EQ(game.Screens().mActiveScreen, 1);
@@ -118,10 +117,8 @@ TEST(ScreenChange, CloseUpIsLeftForItsParentInTwoCalls)
 TEST(ScreenChange, CloseUpIsLeftForAnUnrelatedScreenInOneCall)
 {
     ThreeScreens game;
-    game.Run("NAV=drawer");
+    game.EnterDrawer();
     game.Screens().mZoomImage = new MemoryImage();
-    game.player.SF.Clear();
-    game.services.mSounds.clear();
 
     game.Run("NAV=cellar");
     EXPECT_EQ(game.Screens().mActiveScreen, 2);

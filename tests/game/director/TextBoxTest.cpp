@@ -15,7 +15,7 @@ namespace
 {
 
 // One screen ROOM whose INIT item answers SPAWN and END_TALK; global items KEY, COIN, MAP.
-struct BoxGame
+struct BoxGame : DirectorTest::PlayedGame
 {
     explicit BoxGame(const std::string& spawnSteps = "SET=SPAWNED")
     {
@@ -29,19 +29,10 @@ struct BoxGame
         player.StartGame();
     }
 
-    bool Run(const std::string& steps, ScriptRecord* record = nullptr)
-    {
-        std::vector<ScriptStep> list;
-        Player::ParseCommand(steps.c_str(), list);
-        return player.RunActions(&list, record != nullptr ? record : Init(), false);
-    }
+    bool Run(const std::string& steps) { return RunSteps(steps, Init(), false); }
     ScriptRecord* Init() { return player.mScreenSelect->mScreens[0].mItems[0].get(); }
     ScriptRecord* Global(const char* name) { return player.FindRecord(name, nullptr); }
-    ScreenSelect& Screen() { return *player.mScreenSelect; }
-
-    GameFolder folder;
-    FakeServices services;
-    Player player{nullptr, nullptr, &services};
+    ScreenSelect& Screen() { return Screens(); }
 };
 
 } // namespace

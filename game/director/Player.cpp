@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include "DirectorPuzzleHost.h"
 #include "Intro.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
@@ -10,7 +11,8 @@ namespace Tesk
 {
 
 Player::Player(GameApp* app, MainMenu* owner, DirectorServices* services)
-    : CEventListener(kKindCode, nullptr), mApp(app), mMainMenu(owner), mServices(services)
+    : CEventListener(kKindCode, nullptr), mApp(app), mMainMenu(owner), mServices(services),
+      mPuzzleHost(std::make_unique<DirectorPuzzleHost>(*this))
 {
 }
 

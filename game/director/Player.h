@@ -15,6 +15,7 @@
 namespace Tesk
 {
 
+class DirectorPuzzleHost;
 class DirectorServices;
 class Graphics;
 class GameApp;
@@ -110,6 +111,8 @@ public:
     // second of play time and while no settings dialog is open.
     void UpdateDelayedSteps(float elapsed);
 
+    DirectorServices* Services() const { return mServices; }
+
     // The item list of a screen (-1: the global items); null for an index that is no screen.
     ScriptRecordList* RecordsOf(int screenIndex);
 
@@ -169,6 +172,8 @@ private:
     void PresentSuspect(const std::string& flag);
 
     DirectorServices* mServices;
+    // The puzzles' road to this game.
+    std::unique_ptr<DirectorPuzzleHost> mPuzzleHost;
     // RunActions calls in progress, and ACTION calls among them.
     int mRunDepth = 0;
     int mActionDepth = 0;

@@ -1,3 +1,4 @@
+#include "DirectorPuzzleHost.h"
 #include "DirectorServices.h"
 #include "Intro.h"
 #include "KivFile.h"
@@ -82,7 +83,7 @@ void Player::ExecutePuzzle(const std::string& argument, ScreenRecord& screen)
 {
     if (screen.mScene == nullptr || screen.mPuzzle != nullptr)
         return;
-    screen.mPuzzle = MakePuzzle(argument.c_str(), screen.mScene).release();
+    screen.mPuzzle = MakePuzzle(argument.c_str(), screen.mScene, *mPuzzleHost).release();
 }
 
 } // namespace Tesk

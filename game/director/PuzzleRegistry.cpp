@@ -37,13 +37,13 @@ void ClearPuzzles()
     Registry().clear();
 }
 
-std::unique_ptr<CEventListener> MakePuzzle(const char* name, KivFile* scene)
+std::unique_ptr<CEventListener> MakePuzzle(const char* name, KivFile* scene, PuzzleHost& host)
 {
     if (name == nullptr)
         return nullptr;
     for (const RegisteredPuzzle& entry : Registry())
         if (SceneText::EqualsNoCase(entry.name, name))
-            return entry.maker(scene);
+            return entry.maker(scene, host);
     return nullptr;
 }
 

@@ -156,7 +156,8 @@ TEST(ScreenSteps, PuzzleMakesTheRegisteredClassOnce)
 {
     OneScreenGame game({"DOOR"});
     ClearPuzzles();
-    RegisterPuzzle("Safe", [](KivFile* scene) { return std::make_unique<CountingPuzzle>(scene); });
+    RegisterPuzzle("Safe",
+                   [](KivFile* scene, PuzzleHost&) { return std::make_unique<CountingPuzzle>(scene); });
     CountingPuzzle::sMade = 0;
     ScriptRecord* own = game.AddItem("INIT");
     game.Run("PUZZLE=unknown", own);

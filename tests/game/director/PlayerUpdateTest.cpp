@@ -1,8 +1,12 @@
 #include "DirectorFixtures.h"
+#include "Graphics.h"
 #include "Intro.h"
+#include "MemoryImage.h"
 #include "ScreenSelect.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Tesk;
 using DirectorTest::FakeServices;
@@ -148,4 +152,25 @@ TEST(PlayerUpdate, TheFadeLayerRisesToTwoHundredAndFalls)
     EXPECT_EQ(game.player.mFadeDark, 0);
     game.player.Update(60);
     EXPECT_EQ(game.player.mFadeAlpha, 80);
+}
+
+TEST(PlayerUpdate, TheFadeLayerDarkensTheScreenOncePerFrame)
+{
+    CutSceneGame game("<items/>");
+    MemoryImage screen;
+    screen.Create(1024, 768);
+    std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFFFFFFFFu);
+    Graphics g(&screen);
+    game.player.mFadeAlpha = 200;
+    game.player.Draw(&g);
+    // White under black of alpha 200, to the last corner; a second call in the frame adds nothing.
+    game.player.DrawFade(&g);
+    EXPECT_EQ(screen.GetBits()[0] & 0xFFFFFF, 0x373737u);
+    EXPECT_EQ(screen.GetBits()[1024 * 768 - 1] & 0xFFFFFF, 0x373737u);
+    EXPECT_TRUE(game.player.mFadeDrawn);
+
+    std::fill(screen.GetBits(), screen.GetBits() + 1024 * 768, 0xFFFFFFFFu);
+    game.player.mFadeAlpha = 0;
+    game.player.Draw(&g);
+    EXPECT_EQ(screen.GetBits()[500 * 1024 + 500], 0xFFFFFFFFu);
 }

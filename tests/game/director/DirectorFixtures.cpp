@@ -46,7 +46,11 @@ GameFolder::~GameFolder()
 
 void GameFolder::AddScene(const std::string& scene, const std::vector<std::string>& objects)
 {
-    Tesk::KivFileWriter writer = SceneWriter(objects);
+    AddScene(scene, SceneWriter(objects));
+}
+
+void GameFolder::AddScene(const std::string& scene, const Tesk::KivFileWriter& writer)
+{
     std::vector<std::uint8_t> scr = writer.ScrBytes();
     std::vector<std::uint8_t> dat = writer.DatBytes();
     mDir.Write("Data/" + scene + "/" + scene + ".scr", std::string(scr.begin(), scr.end()));

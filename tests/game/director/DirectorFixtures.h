@@ -78,6 +78,7 @@ public:
     GameFolder& operator=(const GameFolder&) = delete;
 
     void AddScene(const std::string& scene, const std::vector<std::string>& objects);
+    void AddScene(const std::string& scene, const Tesk::KivFileWriter& writer);
     void AddScript(const std::string& name, const std::string& xml);
     // all.xml naming these screens in order.
     void AddScreenList(const std::vector<std::string>& screens);

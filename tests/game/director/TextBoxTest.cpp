@@ -150,3 +150,27 @@ TEST(TextBox, AddEverythingListsTheItemsWithPictures)
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "Key\tKey\nCoin\tCoin\n");
 }
+
+TEST(TextBox, ItemsStartTheirFlightAtTheSizeOfTheirBoxPicture)
+{
+    BoxGame game;
+    // KEY 4 wide with BIG_KEY 8 wide; COIN 4 wide with an empty BIG_COIN frame.
+    KivFileWriter items;
+    items.AddFrameRect({0, 0, 4, 4});
+    items.AddFrameRect({0, 0, 8, 4});
+    items.AddFrameRect({0, 0, 0, 4});
+    const std::vector<std::pair<std::string, int>> objects = {
+        {"KEY", 0}, {"BIG_KEY", 1}, {"COIN", 0}, {"BIG_COIN", 2}};
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        items.AddName(objects[i].first, {objects[i].second});
+        items.AddObject({.x = 0, .y = 0, .nameId = static_cast<std::uint16_t>(i)});
+    }
+    game.folder.AddScene("Items", items);
+    delete game.Screen().mItemsScene;
+    game.Screen().mItemsScene = new KivFile(nullptr, "Items", false);
+    game.Run("ADD=KEY ADD=COIN");
+    game.Screen().FinishDialog();
+    EXPECT_FLOAT_EQ(game.Global("KEY")->mScale, 200);
+    EXPECT_FLOAT_EQ(game.Global("COIN")->mScale, 100);
+}

@@ -29,6 +29,16 @@ public:
     float GetPlayTime() override { return 10; }
     void AddDiaryPagePair(const std::string&, const std::string&) override {}
     void LogLine(const std::string&) override {}
+    void AddPlayTime(float) override {}
+    bool IsHardMode() override { return false; }
+    void PlaySound(const char*, float, float, bool, bool) override {}
+    void ReleaseSounds() override {}
+    std::string GetString(const std::string&) override { return std::string(); }
+    void SetSceneFlags(bool, bool, bool) override {}
+    void FadeOutMusic() override {}
+    SceneObject* FindCursorObject(const char*) override { return nullptr; }
+    void SetBackToMenu() override {}
+    void Shutdown() override {}
 };
 
 void WriteBytes(const std::string& path, const void* data, std::size_t size)

@@ -5,10 +5,11 @@
 namespace Tesk
 {
 
+class SceneObject;
 class TeskAppBase;
 
-// What the director needs of the game application, the main menu's profile and the diary. The
-// application implements it; tests give a double.
+// What the director needs of the game application, the board, the main menu's profile and the
+// diary. The application implements it; tests give a double.
 class DirectorServices
 {
 public:
@@ -22,10 +23,29 @@ public:
     virtual bool IsSettingsDialogOpen() = 0;
     // The current profile's play time in seconds.
     virtual float GetPlayTime() = 0;
+    virtual void AddPlayTime(float seconds) = 0;
+    // The current profile's difficulty flag.
+    virtual bool IsHardMode() = 0;
     // A page pair of the diary (left and right page ids).
     virtual void AddDiaryPagePair(const std::string& left, const std::string& right) = 0;
     // A line for the developer's log.
     virtual void LogLine(const std::string& text) = 0;
+    // A named sound effect at a volume drawn between the bounds; release stops and frees it.
+    virtual void PlaySound(const char* name, float minVolume, float maxVolume, bool release, bool loop) = 0;
+    // Frees every sound played so far.
+    virtual void ReleaseSounds() = 0;
+    // The localised text of an id; empty when the id has none.
+    virtual std::string GetString(const std::string& id) = 0;
+    // The music manager's ambience flags for the location entered.
+    virtual void SetSceneFlags(bool indoor, bool hoScene, bool water) = 0;
+    // Every music fades out and the next track is due at once.
+    virtual void FadeOutMusic() = 0;
+    // The cursor scene's object of that name (compared without case); null when none.
+    virtual SceneObject* FindCursorObject(const char* name) = 0;
+    // The main menu closes the game at its next update.
+    virtual void SetBackToMenu() = 0;
+    // The application shuts down.
+    virtual void Shutdown() = 0;
 };
 
 } // namespace Tesk

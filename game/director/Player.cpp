@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "DirectorPuzzleHost.h"
+#include "Intro.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
 
@@ -9,13 +11,16 @@ namespace Tesk
 {
 
 Player::Player(GameApp* app, MainMenu* owner, DirectorServices* services)
-    : CEventListener(kKindCode, nullptr), mApp(app), mMainMenu(owner), mServices(services)
+    : CEventListener(kKindCode, nullptr), mApp(app), mMainMenu(owner), mServices(services),
+      mPuzzleHost(std::make_unique<DirectorPuzzleHost>(*this))
 {
 }
 
 Player::~Player()
 {
     mScreenSelect.reset();
+    delete mIntro;
+    mIntro = nullptr;
     mDelayed.clear();
     SF.Clear();
     mSpawnLater.clear();

@@ -15,7 +15,9 @@
 namespace Tesk
 {
 
+class DirectorPuzzleHost;
 class DirectorServices;
+class Graphics;
 class GameApp;
 class Intro;
 class KivFile;
@@ -65,6 +67,22 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    // elapsed in hundredths of a second.
+    void Update(float elapsed) override;
+    void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void KeyChar(char key) override;
+    void KeyDown(int key) override;
+    void KeyUp(int key) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    // The black fade layer, once per frame.
+    void DrawFade(Graphics* g);
+    // Puts the global item of that name (compared without case) into the inventory; false when
+    // there is none. The record keeps its address: a held item or a running handler stays valid.
+    bool GiveItem(const char* name, float scale = 100);
+
     // Tokens KEY=value or KEY separated by blanks or ';'. False only for a null text.
     static bool ParseCommand(const char* text, std::vector<ScriptStep>& out);
     // Reads Data/Scripts/<name>.xml into the screen's items (-1: the global items) and binds
@@ -92,6 +110,8 @@ public:
     // The delayed queue's share of the frame update: it counts down only after the first half
     // second of play time and while no settings dialog is open.
     void UpdateDelayedSteps(float elapsed);
+
+    DirectorServices* Services() const { return mServices; }
 
     // The item list of a screen (-1: the global items); null for an index that is no screen.
     ScriptRecordList* RecordsOf(int screenIndex);
@@ -129,9 +149,38 @@ private:
     void ExecuteDeleteAction(const std::string& name, ScriptRecord* record);
     void ExecuteClueRef(SceneObject* own, SceneObject* target);
     void ExecuteSet(const std::string& flag);
+    std::string GetText(const std::string& id);
+    bool ExecuteInventoryStep(int kind, const std::string& argument, SceneObject* target,
+                              ScriptRecord* record, SceneObject* own, bool instant);
+    void ExecuteAdd(const std::string& argument, SceneObject* own, SceneObject* target, ScriptRecord* record,
+                    bool instant);
+    void ExecuteCursor(const std::string& argument, SceneObject* target, ScriptRecord* record);
+    bool ExecuteMessageStep(int kind, const std::string& argument);
+    // The screen of a screen item; null for a global item or none.
+    ScreenRecord* ScreenOf(const ScriptRecord* record);
+    bool ExecuteScreenStep(int kind, const std::string& argument, ScriptRecord* record, bool instant);
+    void ExecuteNav(const std::string& argument, bool instant);
+    void ExecuteQuake(const std::string& argument, ScriptRecord* record);
+    void ExecuteHoScene(const std::string& argument, ScreenRecord& screen);
+    void ExecutePuzzle(const std::string& argument, ScreenRecord& screen);
+    bool ExecuteMediaStep(int kind, const std::string& argument, ScriptRecord* record, bool instant);
+    // The overlay's share of the update; false while a full-screen cut-scene holds the rest.
+    bool UpdateOverlay(float elapsed);
+    void FinishOverlay(Intro* overlay);
+    // The overlay becomes next; the old one is deleted, or after its update when one runs.
+    void ReplaceOverlay(Intro* next);
+    void RechargeHint(float elapsed);
+    // The handler of the active screen's "INIT" item; with global, the global "INIT"'s when
+    // the screen's item lacks it. False when none ran.
+    bool RunScreenInitHandler(const std::string& name, bool global);
+    void RunGlobalInitHandler(const char* name);
+    // Input goes to a full-screen cut-scene when one plays, else to the game screen.
+    CEventListener* InputTarget();
     void PresentSuspect(const std::string& flag);
 
     DirectorServices* mServices;
+    // The puzzles' road to this game.
+    std::unique_ptr<DirectorPuzzleHost> mPuzzleHost;
     // RunActions calls in progress, and ACTION calls among them.
     int mRunDepth = 0;
     int mActionDepth = 0;
@@ -139,6 +188,9 @@ private:
     bool mInDelayedPass = false;
     // Handlers removed while a list runs go when the outermost run returns.
     std::vector<HandlerDeletion> mHandlerDeletions;
+    // The overlay whose update runs handlers, and whether a step replaced it meanwhile.
+    Intro* mUpdatingOverlay = nullptr;
+    bool mUpdatingOverlayDropped = false;
 };
 
 } // namespace Tesk

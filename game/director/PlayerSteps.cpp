@@ -92,6 +92,50 @@ bool Player::ExecuteStep(int kind, const char* argument, SceneObject* recordObje
     case STORY:
         ExecuteStory(text, instant);
         return true;
+    case USE:
+    case GROUP:
+    case REMOVE:
+    case ADD:
+    case IFUSED:
+    case IFCOUNT:
+    case CURSOR:
+    case CURSORANG:
+        return ExecuteInventoryStep(kind, text, stepTarget, record, recordObject, instant);
+    case DIALOG:
+    case TALK:
+    case TIP:
+        return ExecuteMessageStep(kind, text);
+    case NAV:
+    case IFSCENE:
+    case PARENT:
+    case INDOOR:
+    case OUTDOOR:
+    case WATER:
+    case TRANSITION:
+    case GUI:
+    case FREEZE:
+    case DARKNESS:
+    case FLASHLIGHT:
+    case UV_LAMP:
+    case ZPARAM:
+    case RAINTYPE:
+    case PARALLAX:
+    case RAIN:
+    case QUAKE:
+    case HOSCENE:
+    case PUZZLE:
+        return ExecuteScreenStep(kind, text, record, instant);
+    case SFX:
+    case SFXSTOP:
+    case FADE:
+    case INTRO:
+    case OVERLAY:
+    case INTROSTOP:
+    case INTROSPEED:
+    case INTROMUSIC:
+    case QUIT:
+    case SHUTDOWN:
+        return ExecuteMediaStep(kind, text, record, instant);
     default:
         // Handler kinds, the runner's own words and words that are no keyword do nothing.
         return true;

@@ -22,6 +22,7 @@ class MemoryImage;
 class ParticleEmitter;
 class Player;
 class SceneObject;
+class ScriptRecord;
 
 // An achievement notice on display.
 struct AchievementNotice
@@ -55,7 +56,8 @@ public:
     KivFile* mTipScene = nullptr;
     float mHelpClock = 0;
     std::int32_t mActiveScreen = 0;
-    std::int32_t mPreviousScreen = 0;
+    // -1 until the first change of screen.
+    std::int32_t mPreviousScreen = -1;
     std::string mClueName;
     Image* mCluePicture = nullptr;
     std::int32_t mClueReturnX = 0;
@@ -214,6 +216,8 @@ public:
     ScriptRecord* mHeldItem = nullptr;
     SceneObject* mCarriedPart = nullptr;
     float mHeldDelay = 0;
+    // Seconds left of the panel's two hint-ready glows, started when the hint charge is full.
+    float mHintReadyGlows[2] = {0, 0};
 
     // services: the application's side (scenes load their pictures through it).
     ScreenSelect(GameApp* app, Player* player, DirectorServices* services);
@@ -232,6 +236,30 @@ public:
     void StopBursts(bool items, bool screen);
     // Drops the held item; a scene object carried as its pointer picture goes back home.
     void ReleaseHeldItem();
+    // Every screen's background picture goes; the scenes load their pictures again when drawn.
+    void ReleaseSceneImages();
+    // A text box is up or an object of the "Tip" scene is visible.
+    bool IsHelpShown() const;
+    // The curved path on which the item's picture flies to its inventory slot.
+    void LaunchItemFlight(ScriptRecord* item);
+
+    // Changes the location shown; an index that is no screen does nothing.
+    void GoToScreen(int index);
+
+    void ShowDialog(const std::string& text, int, int tag, bool force, bool talk, bool found);
+    // Ends the box: its follow-up handlers run and the queued items are handed out.
+    void FinishDialog();
+    void ShowTip(const std::string& text, float = 0);
+    void ShowItemLabel(const std::string& text, float x, float y);
+
+    // The tutorial help and the achievements (filled with the game input).
+    void CloseHelp(bool fade);
+    void ShowHelp(int id, int x, int y, int angle, int layer);
+    void GrantAchievement(int index, bool notify);
+
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    DirectorServices* Services() const { return mServices; }
 
     // The clue picture and the suspect card. The banner is lent by the screen's text boxes;
     // null shows no tip.
@@ -242,7 +270,19 @@ public:
     void AnnounceTip(const std::string& text, float seconds);
 
 private:
+    void FindPanelObjects();
+    void LoadPictures();
+    // Steps of a change of screen.
+    void CountLoadedPixels(ScreenRecord& screen);
+    void ChangeScreen(int index);
+    void EnterScreen();
+    void PlaceLayers(ScreenRecord& screen);
+    void RunInitHandler(ScreenRecord* screen, const char* handler, bool instant);
+    void PlaySound(const char* name);
+
     DirectorServices* mServices;
+    static constexpr int kMaxChangeDepth = 16;
+    int mChangeDepth = 0;
 };
 
 } // namespace Tesk

@@ -46,7 +46,11 @@ GameFolder::~GameFolder()
 
 void GameFolder::AddScene(const std::string& scene, const std::vector<std::string>& objects)
 {
-    Tesk::KivFileWriter writer = SceneWriter(objects);
+    AddScene(scene, SceneWriter(objects));
+}
+
+void GameFolder::AddScene(const std::string& scene, const Tesk::KivFileWriter& writer)
+{
     std::vector<std::uint8_t> scr = writer.ScrBytes();
     std::vector<std::uint8_t> dat = writer.DatBytes();
     mDir.Write("Data/" + scene + "/" + scene + ".scr", std::string(scr.begin(), scr.end()));
@@ -64,6 +68,18 @@ void GameFolder::AddScreenList(const std::vector<std::string>& screens)
     for (const std::string& screen : screens)
         xml += "<script name=\"" + screen + "\"/>";
     AddScript("all", xml + "</scripts>");
+}
+
+bool PlayedGame::RunSteps(const std::string& steps, Tesk::ScriptRecord* record, bool instant)
+{
+    std::vector<Tesk::ScriptStep> list;
+    Tesk::Player::ParseCommand(steps.c_str(), list);
+    return player.RunActions(&list, record, instant);
+}
+
+Tesk::ScreenSelect& PlayedGame::Screens()
+{
+    return *player.mScreenSelect;
 }
 
 OneScreenGame::OneScreenGame(const std::vector<std::string>& objects) : player(nullptr, nullptr, &services)

@@ -5,6 +5,7 @@
 #include "Player.h"
 #include "TempDir.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +26,42 @@ public:
         mDiaryPages.push_back(left + "|" + right);
     }
     void LogLine(const std::string& text) override { mLog.push_back(text); }
+    void AddPlayTime(float seconds) override { mPlayTime += seconds; }
+    bool IsHardMode() override { return mHardMode; }
+    void PlaySound(const char* name, float minVolume, float, bool release, bool loop) override
+    {
+        mSounds.push_back(std::string(release ? "-" : "") + (loop ? "!" : "") + name +
+                          (minVolume != 1 && !release ? "~" : ""));
+    }
+    void ReleaseSounds() override { ++mSoundReleases; }
+    std::string GetString(const std::string& id) override
+    {
+        auto found = mStrings.find(id);
+        return found != mStrings.end() ? found->second : std::string();
+    }
+    void SetSceneFlags(bool indoor, bool hoScene, bool water) override
+    {
+        mSceneFlags = std::to_string(indoor) + std::to_string(hoScene) + std::to_string(water);
+    }
+    void FadeOutMusic() override { ++mMusicFades; }
+    Tesk::SceneObject* FindCursorObject(const char*) override { return nullptr; }
+    void SetBackToMenu() override { mBackToMenu = true; }
+    void Shutdown() override { mShutdown = true; }
 
     int mFades = 0;
     bool mDialogOpen = false;
     float mPlayTime = 10;
     std::vector<std::string> mDiaryPages;
     std::vector<std::string> mLog;
+    bool mHardMode = false;
+    // Sounds played: "-" marks a release, "!" a loop, "~" a volume drawn from a range.
+    std::vector<std::string> mSounds;
+    int mSoundReleases = 0;
+    std::map<std::string, std::string> mStrings;
+    std::string mSceneFlags;
+    int mMusicFades = 0;
+    bool mBackToMenu = false;
+    bool mShutdown = false;
 };
 
 // A scene of one frame whose objects carry the given raw names, in that order.
@@ -47,6 +78,7 @@ public:
     GameFolder& operator=(const GameFolder&) = delete;
 
     void AddScene(const std::string& scene, const std::vector<std::string>& objects);
+    void AddScene(const std::string& scene, const Tesk::KivFileWriter& writer);
     void AddScript(const std::string& name, const std::string& xml);
     // all.xml naming these screens in order.
     void AddScreenList(const std::vector<std::string>& screens);
@@ -56,6 +88,19 @@ public:
 private:
     TeskTest::TempDir mDir;
     std::string mPrevious;
+};
+
+// A player over the fake services in a fresh game folder; the deriving fixture writes its game
+// and starts it.
+struct PlayedGame
+{
+    GameFolder folder;
+    FakeServices services;
+    Tesk::Player player{nullptr, nullptr, &services};
+
+    // Runs the steps text for the record; targets are not bound.
+    bool RunSteps(const std::string& steps, Tesk::ScriptRecord* record, bool instant);
+    Tesk::ScreenSelect& Screens();
 };
 
 // A player over the fake services with a game screen holding one screen "ROOM" of these

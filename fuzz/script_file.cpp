@@ -27,7 +27,6 @@ public:
     void StartFade() override {}
     bool IsSettingsDialogOpen() override { return false; }
     float GetPlayTime() override { return 10; }
-    void AddDiaryPagePair(const std::string&, const std::string&) override {}
     void LogLine(const std::string&) override {}
     void AddPlayTime(float) override {}
     bool IsHardMode() override { return false; }

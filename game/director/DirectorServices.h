@@ -26,8 +26,6 @@ public:
     virtual void AddPlayTime(float seconds) = 0;
     // The current profile's difficulty flag.
     virtual bool IsHardMode() = 0;
-    // A page pair of the diary (left and right page ids).
-    virtual void AddDiaryPagePair(const std::string& left, const std::string& right) = 0;
     // A line for the developer's log.
     virtual void LogLine(const std::string& text) = 0;
     // A named sound effect at a volume drawn between the bounds; release stops and frees it.

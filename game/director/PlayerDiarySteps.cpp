@@ -36,7 +36,7 @@ void Player::ExecuteClue(const std::string& name)
         screen.mDiary->AddClue(name);
     screen.ReleaseHeldItem();
     if (app != nullptr)
-        screen.AnnounceTip(app->GetString(name) + ". " + app->GetString(name + "_desc"), kClueTipSeconds);
+        screen.ShowTip(app->GetString(name) + ". " + app->GetString(name + "_desc"), kClueTipSeconds);
 }
 
 void Player::ExecuteClueRemove(const std::string& name)

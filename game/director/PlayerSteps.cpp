@@ -1,4 +1,5 @@
 #include "DDImage.h"
+#include "Diary.h"
 #include "DirectorServices.h"
 #include "Player.h"
 #include "SceneText.h"
@@ -218,9 +219,9 @@ void Player::PresentSuspect(const std::string& flag)
         screen.ReleaseHeldItem();
     }
     int digit = flag[6] - '0';
-    if (mServices != nullptr)
-        mServices->AddDiaryPagePair(FormatString("#SUSPECT_LEFT_%d", digit),
-                                    FormatString("#SUSPECT_RIGHT_%d", digit));
+    if (mScreenSelect != nullptr && mScreenSelect->mDiary != nullptr)
+        mScreenSelect->mDiary->AddPagePair(FormatString("#SUSPECT_LEFT_%d", digit),
+                                           FormatString("#SUSPECT_RIGHT_%d", digit));
 }
 
 } // namespace Tesk

@@ -3,6 +3,7 @@
 #include "BSplineCurve.h"
 #include "ClassicRandom.h"
 #include "DDImage.h"
+#include "Diary.h"
 #include "DirectorServices.h"
 #include "EffectSystem.h"
 #include "Image.h"
@@ -56,6 +57,7 @@ ScreenSelect::ScreenSelect(GameApp* app, Player* player, DirectorServices* servi
             object->mHidden = 1;
     mFrameBig = new KivFile(base, "frame_big", false);
     mPencil = new KivFile(base, "pencil", false);
+    mDiary = new Diary(base, this);
     FindPanelObjects();
     // The panel draws its pieces itself.
     for (auto& object : mPanel->mObjects)
@@ -91,6 +93,7 @@ ScreenSelect::~ScreenSelect()
     delete mFrameSmall;
     delete mFrameBig;
     delete mPencil;
+    delete mDiary;
     delete mCluePicture;
     delete mSuspectFront;
     delete mSuspectBack;

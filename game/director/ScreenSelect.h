@@ -261,13 +261,10 @@ public:
     int ScreenHeight() const;
     DirectorServices* Services() const { return mServices; }
 
-    // The clue picture and the suspect card. The banner is lent by the screen's text boxes;
-    // null shows no tip.
-    class TipBanner* mTipBanner = nullptr;
+    // The clue picture and the suspect card.
     // dt in seconds; the clue's animation runs first, the card waits for it.
     void UpdateClueAndSuspect(float dt);
     void DrawClueAndSuspect(class Graphics* g);
-    void AnnounceTip(const std::string& text, float seconds);
 
 private:
     void FindPanelObjects();

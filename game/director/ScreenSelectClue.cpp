@@ -6,7 +6,6 @@
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 #include "TeskAppBase.h"
-#include "TipBanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,12 +66,6 @@ void DrawIntoButton(Graphics* g, Image* image, const SceneObject& button, int sc
 
 } // namespace
 
-void ScreenSelect::AnnounceTip(const std::string& text, float seconds)
-{
-    if (mTipBanner != nullptr)
-        mTipBanner->ShowTip(text, seconds);
-}
-
 void ScreenSelect::UpdateClueAndSuspect(float dt)
 {
     if (mClueClickPending)
@@ -90,7 +83,7 @@ void ScreenSelect::UpdateClueAndSuspect(float dt)
         {
             TeskAppBase* app = mServices != nullptr ? mServices->GetApp() : nullptr;
             if (app != nullptr)
-                AnnounceTip(app->GetString("PERSONNEW") + app->GetString(mSuspectName), kSuspectTipSeconds);
+                ShowTip(app->GetString("PERSONNEW") + app->GetString(mSuspectName), kSuspectTipSeconds);
         }
         AdvanceFlight(mSuspectFlip, mSuspectClickPending, mSuspectClock, dt);
     }

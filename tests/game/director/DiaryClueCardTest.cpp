@@ -29,7 +29,6 @@ struct Presentation
     {
         app.Text("PERSONNEW", "New suspect: ");
         app.Text("PERSON2", "Mr Grey");
-        screen.mTipBanner = &tips;
         button.mX = 100;
         button.mY = 750;
         screen.mDiaryButton = &button;
@@ -62,7 +61,6 @@ struct Presentation
     DiaryApp app;
     DiaryTest::AppServices services{&app};
     ScreenSelect screen{nullptr, nullptr, &services};
-    DiaryTest::TipLog tips;
     SceneObject button{nullptr};
     std::unique_ptr<MemoryImage> clue = FilledImage(100, 100, kClue);
     std::unique_ptr<MemoryImage> front = FilledImage(100, 150, kFront);
@@ -110,9 +108,10 @@ TEST(DiaryClueCard, SuspectTipComesOnceAndTheCardTakesTwoSecondsToTurn)
     p.screen.mSuspectFlip = 3;
     p.screen.mSuspectName = "PERSON2";
     p.Advance(1);
-    ASSERT_EQ(p.tips.mTips.size(), 1u);
-    EXPECT_EQ(p.tips.mTips[0].first, "New suspect: Mr Grey");
-    EXPECT_EQ(p.tips.mTips[0].second, 5);
+    ASSERT_EQ(p.screen.mTipShown, 1);
+    EXPECT_EQ(p.screen.mTipText, "New suspect: Mr Grey");
+    EXPECT_EQ(p.screen.mTipTime, 5);
+    p.screen.mTipShown = 0;
     p.Advance(6);
     EXPECT_EQ(p.screen.mSuspectFlip, 1.25f);
     EXPECT_FALSE(p.screen.mSuspectClickPending);
@@ -123,7 +122,7 @@ TEST(DiaryClueCard, SuspectTipComesOnceAndTheCardTakesTwoSecondsToTurn)
     EXPECT_EQ(p.screen.mSuspectFlip, 0.75f);
     p.Advance(3);
     EXPECT_EQ(p.screen.mSuspectFlip, 0);
-    EXPECT_EQ(p.tips.mTips.size(), 1u);
+    EXPECT_EQ(p.screen.mTipShown, 0) << "the tip came again";
 }
 
 TEST(DiaryClueCard, TheCardWaitsUntilTheClueHasReachedTheDiary)
@@ -136,12 +135,12 @@ TEST(DiaryClueCard, TheCardWaitsUntilTheClueHasReachedTheDiary)
     p.Advance(15);
     EXPECT_EQ(p.screen.mClueFlight, 0.25f);
     EXPECT_EQ(p.screen.mSuspectFlip, 3);
-    EXPECT_TRUE(p.tips.mTips.empty());
+    EXPECT_EQ(p.screen.mTipShown, 0);
     // The update that brings the clue home starts the card.
     p.Advance(1);
     EXPECT_EQ(p.screen.mClueFlight, 0);
     EXPECT_EQ(p.screen.mSuspectFlip, 2.75f);
-    EXPECT_EQ(p.tips.mTips.size(), 1u);
+    EXPECT_EQ(p.screen.mTipShown, 1);
 }
 
 TEST(DiaryClueCard, CluePictureGrowsFromItsPointToTheMiddleAndShrinksIntoTheButton)

@@ -52,12 +52,4 @@ void DiaryFolder::AddPicture(const std::string& name, int width, int height, std
     EXPECT_TRUE(TeskTest::WriteFilledPng(Path() + "/Data/pics/" + name + ".png", width, height, argb));
 }
 
-void AppServices::AddDiaryPagePair(const std::string& left, const std::string& right)
-{
-    if (mDiary != nullptr)
-        mDiary->AddPagePair(left, right);
-    else
-        FakeServices::AddDiaryPagePair(left, right);
-}
-
 } // namespace DiaryTest

@@ -4,7 +4,6 @@
 #include "MemoryImage.h"
 #include "SceneSounds.h"
 #include "TeskAppBase.h"
-#include "TipBanner.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +76,8 @@ class AppServices : public DirectorTest::FakeServices
 public:
     explicit AppServices(Tesk::TeskAppBase* app) : mApp(app) {}
     Tesk::TeskAppBase* GetApp() override { return mApp; }
-    void AddDiaryPagePair(const std::string& left, const std::string& right) override;
 
     Tesk::TeskAppBase* mApp;
-    Tesk::Diary* mDiary = nullptr;
-};
-
-class TipLog : public Tesk::TipBanner
-{
-public:
-    void ShowTip(const std::string& text, float seconds) override { mTips.push_back({text, seconds}); }
-    std::vector<std::pair<std::string, float>> mTips;
 };
 
 } // namespace DiaryTest

@@ -29,12 +29,8 @@ struct DiaryGame
         folder.AddScene("room", {"DOOR"});
         folder.AddScreenList({"room"});
         player.StartGame();
-        diary = std::make_unique<Diary>(&app, player.mScreenSelect.get());
-        Screen().mDiary = diary.get();
-        Screen().mTipBanner = &tips;
-        services.mDiary = diary.get();
+        diary = Screen().mDiary;
     }
-    ~DiaryGame() { Screen().mDiary = nullptr; }
 
     ScreenSelect& Screen() { return *player.mScreenSelect; }
     bool Run(const std::string& steps, bool instant)
@@ -48,8 +44,8 @@ struct DiaryGame
     DiaryApp app;
     DiaryTest::AppServices services{&app};
     Player player{nullptr, nullptr, &services};
-    std::unique_ptr<Diary> diary;
-    DiaryTest::TipLog tips;
+    // The game screen's own book.
+    Diary* diary = nullptr;
     SoundLog sounds;
 };
 
@@ -102,8 +98,8 @@ TEST(DiarySteps, SuspectOpensASpreadAndAClueFollowsWithABlank)
     EXPECT_FALSE(screen.mClueClickPending);
     ASSERT_NE(screen.mCluePicture, nullptr);
     EXPECT_EQ(screen.mCluePicture->GetWidth(), 30);
-    ASSERT_EQ(game.tips.mTips.size(), 1u);
-    EXPECT_EQ(game.tips.mTips[0].first, "A knife. Found in the well");
+    ASSERT_EQ(screen.mTipShown, 1);
+    EXPECT_EQ(screen.mTipText, "A knife. Found in the well");
     EXPECT_EQ(game.sounds.mPlayed, (std::vector<std::string>{"CLUE"}));
 
     // A second clue replaces the picture (a missing one leaves none).

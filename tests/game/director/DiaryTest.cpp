@@ -29,6 +29,8 @@ struct Book
     {
         EXPECT_EQ(folder.mCompileError, "");
         EXPECT_TRUE(diary.mLoaded);
+        // The screen's own book (of no scene, the screen has no application) gives way to this one.
+        delete screen.mDiary;
         screen.mDiary = &diary;
         screen.mDiaryOpen = 1;
     }

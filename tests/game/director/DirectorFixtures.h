@@ -21,10 +21,6 @@ public:
     void StartFade() override { ++mFades; }
     bool IsSettingsDialogOpen() override { return mDialogOpen; }
     float GetPlayTime() override { return mPlayTime; }
-    void AddDiaryPagePair(const std::string& left, const std::string& right) override
-    {
-        mDiaryPages.push_back(left + "|" + right);
-    }
     void LogLine(const std::string& text) override { mLog.push_back(text); }
     void AddPlayTime(float seconds) override { mPlayTime += seconds; }
     bool IsHardMode() override { return mHardMode; }
@@ -51,7 +47,6 @@ public:
     int mFades = 0;
     bool mDialogOpen = false;
     float mPlayTime = 10;
-    std::vector<std::string> mDiaryPages;
     std::vector<std::string> mLog;
     bool mHardMode = false;
     // Sounds played: "-" marks a release, "!" a loop, "~" a volume drawn from a range.

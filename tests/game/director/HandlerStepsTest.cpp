@@ -1,3 +1,4 @@
+#include "Diary.h"
 #include "DirectorFixtures.h"
 #include "KivFile.h"
 #include "ScreenSelect.h"
@@ -190,8 +191,10 @@ TEST(FlagSteps, PersonFlagsPresentASuspectOnce)
     ScreenSelect& screens = *game.player.mScreenSelect;
     ScriptRecord held;
     screens.mHeldItem = &held;
+    ASSERT_NE(screens.mDiary, nullptr);
+    std::vector<std::string>& pages = screens.mDiary->mPages;
     game.Run("SET=PERSON12;SET=PERSO12", nullptr);
-    EXPECT_TRUE(game.services.mDiaryPages.empty());
+    EXPECT_TRUE(pages.empty());
     EXPECT_EQ(screens.mSuspectFlip, 0);
 
     screens.mSuspectClickPending = 1;
@@ -201,12 +204,12 @@ TEST(FlagSteps, PersonFlagsPresentASuspectOnce)
     EXPECT_EQ(screens.mSuspectClickPending, 0);
     EXPECT_EQ(screens.mHeldItem, nullptr);
     EXPECT_TRUE(game.player.SF.IsSet("person3"));
-    EXPECT_EQ(game.services.mDiaryPages, std::vector<std::string>{"#SUSPECT_LEFT_3|#SUSPECT_RIGHT_3"});
+    EXPECT_EQ(pages, (std::vector<std::string>{"#SUSPECT_LEFT_3", "#SUSPECT_RIGHT_3"}));
 
     screens.mSuspectFlip = 0;
     game.Run("SET=person3", nullptr);
     EXPECT_EQ(screens.mSuspectFlip, 0);
-    EXPECT_EQ(game.services.mDiaryPages.size(), 1u);
+    EXPECT_EQ(pages.size(), 2u);
     EXPECT_EQ(game.player.SF.Names().size(), 3u);
 }
 

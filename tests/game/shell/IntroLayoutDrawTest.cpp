@@ -70,13 +70,15 @@ struct Box
     int bottom = -1;
 };
 
+// Pixels within 2 of the colour: the sprite is placed at a fractional position, whose blend may
+// round a channel by one.
 Box BoxOf(const std::vector<std::uint32_t>& screen, int width, int x0, int x1, int y0, int y1,
           std::uint32_t colour)
 {
     Box box;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (screen[y * width + x] == colour)
+            if (IntroTest::Near(screen[y * width + x], colour, 2))
             {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
@@ -177,7 +179,7 @@ TEST_F(IntroLayoutDraw, SurveySkipsThroughItsButton)
     EXPECT_FALSE(intro.mOverSkip) << "away from the button";
 
     std::vector<std::uint32_t> screen = DrawScreen(intro);
-    EXPECT_EQ(screen[58 * kWidth + 61], kGreen) << "the button is drawn";
+    EXPECT_TRUE(IntroTest::Near(screen[58 * kWidth + 61], kGreen, 2)) << "the button is drawn";
     ASSERT_EQ(mFont.mLines.size(), 1u);
     EXPECT_EQ(mFont.mLines[0].text, "OK");
     EXPECT_EQ(mFont.mLines[0].x, kWidth / 2 - 12 / 2);

@@ -75,11 +75,80 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
     return i;
 }
 
+// The 16-bit lane patterns of the SSE2 form, the same in both halves.
+TESK_AVX2 inline __m256i Lanes(short b, short g, short r, short a)
+{
+    return _mm256_broadcastsi128_si256(_mm_set_epi16(a, r, g, b, a, r, g, b));
+}
+
+TESK_AVX2 inline __m256i Select(__m256i mask, __m256i a, __m256i b)
+{
+    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+// BlitKernels' Tint16 and Grey16 on unpacked 16-bit lanes, in each 128-bit half as there.
+TESK_AVX2 inline __m256i Tint16(__m256i s, __m256i d, __m256i iw, __m256i wc)
+{
+    const __m256i y = _mm256_mullo_epi16(d, iw);
+    const __m256i lo = _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(s, wc), 8), Lanes(0, -1, -1, 0));
+    const __m256i hi = _mm256_mulhi_epu16(s, wc);
+    return _mm256_add_epi16(hi, _mm256_srli_epi16(_mm256_add_epi16(lo, y), 8));
+}
+
+TESK_AVX2 inline __m256i Grey16(__m256i s, __m256i d, __m256i w, __m256i k)
+{
+    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    const __m256i y = _mm256_mullo_epi16(d, iw);
+    const __m256i skw = _mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, k), 8), w);
+    const __m256i red = _mm256_srli_epi16(_mm256_add_epi16(skw, y), 8);
+    const __m256i blue = _mm256_add_epi16(_mm256_srli_epi16(skw, 8), _mm256_srli_epi16(y, 8));
+    const __m256i green = Tint16(s, d, iw, _mm256_mullo_epi16(w, k));
+    return Select(Lanes(-1, 0, 0, 0), blue, Select(Lanes(0, 0, -1, 0), red, green));
+}
+
+// Over an opaque destination the weight is floor(sa ca / 255), which also leaves the pixel as it
+// is where sa ca < 255: one formula for every source pixel.
+TESK_AVX2 inline __m256i GreyWeights(__m256i s16, __m256i ca16)
+{
+    const __m256i sa =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(sa, ca16), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k16 = _mm256_set1_epi16(static_cast<short>(k));
+    const __m256i ca16 = _mm256_set1_epi16(static_cast<short>(ca));
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) != -1)
+            break;
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero);
+        const __m256i sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i lo = Grey16(sLo, _mm256_unpacklo_epi8(d, zero), GreyWeights(sLo, ca16), k16);
+        const __m256i hi = Grey16(sHi, _mm256_unpackhi_epi8(d, zero), GreyWeights(sHi, ca16), k16);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+    }
+    return i;
+}
+
 } // namespace
 
 int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     return kHaveAvx2 ? BlendOverAvx2(src, dst, count) : 0;
+}
+
+int BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    return kHaveAvx2 ? BlendOverGreyAvx2(src, dst, count, k, ca) : 0;
 }
 
 } // namespace Tesk::BlitKernelsAvx2

@@ -105,9 +105,11 @@ inline void Luma16(const std::uint8_t* y, __m128i* luma)
     LumaTerms(_mm_sub_epi16(_mm_unpackhi_epi8(bytes, zero), sixteen), luma + 2);
 }
 
-inline __m128i Centred(__m128i bytes8)
+inline __m128i Centred(const std::uint8_t* bytes8)
 {
-    return _mm_sub_epi16(_mm_unpacklo_epi8(bytes8, _mm_setzero_si128()), _mm_set1_epi16(128));
+    return _mm_sub_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes8)), _mm_setzero_si128()),
+        _mm_set1_epi16(128));
 }
 
 // Sixteen pixels over eight chroma samples, each sample serving two pixels.
@@ -116,8 +118,7 @@ void Half16(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* c
     __m128i luma[4];
     Luma16(y, luma);
     ChromaTerms c[2];
-    ChromaTermsOf(Centred(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb))),
-                  Centred(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr))), c);
+    ChromaTermsOf(Centred(cb), Centred(cr), c);
     auto twice = [&](__m128i ChromaTerms::*channel) {
         const __m128i a = c[0].*channel;
         const __m128i b = c[1].*channel;
@@ -133,10 +134,8 @@ void Full16(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* c
     __m128i luma[4];
     Luma16(y, luma);
     ChromaTerms c[4];
-    ChromaTermsOf(Centred(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb))),
-                  Centred(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr))), c);
-    ChromaTermsOf(Centred(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + 8))),
-                  Centred(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + 8))), c + 2);
+    ChromaTermsOf(Centred(cb), Centred(cr), c);
+    ChromaTermsOf(Centred(cb + 8), Centred(cr + 8), c + 2);
     auto each = [&](__m128i ChromaTerms::*channel) {
         return Channel(luma, c[0].*channel, c[1].*channel, c[2].*channel, c[3].*channel);
     };

@@ -337,6 +337,9 @@ void Intro::DrawLayout(Graphics* g)
         return;
     LoadImages();
     mAlpha = 255;
+    // A passive cut-scene's layout stands where its owner places it, as its video would.
+    mOriginX = mDrawX;
+    mOriginY = mDrawY;
     // Full screen, the layout is all there is to see: its moving objects would otherwise smear
     // over what the screen held before.
     if (!mPassive)

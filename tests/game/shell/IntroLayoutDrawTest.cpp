@@ -141,9 +141,12 @@ TEST_F(IntroLayoutDraw, PassiveLayoutDrawsOverWhatIsThere)
 {
     WriteStory(mDir);
     Intro intro(&mApp, "story", -1, 1, 0.0f, true);
+    intro.SetPlacement(5, 7);
     Run(intro, 100);
     std::vector<std::uint32_t> screen = DrawOver(intro, mApp, kWidth, kHeight, kWhite);
-    EXPECT_NEAR(BoxOf(screen, kWidth, 0, kWidth, 0, 40, kRed).left, 32, 1);
+    Box block = BoxOf(screen, kWidth, 0, kWidth, 0, 40, kRed);
+    EXPECT_NEAR(block.left, 32 + 5, 1) << "placed where the owner put it";
+    EXPECT_EQ(block.top, 16 + 7);
     EXPECT_EQ(screen[5 * kWidth + 5], kWhite);
 }
 

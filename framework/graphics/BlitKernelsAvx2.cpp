@@ -75,53 +75,39 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
     return i;
 }
 
-// The 16-bit lane patterns of the SSE2 form, the same in both halves.
-TESK_AVX2 inline __m256i Lanes(short b, short g, short r, short a)
+// Grey-tinted blend of eight pixels over an opaque destination, in the packed form of the formula
+// (red and blue together in one 32-bit lane): w = floor(sa ca / 255) for every source alpha, which
+// also leaves the pixel as it is where w is 0. Every product fits 16 bits except the green one.
+TESK_AVX2 inline __m256i BlendGrey8(__m256i s, __m256i d, __m256i k2, __m256i ca)
 {
-    return _mm256_broadcastsi128_si256(_mm_set_epi16(a, r, g, b, a, r, g, b));
-}
-
-TESK_AVX2 inline __m256i Select(__m256i mask, __m256i a, __m256i b)
-{
-    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
-}
-
-// BlitKernels' Tint16 and Grey16 on unpacked 16-bit lanes, in each 128-bit half as there.
-TESK_AVX2 inline __m256i Tint16(__m256i s, __m256i d, __m256i iw, __m256i wc)
-{
-    const __m256i y = _mm256_mullo_epi16(d, iw);
-    const __m256i lo = _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(s, wc), 8), Lanes(0, -1, -1, 0));
-    const __m256i hi = _mm256_mulhi_epu16(s, wc);
-    return _mm256_add_epi16(hi, _mm256_srli_epi16(_mm256_add_epi16(lo, y), 8));
-}
-
-TESK_AVX2 inline __m256i Grey16(__m256i s, __m256i d, __m256i w, __m256i k)
-{
-    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    const __m256i y = _mm256_mullo_epi16(d, iw);
-    const __m256i skw = _mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, k), 8), w);
-    const __m256i red = _mm256_srli_epi16(_mm256_add_epi16(skw, y), 8);
-    const __m256i blue = _mm256_add_epi16(_mm256_srli_epi16(skw, 8), _mm256_srli_epi16(y, 8));
-    const __m256i green = Tint16(s, d, iw, _mm256_mullo_epi16(w, k));
-    return Select(Lanes(-1, 0, 0, 0), blue, Select(Lanes(0, 0, -1, 0), red, green));
-}
-
-// Over an opaque destination the weight is floor(sa ca / 255), which also leaves the pixel as it
-// is where sa ca < 255: one formula for every source pixel.
-TESK_AVX2 inline __m256i GreyWeights(__m256i s16, __m256i ca16)
-{
-    const __m256i sa =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(sa, ca16), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    const __m256i w = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(sa, ca), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m256i iw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i iw2 = _mm256_or_si256(iw, _mm256_slli_epi32(iw, 16));
+    const __m256i x =
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(s, rbMask), k2), 8), rbMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(x, w2), 8),
+                         _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(d, rbMask), iw2), 8)),
+        rbMask);
+    const __m256i wk = _mm256_mullo_epi16(w, _mm256_and_si256(k2, low8));
+    const __m256i sg = _mm256_and_si256(_mm256_srli_epi32(s, 8), low8);
+    const __m256i dg = _mm256_and_si256(_mm256_srli_epi32(d, 8), low8);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(sg, wk), 8), _mm256_mullo_epi16(dg, iw)),
+        _mm256_set1_epi32(0xFF00));
+    return _mm256_or_si256(rb, g);
 }
 
 TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k16 = _mm256_set1_epi16(static_cast<short>(k));
-    const __m256i ca16 = _mm256_set1_epi16(static_cast<short>(ca));
+    const __m256i k2 = _mm256_set1_epi32(k | k << 16);
+    const __m256i ca32 = _mm256_set1_epi32(ca);
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
@@ -130,11 +116,7 @@ TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, in
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) != -1)
             break;
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i sLo = _mm256_unpacklo_epi8(s, zero);
-        const __m256i sHi = _mm256_unpackhi_epi8(s, zero);
-        const __m256i lo = Grey16(sLo, _mm256_unpacklo_epi8(d, zero), GreyWeights(sLo, ca16), k16);
-        const __m256i hi = Grey16(sHi, _mm256_unpackhi_epi8(d, zero), GreyWeights(sHi, ca16), k16);
-        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha));
+        _mm256_storeu_si256(out, _mm256_or_si256(BlendGrey8(s, d, k2, ca32), alpha));
     }
     return i;
 }

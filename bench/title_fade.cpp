@@ -66,7 +66,9 @@ void BM_TitleScreenCrossFade(benchmark::State& state)
         app.mNumLoadingThreadTasks = 255;
         app.mCompletedLoadingThreadTasks = kBrightness;
         Tesk::MemoryImage screen;
-        screen.Create(kWidth, kHeight);
+        // Opaque black, as pixman's frame below (a fresh picture is clear, and blending into clear
+        // pixels is other work).
+        Fill(screen, std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u));
         Tesk::Graphics g(&screen);
         for (auto _ : state)
         {

@@ -68,12 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The blit takes the tinted kernels only for what they serve: grey levels other than white,
     // and colours whose channels differ.
+    // The grey kernel's widest form works over opaque destinations: both destinations, both forms.
     if (!(grey == Tesk::Color::White))
     {
-        out = dst;
-        Tesk::BlitKernels::BlendOverGrey(src.data(), out.data(), n, grey.mRed, grey.mAlpha);
-        for (std::size_t i = 0; i < count; ++i)
-            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], grey, false));
+        for (const std::vector<Word>* base : {&dst, &opaque})
+            for (auto kernel : {Tesk::BlitKernels::BlendOverGrey, Tesk::BlitKernels::BlendOverGreySse2})
+            {
+                out = *base;
+                kernel(src.data(), out.data(), n, grey.mRed, grey.mAlpha);
+                for (std::size_t i = 0; i < count; ++i)
+                    Check(out[i] == TeskTest::RefNormal(src[i], (*base)[i], grey, false));
+            }
     }
     if (!(tint.mRed == tint.mGreen && tint.mGreen == tint.mBlue))
     {

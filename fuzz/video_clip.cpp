@@ -2,10 +2,12 @@
 #include "YCbCrPicture.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
-// Every frame of the clip is decoded and converted; then the clip is rewound and its first frame
-// decoded again, as a looping clip does.
+// Every frame of the clip is decoded and converted, the fast conversion checked against the
+// pixel-at-a-time one; then the clip is rewound and its first frame decoded again, as a looping
+// clip does.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Platform::TheoraStream stream(
@@ -14,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     Platform::YCbCrPicture picture;
     std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> reference;
     std::int64_t index = 0;
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -25,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
             Platform::ConvertToRgb(picture, rgb.data());
+            reference.resize(rgb.size());
+            Platform::ConvertToRgbScalar(picture, reference.data());
+            if (rgb != reference)
+                std::abort();
             if (pass == 1)
                 break;
         }

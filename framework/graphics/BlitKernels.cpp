@@ -344,6 +344,12 @@ void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
+    const int done = BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca);
+    BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
+}
+
+void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
     const __m128i k16 = _mm_set1_epi16(static_cast<short>(k));
     const __m128i ca16 = _mm_set1_epi16(static_cast<short>(ca));
     int i = 0;

@@ -13,8 +13,11 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Its SSE2 form, which every x86-64 processor runs, with the same results.
 void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
-// Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca.
+// Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca, in the widest form
+// the processor runs.
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
+// Its SSE2 form, with the same results.
+void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 // Normal mode with any tint.
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
 

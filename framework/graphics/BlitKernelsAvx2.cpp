@@ -75,11 +75,62 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
     return i;
 }
 
+// Grey-tinted blend of eight pixels over an opaque destination, in the packed form of the formula
+// (red and blue together in one 32-bit lane): w = floor(sa ca / 255) for every source alpha, which
+// also leaves the pixel as it is where w is 0. Every product fits 16 bits except the green one.
+TESK_AVX2 inline __m256i BlendGrey8(__m256i s, __m256i d, __m256i k2, __m256i ca)
+{
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    const __m256i w = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(sa, ca), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m256i iw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i iw2 = _mm256_or_si256(iw, _mm256_slli_epi32(iw, 16));
+    const __m256i x =
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(s, rbMask), k2), 8), rbMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi16(x, w2), 8),
+                         _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(d, rbMask), iw2), 8)),
+        rbMask);
+    const __m256i wk = _mm256_mullo_epi16(w, _mm256_and_si256(k2, low8));
+    const __m256i sg = _mm256_and_si256(_mm256_srli_epi32(s, 8), low8);
+    const __m256i dg = _mm256_and_si256(_mm256_srli_epi32(d, 8), low8);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(sg, wk), 8), _mm256_mullo_epi16(dg, iw)),
+        _mm256_set1_epi32(0xFF00));
+    return _mm256_or_si256(rb, g);
+}
+
+TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i k2 = _mm256_set1_epi32(k | k << 16);
+    const __m256i ca32 = _mm256_set1_epi32(ca);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) != -1)
+            break;
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(out, _mm256_or_si256(BlendGrey8(s, d, k2, ca32), alpha));
+    }
+    return i;
+}
+
 } // namespace
 
 int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     return kHaveAvx2 ? BlendOverAvx2(src, dst, count) : 0;
+}
+
+int BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    return kHaveAvx2 ? BlendOverGreyAvx2(src, dst, count, k, ca) : 0;
 }
 
 } // namespace Tesk::BlitKernelsAvx2

@@ -241,8 +241,13 @@ void MemoryImage::BlitStretchedFast(Image* src, const Rect* destOut, const Doubl
             std::vector<int> columns(d.mWidth);
             const double stepX = s.mWidth / d.mWidth;
             double sx = s.mX;
+            // Columns one after another (a picture drawn at its own width) are read in place.
+            bool inPlace = px.bits != nullptr;
             for (int j = 0; j < d.mWidth; ++j, sx += stepX)
+            {
                 columns[j] = std::clamp(static_cast<int>(sx), 0, px.width - 1);
+                inPlace = inPlace && columns[j] == columns[0] + j;
+            }
             std::vector<std::uint32_t> row(d.mWidth);
             std::uint32_t* bits = GetBits();
             const double stepY = s.mHeight / d.mHeight;
@@ -251,14 +256,19 @@ void MemoryImage::BlitStretchedFast(Image* src, const Rect* destOut, const Doubl
             {
                 const std::size_t base =
                     static_cast<std::size_t>(std::clamp(static_cast<int>(sy), 0, px.height - 1)) * px.width;
+                std::uint32_t* target = bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX;
+                if (inPlace)
+                {
+                    BlendFastRow(px.bits + base + columns.front(), target, d.mWidth, *color);
+                    continue;
+                }
                 if (px.bits != nullptr)
                     for (int j = 0; j < d.mWidth; ++j)
                         row[j] = px.bits[base + columns[j]];
                 else
                     for (int j = 0; j < d.mWidth; ++j)
                         row[j] = px.table[px.indices[base + columns[j]]];
-                BlendFastRow(row.data(), bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX,
-                             d.mWidth, *color);
+                BlendFastRow(row.data(), target, d.mWidth, *color);
             }
         }
     }

@@ -309,7 +309,9 @@ void Intro::Draw(Graphics* g)
     const int width = ScreenWidth();
     const int height = ScreenHeight();
 
-    if (mFrame != nullptr && mDelay == 0)
+    if (IsLayoutMode())
+        DrawLayout(g);
+    else if (mFrame != nullptr && mDelay == 0)
     {
         if (!mPassive)
         {
@@ -327,6 +329,31 @@ void Intro::Draw(Graphics* g)
         g->SetColor(Color(0, 0, 0, 128));
     DrawSubtitle(g);
     DrawSkipControl(g);
+}
+
+void Intro::DrawLayout(Graphics* g)
+{
+    if (mLoaded == 0)
+        return;
+    LoadImages();
+    mAlpha = 255;
+    // A passive cut-scene's layout stands where its owner places it, as its video would.
+    mOriginX = mDrawX;
+    mOriginY = mDrawY;
+    // Full screen, the layout is all there is to see: its moving objects would otherwise smear
+    // over what the screen held before.
+    if (!mPassive)
+    {
+        g->SetColor(Color(0, 0, 0, 255));
+        g->FillRect(0, 0, ScreenWidth(), ScreenHeight());
+    }
+    for (const auto& object : mObjects)
+    {
+        if (object->mTween == nullptr)
+            continue;
+        object->mTween->mTime = mFadeLevel;
+        DrawTweenedObject(g, object.get(), nullptr);
+    }
 }
 
 void Intro::DrawSubtitle(Graphics* g)
@@ -417,7 +444,11 @@ void Intro::MouseMove(int x, int y)
     }
     else if (SceneObject* button = FindObject("Button"))
     {
-        mOverSkip = (button->SamplePixel(x, y, nullptr, this, false) & 0xFF) > 0;
+        // Sampled on the layout's sheet, else the button's own picture: without a picture every
+        // sample is 0 and the button could never be pressed.
+        LoadImages();
+        Image* picture = mSheet != nullptr ? mSheet.get() : OwnPicture(*button);
+        mOverSkip = (button->SamplePixel(x, y, picture, this, false) & 0xFF) > 0;
     }
 }
 

@@ -104,6 +104,8 @@ private:
     void TakeFrame();
     void WriteFrame(MemoryImage& target, const Platform::VideoFrame& frame,
                     const Platform::VideoFrame* alpha);
+    // The layout's tweened objects at the layout clock.
+    void DrawLayout(Graphics* g);
     void DrawSubtitle(Graphics* g);
     void DrawSkipControl(Graphics* g);
     void SkipScene();

@@ -1,5 +1,8 @@
 #include "YCbCrPicture.h"
 
+#include "YCbCrCoefficients.h"
+#include "YCbCrRows.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,14 +11,6 @@ namespace Platform
 
 namespace
 {
-
-// BT.601 coefficients in 16.16 fixed point.
-constexpr int kOne = 1 << 16;
-constexpr int kY = 76309;    // 1.164383 (255 / 219)
-constexpr int kCrR = 104597; // 1.596027
-constexpr int kCrG = -53279; // -0.812968
-constexpr int kCbG = -25675; // -0.391762
-constexpr int kCbB = 132201; // 2.017232
 
 // (value >> 16) of every sum below lies within -384..639; a table clamps it without branches.
 struct ClampTable
@@ -88,7 +83,20 @@ void ConvertRowHalf(const std::uint8_t* y, const std::uint8_t* cb, const std::ui
 
 } // namespace
 
-void ConvertToRgb(const YCbCrPicture& picture, std::uint8_t* rgb)
+void ConvertPixelsToRgb(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int count,
+                        int chromaShiftX, int offsetX, std::uint8_t* out)
+{
+    if (chromaShiftX != 0)
+        ConvertRowHalf(y, cb, cr, count, offsetX, out);
+    else
+        ConvertRowFull(y, cb, cr, count, out);
+}
+
+namespace
+{
+
+// Calls convert(y, cb, cr, out) with the start of every row and its chroma row.
+template <typename Convert> void ForEachRow(const YCbCrPicture& picture, std::uint8_t* rgb, Convert convert)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
     for (int row = 0; row < picture.height; ++row)
@@ -96,14 +104,36 @@ void ConvertToRgb(const YCbCrPicture& picture, std::uint8_t* rgb)
         const std::uint8_t* y = picture.y.data() + static_cast<std::size_t>(row) * picture.width;
         std::size_t chromaRow =
             static_cast<std::size_t>((row + picture.chromaOffsetY) >> picture.chromaShiftY);
-        const std::uint8_t* cb = picture.cb.data() + chromaRow * picture.chromaWidth;
-        const std::uint8_t* cr = picture.cr.data() + chromaRow * picture.chromaWidth;
-        std::uint8_t* out = rgb + row * rowBytes;
-        if (picture.chromaShiftX != 0)
-            ConvertRowHalf(y, cb, cr, picture.width, picture.chromaOffsetX, out);
-        else
-            ConvertRowFull(y, cb, cr, picture.width, out);
+        convert(y, picture.cb.data() + chromaRow * picture.chromaWidth,
+                picture.cr.data() + chromaRow * picture.chromaWidth, rgb + row * rowBytes);
     }
+}
+
+} // namespace
+
+void ConvertToRgbScalar(const YCbCrPicture& picture, std::uint8_t* rgb)
+{
+    ForEachRow(picture, rgb,
+               [&](const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
+                   ConvertPixelsToRgb(y, cb, cr, picture.width, picture.chromaShiftX, picture.chromaOffsetX,
+                                      out);
+               });
+}
+
+void ConvertToRgb(const YCbCrPicture& picture, std::uint8_t* rgb)
+{
+    const int width = picture.width;
+    const int shift = picture.chromaShiftX;
+    const int offset = shift != 0 ? picture.chromaOffsetX : 0;
+    ForEachRow(picture, rgb,
+               [&](const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out) {
+                   // A row starting inside a chroma sample converts that first pixel alone.
+                   int x = std::min(width, offset);
+                   ConvertPixelsToRgb(y, cb, cr, x, shift, offset, out);
+                   x += ConvertPixelsToRgbSse2(y + x, cb + x, cr + x, width - x, shift, out + x * 3);
+                   int c = shift != 0 ? (x + offset) >> 1 : x;
+                   ConvertPixelsToRgb(y + x, cb + c, cr + c, width - x, shift, 0, out + x * 3);
+               });
 }
 
 void RgbToYCbCr(int r, int g, int b, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr)

@@ -24,8 +24,10 @@ struct YCbCrPicture
     std::vector<std::uint8_t> cr;
 };
 
-// BT.601 studio range to RGB, 3 bytes a pixel, width * height * 3 bytes.
+// BT.601 studio range to RGB, 3 bytes a pixel, width * height * 3 bytes; 16 pixels a step.
 void ConvertToRgb(const YCbCrPicture& picture, std::uint8_t* rgb);
+// The same bytes a pixel at a time: the reference the fast form is checked against.
+void ConvertToRgbScalar(const YCbCrPicture& picture, std::uint8_t* rgb);
 
 // The inverse, for the encoder: one pixel's Y', Cb and Cr.
 void RgbToYCbCr(int r, int g, int b, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);

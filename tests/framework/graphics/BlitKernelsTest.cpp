@@ -71,3 +71,40 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
                 ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false)) << "pixel " << i;
         }
 }
+
+// The grey-tinted blend in its widest form (eight pixels a step over opaque destinations) and in
+// its SSE2 form against the formula: every source alpha at several tints, over rows whose
+// destinations are opaque, mixed, or opaque only in their first part, in pieces of every size.
+TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaInEveryForm)
+{
+    using GreyKernel = void (*)(const std::uint32_t*, std::uint32_t*, int, int, int);
+    std::mt19937 random(23);
+    const Word destAlphas[] = {255, 255, 255, 0, 128, 254};
+    for (GreyKernel kernel : {BlitKernels::BlendOverGrey, BlitKernels::BlendOverGreySse2})
+        for (int k : {0, 1, 90, 200, 254, 255})
+            for (int ca : {0, 1, 120, 135, 255})
+                for (int layout = 0; layout < 3; ++layout)
+                    for (int piece : {256, 29, 8, 3})
+                    {
+                        // White is no tint: the blits draw it with the untinted kernel.
+                        if (k == 255 && ca == 255)
+                            continue;
+                        std::vector<Word> src(256), dst(256);
+                        for (int i = 0; i < 256; ++i)
+                        {
+                            src[i] = static_cast<Word>(i) << 24 | (random() & 0xFFFFFF);
+                            Word da = layout == 0   ? 255
+                                      : layout == 1 ? destAlphas[random() % 6]
+                                                    : (i < 150 ? 255 : destAlphas[random() % 6]);
+                            dst[i] = da << 24 | (random() & 0xFFFFFF);
+                        }
+                        std::vector<Word> out = dst;
+                        for (int at = 0; at < 256; at += piece)
+                            kernel(src.data() + at, out.data() + at, std::min(piece, 256 - at), k, ca);
+                        const Color colour(k, k, k, ca);
+                        for (int i = 0; i < 256; ++i)
+                            ASSERT_EQ(out[i], RefNormal(src[i], dst[i], colour, false))
+                                << std::hex << "source " << src[i] << " dest " << dst[i] << std::dec << " k "
+                                << k << " ca " << ca << " piece " << piece;
+                    }
+}

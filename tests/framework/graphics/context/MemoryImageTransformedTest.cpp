@@ -423,6 +423,35 @@ TEST(BlitStretched, PalettisedSourceDrawsLikeItsPixels)
     EXPECT_NE(pal->mColorIndices, nullptr);
 }
 
+// At scale 1 the rows of a 32-bit source are read in place; a palettised source of the same
+// pixels still goes through the gathered row. Both must give the same pixels, tinted or not,
+// from inside the source and clipped on every side.
+TEST(BlitStretched, FastStretchAtScaleOneReadsRowsLikeTheGather)
+{
+    const auto pixel = [](int x, int y) {
+        const std::uint32_t colours[] = {0xFF2080F0u, 0x80102030u, 0x00000000u, 0xFFFFFFFFu, 0x40FF0000u};
+        return colours[(x * 3 + y * 7) % 5];
+    };
+    auto argb = MakeImage(13, 9, pixel);
+    auto pal = MakeImage(13, 9, pixel);
+    ASSERT_TRUE(pal->ConvertToPalette());
+    const Rect clip(1, 2, 17, 13);
+    const Rect sources[] = {Rect(0, 0, 13, 9), Rect(2, 1, 9, 6), Rect(5, 3, 1, 1)};
+    const Color colours[] = {Color::White, Color(90, 90, 90, 200), Color(255, 40, 10, 128)};
+    for (const Rect& s : sources)
+        for (const Rect& d : {Rect(3, 4, s.mWidth, s.mHeight), Rect(-2, -1, s.mWidth, s.mHeight),
+                              Rect(12, 9, s.mWidth, s.mHeight)})
+            for (const Color& c : colours)
+            {
+                auto a = MakeImage(20, 16, Pattern);
+                auto b = MakeImage(20, 16, Pattern);
+                a->BlitStretched(argb.get(), &d, &s, &clip, &c, 0, true);
+                b->BlitStretched(pal.get(), &d, &s, &clip, &c, 0, true);
+                EXPECT_EQ(Pixels(*a), Pixels(*b))
+                    << s.mX << "," << s.mWidth << " at " << d.mX << "," << d.mY << " alpha " << c.mAlpha;
+            }
+}
+
 TEST(BlitStretched, OddSizesAndClipsStayInsideTheDestination)
 {
     auto src = MakeImage(11, 7, Pattern);

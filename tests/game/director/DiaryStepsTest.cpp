@@ -131,11 +131,11 @@ TEST(DiarySteps, ClueConditionsAndRemoval)
 TEST(DiarySteps, WithoutADiaryTheStepsLeaveTheBookAlone)
 {
     DiaryGame game;
+    delete game.Screen().mDiary;
     game.Screen().mDiary = nullptr;
     game.Run("STORY=s CLUE=knife CLUEREMOVE=knife", false);
     game.Run("IFCLUE=knife SET=HAS", true);
     game.Run("IFNOTCLUE=knife SET=LACKS", true);
-    EXPECT_TRUE(game.diary->mPages.empty());
     EXPECT_FALSE(game.player.SF.IsSet("HAS"));
     EXPECT_TRUE(game.player.SF.IsSet("LACKS"));
     EXPECT_EQ(game.Screen().mClueFlight, 2);

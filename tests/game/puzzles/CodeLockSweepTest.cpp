@@ -83,10 +83,25 @@ void ClickEverything(PuzzleDriver& driver, const std::string& description)
 
 } // namespace
 
-TEST(CodeLockSweep, EachFixtureMinusAnObjectItNamesIsInertWithOneLogLine)
+std::vector<std::string> FamilyNames()
+{
+    std::vector<std::string> names;
+    for (const Family& family : Families())
+        names.push_back(family.puzzle);
+    return names;
+}
+
+// One test a puzzle, so that each has its own time limit and they run side by side.
+class CodeLockSweep : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(CodeLockSweep, TheFixtureMinusAnObjectItNamesIsInertWithOneLogLine)
 {
     for (const Family& family : Families())
     {
+        if (family.puzzle != GetParam())
+            continue;
         std::string text = PuzzleFixture(family.puzzle);
         std::vector<std::string> names = PuzzleDriver::ObjectNames(text);
         for (const std::string& required : family.required)
@@ -117,3 +132,6 @@ TEST(CodeLockSweep, EachFixtureMinusAnObjectItNamesIsInertWithOneLogLine)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Puzzles, CodeLockSweep, ::testing::ValuesIn(FamilyNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -5,9 +5,9 @@
 // per Update+Draw and the ratio to the bare scene. Goal: within 1.1x and under 2 ms.
 #include "CEventListener.h"
 #include "KivFile.h"
-#include "PeerReporter.h"
 #include "ProfileStore.h"
 #include "PuzzleDriver.h"
+#include "PuzzleFramePairs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,26 +24,11 @@ namespace
 constexpr double kGoalMs = 2.0;
 constexpr double kGoalRatio = 1.1;
 
-struct Bench
+struct Bench : PuzzleFramePairs::Pair
 {
-    std::string puzzle;
     // Hidden on both screens, as the close-up's script and the puzzle leave it.
     const char* hidden;
-    int puzzleScreen = -1;
-    int bareScreen = -1;
 };
-
-void RunFrames(benchmark::State& state, PuzzleDriver& driver, int screen)
-{
-    driver.EnterScreen(screen);
-    for (auto _ : state)
-    {
-        driver.Update(1.0f);
-        driver.Draw();
-        benchmark::DoNotOptimize(driver.PixelAt(0, 0));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
 
 // The loose gears on the chain of rods from the red gear to the green one.
 void PutGearsOnTheChain(Tesk::CEventListener& gears)
@@ -83,7 +68,7 @@ int main(int argc, char** argv)
     std::string root =
         (std::filesystem::temp_directory_path() / ("tesk_bench_turning_" + std::to_string(getpid())))
             .string();
-    std::vector<Bench> benches{{"gears", "PANEL"}, {"beetle", "FINAL"}};
+    std::vector<Bench> benches{{{"gears"}, "PANEL"}, {{"beetle"}, "FINAL"}};
     {
         PuzzleDriver driver(root);
         for (Bench& bench : benches)
@@ -106,25 +91,8 @@ int main(int argc, char** argv)
         }
         PutGearsOnTheChain(*driver.Puzzle(benches[0].puzzleScreen));
         ShowAsThePuzzleLeftIt(*driver.Scene(benches[1].puzzleScreen), *driver.Scene(benches[1].bareScreen));
-        for (const Bench& bench : benches)
-        {
-            benchmark::RegisterBenchmark(("BM_PuzzleFrame/" + bench.puzzle).c_str(), RunFrames,
-                                         std::ref(driver), bench.puzzleScreen);
-            benchmark::RegisterBenchmark(("BM_BareSceneFrame/" + bench.puzzle).c_str(), RunFrames,
-                                         std::ref(driver), bench.bareScreen);
-        }
-        benchmark::Initialize(&argc, argv);
-        PeerReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        std::printf("\n%-14s %12s %12s %8s %s\n", "fixture", "ms/frame", "bare ms", "ratio", "goal");
-        for (const Bench& bench : benches)
-        {
-            double ms = reporter.Find("BM_PuzzleFrame/" + bench.puzzle).cpuTime / 1e6;
-            double bare = reporter.Find("BM_BareSceneFrame/" + bench.puzzle).cpuTime / 1e6;
-            double ratio = bare > 0 ? ms / bare : 0;
-            std::printf("%-14s %12.3f %12.3f %8.3f %s\n", bench.puzzle.c_str(), ms, bare, ratio,
-                        ms < kGoalMs && ratio <= kGoalRatio ? "met" : "missed");
-        }
+        PuzzleFramePairs::Run(driver, std::vector<PuzzleFramePairs::Pair>(benches.begin(), benches.end()),
+                              argc, argv, kGoalMs, kGoalRatio);
     }
     std::filesystem::remove_all(root);
     return 0;

@@ -68,11 +68,19 @@ bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, const 
         const int cell = advances[i] + 2 * margin;
         Platform::SystemFontRenderCoverage(face.get(), &text, 1, x + margin, 0, coverage.data(), stripWidth,
                                            height, stripWidth);
-        list += (i > 0 ? " " : "") + Quoted(characters[i]);
-        rects += (i > 0 ? " (" : "(") + std::to_string(x) + " 0 " + std::to_string(cell) + " " +
-                 std::to_string(height) + ")";
-        widths += (i > 0 ? " " : "") + std::to_string(advances[i]);
-        offsets += (i > 0 ? " (" : "(") + std::to_string(-margin) + " 0)";
+        if (i > 0)
+        {
+            list += ' ';
+            rects += ' ';
+            widths += ' ';
+            offsets += ' ';
+        }
+        list += Quoted(characters[i]);
+        rects += '(';
+        rects += std::to_string(x) + " 0 " + std::to_string(cell) + " " + std::to_string(height) + ")";
+        widths += std::to_string(advances[i]);
+        offsets += '(';
+        offsets += std::to_string(-margin) + " 0)";
         x += cell;
     }
     out.width = stripWidth;

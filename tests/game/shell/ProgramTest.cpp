@@ -16,10 +16,17 @@ namespace
 
 const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
 
+// The game keeps its profiles in the per-user data folder: a folder of the test's own.
+const std::string& UserFolder()
+{
+    static TeskTest::TempDir folder;
+    return folder.Path();
+}
+
 int RunGame(const std::string& arguments, const std::string& output)
 {
-    std::string command =
-        "cd '" + kProgramFolder + "' && ./tesk_game " + arguments + " > '" + output + "' 2>&1";
+    std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + UserFolder() + "' ./tesk_game " +
+                          arguments + " > '" + output + "' 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

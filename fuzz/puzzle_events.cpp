@@ -5,15 +5,13 @@
 #include "CEventListener.h"
 #include "KivFile.h"
 #include "PuzzleDriver.h"
+#include "PuzzleFuzzFixtures.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -40,24 +38,11 @@ struct World
 World& TheWorld()
 {
     static World world = [] {
-        const char* dir = std::getenv("TMPDIR");
-        if (dir == nullptr)
-            dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         World made;
-        made.driver = std::make_unique<PuzzleDriver>(std::string(dir) + "/tesk_fuzz_puzzles_" +
-                                                     std::to_string(getpid()));
+        made.driver = MakeFuzzDriver("tesk_fuzz_puzzles_");
         for (const auto& [puzzle, text] : PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR))
-        {
-            std::string error;
-            int screen = made.driver->AddScreen(text, error);
-            if (screen < 0)
-                std::abort();
-            const std::string& scene = made.driver->Scene(screen)->mName;
-            std::ifstream in("Data/" + scene + "/" + scene + ".dat", std::ios::binary);
-            std::vector<std::uint8_t> dat((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-            made.fixtures.push_back({puzzle, PuzzleDriver::ObjectNames(text), dat});
-        }
+            made.fixtures.push_back(
+                {puzzle, PuzzleDriver::ObjectNames(text), CompileFixture(*made.driver, text).dat});
         if (made.fixtures.empty())
             std::abort();
         return made;

@@ -9,15 +9,13 @@
 #include "KivFile.h"
 #include "ProfileStore.h"
 #include "PuzzleDriver.h"
+#include "PuzzleFuzzFixtures.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -26,27 +24,17 @@ namespace
 constexpr const char* kPuzzles[] = {"gears", "beetle"};
 constexpr const char* kPrefixes[] = {"gear_name_", "gear_rod_id_", "p.n", "p.o", "p.f", "p.x", "p.y", "p.a"};
 
-struct Fixture
-{
-    int screen;
-    std::vector<std::uint8_t> dat;
-};
-
 struct World
 {
     std::unique_ptr<PuzzleDriver> driver;
-    std::vector<Fixture> fixtures;
+    std::vector<CompiledFixture> fixtures;
 };
 
 World& TheWorld()
 {
     static World world = [] {
-        const char* dir = std::getenv("TMPDIR");
-        if (dir == nullptr)
-            dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         World made;
-        made.driver =
-            std::make_unique<PuzzleDriver>(std::string(dir) + "/tesk_fuzz_state_" + std::to_string(getpid()));
+        made.driver = MakeFuzzDriver("tesk_fuzz_state_");
         auto fixtures = PuzzleDriver::Fixtures(TESK_PUZZLE_FIXTURES_DIR);
         for (const char* puzzle : kPuzzles)
         {
@@ -55,15 +43,7 @@ World& TheWorld()
             {
                 if (name != puzzle)
                     continue;
-                std::string error;
-                int screen = made.driver->AddScreen(text, error);
-                if (screen < 0)
-                    std::abort();
-                const std::string& scene = made.driver->Scene(screen)->mName;
-                std::ifstream in("Data/" + scene + "/" + scene + ".dat", std::ios::binary);
-                made.fixtures.push_back(
-                    {screen, std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                                       std::istreambuf_iterator<char>())});
+                made.fixtures.push_back(CompileFixture(*made.driver, text));
                 found = true;
             }
             if (!found)
@@ -114,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     World& world = TheWorld();
     PuzzleDriver& driver = *world.driver;
     std::size_t which = data[0] % std::size(kPuzzles);
-    const Fixture& fixture = world.fixtures[which];
+    const CompiledFixture& fixture = world.fixtures[which];
     Tesk::ProfileStore store;
     if (data[1] % 2 == 0)
         FillFromRecords(store, data + 2, size - 2);

@@ -3,9 +3,9 @@
 #include "CrashCatcher.h"
 #include "CrashSignals.h"
 #include "StackWalk.h"
+#include "TextHelpers.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 
 namespace Tesk
@@ -21,18 +21,6 @@ constexpr int kPathSize = 260;
 constexpr int kSymbolSize = 512;
 
 using Word = unsigned long long;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* format, ...)
-{
-    char line[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(line, sizeof(line), format, arguments);
-    va_end(arguments);
-    return line;
-}
 
 // A frame the walk may read: aligned, and its saved frame pointer and return address readable.
 bool UsableFrame(std::uint64_t frame)
@@ -51,8 +39,8 @@ std::string LogicalAddressColumns(std::uint64_t pc)
         section = 0;
         offset = 0;
     }
-    return Format("%04X:%016llX %s", static_cast<unsigned>(section), static_cast<Word>(offset),
-                  GetPathFileName(path).c_str());
+    return FormatString("%04X:%016llX %s", static_cast<unsigned>(section), static_cast<Word>(offset),
+                        GetPathFileName(path).c_str());
 }
 
 } // namespace
@@ -77,7 +65,7 @@ std::string WalkStackManually(const Platform::CrashEvent& context)
         return trace;
     while (true)
     {
-        trace += Format("%016llX  %016llX  ", static_cast<Word>(pc), static_cast<Word>(frame)) +
+        trace += FormatString("%016llX  %016llX  ", static_cast<Word>(pc), static_cast<Word>(frame)) +
                  LogicalAddressColumns(pc) + "\r\n";
         std::uint64_t nextFrame = 0;
         if (!Platform::ReadMemoryWord(frame + 8, pc) || !Platform::ReadMemoryWord(frame, nextFrame))
@@ -94,7 +82,7 @@ std::string WalkStackWithImageHelp(const Platform::CrashEvent& context, int skip
     Platform::StackFrame frames[kMaxUnwoundFrames];
     int count = Platform::UnwindStack(frames, kMaxUnwoundFrames);
     if (count <= 0)
-        return Format("StackWalk failed (error %d)\r\n", errno);
+        return FormatString("StackWalk failed (error %d)\r\n", errno);
     // Inside a crash handler the walk passes through the handler's own frames first.
     int first = 0;
     for (int i = 0; i < count; ++i)
@@ -115,10 +103,10 @@ std::string WalkStackWithImageHelp(const Platform::CrashEvent& context, int skip
         char name[kSymbolSize];
         std::uint64_t displacement = 0;
         if (Platform::FindSymbol(at.pc, name, kSymbolSize, displacement))
-            trace += Format("%016llX %016llX %s+%llX\r\n", static_cast<Word>(at.frame),
-                            static_cast<Word>(at.pc), name, static_cast<Word>(displacement));
+            trace += FormatString("%016llX %016llX %s+%llX\r\n", static_cast<Word>(at.frame),
+                                  static_cast<Word>(at.pc), name, static_cast<Word>(displacement));
         else
-            trace += Format("%016llX %016llX ", static_cast<Word>(at.frame), static_cast<Word>(at.pc)) +
+            trace += FormatString("%016llX %016llX ", static_cast<Word>(at.frame), static_cast<Word>(at.pc)) +
                      LogicalAddressColumns(at.pc) + "\r\n";
         Word params[4] = {};
         for (int p = 0; p < 4; ++p)
@@ -127,8 +115,8 @@ std::string WalkStackWithImageHelp(const Platform::CrashEvent& context, int skip
             if (Platform::ReadMemoryWord(at.frame + 8 * static_cast<std::uint64_t>(p), word))
                 params[p] = word;
         }
-        trace +=
-            Format("Params: %016llX %016llX %016llX %016llX\r\n", params[0], params[1], params[2], params[3]);
+        trace += FormatString("Params: %016llX %016llX %016llX %016llX\r\n", params[0], params[1], params[2],
+                              params[3]);
         trace += "\r\n";
     }
     return trace;

@@ -44,11 +44,6 @@ Platform::WindowSystem& Windows()
     return Platform::GetWindowSystem();
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    return Platform::WideToUtf8(text);
-}
-
 CrashForm* FormOf(HWND window)
 {
     for (ShownWindow& shown : gWindows)
@@ -167,9 +162,9 @@ std::string DotsText()
 // The user sees what leaves the machine before agreeing to it.
 std::string SubmitPrompt()
 {
-    std::string prompt = Narrow(gCrashSubmitPromptText) + "\r\n\r\nSent to " + gCrashReportHost +
-                         ": your text, the report shown before, " + gUploadSource.product + " " +
-                         gUploadSource.version;
+    std::string prompt = Platform::WideToUtf8(gCrashSubmitPromptText) + "\r\n\r\nSent to " +
+                         gCrashReportHost + ": your text, the report shown before, " + gUploadSource.product +
+                         " " + gUploadSource.version;
     if (gCrashHasDemoFile)
         prompt += " and the recording " + gCrashDemoFilePath;
     return prompt + ".";
@@ -211,7 +206,8 @@ void ShowCrashWindow(const std::string& title, const std::string& report)
     }
     CrashForm& form = *gWindows[kCrashWindow].form;
     form.Add(
-        MultiLine(TextBox(kHeadline, Narrow(gCrashHeaderText), 8, 8, 384, 84, kHeadlineFont), true, false));
+        MultiLine(TextBox(kHeadline, Platform::WideToUtf8(gCrashHeaderText), 8, 8, 384, 84, kHeadlineFont),
+                  true, false));
     form.Add(MultiLine(TextBox(kReportBox, report, 8, 92, 384, 168, kReportFont), true, true));
     if (gAllowCrashUpload && !gCrashReportHost.empty())
     {

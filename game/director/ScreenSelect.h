@@ -15,11 +15,13 @@ class Diary;
 class DirectorServices;
 class EffectSystem;
 class GameApp;
+class Graphics;
 class HelpWindow;
 class Image;
 class KivFile;
 class MemoryImage;
 class ParticleEmitter;
+class ProfileStore;
 class Player;
 class SceneObject;
 class ScriptRecord;
@@ -261,10 +263,28 @@ public:
     int ScreenHeight() const;
     DirectorServices* Services() const { return mServices; }
 
+    // The game input.
+    bool IsOverHud(int x, int y);
+    // The bottom panel area of the active screen (the list picture, the base panel or the
+    // puzzle's own).
+    bool IsOverPanel(int x, int y);
+    void UpdateHover(int x, int y);
+    void ClickHud(int x, int y);
+    // Acts on the panel buttons pressed and now released.
+    void UseHint();
+    void UpdateAchievementNotices(float elapsed);
+    void DrawAchievementNotices(Graphics* g);
+
+    // Every frame of play.
+    void DrawHud(Graphics* g);
+    // null when no item is on its way to the strip (aboveOnly: only flights still above the panel).
+    ScriptRecord* FindFlyingItem(bool aboveOnly);
+    bool HasUsableItem();
+
     // The clue picture and the suspect card.
     // dt in seconds; the clue's animation runs first, the card waits for it.
     void UpdateClueAndSuspect(float dt);
-    void DrawClueAndSuspect(class Graphics* g);
+    void DrawClueAndSuspect(Graphics* g);
 
 private:
     void FindPanelObjects();

@@ -4,6 +4,7 @@
 #include "AudioOutput.h"
 #include "CrashCatcher.h"
 #include "CrashReportMode.h"
+#include "DirectorPuzzleHost.h"
 #include "GameApp.h"
 #include "HeadlessRun.h"
 #include "MainMenu.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     // The front screen; its running game is the stand-in that returns to the menu until the
     // director is registered with SetGameDirectorFactory.
     Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
+    // The puzzles a script can open.
+    Tesk::RegisterTablePuzzles();
     if (WantsHeadlessRun(argc, argv))
     {
         Program::HeadlessOptions options;

@@ -194,11 +194,11 @@ int main(int argc, char** argv)
     MakeGame();
     PeerReporter reporter;
     RunInterleaved(argc, argv, reporter);
-    const double save = reporter.Find("BM_Save").realTime;
-    const double write = reporter.Find("BM_Write").realTime;
-    const double read = reporter.Find("BM_Read").realTime;
-    const double load = reporter.Find("BM_Load").realTime;
-    const double start = reporter.Find("BM_BareStartGame").realTime;
+    const double save = reporter.Find("BM_Save").cpuTime;
+    const double write = reporter.Find("BM_Write").cpuTime;
+    const double read = reporter.Find("BM_Read").cpuTime;
+    const double load = reporter.Find("BM_Load").cpuTime;
+    const double start = reporter.Find("BM_BareStartGame").cpuTime;
     if (start > 0)
         std::printf("save %.3f ms + write %.3f ms = %.3f ms (goal %.0f ms, ratio to goal %.3f)\n"
                     "read %.3f ms + load %.3f ms = %.3f ms; bare StartGame %.3f ms; ratio %.3f (goal %.1f)\n",

@@ -78,24 +78,91 @@ void LoadHiddenObjectList(ProfileStore* store, ScreenRecord& screen, int j)
     }
 }
 
-void LoadObjects(ProfileStore* store, KivFile& scene, int j)
+// The whole number a key holds from pos as MakeKey2 writes it ("%d" of a value from 0): no sign,
+// no leading zero. -1 when there is none; pos moves past it.
+int KeyIndex(const std::string& key, std::size_t& pos)
 {
-    for (std::size_t index = 0; index < scene.mObjects.size(); ++index)
+    const std::size_t start = pos;
+    long value = 0;
+    while (pos < key.size() && key[pos] >= '0' && key[pos] <= '9' && pos - start < 9)
+        value = value * 10 + (key[pos++] - '0');
+    if (pos == start || (key[start] == '0' && pos - start > 1))
+        return -1;
+    return static_cast<int>(value);
+}
+
+void ResetObject(SceneObject& object)
+{
+    object.mHidden = 0;
+    object.mInvisible = 0;
+    object.mFlags = 0;
+    object.mAlpha = 255;
+    if (object.mTween == nullptr)
+        return;
+    object.mTween->mTime = 0;
+    object.mTween->mRunning = 0;
+    object.mTween->mLoop = 0;
+    object.mTween->mDrawAtEnd = 0;
+}
+
+void LoadObjectKey(SceneObject& object, char which, int number)
+{
+    switch (which)
     {
-        SceneObject& object = *scene.mObjects[index];
-        const int k = static_cast<int>(index);
-        object.mHidden = store->GetBool(store->MakeKey2("S1", j, k));
-        object.mInvisible = store->GetBool(store->MakeKey2("S2", j, k));
-        object.mFlags = store->GetInt(store->MakeKey2("S3", j, k));
+    case '1':
+        object.mHidden = number > 0;
+        return;
+    case '2':
+        object.mInvisible = number > 0;
+        return;
+    case '3':
+        object.mFlags = number;
+        return;
+    case '4':
         // An opacity outside 0..255 is none the drawing knows.
-        object.mAlpha =
-            std::clamp(255.0f - static_cast<float>(store->GetInt(store->MakeKey2("S4", j, k))), 0.0f, 255.0f);
-        if (object.mTween == nullptr)
+        object.mAlpha = std::clamp(255.0f - static_cast<float>(number), 0.0f, 255.0f);
+        return;
+    default:
+        break;
+    }
+    if (object.mTween == nullptr)
+        return;
+    if (which == '5')
+        object.mTween->mTime = static_cast<float>(number / 1000.0);
+    else if (which == '6')
+        object.mTween->mRunning = number > 0;
+    else if (which == '7')
+        object.mTween->mLoop = number > 0;
+    else if (which == '8')
+        object.mTween->mDrawAtEnd = number > 0;
+}
+
+// The object keys "S1_j_k" to "S8_j_k" of the first screens: a missing key reads as its default,
+// so every object starts from the defaults and one walk over the stored keys applies the rest
+// (far fewer than a look-up per object and key).
+void LoadObjects(const ProfileStore& store, std::vector<ScreenRecord>& screens, int count)
+{
+    for (int j = 0; j < count; ++j)
+        if (KivFile* scene = screens[static_cast<std::size_t>(j)].mScene)
+            for (auto& object : scene->mObjects)
+                ResetObject(*object);
+    const auto& entries = store.GetEntries();
+    for (auto it = entries.lower_bound("S1_"); it != entries.end() && it->first < "S9"; ++it)
+    {
+        const std::string& key = it->first;
+        if (key.size() < 6 || key[1] < '1' || key[1] > '8' || key[2] != '_')
             continue;
-        object.mTween->mTime = store->GetFloat(store->MakeKey2("S5", j, k));
-        object.mTween->mRunning = store->GetBool(store->MakeKey2("S6", j, k));
-        object.mTween->mLoop = store->GetBool(store->MakeKey2("S7", j, k));
-        object.mTween->mDrawAtEnd = store->GetBool(store->MakeKey2("S8", j, k));
+        std::size_t pos = 3;
+        const int j = KeyIndex(key, pos);
+        if (j < 0 || j >= count || pos >= key.size() || key[pos] != '_')
+            continue;
+        ++pos;
+        const int k = KeyIndex(key, pos);
+        KivFile* scene = screens[static_cast<std::size_t>(j)].mScene;
+        if (k < 0 || pos != key.size() || scene == nullptr ||
+            static_cast<std::size_t>(k) >= scene->mObjects.size())
+            continue;
+        LoadObjectKey(*scene->mObjects[static_cast<std::size_t>(k)], key[1], store.GetInt(key.c_str()));
     }
 }
 
@@ -159,14 +226,12 @@ bool ScreenSelect::LoadState(ProfileStore* store)
 
     const int screens = std::min(SavedCount(*store, "Screens.size"), static_cast<int>(mScreens.size()));
     for (int j = 0; j < screens; ++j)
-    {
-        ScreenRecord& screen = mScreens[static_cast<std::size_t>(j)];
-        LoadHiddenObjectList(store, screen, j);
-        if (screen.mScene != nullptr)
-            LoadObjects(store, *screen.mScene, j);
-        if (screen.mPuzzle != nullptr)
-            screen.mPuzzle->LoadState(store);
-    }
+        LoadHiddenObjectList(store, mScreens[static_cast<std::size_t>(j)], j);
+    LoadObjects(*store, mScreens, screens);
+    // A puzzle reads its keys over its scene's restored objects.
+    for (int j = 0; j < screens; ++j)
+        if (CEventListener* puzzle = mScreens[static_cast<std::size_t>(j)].mPuzzle)
+            puzzle->LoadState(store);
     GoToScreen(mActiveScreen);
     mBlackAlpha = 255;
     if (mDiary != nullptr)

@@ -149,8 +149,6 @@ TEST(SaveLoadDoctored, ACutSceneNameThatIsAPathPlaysNothing)
 TEST(SaveLoadDoctored, AnotherVersionIsRefusedWithItsReasonAndTheGameStaysAsItWas)
 {
     SaveLoadGame game;
-    game.services.mStrings["SAVE_GAME_OTHER_VERSION"] = "Saved by another version.";
-    game.services.mStrings["SAVE_GAME_DAMAGED"] = "Damaged.";
     game.PlayABit();
     ProfileStore store;
     ASSERT_TRUE(game.player->SaveState(&store));
@@ -166,6 +164,8 @@ TEST(SaveLoadDoctored, AnotherVersionIsRefusedWithItsReasonAndTheGameStaysAsItWa
         const auto before = doctored.GetEntries();
 
         SaveLoadGame other;
+        other.services.mStrings["SAVE_GAME_OTHER_VERSION"] = "Saved by another version.";
+        other.services.mStrings["SAVE_GAME_DAMAGED"] = "Damaged.";
         other.Run("SET=RUNNING");
         ScreenSelect* screens = other.player->mScreenSelect.get();
         std::string why;

@@ -78,6 +78,8 @@ TEST(SaveLoadFile, ASaveFailingHalfwayLeavesThePreviousFileWhichLoadsTheSameGame
     SaveLoadGame game;
     TeskTest::TempDir dir;
     const std::string path = dir.File("0.profile");
+    // Entering the hall again on loading finds its handler's flag set already.
+    game.Run("SET=HALL_SEEN");
     const ProfileStore first = ProfileOf(*game.player);
     ASSERT_TRUE(first.Save(path.c_str()));
     const std::string before = TeskTest::ReadFileBytes(path);

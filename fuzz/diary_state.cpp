@@ -1,6 +1,7 @@
 // Loads the diary from fuzzed profile keys (one "key=value" a line), then turns, adds, removes
 // and draws: the book must stay on an even page inside itself and read nothing outside its lists.
 #include "Diary.h"
+#include "FuzzProfileKeys.h"
 #include "Graphics.h"
 #include "MemoryImage.h"
 #include "ProfileStore.h"
@@ -11,20 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string input(reinterpret_cast<const char*>(data), size);
     Tesk::ProfileStore store;
-    std::size_t start = 0;
-    while (start < input.size())
-    {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string line = input.substr(start, end - start);
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos)
-            store.SetString(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str());
-        start = end + 1;
-    }
+    ReadFuzzProfileKeys(data, size, store);
 
     Tesk::Diary diary(nullptr, nullptr);
     diary.LoadState(&store);

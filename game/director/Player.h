@@ -191,6 +191,27 @@ private:
     // The overlay whose update runs handlers, and whether a step replaced it meanwhile.
     Intro* mUpdatingOverlay = nullptr;
     bool mUpdatingOverlayDropped = false;
+
+    // Saving and loading a game into the player's profile.
+public:
+    // Delayed steps one pass of the flush before a save runs; the rest is dropped.
+    static constexpr int kFlushStepsPerPass = 100;
+    // False, nothing written, after QUIT or SHUTDOWN.
+    bool SaveState(ProfileStore* store) override;
+    // False, the game untouched, when the store holds no game this version can continue.
+    bool LoadState(ProfileStore* store) override;
+    // The main menu's calls. False with an empty reason when the store holds no game; false with a
+    // text for the player when the saved game cannot be continued.
+    bool LoadGame(ProfileStore* store, std::string* reason);
+    void SaveGame(ProfileStore* store);
+
+private:
+    // Runs queued delayed steps at once, at most kFlushStepsPerPass, and empties the queue.
+    void FlushDelayedSteps();
+    void SaveItems(ProfileStore* store);
+    void LoadItems(ProfileStore* store);
+    // The object at that index in the scene of that screen; null when either is none.
+    SceneObject* SavedObject(int screenIndex, int objectIndex) const;
 };
 
 } // namespace Tesk

@@ -281,6 +281,13 @@ public:
     ScriptRecord* FindFlyingItem(bool aboveOnly);
     bool HasUsableItem();
 
+    // Saving and loading a game.
+    bool SaveState(ProfileStore* store) override;
+    // False, nothing read, when the game was saved by another version of the save format.
+    bool LoadState(ProfileStore* store) override;
+    // The store's saved game is of the version this game loads.
+    static bool IsSavedVersionSupported(const ProfileStore& store);
+
     // The clue picture and the suspect card.
     // dt in seconds; the clue's animation runs first, the card waits for it.
     void UpdateClueAndSuspect(float dt);

@@ -11,7 +11,7 @@ namespace Tesk
 {
 
 Player::Player(GameApp* app, MainMenu* owner, DirectorServices* services)
-    : CEventListener(kKindCode, nullptr), mApp(app), mMainMenu(owner), mServices(services),
+    : GameDirector(kKindCode), mApp(app), mMainMenu(owner), mServices(services),
       mPuzzleHost(std::make_unique<DirectorPuzzleHost>(*this))
 {
 }

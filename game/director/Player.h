@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CEventListener.h"
 #include "DelayedStep.h"
+#include "GameDirector.h"
+#include "PlayerGameView.h"
 #include "ScreenRecord.h"
 #include "ScriptFlags.h"
 #include "ScriptRecord.h"
@@ -28,7 +29,7 @@ class ScreenSelect;
 
 // The running game: the game screen, the global script records (also the inventory), the script
 // flags, the queue of items to hand over and the delayed steps.
-class Player : public CEventListener
+class Player : public GameDirector
 {
 public:
     static constexpr int kKindCode = 6;
@@ -89,7 +90,7 @@ public:
     // them; false, nothing changed, when the file cannot be read or has no "items" element.
     bool LoadScript(const char* name, int screenIndex);
     // A fresh game from Data/Scripts/all.xml, one file per screen and "main".
-    void StartGame();
+    void StartGame() override;
 
     ScriptRecord* FindRecord(const char* name, ScreenRecord* screen);
     int FindRecordIndex(const char* name, const ScriptRecordList* records) const;
@@ -191,6 +192,7 @@ private:
     // The overlay whose update runs handlers, and whether a step replaced it meanwhile.
     Intro* mUpdatingOverlay = nullptr;
     bool mUpdatingOverlayDropped = false;
+    PlayerGameView mView{*this};
 
     // Saving and loading a game into the player's profile.
 public:
@@ -202,8 +204,9 @@ public:
     bool LoadState(ProfileStore* store) override;
     // The main menu's calls. False with an empty reason when the store holds no game; false with a
     // text for the player when the saved game cannot be continued.
-    bool LoadGame(ProfileStore* store, std::string* reason);
-    void SaveGame(ProfileStore* store);
+    bool LoadGame(ProfileStore* store, std::string* reason) override;
+    void SaveGame(ProfileStore* store) override;
+    RunningGameView* GetView() override { return &mView; }
 
 private:
     // Runs queued delayed steps at once, at most kFlushStepsPerPass, and empties the queue.

@@ -17,7 +17,9 @@ class RunningGameView;
 class GameDirector : public CEventListener
 {
 public:
-    GameDirector() : CEventListener(0, nullptr) {}
+    GameDirector() : GameDirector(0) {}
+    // id: the kind code the game keeps as a listener.
+    explicit GameDirector(int id) : CEventListener(id, nullptr) {}
 
     // A new game from its first screen.
     virtual void StartGame() = 0;

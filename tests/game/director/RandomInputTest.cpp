@@ -42,6 +42,19 @@ void Settle(GameFixture& game, std::mt19937& random)
         screens.ShowDialog("box", 0, -1, true, false, false);
 }
 
+// Where a player would press: the opaque halves of the shown screen's objects and the items
+// in the strip.
+std::vector<DirectorTest::ScreenPoint> Targets(GameFixture& game)
+{
+    std::vector<DirectorTest::ScreenPoint> targets;
+    for (const auto& object : game.Screens().GetActiveScreen()->mScene->mObjects)
+        targets.push_back(DirectorTest::OpaquePoint(*object));
+    for (const auto& item : game.player.mItems)
+        if (item->mInStrip)
+            targets.push_back({static_cast<int>(item->mFlyX), static_cast<int>(item->mFlyY)});
+    return targets;
+}
+
 void CheckState(GameFixture& game, int event)
 {
     ScreenSelect& screens = game.Screens();
@@ -67,10 +80,17 @@ TEST(RandomInput, AHundredThousandEventsRunClean)
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> x(-20, 1300);
     std::uniform_int_distribution<int> y(-20, 820);
+    std::vector<DirectorTest::ScreenPoint> targets = Targets(game);
     for (int event = 0; event < 100000; ++event)
     {
         int px = x(random);
         int py = random() % 3 == 0 ? 700 + static_cast<int>(random() % 100) : y(random);
+        if (random() % 2 == 0)
+        {
+            DirectorTest::ScreenPoint target = targets[random() % targets.size()];
+            px = target.x + static_cast<int>(random() % 9) - 4;
+            py = target.y + static_cast<int>(random() % 9) - 4;
+        }
         switch (random() % 8)
         {
         case 0:
@@ -98,8 +118,11 @@ TEST(RandomInput, AHundredThousandEventsRunClean)
             CheckState(game, event);
             if (HasFatalFailure())
                 return;
+            targets = Targets(game);
         }
     }
-    // The stream reached every part of the game.
-    EXPECT_GT(game.player.SF.Names().size(), 0u);
+    // The stream reached the scene clicks, the bottom band and the items.
+    for (const char* flag : {"CHEST_CLICKED", "DOOR_CLICKED", "WENT_BACK"})
+        EXPECT_TRUE(game.player.SF.IsSet(flag)) << flag;
+    EXPECT_TRUE(game.player.SF.IsSet("CHEST_OPENED") || game.player.SF.IsSet("DOOR_OILED"));
 }

@@ -402,25 +402,46 @@ void Library()
     lamp.Rect(36, 50, 8, 60, Solid(kBrass));
     lamp.Ellipse(40, 112, 22, 7, Sphere(kBrass, 40, 112, 22));
     Frame(lamp, "library_lamp");
+
+    Canvas glow(420, 320);
+    glow.Ellipse(210, 200, 210, 160, Glow({255, 170, 80, 150}, 210, 200, 210));
+    Frame(glow, "library_glow");
 }
 
-// A flame tongue for the fire effects: white-yellow core to a red, clear edge.
-void Flame(const std::string& name, int w, int h)
+// A fire of three tongues in eight frames that flicker when played in turn: a white-yellow core
+// to a red, clear edge, each tongue swaying and stretching with its own phase.
+void Fire(const std::string& name, int w, int h)
 {
-    Canvas c(w, h);
-    c.Fill(
-        0, 0, w, h,
-        [&](double x, double y) {
-            double t = y / h;
-            double half = w / 2.0 * std::sin(std::min(1.0, t * 1.2) * M_PI * 0.55) * (1 - 0.15 * (1 - t));
-            return std::abs(x - w / 2.0) <= half;
-        },
-        [&](double x, double y) {
-            double d = std::abs(x - w / 2.0) / (w / 2.0) + (1 - y / h) * 0.6;
-            return d < 0.4 ? Lerp({255, 250, 210}, {255, 210, 90}, d / 0.4)
-                           : Lerp({255, 180, 60, 240}, {200, 50, 20, 60}, (d - 0.4) / 0.8);
-        });
-    Frame(c, name);
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        Canvas c(w, h);
+        const double phase = frame * M_PI / 4;
+        for (int tongue = 0; tongue < 3; ++tongue)
+        {
+            const double cx = w * (0.3 + 0.2 * tongue);
+            const double tw = w * (tongue == 1 ? 0.5 : 0.36);
+            const double tall =
+                h * (tongue == 1 ? 1.0 : 0.72) * (0.86 + 0.14 * std::sin(phase + tongue * 2.1));
+            const double top = h - tall;
+            auto axis = [=](double y) {
+                return cx + std::sin((y - top) * 0.06 + phase + tongue) * tw * 0.12 * (1 - (y - top) / tall);
+            };
+            auto half = [=](double y) {
+                double t = (y - top) / tall;
+                return tw / 2 * std::sin(std::clamp(t * 1.15, 0.0, 1.0) * M_PI * 0.55);
+            };
+            c.Fill(
+                cx - tw, top, cx + tw, h,
+                [=](double x, double y) { return y >= top && std::abs(x - axis(y)) <= half(y); },
+                [=](double x, double y) {
+                    double d =
+                        std::abs(x - axis(y)) / std::max(1.0, half(y)) * 0.6 + (1 - (y - top) / tall) * 0.7;
+                    return d < 0.4 ? Lerp({255, 252, 220}, {255, 214, 96}, d / 0.4)
+                                   : Lerp({255, 170, 50, 245}, {190, 40, 16, 40}, (d - 0.4) / 0.9);
+                });
+        }
+        Frame(c, name + "_" + std::to_string(frame + 1));
+    }
 }
 
 // ---- the study: a cluttered room for the hidden-object search ----
@@ -444,7 +465,11 @@ void Study()
     c.RoundRect(60, 560, 240, 150, 14, Wood({110, 60, 34}, 13));
     c.Rect(60, 600, 240, 10, Solid(Shade(kBrass, 0.8)));
     c.Rect(1000, 120, 220, 270, Wood(kDarkOak, 14));
-    c.Rect(1016, 136, 188, 238, Vertical({60, 70, 60}, {30, 36, 30}, 136, 374));
+    // A landscape in the frame: evening sky, hills and a lake.
+    c.Rect(1016, 136, 188, 238, Vertical({90, 110, 150}, {230, 170, 120}, 136, 300));
+    c.Polygon({{1016, 290}, {1080, 240}, {1140, 270}, {1204, 230}, {1204, 374}, {1016, 374}},
+              Vertical({60, 90, 60}, {30, 50, 34}, 230, 374));
+    c.Ellipse(1110, 340, 60, 14, Vertical({120, 140, 180}, {80, 100, 140}, 326, 354));
     WarmLight(c, 900, 480, 300, 90);
     Vignette(c, 0.55);
     Frame(c, "study_bg");
@@ -601,13 +626,19 @@ void Garden()
     WarmLight(torch, 30, 30, 30, 160);
     Frame(torch, "garden_torch");
 
-    Canvas footprint(90, 60);
+    Canvas footprint(120, 80);
     for (int i = 0; i < 2; ++i)
     {
-        double x = 24 + i * 40;
-        double y = 36 - i * 14;
-        footprint.Ellipse(x, y, 11, 18, Solid({40, 30, 20, 170}));
-        footprint.Ellipse(x, y - 20, 8, 7, Solid({40, 30, 20, 170}));
+        const double x = 30 + i * 56;
+        const double y = 46 - i * 12;
+        const Rgba mud{46, 34, 22, 190};
+        footprint.Polygon(
+            {{x - 10, y - 24}, {x + 2, y - 32}, {x + 11, y - 22}, {x + 9, y - 4}, {x - 9, y - 4}},
+            Solid(mud));
+        footprint.RoundRect(x - 8, y + 2, 16, 16, 5, Solid(mud));
+        for (int nail = 0; nail < 4; ++nail)
+            footprint.Ellipse(x - 5 + nail % 2 * 10, y - 22 + nail / 2 * 10, 1.6, 1.6,
+                              Solid({150, 130, 100, 220}));
     }
     Frame(footprint, "garden_footprint");
 
@@ -619,6 +650,11 @@ void Garden()
     Canvas fog(512, 160);
     fog.Ellipse(256, 80, 250, 76, Glow({200, 210, 230, 120}, 256, 80, 250));
     Frame(fog, "garden_fog");
+    Canvas moth(14, 10);
+    moth.Ellipse(4, 5, 4, 4, Solid({200, 190, 170, 230}));
+    moth.Ellipse(10, 5, 4, 4, Solid({200, 190, 170, 230}));
+    moth.Rect(6, 3, 2, 5, Solid({90, 80, 70}));
+    Frame(moth, "library_moth");
     Canvas firefly(16, 16);
     firefly.Ellipse(8, 8, 8, 8, Glow({220, 255, 140, 255}, 8, 8, 8));
     Frame(firefly, "garden_firefly");
@@ -636,11 +672,18 @@ void Gallery()
     c.Rect(0, 36, 1280, 4, Solid(kBrass));
     Vignette(c, 0.5);
     Frame(c, "gallery_bg");
-    Canvas door(120, 110);
-    door.RoundRect(0, 0, 120, 110, 10, Sphere(kBrass, 40, 30, 140));
-    door.RoundRect(8, 8, 104, 94, 8, Vertical({60, 40, 80}, {30, 20, 44}, 8, 102));
-    door.Ellipse(60, 48, 26, 26, Glow({255, 210, 140, 140}, 60, 48, 26));
-    Frame(door, "gallery_door");
+    // Seven doors, one gem colour per column, so neighbouring puzzles are told apart.
+    const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
+                         {210, 160, 255}, {255, 230, 120}, {130, 255, 220}};
+    for (int k = 0; k < 7; ++k)
+    {
+        Canvas door(104, 92);
+        door.RoundRect(0, 0, 104, 92, 10, Sphere(kBrass, 34, 26, 120));
+        door.RoundRect(7, 7, 90, 78, 8, Vertical({60, 40, 80}, {30, 20, 44}, 7, 85));
+        door.Ellipse(52, 46, 30, 30, Glow({gems[k].r, gems[k].g, gems[k].b, 120}, 52, 46, 30));
+        door.Polygon({{52, 28}, {66, 46}, {52, 64}, {38, 46}}, Sphere(gems[k], 48, 40, 20));
+        Frame(door, "gallery_door_" + std::to_string(k + 1));
+    }
     Canvas back(160, 60);
     back.RoundRect(0, 0, 160, 60, 12, Vertical({110, 80, 50}, {60, 40, 24}, 0, 60));
     back.Polygon({{20, 30}, {50, 12}, {50, 48}}, Solid(kIvory));
@@ -857,6 +900,47 @@ void Pictures()
         Save(spot, images + name + ".png");
     }
 
+    // The weather and effect pictures: rain glints, drips, smoke, cloud, dust, snow, water.
+    for (int k = 1; k <= 6; ++k)
+    {
+        Canvas drop(6, 40);
+        drop.Line({3, 3}, {3, 37}, 2, Vertical({200, 210, 255, 0}, {220, 230, 255, 220 - k * 30.0}, 0, 40));
+        Save(drop, images + "raindrop/raindrop_" + std::to_string(k) + ".png");
+    }
+    Canvas dropStart(30, 12);
+    for (int k = 0; k < 3; ++k)
+        dropStart.Ellipse(5 + k * 10, 6, 1.5 + k, 2 + k * 1.3, Sphere({190, 210, 240}, 5 + k * 10, 6, 4));
+    Save(dropStart, images + "droplet/drop_start.png");
+    Canvas drop(8, 12);
+    drop.Ellipse(4, 7, 3.5, 5, Sphere({190, 210, 240}, 4, 7, 5));
+    Save(drop, images + "droplet/drop.png");
+    Canvas splash(12 * 24, 16);
+    for (int k = 0; k < 12; ++k)
+        splash.Ring(12 + k * 24, 10, 2 + k * 0.8, 1 + k * 0.4, 1.2, Solid({200, 220, 250, 220 - k * 16.0}));
+    Save(splash, images + "droplet/drops_animation.png");
+    for (const auto& [name, size, colour] :
+         {std::tuple{"smoke", 64, Rgba{200, 200, 210, 150}},
+          std::tuple{"smoke_small", 32, Rgba{200, 200, 210, 130}},
+          std::tuple{"dust", 8, Rgba{255, 240, 210, 200}}, std::tuple{"snow", 8, Rgba{255, 255, 255, 230}},
+          std::tuple{"stucco", 12, Rgba{210, 200, 180, 255}}})
+    {
+        Canvas puff(size, size);
+        puff.Ellipse(size / 2.0, size / 2.0, size / 2.0, size / 2.0,
+                     Glow(colour, size / 2.0, size / 2.0, size / 2.0));
+        Save(puff, images + name + ".png");
+    }
+    Canvas cloud(512, 160);
+    for (int i = 0; i < 7; ++i)
+        cloud.Ellipse(70 + i * 62, 80 + std::sin(i * 1.7) * 20, 90, 60,
+                      Glow({170, 176, 200, 150}, 70 + i * 62, 80 + std::sin(i * 1.7) * 20, 90));
+    Save(cloud, images + "cloud.png");
+    Canvas water(128, 128);
+    water.Rect(0, 0, 128, 128, [](double x, double y) {
+        double w = std::sin(x * 0.2 + std::sin(y * 0.15) * 2) * std::sin(y * 0.23 + std::sin(x * 0.1));
+        return Rgba{120 + w * 60, 160 + w * 50, 220, 110 + w * 60};
+    });
+    Save(water, images + "water.png");
+
     const std::string pics = gTree + "/Data/pics/";
     Canvas letter(240, 170);
     letter.Rect(0, 0, 240, 170, Vertical(kIvory, {214, 200, 168}, 0, 170));
@@ -1005,8 +1089,8 @@ int main(int argc, char** argv)
     Desk();
     Items();
     Library();
-    Flame("library_fire", 120, 150);
-    Flame("garden_flame", 40, 60);
+    Fire("fire", 160, 150);
+    Fire("torch_fire", 44, 56);
     Study();
     Garden();
     Gallery();

@@ -4,6 +4,8 @@
 
 #include "KivFile.h"
 #include "LanguageFile.h"
+#include "ResourceIds.h"
+#include "ResourceManager.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
 #include "ScriptFile.h"
@@ -34,6 +36,12 @@ DemoGame::DemoGame() : mPrevious(std::filesystem::current_path().string())
     text << lang.rdbuf();
     const std::string bytes = text.str();
     EXPECT_TRUE(Tesk::ParseLanguageFile(bytes.data(), bytes.size(), app.get()));
+    // The fonts and pictures the scenes' texts and effects draw with, as the program loads them.
+    Tesk::ResourceManager& resources = *app->mResourceManager;
+    EXPECT_TRUE(resources.ParseResourcesFile("properties\\resources.xml"));
+    for (const char* group : {"Init", "TitleScreen", "CORVANE"})
+        EXPECT_TRUE(resources.LoadResources(group) && Tesk::ExtractResourcesByName(&resources, group))
+            << group;
     // The program registers the puzzles once at start.
     static const bool registered = (Tesk::RegisterTablePuzzles(), true);
     EXPECT_TRUE(registered);
@@ -48,6 +56,14 @@ DemoGame::~DemoGame()
     player.reset();
     services.reset();
     app.reset();
+    // The resources went with the application.
+    for (Tesk::Font** font :
+         {&Tesk::FONT_CORVANESMALL, &Tesk::FONT_CORVANEDIARY, &Tesk::FONT_CORVANEDIARYSMALL,
+          &Tesk::FONT_CORVANECREDITS, &Tesk::FONT_CORVANEMEDIUM, &Tesk::FONT_CORVANE})
+        *font = nullptr;
+    for (Tesk::Image** image : {&Tesk::IMAGE_SPLASH, &Tesk::IMAGE_SPLASH1280, &Tesk::IMAGE_FIREWORKS,
+                                &Tesk::IMAGE_LEAF, &Tesk::IMAGE_FLAME, &Tesk::IMAGE_ARROW})
+        *image = nullptr;
     std::error_code ignored;
     std::filesystem::current_path(mPrevious, ignored);
 }

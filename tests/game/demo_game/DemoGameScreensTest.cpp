@@ -132,7 +132,9 @@ TEST(DemoGameScreens, EveryLocationIsEnteredAndDrawn)
         const Look look = LookAt(image);
         // The puzzle close-ups are drawn in plain colours by their fixtures.
         if (record.mName.rfind("PUZZLE_", 0) != 0)
+        {
             EXPECT_GT(look.colours, 2000u) << name << ": a flat picture";
+        }
         EXPECT_GT(look.brightness, 20.0) << name << ": too dark to see";
         EXPECT_LT(look.brightness, 200.0) << name << ": washed out";
     }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace
 {
@@ -1059,19 +1060,18 @@ void Sounds()
     SaveBytes(Chime({659.3, 830.6}, 0.08), s + "found_3.ogg");
     SaveBytes(Chime({392.0, 523.3, 659.3, 784.0}, 0.1), s + "HO.ogg");
     SaveBytes(Chime({880.0, 1174.7}, 0.06), s + "HINT.ogg");
-    SaveBytes(Tone(0.25, 900, 1400, 0.08, 0.1, 1), s + "ITEM_PICKUP.ogg");
-    SaveBytes(Tone(0.5, 500, 1200, 0.2, 0.3, 2), s + "ITEM_FLY.ogg");
-    SaveBytes(Tone(0.4, 300, 900, 0.15, 0.5, 3), s + "ZOOM_IN.ogg");
-    SaveBytes(Tone(0.4, 900, 300, 0.15, 0.5, 4), s + "ZOOM_OUT.ogg");
-    SaveBytes(Tone(0.3, 200, 160, 0.1, 0.6, 5), s + "PANEL.ogg");
-    SaveBytes(Tone(0.35, 2000, 1200, 0.08, 0.9, 6), s + "PAPER.ogg");
-    SaveBytes(Tone(0.5, 1800, 900, 0.12, 0.85, 7), s + "DIARY_OPEN.ogg");
-    SaveBytes(Tone(0.4, 900, 1600, 0.1, 0.85, 8), s + "DIARY_CLOSE.ogg");
-    SaveBytes(Tone(1.0, 3000, 2600, 0.4, 0.95, 9), s + "DIARY_ENTRY.ogg");
-    SaveBytes(Tone(0.3, 180, 120, 0.1, 0.7, 10), s + "put/default.ogg");
-    SaveBytes(Tone(0.4, 140, 90, 0.15, 0.4, 11), s + "MISSED.ogg");
-    SaveBytes(Tone(0.8, 120, 70, 0.3, 0.6, 12), s + "door.ogg");
-    SaveBytes(Tone(0.2, 1500, 1500, 0.04, 0.2, 13), s + "FLASHLIGHT.ogg");
+    // Sweeps: name, seconds, pitch from and to, decay, share of noise.
+    const std::tuple<const char*, double, double, double, double, double> sweeps[] = {
+        {"ITEM_PICKUP", 0.25, 900, 1400, 0.08, 0.1}, {"ITEM_FLY", 0.5, 500, 1200, 0.2, 0.3},
+        {"ZOOM_IN", 0.4, 300, 900, 0.15, 0.5},       {"ZOOM_OUT", 0.4, 900, 300, 0.15, 0.5},
+        {"PANEL", 0.3, 200, 160, 0.1, 0.6},          {"PAPER", 0.35, 2000, 1200, 0.08, 0.9},
+        {"DIARY_OPEN", 0.5, 1800, 900, 0.12, 0.85},  {"DIARY_CLOSE", 0.4, 900, 1600, 0.1, 0.85},
+        {"DIARY_ENTRY", 1.0, 3000, 2600, 0.4, 0.95}, {"put/default", 0.3, 180, 120, 0.1, 0.7},
+        {"MISSED", 0.4, 140, 90, 0.15, 0.4},         {"door", 0.8, 120, 70, 0.3, 0.6},
+        {"FLASHLIGHT", 0.2, 1500, 1500, 0.04, 0.2}};
+    unsigned seed = 1;
+    for (const auto& [name, seconds, from, to, decay, noise] : sweeps)
+        SaveBytes(Tone(seconds, from, to, decay, noise, seed++), s + name + ".ogg");
 }
 
 } // namespace

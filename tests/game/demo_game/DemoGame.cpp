@@ -25,6 +25,13 @@ std::string ProgramFolder()
     return std::string(TESK_TOOLS_DIR) + "/../program";
 }
 
+std::string InCase(std::string text, bool upper)
+{
+    for (char& c : text)
+        c = upper ? Tesk::SceneText::UpperAscii(c) : Tesk::SceneText::LowerAscii(c);
+    return text;
+}
+
 DemoGame::DemoGame() : mPrevious(std::filesystem::current_path().string())
 {
     std::filesystem::current_path(ProgramFolder());

@@ -15,6 +15,8 @@ namespace DemoGameTest
 
 // The program folder the build fills with the demo tree and main.pak.
 std::string ProgramFolder();
+// The text in upper or lower case (ASCII letters).
+std::string InCase(std::string text, bool upper);
 
 class Services : public Tesk::DirectorServices
 {

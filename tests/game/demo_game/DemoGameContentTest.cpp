@@ -25,13 +25,6 @@ namespace
 using DemoGameTest::DemoGame;
 using namespace Tesk;
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = SceneText::UpperAscii(c);
-    return text;
-}
-
 // Steps whose argument names an object of the record's screen.
 bool NamesObject(int kind)
 {
@@ -82,8 +75,8 @@ struct Checker
                 problems.push_back(what + " names no text");
             if (NamesItem(step.mKind) && game.player->FindRecord(step.mArgument.c_str(), nullptr) == nullptr)
                 problems.push_back(what + " names no item");
-            if (step.mKind == NAV && Upper(step.mArgument) != "PREV" &&
-                game.Screens().FindScreen(Upper(step.mArgument).c_str()) < 0)
+            if (step.mKind == NAV && DemoGameTest::InCase(step.mArgument, true) != "PREV" &&
+                game.Screens().FindScreen(DemoGameTest::InCase(step.mArgument, true).c_str()) < 0)
                 problems.push_back(what + " names no screen");
             if ((step.mKind == CLUE || step.mKind == STORY || step.mKind == INTRO) &&
                 !PictureOrClipExists(step))
@@ -115,7 +108,7 @@ TEST(DemoGameContent, EveryScreenOfTheListLoadsWithItsScript)
     for (std::size_t i = 0; i < names.size(); ++i)
     {
         const ScreenRecord& screen = game.Screens().mScreens[i];
-        EXPECT_EQ(screen.mName, Upper(names[i]));
+        EXPECT_EQ(screen.mName, DemoGameTest::InCase(names[i], true));
         EXPECT_FALSE(screen.mItems.empty()) << names[i] << ": its script gave no items";
         EXPECT_NE(game.player->FindRecord("INIT", &game.Screens().mScreens[i]), nullptr) << names[i];
     }
@@ -131,7 +124,7 @@ TEST(DemoGameContent, EveryStepIsAKeywordAndNamesWhatExists)
     std::set<std::string> globals;
     for (const auto& record : game.player->mItems)
     {
-        globals.insert(Upper(record->mName));
+        globals.insert(DemoGameTest::InCase(record->mName, true));
         checker.Check(record->mSteps, "main " + record->mName, false);
         for (const ScriptHandler& handler : record->mHandlers)
             checker.Check(handler.mSteps, "main " + record->mName + " " + handler.mName, false);
@@ -142,7 +135,7 @@ TEST(DemoGameContent, EveryStepIsAKeywordAndNamesWhatExists)
         for (const auto& record : screen.mItems)
         {
             const std::string where = screen.mName + " " + record->mName;
-            const bool item = globals.count(Upper(record->mName)) > 0;
+            const bool item = globals.count(DemoGameTest::InCase(record->mName, true)) > 0;
             if (record->mObject == nullptr && !item && record->mName != "INIT" && !record->mNavBack)
                 checker.problems.push_back(where + " has no object");
             checker.Check(record->mSteps, where, true);

@@ -22,13 +22,6 @@ namespace
 using DemoGameTest::DemoGame;
 using namespace Tesk;
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = SceneText::LowerAscii(c);
-    return text;
-}
-
 const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game";
 
 // The scene's origin as the game screen places it: centred across when it does not scroll,
@@ -128,7 +121,7 @@ TEST(DemoGameScreens, EveryLocationIsEnteredAndDrawn)
         DrawScene(screens, record, g, 1.0f);
         if (record.mOutdoor && screens.mEffects != nullptr)
             screens.mEffects->DrawRain(&g, 0, 1.0f, 1.0f, true);
-        WriteShot(image, Lower(name));
+        WriteShot(image, DemoGameTest::InCase(name, false));
         const Look look = LookAt(image);
         // The puzzle close-ups are drawn in plain colours by their fixtures.
         if (record.mName.rfind("PUZZLE_", 0) != 0)

@@ -324,6 +324,9 @@ void Items()
     Canvas key(92, 46);
     Key(key, 1);
     Frame(key, "desk_key");
+    Canvas shadow(96, 30);
+    shadow.Ellipse(48, 15, 46, 12, Glow({0, 0, 0, 150}, 48, 15, 46));
+    Frame(shadow, "desk_key_shadow");
 }
 
 // ---- the library ----

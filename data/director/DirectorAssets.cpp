@@ -1,0 +1,1105 @@
+// Draws the pictures and synthesises the sounds of the demo game itself: the locations (a manor's
+// hall, its desk, library, study and garden, and the puzzle gallery), their objects, the
+// inventory items, the bottom panel, the help arrow and bubble, the frames, the pencil, the clue
+// and suspect pictures, the game's small pictures and its sound effects.
+//
+//   director_assets TREE FRAMES   pictures the scenes are made of into FRAMES (beside the scene
+//                                 descriptions), the rest into TREE (Data/, Sounds/)
+//
+// One palette throughout: moonlit plum and indigo walls, dark oak, brass, candle amber.
+#include "Canvas.h"
+#include "ImageLib.h"
+#include "SoundTestFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+namespace
+{
+
+using namespace DirectorArt;
+
+bool gFailed = false;
+std::string gFrames;
+std::string gTree;
+
+const Rgba kPlumTop{46, 28, 58};
+const Rgba kPlumBottom{86, 52, 84};
+const Rgba kOak{104, 66, 38};
+const Rgba kDarkOak{58, 36, 22};
+const Rgba kBrass{206, 164, 84};
+const Rgba kAmber{255, 196, 104};
+const Rgba kNight{18, 24, 52};
+const Rgba kMoon{236, 232, 206};
+const Rgba kIvory{238, 226, 196};
+const Rgba kInk{30, 24, 40};
+
+void Save(const Canvas& canvas, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    auto* bits = new std::uint32_t[canvas.Pixels().size()];
+    std::copy(canvas.Pixels().begin(), canvas.Pixels().end(), bits);
+    Tesk::ImageLib::Image out(canvas.Width(), canvas.Height(), bits);
+    if (!Tesk::ImageLib::WritePNG(path, &out))
+    {
+        std::fprintf(stderr, "director_assets: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+void Frame(const Canvas& canvas, const std::string& name)
+{
+    Save(canvas, gFrames + "/" + name + ".png");
+}
+
+void SaveBytes(const std::string& bytes, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file)
+    {
+        std::fprintf(stderr, "director_assets: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+// ---- pieces shared by the locations ----
+
+void Wallpaper(Canvas& c, double top, double bottom)
+{
+    c.Rect(0, top, c.Width(), bottom - top, [&](double x, double y) {
+        Rgba base = Lerp(kPlumTop, kPlumBottom, (y - top) / (bottom - top));
+        // A damask of faint diamonds.
+        double u = std::fmod(x + 1000, 64) - 32;
+        double v = std::fmod(y + 1000, 80) - 40;
+        bool motif = std::abs(u) / 32 + std::abs(v) / 40 < 0.45 && std::abs(u) / 32 + std::abs(v) / 40 > 0.3;
+        return motif ? Shade(base, 1.18) : base;
+    });
+}
+
+void Wainscot(Canvas& c, double top, double bottom)
+{
+    c.Rect(0, top, c.Width(), bottom - top, Wood(kDarkOak, 1.7));
+    for (double x = 20; x < c.Width(); x += 160)
+    {
+        c.Rect(x, top + 18, 130, bottom - top - 36, Wood(kOak, x * 0.1));
+        c.Rect(x, top + 18, 130, 3, Solid(Shade(kOak, 1.4)));
+        c.Rect(x, bottom - 21, 130, 3, Solid(Shade(kDarkOak, 0.6)));
+    }
+    c.Rect(0, top - 6, c.Width(), 8, Vertical(Shade(kOak, 1.5), kDarkOak, top - 6, top + 2));
+}
+
+void Planks(Canvas& c, double top)
+{
+    double h = c.Height() - top;
+    c.Rect(0, top, c.Width(), h, [&](double x, double y) {
+        double depth = (y - top) / h;
+        // Boards converge on the middle of the far wall.
+        double board = (x - c.Width() / 2.0) / (0.3 + depth * 0.7) / 90;
+        double seam = std::abs(board - std::round(board));
+        Rgba wood = Wood(kOak, std::round(board))(x * 0.2, y);
+        wood = Shade(wood, 0.55 + depth * 0.45);
+        return seam < 0.04 ? Shade(wood, 0.5) : wood;
+    });
+    c.Rect(0, top, c.Width(), 10, Vertical({0, 0, 0, 120}, {0, 0, 0, 0}, top, top + 10));
+}
+
+void Vignette(Canvas& c, double strength)
+{
+    double cx = c.Width() / 2.0;
+    double cy = c.Height() / 2.0;
+    double r = std::hypot(cx, cy);
+    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
+        double t = std::hypot(x - cx, y - cy) / r;
+        return Rgba{0, 0, 0, 255 * strength * std::clamp((t - 0.55) / 0.45, 0.0, 1.0)};
+    });
+}
+
+// A pool of warm light from a candle or lamp.
+void WarmLight(Canvas& c, double x, double y, double r, double alpha)
+{
+    c.Ellipse(x, y, r, r, Glow({255, 200, 120, alpha}, x, y, r));
+}
+
+// An arched door in a stone frame; open shows the night beyond.
+void ArchedDoor(Canvas& c, double w, double h, bool open, const Rgba& wood)
+{
+    auto arch = [&](double inset) {
+        double r = (w - 2 * inset) / 2;
+        double cx = w / 2;
+        double spring = r + inset;
+        return [=](double x, double y) {
+            if (x < inset || x > w - inset || y > h - inset / 3)
+                return false;
+            if (y >= spring)
+                return true;
+            return std::hypot(x - cx, y - spring) <= r;
+        };
+    };
+    c.Fill(0, 0, w, h, arch(0), Vertical({128, 118, 112}, {84, 76, 74}, 0, h));
+    if (open)
+    {
+        c.Fill(0, 0, w, h, arch(14), [&](double x, double y) {
+            Rgba sky = Lerp(kNight, {64, 70, 110}, y / h);
+            if (y > h * 0.72)
+                sky = Lerp({26, 44, 30}, {14, 24, 16}, (y - h * 0.72) / (h * 0.28));
+            if (Noise(int(x), int(y), 7) > 0.996 && y < h * 0.6)
+                sky = kMoon;
+            return sky;
+        });
+        c.Fill(
+            0, 0, w, h, [&, a = arch(14)](double x, double y) { return a(x, y) && x < 30; },
+            Wood(Shade(wood, 0.7), 3));
+        return;
+    }
+    c.Fill(0, 0, w, h, arch(14), Wood(wood, w));
+    // Planks, iron bands and a ring handle.
+    for (double x = 14 + (w - 28) / 4; x < w - 20; x += (w - 28) / 4)
+        c.Rect(x - 1, 0, 2, h, Solid({0, 0, 0, 90}));
+    for (double y : {h * 0.35, h * 0.78})
+        c.Rect(14, y, w - 28, 10, Vertical({70, 70, 76}, {34, 34, 40}, y, y + 10));
+    c.Ring(w * 0.78, h * 0.56, 13, 13, 4, Sphere(kBrass, w * 0.78, h * 0.56, 13));
+    c.Ellipse(w * 0.78, h * 0.52, 5, 5, Sphere(kBrass, w * 0.78, h * 0.52, 5));
+}
+
+// ---- the hall and its desk ----
+
+void Hall()
+{
+    Canvas c(1280, 800);
+    Wallpaper(c, 0, 560);
+    Wainscot(c, 420, 560);
+    Planks(c, 560);
+    // A moonlit window high in the middle, its light falling on the floor.
+    c.RoundRect(600, 60, 180, 230, 18, Solid(Shade(kDarkOak, 0.8)));
+    c.Rect(612, 72, 156, 206, Vertical(kNight, {70, 80, 130}, 72, 278));
+    c.Ellipse(720, 120, 22, 22, Sphere(kMoon, 720, 120, 22));
+    c.Rect(687, 72, 6, 206, Solid(kDarkOak));
+    c.Rect(612, 170, 156, 6, Solid(kDarkOak));
+    c.Polygon({{612, 560}, {768, 560}, {900, 800}, {480, 800}}, Solid({200, 210, 255, 26}));
+    // A stair rail and a rug.
+    c.Ellipse(640, 690, 330, 70, [](double x, double y) {
+        double t = std::hypot((x - 640) / 330, (y - 690) / 70);
+        return t > 0.82 ? Rgba{176, 140, 70} : Lerp({120, 30, 40}, {70, 16, 26}, t);
+    });
+    // Sconces with candle glow by the doors.
+    for (double x : {335.0, 988.0})
+    {
+        WarmLight(c, x, 250, 120, 110);
+        c.Rect(x - 4, 250, 8, 40, Solid(kBrass));
+        c.Rect(x - 5, 222, 10, 30, Vertical(kIvory, Shade(kIvory, 0.7), 222, 252));
+        c.Ellipse(x, 214, 5, 9, Glow(kAmber, x, 214, 10));
+    }
+    Vignette(c, 0.7);
+    Frame(c, "hall_bg");
+
+    Canvas library(210, 340);
+    ArchedDoor(library, 210, 340, false, kOak);
+    Frame(library, "hall_library_door");
+    Canvas gallery(180, 320);
+    ArchedDoor(gallery, 180, 320, true, kDarkOak);
+    // Red velvet curtains drawn aside.
+    gallery.Polygon({{14, 20}, {70, 20}, {30, 320}, {14, 320}},
+                    Horizontal({150, 30, 40}, {90, 16, 26}, 14, 70));
+    gallery.Polygon({{166, 20}, {110, 20}, {150, 320}, {166, 320}},
+                    Horizontal({90, 16, 26}, {150, 30, 40}, 110, 166));
+    gallery.Rect(60, 140, 60, 40, Solid(Shade(kBrass, 0.9)));
+    gallery.Rect(64, 144, 52, 32, Vertical({60, 40, 30}, {40, 26, 20}, 144, 176));
+    for (int i = 0; i < 3; ++i)
+        gallery.Rect(70 + i * 16, 150, 10, 20, Solid(kAmber));
+    Frame(gallery, "hall_gallery_door");
+
+    // The writing desk: a top in perspective, drawers with brass pulls, turned legs.
+    Canvas desk(320, 200);
+    desk.Polygon({{20, 40}, {300, 40}, {316, 70}, {4, 70}}, Wood(Shade(kOak, 1.15), 5));
+    desk.Rect(10, 70, 300, 70, Wood(kOak, 9));
+    for (int i = 0; i < 3; ++i)
+    {
+        desk.Rect(22 + i * 96, 80, 84, 50, Wood(Shade(kOak, 0.85), i));
+        desk.Ellipse(64 + i * 96, 105, 7, 5, Sphere(kBrass, 64 + i * 96, 105, 7));
+    }
+    for (double x : {20.0, 290.0})
+        desk.RoundRect(x, 140, 14, 60, 5, Horizontal(kDarkOak, kOak, x, x + 14));
+    desk.Rect(60, 24, 50, 16, Vertical(kIvory, Shade(kIvory, 0.8), 24, 40));
+    desk.Ellipse(230, 30, 16, 12, Sphere({40, 40, 60}, 230, 30, 16));
+    Frame(desk, "hall_desk");
+
+    for (bool open : {false, true})
+    {
+        Canvas door(230, 350);
+        door.Rect(0, 0, 230, 350, Wood(kDarkOak, 2));
+        if (open)
+            door.Rect(14, 14, 202, 336, [](double x, double y) {
+                Rgba sky = Lerp(kNight, {60, 70, 120}, y / 250);
+                if (y > 250)
+                    sky = Lerp({30, 50, 34}, {12, 20, 14}, (y - 250) / 100);
+                return Noise(int(x), int(y), 3) > 0.995 && y < 200 ? kMoon : sky;
+            });
+        for (int leaf = 0; leaf < 2; ++leaf)
+        {
+            double x0 = open ? (leaf == 0 ? 0 : 200) : 14 + leaf * 101;
+            double w = open ? 30 : 101;
+            door.Rect(x0, 14, w, 336, Wood(Shade(kOak, 0.9), leaf));
+            if (open)
+                continue;
+            // Glass panes glowing with moonlight.
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 2; ++col)
+                    door.Rect(
+                        x0 + 10 + col * 42, 28 + row * 66, 36, 58,
+                        Vertical({120, 140, 200, 220}, {50, 60, 110, 220}, 28 + row * 66, 86 + row * 66));
+            door.Ellipse(leaf == 0 ? 108 : 122, 200, 6, 6, Sphere(kBrass, leaf == 0 ? 108 : 122, 200, 6));
+        }
+        Frame(door, open ? "hall_garden_door_open" : "hall_garden_door");
+    }
+
+    // The portrait of the lady of the house.
+    Canvas portrait(150, 190);
+    portrait.RoundRect(0, 0, 150, 190, 8, Sphere(kBrass, 40, 40, 200));
+    portrait.Rect(14, 14, 122, 162, Vertical({60, 70, 60}, {24, 30, 26}, 14, 176));
+    portrait.Ellipse(75, 150, 50, 40, Vertical({60, 20, 50}, {30, 10, 26}, 110, 190));
+    portrait.Ellipse(75, 82, 24, 30, Sphere({230, 196, 170}, 75, 82, 24));
+    portrait.Ellipse(75, 62, 30, 20, Vertical({80, 50, 30}, {50, 30, 20}, 42, 82));
+    Frame(portrait, "hall_portrait");
+}
+
+void Desk()
+{
+    Canvas c(760, 500);
+    c.Rect(0, 0, 760, 500, Wood(kOak, 4));
+    c.RoundRect(40, 40, 680, 420, 10, [](double x, double y) {
+        double t = std::hypot(x - 380, y - 250) / 420;
+        return Lerp({40, 96, 60}, {16, 44, 28}, t);
+    });
+    c.Rect(40, 40, 680, 4, Solid({220, 190, 110, 160}));
+    WarmLight(c, 640, 90, 260, 90);
+    // An inkwell and a candle in the corners.
+    c.Ellipse(120, 110, 36, 26, Sphere({30, 30, 50}, 120, 110, 36));
+    c.Rect(628, 60, 24, 70, Vertical(kIvory, Shade(kIvory, 0.7), 60, 130));
+    c.Ellipse(640, 130, 34, 10, Sphere(kBrass, 640, 130, 34));
+    c.Ellipse(640, 50, 6, 12, Glow(kAmber, 640, 50, 14));
+    Frame(c, "desk_bg");
+
+    Canvas letter(220, 150);
+    letter.Polygon({{10, 20}, {200, 6}, {212, 136}, {18, 146}}, Vertical(kIvory, {214, 200, 168}, 6, 146));
+    for (int line = 0; line < 6; ++line)
+        letter.Line({34, 40.0 + line * 16}, {150.0 + (line % 3) * 14, 36.0 + line * 16}, 2,
+                    Solid({60, 50, 70, 200}));
+    letter.Ellipse(170, 118, 16, 16, Sphere({170, 30, 30}, 170, 118, 16));
+    Frame(letter, "desk_letter");
+}
+
+// The key and the lens, as lying in the scene and as inventory pictures.
+void Key(Canvas& c, double s)
+{
+    Paint brass = Sphere(kBrass, 20 * s, 20 * s, 40 * s);
+    c.Ring(22 * s, 22 * s, 18 * s, 18 * s, 7 * s, brass);
+    c.Rect(38 * s, 18 * s, 50 * s, 8 * s, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.6), 18 * s, 26 * s));
+    c.Rect(70 * s, 26 * s, 6 * s, 10 * s, Solid(Shade(kBrass, 0.8)));
+    c.Rect(80 * s, 26 * s, 6 * s, 14 * s, Solid(Shade(kBrass, 0.8)));
+}
+
+void Lens(Canvas& c, double s)
+{
+    c.Line({50 * s, 50 * s}, {86 * s, 86 * s}, 12 * s, Horizontal(kDarkOak, kOak, 50 * s, 86 * s));
+    c.Ring(34 * s, 34 * s, 30 * s, 30 * s, 6 * s, Sphere(kBrass, 30 * s, 30 * s, 34 * s));
+    c.Ellipse(34 * s, 34 * s, 24 * s, 24 * s, Glow({200, 230, 255, 200}, 26 * s, 26 * s, 40 * s));
+}
+
+void Items()
+{
+    for (double s : {0.7, 1.4})
+    {
+        const std::string prefix = s > 1 ? "items_big_" : "items_";
+        Canvas key(int(92 * s), int(46 * s));
+        Key(key, s);
+        Frame(key, prefix + "key");
+        Canvas lens(int(92 * s), int(92 * s));
+        Lens(lens, s);
+        Frame(lens, prefix + "lens");
+    }
+    Canvas key(92, 46);
+    Key(key, 1);
+    Frame(key, "desk_key");
+    Canvas shadow(96, 30);
+    shadow.Ellipse(48, 15, 46, 12, Glow({0, 0, 0, 150}, 48, 15, 46));
+    Frame(shadow, "desk_key_shadow");
+}
+
+// ---- the library ----
+
+void Bookshelf(Canvas& c, double x0, double y0, double w, double h, unsigned seed)
+{
+    c.Rect(x0, y0, w, h, Wood(kDarkOak, seed));
+    const Rgba spines[] = {{120, 30, 40},  {40, 70, 50}, {40, 50, 100},
+                           {140, 110, 60}, {80, 40, 80}, {150, 70, 40}};
+    for (double shelf = y0 + 20; shelf + 90 < y0 + h; shelf += 100)
+    {
+        c.Rect(x0 + 8, shelf, w - 16, 90, Solid({24, 16, 12}));
+        double x = x0 + 12;
+        int i = 0;
+        while (x < x0 + w - 26)
+        {
+            double bw = 10 + Noise(int(x), int(shelf), seed) * 14;
+            double bh = 60 + Noise(int(shelf), int(x), seed) * 26;
+            Rgba spine = spines[(i++ + seed) % 6];
+            c.Rect(x, shelf + 90 - bh, bw, bh, Horizontal(Shade(spine, 1.3), Shade(spine, 0.6), x, x + bw));
+            c.Rect(x, shelf + 90 - bh + 10, bw, 3, Solid({220, 190, 110, 180}));
+            x += bw + 1;
+        }
+        c.Rect(x0 + 4, shelf + 90, w - 8, 10, Vertical(Shade(kOak, 1.3), kDarkOak, shelf + 90, shelf + 100));
+    }
+}
+
+void Library()
+{
+    Canvas c(1280, 800);
+    Wallpaper(c, 0, 600);
+    Planks(c, 600);
+    Bookshelf(c, 170, 60, 250, 540, 1);
+    Bookshelf(c, 860, 60, 250, 540, 4);
+    // The fireplace in the middle: stone surround, dark hearth, mantel with a clock.
+    c.Rect(460, 250, 360, 360, Vertical({150, 140, 130}, {100, 92, 88}, 250, 610));
+    for (double y = 262; y < 600; y += 28)
+        c.Rect(460, y, 360, 2, Solid({80, 74, 70, 140}));
+    c.Rect(510, 350, 260, 260, Vertical({20, 10, 8}, {40, 20, 12}, 350, 610));
+    c.RoundRect(510, 330, 260, 50, 24, Solid({20, 10, 8}));
+    c.Rect(440, 236, 400, 24, Wood(Shade(kOak, 1.2), 8));
+    c.Ellipse(640, 200, 34, 34, Sphere(kBrass, 640, 200, 34));
+    c.Ellipse(640, 200, 26, 26, Solid(kIvory));
+    c.Line({640, 200}, {640, 182}, 3, Solid(kInk));
+    c.Line({640, 200}, {654, 206}, 3, Solid(kInk));
+    // Logs and the glow of the fire on the floor.
+    c.RoundRect(540, 570, 200, 22, 10, Wood(kDarkOak, 2));
+    c.RoundRect(560, 556, 160, 20, 10, Wood(kOak, 6));
+    WarmLight(c, 640, 600, 380, 120);
+    // A reading table.
+    c.Rect(290, 700, 20, 90, Horizontal(kDarkOak, kOak, 290, 310));
+    c.Ellipse(300, 700, 150, 30, Wood(Shade(kOak, 1.1), 3));
+    Vignette(c, 0.65);
+    Frame(c, "library_bg");
+
+    Canvas doorway(150, 420);
+    doorway.Rect(0, 0, 150, 420, Vertical({20, 14, 20}, {40, 28, 30}, 0, 420));
+    doorway.Rect(0, 0, 14, 420, Wood(kOak, 1));
+    doorway.Rect(136, 0, 14, 420, Wood(kOak, 2));
+    doorway.Rect(0, 0, 150, 14, Wood(kOak, 3));
+    WarmLight(doorway, 75, 380, 120, 60);
+    Frame(doorway, "library_to_hall");
+
+    Canvas study(170, 300);
+    ArchedDoor(study, 170, 300, false, {120, 40, 40});
+    Frame(study, "library_study_door");
+
+    Canvas book(110, 70);
+    book.Polygon({{6, 40}, {60, 24}, {104, 36}, {50, 56}}, Solid({120, 20, 30}));
+    book.Polygon({{6, 40}, {50, 56}, {50, 66}, {6, 50}}, Vertical({230, 220, 190}, {180, 170, 140}, 40, 66));
+    book.Polygon({{50, 56}, {104, 36}, {104, 46}, {50, 66}}, Solid({90, 14, 20}));
+    book.Line({30, 38}, {80, 30}, 2, Solid(kBrass));
+    Frame(book, "library_red_book");
+
+    Canvas lamp(80, 120);
+    lamp.Polygon({{10, 50}, {70, 50}, {56, 10}, {24, 10}}, Vertical({250, 220, 150}, {200, 150, 80}, 10, 50));
+    lamp.Rect(36, 50, 8, 60, Solid(kBrass));
+    lamp.Ellipse(40, 112, 22, 7, Sphere(kBrass, 40, 112, 22));
+    Frame(lamp, "library_lamp");
+
+    Canvas glow(420, 320);
+    glow.Ellipse(210, 200, 210, 160, Glow({255, 170, 80, 150}, 210, 200, 210));
+    Frame(glow, "library_glow");
+}
+
+// A fire of three tongues in eight frames that flicker when played in turn: a white-yellow core
+// to a red, clear edge, each tongue swaying and stretching with its own phase.
+void Fire(const std::string& name, int w, int h)
+{
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        Canvas c(w, h);
+        const double phase = frame * M_PI / 4;
+        for (int tongue = 0; tongue < 3; ++tongue)
+        {
+            const double cx = w * (0.3 + 0.2 * tongue);
+            const double tw = w * (tongue == 1 ? 0.5 : 0.36);
+            const double tall =
+                h * (tongue == 1 ? 1.0 : 0.72) * (0.86 + 0.14 * std::sin(phase + tongue * 2.1));
+            const double top = h - tall;
+            auto axis = [=](double y) {
+                return cx + std::sin((y - top) * 0.06 + phase + tongue) * tw * 0.12 * (1 - (y - top) / tall);
+            };
+            auto half = [=](double y) {
+                double t = (y - top) / tall;
+                return tw / 2 * std::sin(std::clamp(t * 1.15, 0.0, 1.0) * M_PI * 0.55);
+            };
+            c.Fill(
+                cx - tw, top, cx + tw, h,
+                [=](double x, double y) { return y >= top && std::abs(x - axis(y)) <= half(y); },
+                [=](double x, double y) {
+                    double d =
+                        std::abs(x - axis(y)) / std::max(1.0, half(y)) * 0.6 + (1 - (y - top) / tall) * 0.7;
+                    return d < 0.4 ? Lerp({255, 252, 220}, {255, 214, 96}, d / 0.4)
+                                   : Lerp({255, 170, 50, 245}, {190, 40, 16, 40}, (d - 0.4) / 0.9);
+                });
+        }
+        Frame(c, name + "_" + std::to_string(frame + 1));
+    }
+}
+
+// ---- the study: a cluttered room for the hidden-object search ----
+
+void Study()
+{
+    Canvas c(1280, 800);
+    Wallpaper(c, 0, 520);
+    Wainscot(c, 400, 520);
+    Planks(c, 520);
+    Bookshelf(c, 60, 40, 260, 360, 7);
+    // A round window, a big table and a chest.
+    c.Ellipse(760, 170, 110, 110, Solid(kDarkOak));
+    c.Ellipse(760, 170, 96, 96, Vertical(kNight, {80, 90, 140}, 74, 266));
+    c.Rect(757, 74, 6, 192, Solid(kDarkOak));
+    c.Rect(664, 167, 192, 6, Solid(kDarkOak));
+    c.Polygon({{380, 520}, {1100, 520}, {1160, 580}, {330, 580}}, Wood(Shade(kOak, 1.15), 11));
+    c.Rect(330, 580, 830, 30, Wood(kOak, 12));
+    c.Rect(360, 610, 24, 120, Solid(kDarkOak));
+    c.Rect(1110, 610, 24, 120, Solid(kDarkOak));
+    c.RoundRect(60, 560, 240, 150, 14, Wood({110, 60, 34}, 13));
+    c.Rect(60, 600, 240, 10, Solid(Shade(kBrass, 0.8)));
+    c.Rect(1000, 120, 220, 270, Wood(kDarkOak, 14));
+    // A landscape in the frame: evening sky, hills and a lake.
+    c.Rect(1016, 136, 188, 238, Vertical({90, 110, 150}, {230, 170, 120}, 136, 300));
+    c.Polygon({{1016, 290}, {1080, 240}, {1140, 270}, {1204, 230}, {1204, 374}, {1016, 374}},
+              Vertical({60, 90, 60}, {30, 50, 34}, 230, 374));
+    c.Ellipse(1110, 340, 60, 14, Vertical({120, 140, 180}, {80, 100, 140}, 326, 354));
+    WarmLight(c, 900, 480, 300, 90);
+    Vignette(c, 0.55);
+    Frame(c, "study_bg");
+
+    Canvas candle(40, 110);
+    candle.Rect(12, 20, 16, 80, Vertical(kIvory, Shade(kIvory, 0.7), 20, 100));
+    candle.Ellipse(20, 100, 18, 7, Sphere(kBrass, 20, 100, 18));
+    candle.Ellipse(20, 12, 5, 10, Glow(kAmber, 20, 12, 12));
+    Frame(candle, "study_candle");
+    Canvas inkwell(60, 50);
+    inkwell.Ellipse(30, 32, 26, 16, Sphere({30, 40, 80}, 30, 32, 26));
+    inkwell.Rect(22, 6, 16, 16, Vertical({60, 70, 110}, {20, 24, 50}, 6, 22));
+    Frame(inkwell, "study_inkwell");
+    Canvas quill(30, 120);
+    quill.Polygon({{15, 0}, {28, 40}, {18, 100}, {12, 100}, {2, 40}},
+                  Horizontal({240, 240, 250}, {180, 180, 200}, 2, 28));
+    quill.Line({15, 30}, {15, 118}, 2, Solid({120, 110, 100}));
+    Frame(quill, "study_quill");
+    Canvas clock(70, 90);
+    clock.RoundRect(4, 4, 62, 82, 26, Wood(kOak, 5));
+    clock.Ellipse(35, 38, 22, 22, Solid(kIvory));
+    clock.Line({35, 38}, {35, 22}, 2, Solid(kInk));
+    clock.Line({35, 38}, {46, 42}, 2, Solid(kInk));
+    Frame(clock, "study_clock");
+    Canvas teacup(70, 50);
+    teacup.Ellipse(35, 44, 32, 6, Sphere({220, 220, 235}, 35, 44, 32));
+    teacup.Polygon({{10, 10}, {56, 10}, {48, 40}, {18, 40}},
+                   Horizontal({250, 250, 255}, {170, 170, 200}, 10, 56));
+    teacup.Ring(60, 22, 10, 10, 4, Solid({200, 200, 220}));
+    teacup.Rect(12, 18, 42, 3, Solid({60, 90, 170}));
+    Frame(teacup, "study_teacup");
+    Canvas globe(80, 100);
+    globe.Ellipse(40, 40, 34, 34, Sphere({60, 110, 170}, 40, 40, 34));
+    globe.Ellipse(30, 30, 12, 16, Solid({90, 150, 80, 220}));
+    globe.Ellipse(54, 52, 10, 8, Solid({90, 150, 80, 220}));
+    globe.Rect(36, 74, 8, 16, Solid(kBrass));
+    globe.Ellipse(40, 92, 24, 7, Sphere(kBrass, 40, 92, 24));
+    Frame(globe, "study_globe");
+    Canvas coin(34, 34);
+    coin.Ellipse(17, 17, 15, 15, Sphere({230, 190, 70}, 17, 17, 15));
+    coin.Ring(17, 17, 11, 11, 2, Solid({170, 130, 40}));
+    Frame(coin, "study_coin");
+    Canvas ring(40, 40);
+    ring.Ring(20, 24, 14, 12, 4, Sphere({240, 200, 90}, 20, 24, 14));
+    ring.Ellipse(20, 10, 7, 7, Sphere({80, 200, 220}, 20, 10, 7));
+    Frame(ring, "study_ring");
+    Canvas bottle(40, 100);
+    bottle.RoundRect(4, 36, 32, 62, 8, Horizontal({60, 140, 80, 230}, {20, 60, 30, 230}, 4, 36));
+    bottle.Rect(14, 8, 12, 30, Horizontal({60, 140, 80, 230}, {20, 60, 30, 230}, 14, 26));
+    bottle.Rect(13, 2, 14, 8, Solid({140, 100, 60}));
+    bottle.Rect(8, 56, 24, 20, Solid(kIvory));
+    Frame(bottle, "study_bottle");
+    Canvas hourglass(50, 90);
+    hourglass.Rect(4, 2, 42, 8, Wood(kOak, 1));
+    hourglass.Rect(4, 80, 42, 8, Wood(kOak, 1));
+    hourglass.Polygon({{10, 10}, {40, 10}, {27, 45}, {40, 80}, {10, 80}, {23, 45}},
+                      Solid({200, 220, 240, 140}));
+    hourglass.Polygon({{16, 62}, {34, 62}, {40, 80}, {10, 80}}, Solid({220, 190, 120}));
+    Frame(hourglass, "study_hourglass");
+    Canvas apple(50, 56);
+    apple.Ellipse(25, 32, 22, 21, Sphere({200, 40, 40}, 25, 32, 22));
+    apple.Line({25, 12}, {28, 2}, 3, Solid({80, 50, 20}));
+    apple.Ellipse(34, 8, 8, 4, Solid({60, 140, 50}));
+    Frame(apple, "study_apple");
+    Canvas bell(56, 64);
+    bell.Polygon({{28, 4}, {44, 16}, {48, 50}, {54, 56}, {2, 56}, {8, 50}, {12, 16}},
+                 Sphere(kBrass, 20, 20, 50));
+    bell.Ellipse(28, 58, 6, 6, Sphere(kBrass, 28, 58, 6));
+    Frame(bell, "study_bell");
+    Canvas scissors(80, 44);
+    scissors.Ring(14, 14, 11, 11, 4, Solid({60, 60, 70}));
+    scissors.Ring(14, 32, 11, 11, 4, Solid({60, 60, 70}));
+    scissors.Polygon({{22, 18}, {78, 24}, {22, 24}}, Vertical({220, 220, 230}, {140, 140, 150}, 18, 24));
+    scissors.Polygon({{22, 28}, {78, 22}, {22, 22}}, Vertical({140, 140, 150}, {220, 220, 230}, 22, 28));
+    Frame(scissors, "study_scissors");
+    Canvas lens(92, 92);
+    Lens(lens, 0.8);
+    Frame(lens, "study_lens");
+
+    // The music box whose crank is missing: the box, the crank lying elsewhere, the spot it fits.
+    Canvas box(130, 90);
+    box.Rect(6, 30, 118, 56, Wood({120, 60, 40}, 2));
+    box.Polygon({{6, 30}, {124, 30}, {110, 8}, {20, 8}}, Wood(Shade({120, 60, 40}, 1.2), 3));
+    box.Rect(6, 52, 118, 4, Solid(kBrass));
+    Frame(box, "study_music_box");
+    Canvas crank(60, 40);
+    crank.Line({8, 30}, {40, 12}, 6, Solid(Shade(kBrass, 0.9)));
+    crank.Line({40, 12}, {52, 22}, 6, Solid(Shade(kBrass, 0.9)));
+    crank.Ellipse(52, 24, 7, 7, Sphere({60, 30, 20}, 52, 24, 7));
+    Frame(crank, "study_crank");
+    Canvas spot(30, 30);
+    spot.Ellipse(15, 15, 9, 9, Sphere({40, 40, 40}, 15, 15, 9));
+    Frame(spot, "study_crank_target");
+}
+
+// ---- the garden: rain, fog, a fountain, fireflies and a torch ----
+
+void Garden()
+{
+    Canvas c(1280, 800);
+    c.Rect(0, 0, 1280, 800, Vertical({10, 14, 36}, {50, 56, 96}, 0, 520));
+    for (int i = 0; i < 160; ++i)
+    {
+        double x = Noise(i, 1, 5) * 1280;
+        double y = Noise(i, 2, 5) * 360;
+        c.Ellipse(x, y, 1.2, 1.2, Solid({255, 255, 240, 120 + Noise(i, 3, 5) * 120}));
+    }
+    c.Ellipse(1040, 120, 46, 46, Sphere(kMoon, 1040, 120, 46));
+    c.Ellipse(1040, 120, 140, 140, Glow({200, 210, 255, 60}, 1040, 120, 140));
+    // The manor behind, hills, a hedge maze edge and a gravel path.
+    c.Rect(40, 160, 420, 340, Vertical({30, 30, 44}, {20, 20, 30}, 160, 500));
+    c.Polygon({{20, 170}, {250, 60}, {480, 170}}, Solid({26, 24, 36}));
+    for (int i = 0; i < 4; ++i)
+        c.Rect(90 + i * 96, 260, 40, 60, Vertical(kAmber, {200, 120, 60}, 260, 320));
+    c.Polygon({{0, 520}, {300, 430}, {640, 470}, {980, 420}, {1280, 500}, {1280, 560}, {0, 560}},
+              Solid({22, 36, 30}));
+    c.Rect(0, 520, 1280, 280, Vertical({28, 54, 36}, {12, 26, 16}, 520, 800));
+    c.Polygon({{560, 520}, {720, 520}, {1000, 800}, {280, 800}}, [](double x, double y) {
+        return Shade({120, 112, 100}, 0.5 + Noise(int(x), int(y), 9) * 0.3 + (y - 520) / 560);
+    });
+    for (double x = 0; x < 1280; x += 50)
+        if (x < 480 || x > 820)
+            c.Ellipse(x + 25, 540, 40, 46, Sphere({30, 70, 40}, x + 25, 540, 40));
+    Vignette(c, 0.6);
+    Frame(c, "garden_bg");
+
+    // The fountain: a stone basin on a plinth, the water drawn by an effect over it.
+    Canvas fountain(300, 220);
+    fountain.Ellipse(150, 150, 146, 50, Sphere({150, 150, 160}, 150, 140, 150));
+    fountain.Ellipse(150, 140, 128, 38, Vertical({40, 70, 110}, {20, 40, 70}, 100, 180));
+    fountain.Rect(136, 30, 28, 110, Horizontal({170, 170, 180}, {100, 100, 110}, 136, 164));
+    fountain.Ellipse(150, 34, 44, 14, Sphere({160, 160, 170}, 150, 30, 44));
+    Frame(fountain, "garden_fountain");
+    Canvas water(250, 70);
+    water.Ellipse(125, 35, 122, 32, [](double x, double y) {
+        return Rgba{90, 140, 200, 90 + 60 * (std::sin(x * 0.12 + y * 0.3) * 0.5 + 0.5)};
+    });
+    Frame(water, "garden_water");
+
+    Canvas gate(260, 380);
+    for (double x = 10; x < 260; x += 28)
+    {
+        gate.Rect(x, 40, 8, 340, Horizontal({70, 70, 80}, {20, 20, 26}, x, x + 8));
+        gate.Polygon({{x - 4, 44}, {x + 4, 20}, {x + 12, 44}}, Solid({60, 60, 70}));
+    }
+    gate.Rect(0, 120, 260, 10, Solid({40, 40, 48}));
+    gate.Rect(0, 300, 260, 10, Solid({40, 40, 48}));
+    gate.Ring(130, 125, 40, 40, 6, Solid({50, 50, 60}));
+    Frame(gate, "garden_gate");
+
+    Canvas torch(60, 200);
+    torch.Rect(24, 60, 12, 140, Wood(kDarkOak, 1));
+    torch.Polygon({{12, 40}, {48, 40}, {40, 70}, {20, 70}}, Solid({60, 60, 66}));
+    WarmLight(torch, 30, 30, 30, 160);
+    Frame(torch, "garden_torch");
+
+    Canvas footprint(120, 80);
+    for (int i = 0; i < 2; ++i)
+    {
+        const double x = 30 + i * 56;
+        const double y = 46 - i * 12;
+        const Rgba mud{46, 34, 22, 190};
+        footprint.Polygon(
+            {{x - 10, y - 24}, {x + 2, y - 32}, {x + 11, y - 22}, {x + 9, y - 4}, {x - 9, y - 4}},
+            Solid(mud));
+        footprint.RoundRect(x - 8, y + 2, 16, 16, 5, Solid(mud));
+        for (int nail = 0; nail < 4; ++nail)
+            footprint.Ellipse(x - 5 + nail % 2 * 10, y - 22 + nail / 2 * 10, 1.6, 1.6,
+                              Solid({150, 130, 100, 220}));
+    }
+    Frame(footprint, "garden_footprint");
+
+    Canvas toHall(170, 160);
+    toHall.Polygon({{0, 160}, {20, 0}, {150, 0}, {170, 160}}, Vertical({60, 56, 50}, {40, 36, 32}, 0, 160));
+    toHall.Rect(40, 20, 90, 140, Vertical(kAmber, {160, 100, 50}, 20, 160));
+    Frame(toHall, "garden_to_hall");
+
+    Canvas fog(512, 160);
+    fog.Ellipse(256, 80, 250, 76, Glow({200, 210, 230, 120}, 256, 80, 250));
+    Frame(fog, "garden_fog");
+    Canvas moth(14, 10);
+    moth.Ellipse(4, 5, 4, 4, Solid({200, 190, 170, 230}));
+    moth.Ellipse(10, 5, 4, 4, Solid({200, 190, 170, 230}));
+    moth.Rect(6, 3, 2, 5, Solid({90, 80, 70}));
+    Frame(moth, "library_moth");
+    Canvas firefly(16, 16);
+    firefly.Ellipse(8, 8, 8, 8, Glow({220, 255, 140, 255}, 8, 8, 8));
+    Frame(firefly, "garden_firefly");
+}
+
+// ---- the gallery of puzzle doors ----
+
+void Gallery()
+{
+    Canvas c(1280, 800);
+    c.Rect(0, 0, 1280, 800, Vertical({40, 30, 50}, {24, 18, 30}, 0, 800));
+    for (double x = 0; x < 1280; x += 182)
+        c.Rect(x, 0, 10, 800, Horizontal({70, 56, 80}, {30, 24, 36}, x, x + 10));
+    c.Rect(0, 0, 1280, 36, Wood(kDarkOak, 2));
+    c.Rect(0, 36, 1280, 4, Solid(kBrass));
+    Vignette(c, 0.5);
+    Frame(c, "gallery_bg");
+    // Seven doors, one gem colour per column, so neighbouring puzzles are told apart.
+    const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
+                         {210, 160, 255}, {255, 230, 120}, {130, 255, 220}};
+    for (int k = 0; k < 7; ++k)
+    {
+        Canvas door(104, 92);
+        door.RoundRect(0, 0, 104, 92, 10, Sphere(kBrass, 34, 26, 120));
+        door.RoundRect(7, 7, 90, 78, 8, Vertical({60, 40, 80}, {30, 20, 44}, 7, 85));
+        door.Ellipse(52, 46, 30, 30, Glow({gems[k].r, gems[k].g, gems[k].b, 120}, 52, 46, 30));
+        door.Polygon({{52, 28}, {66, 46}, {52, 64}, {38, 46}}, Sphere(gems[k], 48, 40, 20));
+        Frame(door, "gallery_door_" + std::to_string(k + 1));
+    }
+    Canvas back(160, 60);
+    back.RoundRect(0, 0, 160, 60, 12, Vertical({110, 80, 50}, {60, 40, 24}, 0, 60));
+    back.Polygon({{20, 30}, {50, 12}, {50, 48}}, Solid(kIvory));
+    Frame(back, "gallery_back");
+}
+
+// The credits panel shown over the garden after the ending.
+void Credits()
+{
+    Canvas c(760, 500);
+    c.RoundRect(0, 0, 760, 500, 20, Sphere(kBrass, 200, 80, 900));
+    c.RoundRect(12, 12, 736, 476, 14, Vertical({50, 30, 62}, {20, 12, 28}, 12, 488));
+    c.Ellipse(380, 70, 30, 30, Sphere(kMoon, 380, 70, 30));
+    c.Ellipse(380, 70, 90, 90, Glow({220, 220, 255, 50}, 380, 70, 90));
+    for (double x : {120.0, 640.0})
+        c.Line({x - 60, 130}, {x + 60, 130}, 2, Solid({206, 164, 84, 160}));
+    Frame(c, "credits_bg");
+}
+
+// ---- the game's frame: panel, help bubble, frames, pencil, small pictures ----
+
+void Button(const std::string& name, int w, int h, const Rgba& base)
+{
+    Canvas c(w, h);
+    c.RoundRect(0, 0, w, h, h / 2.5, Sphere(kBrass, w * 0.3, 0, w));
+    c.RoundRect(3, 3, w - 6, h - 6, h / 2.5 - 3, Vertical(Shade(base, 1.3), Shade(base, 0.7), 3, h - 3));
+    Frame(c, name);
+}
+
+void Panel()
+{
+    Canvas panel(1280, 130);
+    panel.Polygon(
+        {{0, 130}, {0, 40}, {120, 30}, {540, 24}, {640, 6}, {740, 24}, {1160, 30}, {1280, 40}, {1280, 130}},
+        [](double x, double y) { return Shade(Wood(kDarkOak, 4)(x, y), 0.9 + 0.3 * (1 - y / 130)); });
+    panel.Rect(0, 40, 1280, 3, Solid({220, 180, 100, 200}));
+    panel.RoundRect(160, 54, 960, 70, 14, Vertical({20, 14, 24, 220}, {40, 30, 44, 220}, 54, 124));
+    Frame(panel, "panel");
+    Canvas slot(72, 64);
+    slot.RoundRect(0, 0, 72, 64, 10, Solid({255, 230, 180, 90}));
+    slot.RoundRect(3, 3, 66, 58, 8, Solid({10, 8, 14, 200}));
+    Frame(slot, "panel_slot");
+    for (int side = 0; side < 2; ++side)
+        for (int lit = 0; lit < 2; ++lit)
+        {
+            Canvas arrow(40, 56);
+            std::vector<Pt> shape = side == 0 ? std::vector<Pt>{{36, 4}, {36, 52}, {4, 28}}
+                                              : std::vector<Pt>{{4, 4}, {4, 52}, {36, 28}};
+            arrow.Polygon(shape, Sphere(lit ? kAmber : kBrass, 20, 20, 36));
+            Frame(arrow, std::string("panel_arrow_") + (side == 0 ? "left" : "right") + (lit ? "_lit" : ""));
+        }
+    const std::pair<const char*, Rgba> looks[] = {
+        {"", {70, 40, 60}}, {"_lit", {120, 70, 100}}, {"_down", {40, 24, 36}}};
+    for (const auto& [suffix, colour] : looks)
+    {
+        Button(std::string("panel_menu") + suffix, 120, 44, colour);
+        Button(std::string("panel_hint") + suffix, 100, 44, colour);
+        Button(std::string("panel_guide") + suffix, 90, 30, colour);
+        Button(std::string("panel_ok") + suffix, 140, 48, colour);
+    }
+    // The diary icon opening over sixteen frames.
+    for (int k = 1; k <= 16; ++k)
+    {
+        Canvas book(80, 70);
+        book.RoundRect(6, 14, 68, 50, 5, Vertical({110, 30, 40}, {60, 14, 24}, 14, 64));
+        book.Rect(10, 18, 60, 42, Solid(kIvory));
+        double open = (k - 1) / 15.0;
+        double edge = 70 - open * 60;
+        book.Polygon({{10, 18}, {edge, 18 - open * 12}, {edge, 60 - open * 12}, {10, 60}},
+                     Horizontal({130, 36, 48}, {90, 20, 30}, 10, 70));
+        book.Rect(34, 34, 12, 12, Solid(kBrass));
+        Frame(book, "panel_diary_" + std::to_string(k));
+    }
+    // The hint meter: a glass orb of amber light between brass wings over a coiled base.
+    Canvas blood(60, 60);
+    blood.Ellipse(30, 30, 28, 28, Glow({255, 190, 90, 255}, 30, 30, 40));
+    Frame(blood, "panel_hint_fill");
+    for (int k = 1; k <= 3; ++k)
+    {
+        Canvas orb(76, 76);
+        orb.Ring(38, 38, 36, 36, 6, Sphere(Lerp(kBrass, kAmber, (k - 1) / 2.0), 28, 28, 40));
+        orb.Ellipse(26, 24, 9, 6, Solid({255, 255, 255, 90}));
+        Frame(orb, "panel_hint_frame_" + std::to_string(k));
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        Canvas wing(70, 50);
+        std::vector<Pt> feathers;
+        for (int i = 0; i <= 6; ++i)
+        {
+            double t = i / 6.0;
+            feathers.push_back({side == 0 ? 70 - t * 66 : t * 66, 6 + t * 20 + (i % 2) * 8});
+        }
+        feathers.push_back({side == 0 ? 10.0 : 60.0, 46});
+        feathers.push_back({side == 0 ? 70.0 : 0.0, 30});
+        wing.Polygon(feathers, Sphere(kBrass, 35, 10, 60));
+        Frame(wing, side == 0 ? "panel_wing_left" : "panel_wing_right");
+    }
+    Canvas base(110, 30);
+    base.RoundRect(0, 4, 110, 24, 12, Sphere(kBrass, 40, 4, 100));
+    Frame(base, "panel_hint_base");
+    Canvas heart(24, 22);
+    heart.Polygon({{12, 21}, {1, 9}, {4, 2}, {12, 6}, {20, 2}, {23, 9}}, Sphere({200, 40, 60}, 8, 6, 20));
+    Frame(heart, "panel_heart");
+    Canvas flare(64, 64);
+    flare.Ellipse(32, 32, 32, 32, Glow({255, 240, 200, 200}, 32, 32, 32));
+    Frame(flare, "panel_flare");
+    // The task note that slides in at the bottom right, and its page arrows.
+    Canvas tasks(260, 200);
+    tasks.Polygon({{10, 6}, {250, 14}, {244, 196}, {4, 188}},
+                  Vertical({244, 232, 200}, {214, 198, 160}, 6, 196));
+    Frame(tasks, "panel_tasks");
+    for (int side = 0; side < 2; ++side)
+        for (int lit = 0; lit < 2; ++lit)
+        {
+            Canvas a(30, 24);
+            a.Polygon(side == 0 ? std::vector<Pt>{{28, 2}, {28, 22}, {2, 12}}
+                                : std::vector<Pt>{{2, 2}, {2, 22}, {28, 12}},
+                      Solid(lit ? Rgba{160, 40, 40} : Rgba{80, 60, 50}));
+            Frame(a, std::string("panel_task_") + (side == 0 ? "left" : "right") + (lit ? "_lit" : ""));
+        }
+    // Frame pieces of the text boxes: brass corners and edges.
+    Canvas corner(40, 40);
+    corner.Polygon({{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 40}, {0, 40}}, Sphere(kBrass, 10, 10, 40));
+    Frame(corner, "panel_corner");
+    Canvas edge(40, 10);
+    edge.Rect(0, 0, 40, 10, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.6), 0, 10));
+    Frame(edge, "panel_edge");
+    Canvas lamp(30, 40);
+    lamp.Ellipse(15, 20, 14, 18, Glow(kAmber, 15, 20, 18));
+    Frame(lamp, "panel_lamp");
+    for (int pressed = 0; pressed < 2; ++pressed)
+    {
+        Canvas close(44, 44);
+        close.Ellipse(22, 22, 21, 21, Sphere(pressed ? Shade(kBrass, 0.7) : kBrass, 22, 22, 21));
+        close.Ellipse(22, 22, 16, 16, Solid(pressed ? Rgba{60, 20, 26} : Rgba{110, 30, 40}));
+        close.Line({14, 14}, {30, 30}, 4, Solid(kIvory));
+        close.Line({30, 14}, {14, 30}, 4, Solid(kIvory));
+        Frame(close, pressed ? "frame_close_down" : "frame_close");
+    }
+    // The close-up frame around a 760 x 500 picture, and the found box's frame.
+    for (const auto& [name, w, h, border] :
+         {std::tuple{"frame_big", 796, 536, 18}, std::tuple{"frame_small", 460, 440, 14}})
+    {
+        Canvas f(w, h);
+        f.Fill(
+            0, 0, w, h,
+            [&, w = w, h = h, border = border](double x, double y) {
+                return x < border || y < border || x >= w - border || y >= h - border;
+            },
+            [&, w = w, h = h](double x, double y) {
+                double d = std::min({x, y, w - x, h - y});
+                return Shade(kBrass, 0.6 + 0.6 * std::sin(d / 18 * M_PI));
+            });
+        if (std::string(name) == "frame_small")
+            f.Rect(border, border, w - 2 * border, h - 2 * border,
+                   Vertical({40, 26, 44, 235}, {20, 14, 24, 235}, 0, h));
+        Frame(f, name);
+    }
+    // The help arrow and its bubble.
+    Canvas arrow(100, 44);
+    arrow.Polygon({{0, 14}, {64, 14}, {64, 0}, {100, 22}, {64, 44}, {64, 30}, {0, 30}},
+                  Sphere(kAmber, 60, 10, 80));
+    Frame(arrow, "tip_arrow");
+    Canvas bubble(380, 150);
+    bubble.RoundRect(0, 0, 380, 150, 24, Solid({240, 200, 120, 230}));
+    bubble.RoundRect(4, 4, 372, 142, 20, Vertical({50, 34, 60, 235}, {26, 18, 34, 235}, 4, 146));
+    Frame(bubble, "tip_bubble");
+    // The pencil that writes a diary entry.
+    Canvas pencil(24, 110);
+    pencil.Rect(6, 0, 12, 84, Horizontal({240, 200, 80}, {180, 130, 40}, 6, 18));
+    pencil.Polygon({{6, 84}, {18, 84}, {12, 108}}, Vertical({230, 200, 160}, {40, 40, 40}, 84, 108));
+    pencil.Rect(6, 0, 12, 10, Solid({200, 110, 120}));
+    Frame(pencil, "pencil");
+}
+
+// The pictures the game screen and the diary load by name.
+void Pictures()
+{
+    const std::string images = gTree + "/Data/images/";
+    Canvas tip(64, 32);
+    tip.RoundRect(0, 0, 64, 32, 12, Solid({20, 14, 26, 220}));
+    tip.RoundRect(0, 0, 64, 32, 12, [](double, double y) {
+        return Rgba{240, 200, 120, y < 2 ? 200.0 : 0.0};
+    });
+    Save(tip, images + "smalltip.png");
+    Canvas flare(64, 64);
+    flare.Ellipse(32, 32, 32, 32, Glow({255, 240, 210, 255}, 32, 32, 32));
+    Save(flare, images + "flare.png");
+    Canvas gear(40, 40);
+    gear.Fill(
+        0, 0, 40, 40,
+        [](double x, double y) {
+            double a = std::atan2(y - 20, x - 20);
+            double r = std::hypot(x - 20, y - 20);
+            double teeth = std::cos(a * 8) > 0.3 ? 19 : 15;
+            return r <= teeth && r >= 5;
+        },
+        Sphere(kBrass, 20, 20, 20));
+    Save(gear, images + "gear.png");
+    Canvas ray(64, 64);
+    ray.Rect(0, 0, 64, 64, [](double x, double) {
+        return Rgba{255, 240, 200, 255 * std::sin(x / 64 * M_PI)};
+    });
+    Save(ray, images + "flashlight_ray.png");
+    for (const auto& [name, inverted] :
+         {std::pair{"flashlight_spot", false}, std::pair{"flashlight_spot_inv", true}})
+    {
+        Canvas spot(128, 128);
+        spot.Rect(0, 0, 128, 128, [inv = inverted](double x, double y) {
+            double t = std::clamp(1 - std::hypot(x - 64, y - 64) / 64, 0.0, 1.0);
+            return Rgba{255, 255, 255, 255 * (inv ? 1 - t : t)};
+        });
+        Save(spot, images + name + ".png");
+    }
+
+    // The weather and effect pictures: rain glints, drips, smoke, cloud, dust, snow, water.
+    for (int k = 1; k <= 6; ++k)
+    {
+        Canvas drop(6, 40);
+        drop.Line({3, 3}, {3, 37}, 2, Vertical({200, 210, 255, 0}, {220, 230, 255, 220 - k * 30.0}, 0, 40));
+        Save(drop, images + "raindrop/raindrop_" + std::to_string(k) + ".png");
+    }
+    Canvas dropStart(30, 12);
+    for (int k = 0; k < 3; ++k)
+        dropStart.Ellipse(5 + k * 10, 6, 1.5 + k, 2 + k * 1.3, Sphere({190, 210, 240}, 5 + k * 10, 6, 4));
+    Save(dropStart, images + "droplet/drop_start.png");
+    Canvas drop(8, 12);
+    drop.Ellipse(4, 7, 3.5, 5, Sphere({190, 210, 240}, 4, 7, 5));
+    Save(drop, images + "droplet/drop.png");
+    Canvas splash(12 * 24, 16);
+    for (int k = 0; k < 12; ++k)
+        splash.Ring(12 + k * 24, 10, 2 + k * 0.8, 1 + k * 0.4, 1.2, Solid({200, 220, 250, 220 - k * 16.0}));
+    Save(splash, images + "droplet/drops_animation.png");
+    for (const auto& [name, size, colour] :
+         {std::tuple{"smoke", 64, Rgba{200, 200, 210, 150}},
+          std::tuple{"smoke_small", 32, Rgba{200, 200, 210, 130}},
+          std::tuple{"dust", 8, Rgba{255, 240, 210, 200}}, std::tuple{"snow", 8, Rgba{255, 255, 255, 230}},
+          std::tuple{"stucco", 12, Rgba{210, 200, 180, 255}}})
+    {
+        Canvas puff(size, size);
+        puff.Ellipse(size / 2.0, size / 2.0, size / 2.0, size / 2.0,
+                     Glow(colour, size / 2.0, size / 2.0, size / 2.0));
+        Save(puff, images + name + ".png");
+    }
+    Canvas cloud(512, 160);
+    for (int i = 0; i < 7; ++i)
+        cloud.Ellipse(70 + i * 62, 80 + std::sin(i * 1.7) * 20, 90, 60,
+                      Glow({170, 176, 200, 150}, 70 + i * 62, 80 + std::sin(i * 1.7) * 20, 90));
+    Save(cloud, images + "cloud.png");
+    Canvas water(128, 128);
+    water.Rect(0, 0, 128, 128, [](double x, double y) {
+        double w = std::sin(x * 0.2 + std::sin(y * 0.15) * 2) * std::sin(y * 0.23 + std::sin(x * 0.1));
+        return Rgba{120 + w * 60, 160 + w * 50, 220, 110 + w * 60};
+    });
+    Save(water, images + "water.png");
+
+    const std::string pics = gTree + "/Data/pics/";
+    Canvas letter(240, 170);
+    letter.Rect(0, 0, 240, 170, Vertical(kIvory, {214, 200, 168}, 0, 170));
+    for (int line = 0; line < 7; ++line)
+        letter.Line({24, 26.0 + line * 18}, {160.0 + (line % 3) * 20, 24.0 + line * 18}, 2,
+                    Solid({60, 50, 70, 220}));
+    letter.Ellipse(200, 140, 18, 18, Sphere({170, 30, 30}, 200, 140, 18));
+    Save(letter, pics + "LETTER.png");
+    Canvas prints(240, 170);
+    prints.Rect(0, 0, 240, 170, [](double x, double y) {
+        return Shade({120, 100, 80}, 0.6 + Noise(int(x), int(y), 4) * 0.3);
+    });
+    for (int i = 0; i < 3; ++i)
+    {
+        double x = 50 + i * 70;
+        double y = 120 - i * 30;
+        prints.Ellipse(x, y, 16, 28, Solid({40, 30, 20, 200}));
+        prints.Ellipse(x, y - 32, 12, 10, Solid({40, 30, 20, 200}));
+    }
+    Save(prints, pics + "FOOTPRINT.png");
+    // The suspect: the gardener, and the card before he is known.
+    for (bool known : {true, false})
+    {
+        Canvas card(220, 280);
+        card.RoundRect(0, 0, 220, 280, 12, Sphere(kBrass, 60, 40, 300));
+        card.RoundRect(10, 10, 200, 260, 8, Vertical({70, 80, 70}, {30, 36, 30}, 10, 270));
+        if (known)
+        {
+            card.Ellipse(110, 250, 80, 70, Vertical({60, 80, 50}, {30, 40, 24}, 180, 270));
+            card.Ellipse(110, 130, 44, 54, Sphere({220, 180, 150}, 110, 130, 44));
+            card.Polygon({{50, 96}, {170, 96}, {140, 60}, {80, 60}},
+                         Vertical({110, 80, 40}, {70, 50, 24}, 60, 96));
+            card.Rect(40, 92, 140, 10, Solid({90, 64, 30}));
+            card.Ellipse(94, 128, 5, 4, Solid(kInk));
+            card.Ellipse(126, 128, 5, 4, Solid(kInk));
+            card.Line({96, 160}, {124, 158}, 3, Solid({120, 60, 50}));
+        }
+        else
+        {
+            card.Ellipse(110, 250, 80, 70, Solid({14, 16, 14}));
+            card.Ellipse(110, 130, 44, 54, Solid({14, 16, 14}));
+            card.Line({96, 110}, {124, 110}, 10, Solid({200, 190, 150}));
+            card.Ellipse(110, 150, 7, 7, Solid({200, 190, 150}));
+        }
+        Save(card, pics + (known ? "person1.png" : "person1_Unknown.png"));
+    }
+    // Story pictures for the diary: the manor at night, the open book.
+    Canvas manor(300, 180);
+    manor.Rect(0, 0, 300, 180, Vertical(kNight, {70, 60, 110}, 0, 180));
+    manor.Ellipse(240, 40, 20, 20, Sphere(kMoon, 240, 40, 20));
+    manor.Rect(40, 70, 180, 110, Solid({16, 14, 24}));
+    manor.Polygon({{30, 72}, {130, 20}, {230, 72}}, Solid({16, 14, 24}));
+    for (int i = 0; i < 4; ++i)
+        manor.Rect(56 + i * 40, 100, 16, 22, Solid(kAmber));
+    Save(manor, pics + "STORY_1.png");
+    Canvas open(300, 180);
+    open.Rect(0, 0, 300, 180, Wood(kDarkOak, 2));
+    open.Polygon({{30, 30}, {150, 40}, {150, 160}, {30, 150}}, Vertical(kIvory, {210, 196, 160}, 30, 160));
+    open.Polygon({{270, 30}, {150, 40}, {150, 160}, {270, 150}}, Vertical(kIvory, {210, 196, 160}, 30, 160));
+    for (int line = 0; line < 6; ++line)
+    {
+        open.Line({44, 56.0 + line * 14}, {136, 62.0 + line * 14}, 2, Solid({60, 50, 70, 200}));
+        open.Line({164, 62.0 + line * 14}, {256, 56.0 + line * 14}, 2, Solid({60, 50, 70, 200}));
+    }
+    Save(open, pics + "STORY_2.png");
+}
+
+// ---- sounds ----
+
+constexpr int kRate = 22050;
+
+// A tone sliding from one pitch to another under a decay, with some noise mixed in.
+std::string Tone(double seconds, double from, double to, double decay, double noise, unsigned seed)
+{
+    std::vector<float> samples;
+    std::uint32_t state = seed;
+    double phase = 0;
+    const int count = static_cast<int>(seconds * kRate);
+    for (int i = 0; i < count; ++i)
+    {
+        double t = static_cast<double>(i) / kRate;
+        double f = from + (to - from) * t / seconds;
+        phase += 2 * M_PI * f / kRate;
+        state = state * 1664525u + 1013904223u;
+        double n = static_cast<double>(state >> 8) / (1u << 24) * 2 - 1;
+        double env = std::min(1.0, t / 0.005) * std::exp(-t / decay);
+        samples.push_back(static_cast<float>(0.5 * env * ((1 - noise) * std::sin(phase) + noise * n)));
+    }
+    return SoundTest::EncodeOgg(1, kRate, samples);
+}
+
+// A few notes one after the other: chimes for finds, clues and the diary.
+std::string Chime(std::initializer_list<double> notes, double step)
+{
+    std::vector<float> samples(static_cast<std::size_t>((notes.size() * step + 0.8) * kRate), 0.0f);
+    int k = 0;
+    for (double f : notes)
+    {
+        const int start = static_cast<int>(k++ * step * kRate);
+        for (std::size_t i = start; i < samples.size(); ++i)
+        {
+            double t = static_cast<double>(i - start) / kRate;
+            samples[i] += static_cast<float>(0.3 * std::exp(-t / 0.25) *
+                                             (std::sin(2 * M_PI * f * t) + 0.3 * std::sin(4 * M_PI * f * t)));
+        }
+    }
+    return SoundTest::EncodeOgg(1, kRate, samples);
+}
+
+void Sounds()
+{
+    const std::string s = gTree + "/Sounds/";
+    SaveBytes(Chime({659.3, 784.0, 1046.5}, 0.12), s + "CLUE.ogg");
+    SaveBytes(Chime({523.3, 659.3}, 0.08), s + "found_1.ogg");
+    SaveBytes(Chime({587.3, 740.0}, 0.08), s + "found_2.ogg");
+    SaveBytes(Chime({659.3, 830.6}, 0.08), s + "found_3.ogg");
+    SaveBytes(Chime({392.0, 523.3, 659.3, 784.0}, 0.1), s + "HO.ogg");
+    SaveBytes(Chime({880.0, 1174.7}, 0.06), s + "HINT.ogg");
+    // Sweeps: name, seconds, pitch from and to, decay, share of noise.
+    const std::tuple<const char*, double, double, double, double, double> sweeps[] = {
+        {"ITEM_PICKUP", 0.25, 900, 1400, 0.08, 0.1}, {"ITEM_FLY", 0.5, 500, 1200, 0.2, 0.3},
+        {"ZOOM_IN", 0.4, 300, 900, 0.15, 0.5},       {"ZOOM_OUT", 0.4, 900, 300, 0.15, 0.5},
+        {"PANEL", 0.3, 200, 160, 0.1, 0.6},          {"PAPER", 0.35, 2000, 1200, 0.08, 0.9},
+        {"DIARY_OPEN", 0.5, 1800, 900, 0.12, 0.85},  {"DIARY_CLOSE", 0.4, 900, 1600, 0.1, 0.85},
+        {"DIARY_ENTRY", 1.0, 3000, 2600, 0.4, 0.95}, {"put/default", 0.3, 180, 120, 0.1, 0.7},
+        {"MISSED", 0.4, 140, 90, 0.15, 0.4},         {"door", 0.8, 120, 70, 0.3, 0.6},
+        {"FLASHLIGHT", 0.2, 1500, 1500, 0.04, 0.2}};
+    unsigned seed = 1;
+    for (const auto& [name, seconds, from, to, decay, noise] : sweeps)
+        SaveBytes(Tone(seconds, from, to, decay, noise, seed++), s + name + ".ogg");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: director_assets TREE FRAMES\n");
+        return 2;
+    }
+    gTree = argv[1];
+    gFrames = argv[2];
+    Hall();
+    Desk();
+    Items();
+    Library();
+    Fire("fire", 160, 150);
+    Fire("torch_fire", 44, 56);
+    Study();
+    Garden();
+    Gallery();
+    Credits();
+    Panel();
+    Pictures();
+    Sounds();
+    return gFailed ? 1 : 0;
+}

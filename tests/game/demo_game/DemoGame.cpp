@@ -1,0 +1,145 @@
+#include "DemoGame.h"
+
+#include "DirectorPuzzleHost.h"
+
+#include "KivFile.h"
+#include "LanguageFile.h"
+#include "ResourceIds.h"
+#include "ResourceManager.h"
+#include "SceneText.h"
+#include "ScreenSelect.h"
+#include "ScriptFile.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace DemoGameTest
+{
+
+std::string ProgramFolder()
+{
+    return std::string(TESK_TOOLS_DIR) + "/../program";
+}
+
+std::string InCase(std::string text, bool upper)
+{
+    for (char& c : text)
+        c = upper ? Tesk::SceneText::UpperAscii(c) : Tesk::SceneText::LowerAscii(c);
+    return text;
+}
+
+DemoGame::DemoGame() : mPrevious(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(ProgramFolder());
+    app = std::make_unique<Tesk::TeskAppBase>();
+    app->mWidth = 1280;
+    app->mHeight = 800;
+    std::ifstream lang("Data/Lang/Eng/lang.xml", std::ios::binary);
+    std::stringstream text;
+    text << lang.rdbuf();
+    const std::string bytes = text.str();
+    EXPECT_TRUE(Tesk::ParseLanguageFile(bytes.data(), bytes.size(), app.get()));
+    // The fonts and pictures the scenes' texts and effects draw with, as the program loads them.
+    Tesk::ResourceManager& resources = *app->mResourceManager;
+    EXPECT_TRUE(resources.ParseResourcesFile("properties\\resources.xml"));
+    for (const char* group : {"Init", "TitleScreen", "CORVANE"})
+        EXPECT_TRUE(resources.LoadResources(group) && Tesk::ExtractResourcesByName(&resources, group))
+            << group;
+    // The program registers the puzzles once at start.
+    static const bool registered = (Tesk::RegisterTablePuzzles(), true);
+    EXPECT_TRUE(registered);
+    services = std::make_unique<Services>(app.get());
+    player = std::make_unique<Tesk::Player>(nullptr, nullptr, services.get());
+    player->StartGame();
+}
+
+DemoGame::~DemoGame()
+{
+    // Pictures leave the application they were made under before it goes.
+    player.reset();
+    services.reset();
+    app.reset();
+    // The resources went with the application.
+    for (Tesk::Font** font :
+         {&Tesk::FONT_CORVANESMALL, &Tesk::FONT_CORVANEDIARY, &Tesk::FONT_CORVANEDIARYSMALL,
+          &Tesk::FONT_CORVANECREDITS, &Tesk::FONT_CORVANEMEDIUM, &Tesk::FONT_CORVANE})
+        *font = nullptr;
+    for (Tesk::Image** image : {&Tesk::IMAGE_SPLASH, &Tesk::IMAGE_SPLASH1280, &Tesk::IMAGE_FIREWORKS,
+                                &Tesk::IMAGE_LEAF, &Tesk::IMAGE_FLAME, &Tesk::IMAGE_ARROW})
+        *image = nullptr;
+    std::error_code ignored;
+    std::filesystem::current_path(mPrevious, ignored);
+}
+
+Tesk::ScreenRecord& DemoGame::Screen(const char* name)
+{
+    int index = Screens().FindScreen(name);
+    EXPECT_GE(index, 0) << name;
+    return Screens().mScreens.at(static_cast<std::size_t>(index));
+}
+
+bool DemoGame::Run(const char* screen, const char* record, const char* handler)
+{
+    Tesk::ScriptRecord* found = player->FindRecord(record, screen != nullptr ? &Screen(screen) : nullptr);
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "no record " << record << " on " << (screen != nullptr ? screen : "main");
+        return false;
+    }
+    int index = found->FindHandler(handler);
+    if (index < 0)
+    {
+        ADD_FAILURE() << record << " has no handler " << handler;
+        return false;
+    }
+    return player->RunActions(&found->mHandlers[static_cast<std::size_t>(index)].mSteps, found, false);
+}
+
+bool DemoGame::Apply(const char* screen, const char* item, const char* target)
+{
+    Tesk::ScreenRecord& where = Screen(screen);
+    Tesk::ScriptRecord* found = player->FindRecord(item, &where);
+    Tesk::SceneObject* object = where.mScene->FindObject(target);
+    int index = found != nullptr ? found->FindApplyHandler(object) : -1;
+    if (index < 0)
+    {
+        ADD_FAILURE() << item << " has no APPLY handler on " << target << " of " << screen;
+        return false;
+    }
+    // As the scene click does: the item is used once, then its handler runs.
+    Tesk::ScriptRecord* held = player->FindRecord(item, nullptr);
+    if (held != nullptr)
+        ++held->mUsed;
+    return player->RunActions(&found->mHandlers[static_cast<std::size_t>(index)].mSteps, found, false);
+}
+
+void DemoGame::TakeQueuedItems()
+{
+    std::vector<std::string> queued;
+    queued.swap(player->mSpawnLater);
+    for (const std::string& name : queued)
+        EXPECT_TRUE(player->GiveItem(name.c_str())) << name;
+}
+
+std::vector<std::string> DemoGame::ScreenList()
+{
+    TiXmlDocument document;
+    std::vector<std::string> names;
+    if (!Tesk::LoadScriptDocument("all", document))
+        return names;
+    const TiXmlElement* scripts = document.FirstChildElement("scripts");
+    for (const TiXmlElement* script = scripts != nullptr ? scripts->FirstChildElement("script") : nullptr;
+         script != nullptr; script = script->NextSiblingElement("script"))
+    {
+        const char* name = script->Attribute("name");
+        if (name != nullptr && !Tesk::SceneText::EqualsNoCase(name, "main"))
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+} // namespace DemoGameTest

@@ -1,0 +1,78 @@
+// The demo game as built beside the program: a player over the program folder's tree, with the
+// language file read, a screen of 1280 x 800 and a log of what the director reports.
+#pragma once
+
+#include "DirectorServices.h"
+#include "Player.h"
+#include "TeskAppBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DemoGameTest
+{
+
+// The program folder the build fills with the demo tree and main.pak.
+std::string ProgramFolder();
+// The text in upper or lower case (ASCII letters).
+std::string InCase(std::string text, bool upper);
+
+class Services : public Tesk::DirectorServices
+{
+public:
+    explicit Services(Tesk::TeskAppBase* app) : mApp(app) {}
+
+    Tesk::TeskAppBase* GetApp() override { return mApp; }
+    void StartFade() override {}
+    bool IsSettingsDialogOpen() override { return false; }
+    float GetPlayTime() override { return mPlayTime; }
+    void AddPlayTime(float seconds) override { mPlayTime += seconds; }
+    bool IsHardMode() override { return false; }
+    void LogLine(const std::string& text) override { mLog.push_back(text); }
+    void PlaySound(const char* name, float, float, bool, bool) override { mSounds.emplace_back(name); }
+    void ReleaseSounds() override {}
+    std::string GetString(const std::string& id) override { return mApp->GetString(id); }
+    void SetSceneFlags(bool, bool, bool) override {}
+    void FadeOutMusic() override {}
+    Tesk::SceneObject* FindCursorObject(const char*) override { return nullptr; }
+    void SetBackToMenu() override { mBackToMenu = true; }
+    void Shutdown() override {}
+
+    std::vector<std::string> mLog;
+    std::vector<std::string> mSounds;
+    float mPlayTime = 10;
+    bool mBackToMenu = false;
+
+private:
+    Tesk::TeskAppBase* mApp;
+};
+
+// Works in the program folder for its lifetime; the game is started by the constructor.
+class DemoGame
+{
+public:
+    DemoGame();
+    ~DemoGame();
+    DemoGame(const DemoGame&) = delete;
+    DemoGame& operator=(const DemoGame&) = delete;
+
+    Tesk::ScreenSelect& Screens() { return *player->mScreenSelect; }
+    Tesk::ScreenRecord& Screen(const char* name);
+    // The handler of a record of a screen (null screen: a global record); fails the test when
+    // either is missing.
+    bool Run(const char* screen, const char* record, const char* handler);
+    // The record's APPLY handler on that target object.
+    bool Apply(const char* screen, const char* item, const char* target);
+    // Hands over every queued item, as closing the found box does.
+    void TakeQueuedItems();
+    // The screen names of Data/Scripts/all.xml in order, "main" left out.
+    static std::vector<std::string> ScreenList();
+
+    std::string mPrevious;
+    std::unique_ptr<Tesk::TeskAppBase> app;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<Tesk::Player> player;
+};
+
+} // namespace DemoGameTest

@@ -65,6 +65,8 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
     for (int tab = 0; tab <= 5; ++tab)
     {
         window.ShowTab(tab);
+        // The video starts at its first drawing and shows its pictures as the updates run.
+        Shoot(window, "tab_" + std::to_string(tab));
         for (int i = 0; i < 30; ++i)
             window.Update(1);
         distinct.insert(Shoot(window, "tab_" + std::to_string(tab)));

@@ -110,12 +110,13 @@ bool ParseGuide(const char* text, std::size_t size, GuidePages& pages)
     for (const TiXmlElement* chapter = guide != nullptr ? guide->FirstChildElement("chapter") : nullptr;
          chapter != nullptr; chapter = chapter->NextSiblingElement(), ++k)
     {
-        // A chapter without a contents entry is still read, only nothing links to it.
-        if (k < entries.size())
+        // A chapter without a contents entry is still read, only nothing links to it; an entry
+        // of a chapter without pages links nowhere.
+        const TiXmlElement* first = chapter->FirstChildElement("page");
+        if (k < entries.size() && first != nullptr)
             pages.front()->mBlocks[entries[k]].mLink = static_cast<int>(pages.size());
         const TiXmlElement* title = chapter->FirstChildElement("h2");
-        for (const TiXmlElement* source = chapter->FirstChildElement("page"); source != nullptr;
-             source = source->NextSiblingElement())
+        for (const TiXmlElement* source = first; source != nullptr; source = source->NextSiblingElement())
         {
             pages.push_back(std::make_unique<GuidePage>());
             ReadPage(source, title, *pages.back());

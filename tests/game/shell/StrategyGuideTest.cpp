@@ -77,6 +77,16 @@ TEST(StrategyGuideTest, AThreePageChapterRepeatsItsTitleOnEveryPage)
     EXPECT_EQ(pages[3]->mShots[1].mFile, "");
 }
 
+TEST(StrategyGuideTest, AChapterWithoutPagesGivesItsEntryNoLink)
+{
+    const Tesk::GuidePages pages =
+        Parse("<xml><toc><ul><li>Empty</li><li>Full</li></ul></toc><guide><chapter>"
+              "<h2>t</h2><ge/></chapter><chapter><page/></chapter></guide></xml>");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]->mBlocks[2].mLink, -1);
+    EXPECT_EQ(pages[0]->mBlocks[4].mLink, 1);
+}
+
 TEST(StrategyGuideTest, ChaptersBeyondTheEntriesGetNoLink)
 {
     const Tesk::GuidePages pages =

@@ -23,14 +23,7 @@ Difficulty::Difficulty(GameApp* app) : MenuDialog(app, 1, "Difficulty"), mTextCo
     SetShown(mOkUp, true);
     SetShown(mOkDown, false);
     SetShown(mOkOver, false);
-    // The captions are text objects; they are drawn black.
-    for (auto& object : mObjects)
-        if (GetName(object->mNameId)[0] == '!')
-        {
-            object->mRed = 0;
-            object->mGreen = 0;
-            object->mBlue = 0;
-        }
+    BlackenCaptions();
     const ProfileInfo* profile = CurrentProfile();
     const bool hard = profile != nullptr && profile->bDifficulty;
     SetShown(mChecks[0], !hard);
@@ -54,12 +47,7 @@ void Difficulty::Draw(Graphics* g)
     if (!DrawSceneAndBeginText(g, mTextColor))
         return;
     const int h = FONT_CORVANEMEDIUM->GetHeight();
-    const std::string title = mGameApp->GetString("DIFFICULTY");
-    const int w = g->GetStringWidth(title);
-    const int cx = ScreenX(mPanel) + mLabelOffsetX;
-    const int y = static_cast<int>(ScreenTop(mPanel) + 0.9 * h + mTitleOffsetY + 15);
-    DrawCentred(g, title, cx, y);
-    g->FillRect(cx - w / 2, y + 3, w, 1);
+    DrawTitle(g, mGameApp->GetString("DIFFICULTY"), mPanel, mLabelOffsetX, mTitleOffsetY);
 
     g->SetFont(FONT_CORVANESMALL);
     const int s = IsShown(mOkDown) ? 2 : 0;
@@ -127,10 +115,7 @@ int RunDifficultyDialog()
     if (AnswerFromModalHook("Difficulty", "", answer))
         return answer;
     gDifficulty = new Difficulty(gGameApp);
-    while (gDifficulty->mResult == -1 && gGameApp->ProcessStep(nullptr))
-    {
-    }
-    const int result = gDifficulty->mResult;
+    const int result = RunUntilResult(*gDifficulty);
     delete gDifficulty;
     gDifficulty = nullptr;
     return result;

@@ -18,7 +18,6 @@ public:
     void Update(float elapsed) override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
-    void MouseDrag(int x, int y) override { MouseMove(x, y); }
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
 

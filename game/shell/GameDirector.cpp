@@ -21,6 +21,8 @@ public:
     bool LoadGame(ProfileStore*, std::string*) override { return true; }
     void SaveGame(ProfileStore*) override {}
     RunningGameView* GetView() override { return nullptr; }
+    // It never shows a scene, so it holds no pictures to let go.
+    void ReleaseSceneImages() override {}
 
 private:
     MainMenu* mMenu;

@@ -30,6 +30,9 @@ public:
     virtual void SaveGame(ProfileStore* store) = 0;
     // What the music manager reads of the game; null when it offers nothing.
     virtual RunningGameView* GetView() = 0;
+    // Lets go of the pictures of the shown scenes before the display is made again; they load
+    // again when next drawn.
+    virtual void ReleaseSceneImages() = 0;
 };
 
 using GameDirectorFactory = GameDirector* (*)(GameApp* app, MainMenu* menu);

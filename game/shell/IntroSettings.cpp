@@ -1,6 +1,6 @@
 #include "IntroSettings.h"
 
-#include "PakFile.h"
+#include "XmlText.h"
 
 #include <tinyxml.h>
 
@@ -18,28 +18,6 @@ namespace
 constexpr int kMaxFileBytes = 1 << 20;
 // The XML reader descends once a nesting level; deeper documents are refused before it sees them.
 constexpr int kMaxDepth = 64;
-
-// Element nesting as the tags open and close, counting every '<' that opens a tag; comments,
-// declarations and text containing '<' only make the count higher, never lower.
-bool NestingWithin(const char* text, std::size_t size, int limit)
-{
-    int depth = 0;
-    for (std::size_t i = 0; i + 1 < size; ++i)
-    {
-        if (text[i] == '<')
-        {
-            if (text[i + 1] == '/')
-                depth = depth > 0 ? depth - 1 : 0;
-            else if (++depth > limit)
-                return false;
-        }
-        else if (text[i] == '/' && text[i + 1] == '>')
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-        }
-    }
-    return true;
-}
 
 // A decimal number filling the whole attribute.
 bool ReadNumber(const TiXmlElement* element, const char* name, float& out)
@@ -115,7 +93,7 @@ void AddSubtitle(const TiXmlElement* element, IntroSettings& out)
 
 bool ParseIntroSettings(const char* text, std::size_t size, IntroSettings& out)
 {
-    if (!NestingWithin(text, size, kMaxDepth))
+    if (!XmlNestingWithin(text, size, kMaxDepth))
         return false;
     std::string copy(text, size);
     TiXmlDocument document;
@@ -141,18 +119,8 @@ bool ParseIntroSettings(const char* text, std::size_t size, IntroSettings& out)
 
 bool LoadIntroSettings(const std::string& path, IntroSettings& out)
 {
-    PakFileHandle* file = PakFileOpen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
     std::string text;
-    char chunk[4096];
-    int got;
-    while (text.size() < static_cast<std::size_t>(kMaxFileBytes) &&
-           (got = PakFileRead(chunk, 1, sizeof(chunk), file)) > 0)
-        text.append(chunk, static_cast<std::size_t>(got));
-    bool whole = PakFileAtEnd(file) != 0 || text.size() < static_cast<std::size_t>(kMaxFileBytes);
-    PakFileClose(file);
-    return whole && ParseIntroSettings(text.data(), text.size(), out);
+    return ReadPakText(path, kMaxFileBytes, text) && ParseIntroSettings(text.data(), text.size(), out);
 }
 
 } // namespace Tesk

@@ -6,9 +6,10 @@
 #include "EffectSystem.h"
 #include "GameApp.h"
 #include "GameDirector.h"
+#include "HelpWindow.h"
 #include "MenuDialog.h"
-#include "MenuWindow.h"
 #include "NewGame.h"
+#include "Options.h"
 #include "PlatformFiles.h"
 #include "Profile.h"
 #include "ProfileFiles.h"
@@ -174,10 +175,10 @@ void MainMenu::UpdateMenu(float elapsed)
 
 bool MainMenu::AnyDialogOpen() const
 {
-    return (mOptions != nullptr && mOptions->GetResult() == -1) ||
+    return (mOptions != nullptr && mOptions->mResult == -1) ||
            (mNewGame != nullptr && mNewGame->mResult == -1) ||
            (mProfileDialog != nullptr && mProfileDialog->mResult == -1) ||
-           (mHelpWindow != nullptr && mHelpWindow->GetResult() == -1);
+           (mHelpWindow != nullptr && mHelpWindow->mResult == -1);
 }
 
 void MainMenu::TakeDialogResults()
@@ -186,7 +187,7 @@ void MainMenu::TakeDialogResults()
     // menu's update again.
     if (mOptions != nullptr)
     {
-        const int result = mOptions->GetResult();
+        const int result = mOptions->mResult;
         mOptions.reset();
         if (result == 2)
             ShowMessageBox(mApp->GetString("CREDITS_TEXT"), mApp->GetString("CREDITS_HEADER"), false, true,
@@ -194,7 +195,7 @@ void MainMenu::TakeDialogResults()
         else if (result == 3)
             RunDifficultyDialog();
         else if (result == 100)
-            mOptions.reset(OpenOptionsWindow(mApp, this));
+            mOptions = std::make_unique<Options>(mApp, 0);
     }
     if (mNewGame != nullptr)
         TakeNewGameResult();

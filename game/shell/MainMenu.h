@@ -15,8 +15,9 @@ namespace Tesk
 class EffectSystem;
 class GameDirector;
 class Image;
-class MenuWindow;
+class HelpWindow;
 class NewGame;
+class Options;
 class Profile;
 
 // A button of the menu: its normal, highlight and pressed sprites (null where the scene lacks one).
@@ -81,10 +82,10 @@ public:
     float mMenuTime = 0;
     float mThunderTimer = 2;
     float mLightning = 0;
-    std::unique_ptr<MenuWindow> mOptions;
+    std::unique_ptr<Options> mOptions;
     std::unique_ptr<NewGame> mNewGame;
     std::unique_ptr<Profile> mProfileDialog;
-    std::unique_ptr<MenuWindow> mHelpWindow;
+    std::unique_ptr<HelpWindow> mHelpWindow;
     MenuButton mButtons[kButtonCount];
     int mHoverButton = -1;
     int mPressedButton = -1;

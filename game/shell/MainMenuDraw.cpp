@@ -5,10 +5,11 @@
 #include "GameApp.h"
 #include "GameDirector.h"
 #include "Graphics.h"
+#include "HelpWindow.h"
 #include "MainMenu.h"
 #include "MenuDialog.h"
-#include "MenuWindow.h"
 #include "NewGame.h"
+#include "Options.h"
 #include "Profile.h"
 #include "ResourceIds.h"
 

@@ -2,10 +2,11 @@
 #include "Difficulty.h"
 #include "GameApp.h"
 #include "GameDirector.h"
+#include "HelpWindow.h"
 #include "MainMenu.h"
-#include "MenuWindow.h"
 #include "MusicInterface.h"
 #include "NewGame.h"
+#include "Options.h"
 #include "Profile.h"
 #include "ProfileFiles.h"
 
@@ -76,7 +77,7 @@ void MainMenu::OwnRelease()
             Play();
             break;
         case kOptions:
-            mOptions.reset(OpenOptionsWindow(mApp, this));
+            mOptions = std::make_unique<Options>(mApp, 0);
             break;
         case kProfiles:
             OpenProfileDialog();
@@ -85,7 +86,8 @@ void MainMenu::OwnRelease()
             Quit();
             break;
         case kHelp:
-            mHelpWindow.reset(OpenHelpWindow(mApp, this));
+            mHelpWindow = std::make_unique<HelpWindow>(mApp, this);
+            mHelpWindow->SetGuidePage(0);
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "MenuDialog.h"
 
+#include "Font.h"
 #include "GameApp.h"
 #include "Graphics.h"
 #include "ResourceIds.h"
@@ -117,6 +118,36 @@ int MenuDialog::ScreenTop(const SceneObject* object) const
 {
     return object != nullptr ? static_cast<int>(object->mY) - GetFrameHeight(object->mFrame) / 2 + mOriginY
                              : 0;
+}
+
+void MenuDialog::DrawTitle(Graphics* g, const std::string& title, const SceneObject* panel, int offsetX,
+                           int offsetY)
+{
+    const int h = g->GetFont()->GetHeight();
+    const int w = g->GetStringWidth(title);
+    const int cx = ScreenX(panel) + offsetX;
+    const int y = static_cast<int>(ScreenTop(panel) + 0.9 * h + offsetY + 15);
+    DrawCentred(g, title, cx, y);
+    g->FillRect(cx - w / 2, y + 3, w, 1);
+}
+
+void MenuDialog::BlackenCaptions()
+{
+    for (auto& object : mObjects)
+        if (GetName(object->mNameId)[0] == '!')
+        {
+            object->mRed = 0;
+            object->mGreen = 0;
+            object->mBlue = 0;
+        }
+}
+
+int RunUntilResult(MenuDialog& dialog)
+{
+    while (dialog.mResult == -1 && dialog.mGameApp->ProcessStep(nullptr))
+    {
+    }
+    return dialog.mResult;
 }
 
 void MenuDialog::PlayButtonSound()

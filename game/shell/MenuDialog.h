@@ -24,6 +24,9 @@ class MenuDialog : public CEventListener, public KivFile
 public:
     MenuDialog(GameApp* app, int id, const std::string& scene);
 
+    // A drag moves the pointer like any movement.
+    void MouseDrag(int x, int y) override { MouseMove(x, y); }
+
     GameApp* mGameApp;
     int mHover = -1;
     int mResult = -1;
@@ -51,9 +54,16 @@ protected:
     // The top edge of the object's frame on the screen.
     int ScreenTop(const SceneObject* object) const;
     void PlayButtonSound();
-
-private:
+    // The title centred on the panel's top edge (moved by offsetX, offsetY) in the current font,
+    // underlined by a 1-pixel rule as wide as the title.
+    void DrawTitle(Graphics* g, const std::string& title, const SceneObject* panel, int offsetX, int offsetY);
+    // Text objects (raw names beginning with '!') get the colour 0, 0, 0: their captions are black.
+    void BlackenCaptions();
+    // Loads the pictures when input comes before the first drawing.
     void EnsureImages();
 };
+
+// Steps the main loop until the dialog has its result or the program ends; that result.
+int RunUntilResult(MenuDialog& dialog);
 
 } // namespace Tesk

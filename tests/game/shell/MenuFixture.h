@@ -27,6 +27,7 @@ struct DirectorScript
     int starts = 0;
     int loads = 0;
     int updates = 0;
+    int imageReleases = 0;
     std::vector<std::string> events;
 };
 
@@ -51,6 +52,7 @@ public:
     }
     void SaveGame(Tesk::ProfileStore* store) override { store->SetBool("GAME_SAVED", true); }
     Tesk::RunningGameView* GetView() override { return nullptr; }
+    void ReleaseSceneImages() override { ++mScript->imageReleases; }
 
 private:
     DirectorScript* mScript;

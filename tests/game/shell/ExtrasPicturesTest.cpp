@@ -1,0 +1,92 @@
+// Draws every tab of the extras window and a guide page over the demo's own data (scenes, guide,
+// screenshots, video, texts) and writes them to <build>/test-output/extras/ for a look.
+#include "ExtrasFixture.h"
+#include "Graphics.h"
+#include "HelpWindow.h"
+#include "MemoryImage.h"
+#include "Options.h"
+#include "StoredPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace
+{
+
+const std::string kData = std::string(TESK_TEST_DATA_DIR) + "/../../data";
+const std::string kOutput = std::string(TESK_TEST_OUTPUT_DIR) + "/extras";
+
+class ExtrasPicturesTest : public ::testing::Test, public ShellTest::ExtrasFixture
+{
+protected:
+    ExtrasPicturesTest()
+    {
+        const std::string tree = mTree.Path();
+        const std::string tools = TESK_TOOLS_DIR;
+        EXPECT_EQ(std::system((tools + "/../data/extras_assets '" + tree + "'").c_str()), 0);
+        EXPECT_EQ(std::system((tools + "/video/video encode '" + kData + "/video/FROZEN.txt' '" + tree +
+                               "/Video/FROZEN.ogg' > /dev/null")
+                                  .c_str()),
+                  0);
+        std::filesystem::copy_file(kData + "/video/FROZEN.xml", tree + "/Video/FROZEN.xml");
+        std::filesystem::create_directories(tree + "/Data/SG");
+        std::filesystem::copy_file(kData + "/shell/guide/guide.xml", tree + "/Data/SG/guide.xml");
+        StartWithTexts();
+        EXPECT_TRUE(App().LoadLanguageFile((kData + "/shell/lang.xml").c_str()));
+        std::filesystem::create_directories(kOutput);
+    }
+
+    // The listener drawn over black after its fade-in, written as name.png; its pixels.
+    std::vector<std::uint32_t> Shoot(Tesk::CEventListener& listener, const std::string& name)
+    {
+        Tesk::MemoryImage screen;
+        screen.Create(App().mWidth, App().mHeight);
+        Tesk::Graphics g(&screen);
+        listener.Draw(&g);
+        const std::size_t count = static_cast<std::size_t>(App().mWidth) * App().mHeight;
+        std::vector<std::uint32_t> pixels(screen.GetBits(), screen.GetBits() + count);
+        EXPECT_TRUE(
+            TeskTest::WritePngFile(kOutput + "/" + name + ".png", pixels, App().mWidth, App().mHeight));
+        return pixels;
+    }
+};
+
+TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
+{
+    Menu().mProfile.fGlobalTime = 3 * 3600 + 25 * 60;
+    Menu().mProfile.mAchievements[0] = true;
+    Menu().mProfile.mExtras[4] = false;
+    Tesk::HelpWindow window(&App(), &Menu());
+    window.Update(50);
+    std::set<std::vector<std::uint32_t>> distinct;
+    for (int tab = 0; tab <= 5; ++tab)
+    {
+        window.ShowTab(tab);
+        // The video starts at its first drawing and shows its pictures as the updates run.
+        Shoot(window, "tab_" + std::to_string(tab));
+        for (int i = 0; i < 30; ++i)
+            window.Update(1);
+        distinct.insert(Shoot(window, "tab_" + std::to_string(tab)));
+    }
+    EXPECT_EQ(distinct.size(), 6u);
+    window.ShowTab(2);
+    ASSERT_EQ(window.mGuidePageCount, 6);
+    window.SetGuidePage(1);
+    const std::vector<std::uint32_t> page = Shoot(window, "guide_page_1");
+    // Two screenshots stand in the column right of the text.
+    ASSERT_EQ(window.mGuidePages[1]->mShots.size(), 2u);
+    for (const Tesk::GuideShot& shot : window.mGuidePages[1]->mShots)
+    {
+        ASSERT_NE(shot.mPicture, nullptr) << shot.mFile;
+        EXPECT_EQ(page[static_cast<std::size_t>(shot.mY) * App().mWidth + shot.mX] & 0xFFFFFF, 0x646464u);
+    }
+
+    Tesk::Options options(&App(), 0);
+    options.Update(50);
+    Shoot(options, "options");
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "DeviceRaster.h"
 
+#include "DeviceSpansAvx2.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
@@ -17,6 +18,8 @@ namespace Tesk
 
 namespace
 {
+
+bool gWideSpans = true;
 
 // x * y / 255, rounded, for bytes.
 inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
@@ -166,10 +169,14 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     using Pixel = typename Dest::Pixel;
     static constexpr int kCount = (Gouraud ? 4 : 0) + (Textured ? 2 : 0);
     static constexpr int kUV = Gouraud ? 4 : 0;
+    // Blended textured spans into 32-bit targets run eight pixels at a time where the processor can.
+    static constexpr bool kWide = std::is_same_v<Dest, Dest888> && Textured &&
+                                  (Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd);
 
     DeviceTexels texels;
     std::uint32_t color;
     bool modulateAlpha;
+    DeviceSpanSetup wide;
 
     void Shade(Pixel* p, const std::uint32_t* q)
     {
@@ -188,6 +195,14 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     }
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
     {
+        if constexpr (kWide)
+        {
+            const int done = gWideSpans ? DeviceTexturedSpanAvx2(wide, p, n, q, dqdx) : 0;
+            for (int i = 0; i < kCount; ++i)
+                q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
+            p += done;
+            n -= done;
+        }
         SWTriEachPixel<kCount>(*this, p, n, q, dqdx);
     }
 };
@@ -206,7 +221,17 @@ void WalkTriangle(const Job& job)
 {
     using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
     S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
-            job.draw->modulateAlpha};
+            job.draw->modulateAlpha, DeviceSpanSetup{}};
+    if constexpr (S::kWide)
+        stage.wide = DeviceSpanSetup{stage.texels.bits,
+                                     stage.texels.stride,
+                                     stage.texels.width,
+                                     stage.texels.height,
+                                     job.color,
+                                     job.draw->modulateAlpha,
+                                     Bilinear,
+                                     Gouraud,
+                                     Blend == DeviceBlend::AlphaAdd};
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }
@@ -430,6 +455,11 @@ template <typename Fn> void WithPixels(const DeviceDraw& draw, Fn&& fn)
 }
 
 } // namespace
+
+void DeviceUseWideSpans(bool on)
+{
+    gWideSpans = on;
+}
 
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
 {

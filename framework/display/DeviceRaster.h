@@ -41,6 +41,10 @@ struct DeviceDraw
     Rect clip;            // inside the target
 };
 
+// Whether spans and rows may run several pixels a step where the processor allows (the default);
+// tests compare those with the one-pixel walk.
+void DeviceUseWideSpans(bool on);
+
 // One triangle; u and v run from 0 to 1 across the texture.
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw);
 

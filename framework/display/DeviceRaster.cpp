@@ -330,6 +330,11 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
         {
             if (inside)
             {
+                constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+                if (kWide && gWideSpans &&
+                    DeviceBlitRowAvx2(texels + u, p, right - left, color, draw.modulateAlpha,
+                                      Blend == DeviceBlend::AlphaAdd) != 0)
+                    continue;
                 Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
                 continue;
             }

@@ -70,6 +70,52 @@ TESK_AVX2 inline __m256i Channel(__m256i q)
     return _mm256_srli_epi32(Clamp(q, _mm256_set1_epi32(0xFF0000)), 16);
 }
 
+// The first n lanes (1 to 8).
+TESK_AVX2 inline __m256i LeadingLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p: the
+// walk's arithmetic lane by lane. Only the first n pixels are read and written.
+template <bool AddAlpha> TESK_AVX2 inline void Blend(__m256i low, __m256i high, std::uint32_t* p, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m256i keep = _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_packus_epi16(low, high), 24), zero);
+    if (_mm256_movemask_epi8(keep) == -1)
+        return;
+    auto* target = reinterpret_cast<__m256i*>(p);
+    const bool whole = n >= 8;
+    const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n);
+    const __m256i d =
+        whole ? _mm256_loadu_si256(target) : _mm256_maskload_epi32(reinterpret_cast<int*>(p), lanes);
+    const __m256i aLow = AlphaLanes(low);
+    const __m256i aHigh = AlphaLanes(high);
+    const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
+    const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
+    __m256i outLow;
+    __m256i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm256_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m256i all255 = _mm256_set1_epi16(255);
+        outLow = _mm256_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm256_sub_epi16(all255, aLow)));
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
+    }
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i out =
+        _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep);
+    if (whole)
+        _mm256_storeu_si256(target, out);
+    else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, out);
+}
+
 template <bool Bilinear, bool Gouraud, bool AddAlpha>
 TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx)
@@ -94,9 +140,9 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     const __m256i alphaKept = s.modulateAlpha ? zero : top;
     const __m256i flat = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(s.color)), alphaKept);
     const __m256i flatTint = _mm256_unpacklo_epi8(flat, zero);
-    const __m256i all255 = _mm256_set1_epi16(255);
+    // Texel indices are clamped, so the lanes past the span's end gather inside the texture too.
     int done = 0;
-    for (; done + 8 <= n; done += 8)
+    for (; done < n; done += 8)
     {
         const __m256i u = value[kUV];
         const __m256i v = value[kUV + 1];
@@ -153,32 +199,44 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
         }
         for (int i = 0; i < kCount; ++i)
             value[i] = _mm256_add_epi32(value[i], step[i]);
-        // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-        const __m256i keep = _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_packus_epi16(low, high), 24), zero);
-        if (_mm256_movemask_epi8(keep) == -1)
-            continue;
-        auto* target = reinterpret_cast<__m256i*>(p + done);
-        const __m256i d = _mm256_loadu_si256(target);
-        const __m256i aLow = AlphaLanes(low);
-        const __m256i aHigh = AlphaLanes(high);
-        const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
-        const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
-        __m256i outLow;
-        __m256i outHigh;
-        if constexpr (AddAlpha)
-        {
-            outLow = _mm256_add_epi16(Mul255(low, aLow), dLow);
-            outHigh = _mm256_add_epi16(Mul255(high, aHigh), dHigh);
-        }
-        else
-        {
-            outLow = _mm256_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm256_sub_epi16(all255, aLow)));
-            outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
-        }
-        const __m256i out = _mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top);
-        _mm256_storeu_si256(target, _mm256_blendv_epi8(out, d, keep));
+        Blend<AddAlpha>(low, high, p + done, n - done);
     }
-    return done;
+    return n;
+}
+
+template <bool AddAlpha>
+TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
+                      bool modulateAlpha)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool tinted = color != 0xFFFFFFFFu;
+    const __m256i tint = _mm256_unpacklo_epi8(
+        _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(color)), modulateAlpha ? zero : top), zero);
+    for (int done = 0; done < n; done += 8)
+    {
+        const bool whole = n - done >= 8;
+        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
+        const __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + done))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(texels + done), lanes);
+        // Clear texels stay clear whatever the colour; solid ones drawn over untinted are copied.
+        if (_mm256_testz_si256(t, top))
+            continue;
+        if (!AddAlpha && !tinted && _mm256_testc_si256(t, top))
+        {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p + done), lanes, t);
+            continue;
+        }
+        __m256i low = _mm256_unpacklo_epi8(t, zero);
+        __m256i high = _mm256_unpackhi_epi8(t, zero);
+        if (tinted)
+        {
+            low = Mul255(low, tint);
+            high = Mul255(high, tint);
+        }
+        Blend<AddAlpha>(low, high, p + done, n - done);
+    }
+    return n;
 }
 
 using SpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, const std::uint32_t*,
@@ -195,10 +253,19 @@ constexpr SpanFunc kSpans[8] = {&TexturedSpan<false, false, false>, &TexturedSpa
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx)
 {
-    if (!kHaveAvx2 || n < 8)
+    if (!kHaveAvx2)
         return 0;
     return kSpans[(setup.bilinear ? 4 : 0) + (setup.gouraud ? 2 : 0) + (setup.addAlpha ? 1 : 0)](setup, p, n,
                                                                                                  q, dqdx);
+}
+
+int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
+                      bool modulateAlpha, bool addAlpha)
+{
+    if (!kHaveAvx2)
+        return 0;
+    return addAlpha ? BlitRow<true>(texels, p, n, color, modulateAlpha)
+                    : BlitRow<false>(texels, p, n, color, modulateAlpha);
 }
 
 } // namespace Tesk

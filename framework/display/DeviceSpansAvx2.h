@@ -20,9 +20,14 @@ struct DeviceSpanSetup
     bool addAlpha = false; // blend: source alpha, one; otherwise source alpha, inverse source alpha
 };
 
-// Draws the leading pixels of the span from p (a multiple of eight, 0 without AVX2) and returns
-// how many; q and dqdx are the walk's interpolants at p and their steps.
+// Draws the span of n pixels from p and returns n, or 0 without AVX2; q and dqdx are the walk's
+// interpolants at p and their steps.
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx);
+
+// A row of an unscaled blit quad: n texels in one run onto n pixels from p, in one colour. Returns
+// n, or 0 without AVX2.
+int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
+                      bool modulateAlpha, bool addAlpha);
 
 } // namespace Tesk

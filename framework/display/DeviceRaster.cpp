@@ -313,6 +313,25 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
         FinishTexel<Dest888, Blend>(p + i, texels[i], color, modulateAlpha);
 }
 
+// A row of additive amounts onto a 32-bit target: bytes added with saturation.
+void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        auto* target = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(target,
+                         _mm_adds_epu8(_mm_loadu_si128(target),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i))));
+    }
+    for (; i < n; ++i)
+    {
+        const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(p[i])),
+                                          _mm_cvtsi32_si128(static_cast<int>(amounts[i])));
+        p[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    }
+}
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                  const DeviceDraw& draw)
@@ -323,11 +342,17 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
     const bool inside = u >= 0 && u + (right - left) <= t.width;
     for (int y = top; y < bottom; ++y, row += draw.pitch)
     {
-        const std::uint32_t* texels =
-            t.bits + ClampIndex(v + (y - top), t.height) * static_cast<std::uint32_t>(t.stride);
+        const std::uint32_t texelRow = ClampIndex(v + (y - top), t.height);
+        const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
         {
+            if (inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu &&
+                gWideSpans)
+            {
+                AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
+                continue;
+            }
             if (inside)
             {
                 constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
@@ -460,6 +485,18 @@ template <typename Fn> void WithPixels(const DeviceDraw& draw, Fn&& fn)
 }
 
 } // namespace
+
+void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t* out)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t t = texels[i];
+        const std::uint32_t a = t >> 24;
+        out[i] = a == 0 ? 0
+                        : 0xFF000000u | Mul255((t >> 16) & 0xFF, a) << 16 | Mul255((t >> 8) & 0xFF, a) << 8 |
+                              Mul255(t & 0xFF, a);
+    }
+}
 
 void DeviceUseWideSpans(bool on)
 {

@@ -18,7 +18,13 @@ struct DeviceTexels
     int stride = 0; // texels per row
     int width = 0;
     int height = 0;
+    // Optional, stride `width`: DeviceAdditiveAmounts of the texels.
+    const std::uint32_t* amounts = nullptr;
 };
+
+// What the additive blend (source alpha, one) adds for each texel untinted: its colour times its
+// alpha, with a full top byte where the alpha is not 0. Bytes added with saturation give the blend.
+void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t* out);
 
 enum class DeviceBlend
 {

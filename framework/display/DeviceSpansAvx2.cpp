@@ -224,7 +224,10 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
             continue;
         if (!AddAlpha && !tinted && _mm256_testc_si256(t, top))
         {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p + done), lanes, t);
+            if (whole)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + done), t);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(p + done), lanes, t);
             continue;
         }
         __m256i low = _mm256_unpacklo_epi8(t, zero);

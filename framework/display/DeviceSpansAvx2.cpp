@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace Tesk
 {
 
@@ -50,6 +52,26 @@ TESK_AVX2 inline __m256i Clamp(__m256i i, __m256i last)
 TESK_AVX2 inline __m256i Gather(const std::uint32_t* texels, __m256i index)
 {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+}
+
+// The texels at index and index + 1 for each lane, loaded as pairs: on some processors eight
+// plain loads beat the gather instructions.
+TESK_AVX2 inline void LoadPairs(const std::uint32_t* texels, __m256i index, __m256i& first, __m256i& second)
+{
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    auto pair = [&](int i) {
+        long long bits;
+        std::memcpy(&bits, texels + at[i], sizeof bits);
+        return bits;
+    };
+    const __m256i low = _mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3));
+    const __m256i high = _mm256_setr_epi64x(pair(4), pair(5), pair(6), pair(7));
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i lowSplit = _mm256_permutevar8x32_epi32(low, split);
+    const __m256i highSplit = _mm256_permutevar8x32_epi32(high, split);
+    first = _mm256_permute2x128_si256(lowSplit, highSplit, 0x20);
+    second = _mm256_permute2x128_si256(lowSplit, highSplit, 0x31);
 }
 
 TESK_AVX2 inline __m256i AlphaLanes(__m256i c)
@@ -132,6 +154,8 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lastX = _mm256_set1_epi32(s.width - 1);
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
+    const bool pairs = s.width >= 2;
+    const __m256i lastPair = _mm256_set1_epi32(s.width - 2);
     const __m256i stride = _mm256_set1_epi32(s.stride);
     const __m256i bytes = _mm256_set1_epi32(0xFF);
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -157,16 +181,31 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
             const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(su, 8), bytes);
             const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes);
             const __m256i one = _mm256_set1_epi32(1);
-            const __m256i x0 = Clamp(x, lastX);
-            const __m256i x1 = Clamp(_mm256_add_epi32(x, one), lastX);
             const __m256i row0 = _mm256_mullo_epi32(Clamp(y, lastY), stride);
             const __m256i row1 = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(y, one), lastY), stride);
-            const __m256i t00 = Gather(s.texels, _mm256_add_epi32(row0, x0));
-            const __m256i t01 = Gather(s.texels, _mm256_add_epi32(row0, x1));
-            const __m256i t10 = Gather(s.texels, _mm256_add_epi32(row1, x0));
-            const __m256i t11 = Gather(s.texels, _mm256_add_epi32(row1, x1));
-            const __m256i wxLow = WeightsLow(fx);
-            const __m256i wxHigh = WeightsHigh(fx);
+            __m256i t00, t01, t10, t11, wx;
+            if (pairs)
+            {
+                // Neighbours side by side: a left texel clamped to the last pair, with the weight
+                // that picks the texel the clamped walk takes (0 left of the texture, 256 right).
+                const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(x, zero), lastPair);
+                LoadPairs(s.texels, _mm256_add_epi32(row0, x0), t00, t01);
+                LoadPairs(s.texels, _mm256_add_epi32(row1, x0), t10, t11);
+                wx = _mm256_blendv_epi8(fx, zero, _mm256_cmpgt_epi32(zero, x));
+                wx = _mm256_blendv_epi8(wx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x, lastPair));
+            }
+            else
+            {
+                const __m256i x0 = Clamp(x, lastX);
+                const __m256i x1 = Clamp(_mm256_add_epi32(x, one), lastX);
+                t00 = Gather(s.texels, _mm256_add_epi32(row0, x0));
+                t01 = Gather(s.texels, _mm256_add_epi32(row0, x1));
+                t10 = Gather(s.texels, _mm256_add_epi32(row1, x0));
+                t11 = Gather(s.texels, _mm256_add_epi32(row1, x1));
+                wx = fx;
+            }
+            const __m256i wxLow = WeightsLow(wx);
+            const __m256i wxHigh = WeightsHigh(wx);
             low = Lerp(Lerp(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLow),
                        Lerp(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero), wxLow),
                        WeightsLow(fy));

@@ -51,12 +51,13 @@ struct Case
     std::uint32_t colors[3];
 };
 
-// A quad turned by `angle` and scaled, reaching a little beyond the texture and the target.
-std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle)
+// A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
+// texture one texel wide has no neighbour pairs.
+std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle, int texWidth)
 {
     Tesk::DeviceUseWideSpans(wide);
-    const std::vector<std::uint32_t> texels = Texels(19 * 13);
-    const DeviceTexels t{texels.data(), 19, 19, 13};
+    const std::vector<std::uint32_t> texels = Texels(texWidth * 13);
+    const DeviceTexels t{texels.data(), texWidth, texWidth, 13};
     std::vector<std::uint32_t> target = Background();
     DeviceDraw draw;
     draw.texels = &t;
@@ -95,15 +96,16 @@ TEST(DeviceWideSpans, GiveTheOnePixelWalksPixels)
                 for (const std::uint32_t* colors : {white, tint, gouraud})
                     cases.push_back({bilinear, modulate, blend, {colors[0], colors[1], colors[2]}});
     for (const Case& c : cases)
-        for (double angle : {0.0, 0.3, 2.2})
-        {
-            const std::vector<std::uint32_t> walk = Draw(c, false, angle);
-            const std::vector<std::uint32_t> wide = Draw(c, true, angle);
-            ASSERT_NE(walk, Background());
-            EXPECT_EQ(wide, walk) << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha << " blend "
-                                  << static_cast<int>(c.blend) << " colour " << std::hex << c.colors[1]
-                                  << " angle " << angle;
-        }
+        for (int texWidth : {19, 1})
+            for (double angle : {0.0, 0.3, 2.2})
+            {
+                const std::vector<std::uint32_t> walk = Draw(c, false, angle, texWidth);
+                const std::vector<std::uint32_t> wide = Draw(c, true, angle, texWidth);
+                ASSERT_NE(walk, Background());
+                EXPECT_EQ(wide, walk) << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha
+                                      << " blend " << static_cast<int>(c.blend) << " colour " << std::hex
+                                      << c.colors[1] << " angle " << angle << " width " << texWidth;
+            }
 }
 
 } // namespace

@@ -49,13 +49,19 @@ TESK_AVX2 inline __m256i Clamp(__m256i i, __m256i last)
     return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), last);
 }
 
-TESK_AVX2 inline __m256i Gather(const std::uint32_t* texels, __m256i index)
+// The texel at each lane's index. On some processors eight plain loads beat the gather
+// instruction.
+TESK_AVX2 inline __m256i Load(const std::uint32_t* texels, __m256i index)
 {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    return _mm256_setr_epi32(static_cast<int>(texels[at[0]]), static_cast<int>(texels[at[1]]),
+                             static_cast<int>(texels[at[2]]), static_cast<int>(texels[at[3]]),
+                             static_cast<int>(texels[at[4]]), static_cast<int>(texels[at[5]]),
+                             static_cast<int>(texels[at[6]]), static_cast<int>(texels[at[7]]));
 }
 
-// The texels at index and index + 1 for each lane, loaded as pairs: on some processors eight
-// plain loads beat the gather instructions.
+// The texels at index and index + 1 for each lane, loaded as pairs.
 TESK_AVX2 inline void LoadPairs(const std::uint32_t* texels, __m256i index, __m256i& first, __m256i& second)
 {
     alignas(32) std::int32_t at[8];
@@ -198,10 +204,10 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
             {
                 const __m256i x0 = Clamp(x, lastX);
                 const __m256i x1 = Clamp(_mm256_add_epi32(x, one), lastX);
-                t00 = Gather(s.texels, _mm256_add_epi32(row0, x0));
-                t01 = Gather(s.texels, _mm256_add_epi32(row0, x1));
-                t10 = Gather(s.texels, _mm256_add_epi32(row1, x0));
-                t11 = Gather(s.texels, _mm256_add_epi32(row1, x1));
+                t00 = Load(s.texels, _mm256_add_epi32(row0, x0));
+                t01 = Load(s.texels, _mm256_add_epi32(row0, x1));
+                t10 = Load(s.texels, _mm256_add_epi32(row1, x0));
+                t11 = Load(s.texels, _mm256_add_epi32(row1, x1));
                 wx = fx;
             }
             const __m256i wxLow = WeightsLow(wx);
@@ -217,7 +223,7 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
         {
             const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
             const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
-            const __m256i texel = Gather(s.texels, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+            const __m256i texel = Load(s.texels, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
             low = _mm256_unpacklo_epi8(texel, zero);
             high = _mm256_unpackhi_epi8(texel, zero);
         }

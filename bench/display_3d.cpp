@@ -3,15 +3,11 @@
 // through the 2D path (MemoryImage blits into the frame), untinted, tinted, additive and rotated.
 // The ratio is 2D time over 3D time: above 1, the 3D path is the faster.
 #include "Color.h"
-#include "D3DInterface.h"
-#include "DDInterface.h"
-#include "DisplaySettings.h"
 #include "DrawMode.h"
-#include "HeadlessWindowSystem.h"
 #include "MemoryImage.h"
 #include "Rect.h"
-#include "TeskAppBase.h"
 
+#include "Display3DScreen.h"
 #include "PeerReporter.h"
 #include "SpriteFrame.h"
 
@@ -40,30 +36,6 @@ enum Kind
     TINTED,
     ADDITIVE,
     ROTATED,
-};
-
-// An application with a headless 1280 x 800 window whose display draws in 3D.
-struct Display3D
-{
-    Display3D()
-    {
-        Platform::ResetDisplaySettings();
-        Platform::SetWindowSystem(&windows);
-        app.mHWnd = windows.CreateAppWindow("bench", 0, 0, kFrameWidth, kFrameHeight, true, nullptr);
-        app.mWidth = kFrameWidth;
-        app.mHeight = kFrameHeight;
-        display = new Tesk::DDInterface(&app);
-        app.mDDInterface = display;
-        display->mIs3D = true;
-        if (display->Init(app.mHWnd, true) != Tesk::RESULT_OK)
-            std::fprintf(stderr, "3D set-up failed: %s\n", display->mErrorString.c_str());
-    }
-    ~Display3D() { Platform::SetWindowSystem(nullptr); }
-
-    Platform::SteppedClock clock;
-    Platform::HeadlessWindowSystem windows{&clock, 1920, 1080};
-    Tesk::TeskAppBase app;
-    Tesk::DDInterface* display = nullptr;
 };
 
 struct Pictures
@@ -98,7 +70,7 @@ void CountPixels(benchmark::State& state)
 void Frame3D(benchmark::State& state)
 {
     const auto kind = static_cast<Kind>(state.range(0));
-    Display3D screen;
+    Display3DScreen screen(kFrameWidth, kFrameHeight);
     Pictures pictures(&screen.app);
     Tesk::D3DInterface* d3d = screen.display->mD3DInterface;
     const Rect sprite(0, 0, kSprite, kSprite);

@@ -2,12 +2,15 @@
 // memory image (the screen): a full-screen background, 200 objects of 48 to 127 pixels (plain,
 // scaled, turned, tinted, layered, passive, shadowed, swaying, tweened, one 512-pixel object lit
 // by the flashlight) and 4 emitters (scene, overlay, smoke and steam with 64-pixel puffs) with 60
-// particles each. Drawn with a 2D and with a 3D Graphics (quads, turned and stretched blits); the
+// particles each. Drawn with a 2D and with a 3D Graphics (quads, turned and stretched blits) into
+// memory, and with a 3D Graphics on the display's screen through the software 3D device; the
 // background alone and the scene without particles show where the time goes. Goal: under 4 ms
 // per frame on one core, printed as ms_per_frame and goal_ratio (below 1 meets it). The peer is
 // pixman compositing the same background, sprites and particles (same sizes, turns and
 // opacities, nearest filter) into an opaque image of the same size; peer_ratio is our time over
 // pixman's. Times are the process's CPU time.
+#include "DDImage.h"
+#include "Display3DScreen.h"
 #include "Graphics.h"
 #include "KivFile.h"
 #include "KivFileWriter.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <numbers>
@@ -247,9 +251,8 @@ BusyScene MakeBusyScene()
 
 // Share of the screen where the objects and particles show: a channel off the background by
 // more than 2 (the background itself may be drawn a step darker).
-double ShareChanged(MemoryImage& frame, MemoryImage& background)
+double ShareChanged(const std::uint32_t* a, MemoryImage& background)
 {
-    const std::uint32_t* a = frame.GetBits();
     const std::uint32_t* b = background.GetBits();
     int changed = 0;
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
@@ -261,6 +264,26 @@ double ShareChanged(MemoryImage& frame, MemoryImage& background)
         changed += differs;
     }
     return static_cast<double>(changed) / (kScreenWidth * kScreenHeight);
+}
+
+// The pixels of a 32-bit draw surface; empty for another depth or when it cannot be read.
+std::vector<std::uint32_t> SurfacePixels(Platform::DDSurface* surface)
+{
+    DDSURFACEDESC2 desc{};
+    std::vector<std::uint32_t> pixels;
+    if (surface == nullptr || surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
+        return pixels;
+    if (desc.ddpfPixelFormat.dwRGBBitCount == 32)
+    {
+        pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y)
+            std::memcpy(pixels.data() + static_cast<std::size_t>(y) * kScreenWidth,
+                        static_cast<const std::uint8_t*>(desc.lpSurface) +
+                            static_cast<std::ptrdiff_t>(y) * desc.lPitch,
+                        kScreenWidth * sizeof(std::uint32_t));
+    }
+    surface->Unlock(nullptr);
+    return pixels;
 }
 
 // pixman composing what the scene draws: background copy, then every sprite and particle over it
@@ -411,22 +434,41 @@ void Strip(KivFile& scene, Content content)
         scene.mObjects.clear();
 }
 
+// Where a run draws: a memory image with the 2D or the 3D Graphics, or the display's screen with
+// the software 3D device.
+enum Path
+{
+    MEMORY_2D,
+    MEMORY_3D,
+    DEVICE_3D,
+};
+
 void DrawFrames(benchmark::State& state)
 {
-    const bool in3D = state.range(0) != 0;
+    const auto path = static_cast<Path>(state.range(0));
     const auto content = static_cast<Content>(state.range(1));
     BusyScene busy = MakeBusyScene();
     IMAGE_FIREWORKS = busy.spark.get();
     KivFile& scene = *busy.scene;
     Strip(scene, content);
     // The screen: opaque, as a back buffer is.
-    MemoryImage dest;
-    dest.Create(kScreenWidth, kScreenHeight);
-    std::fill(dest.GetBits(), dest.GetBits() + kScreenWidth * kScreenHeight, 0xFF000000u);
-    dest.NotifyBitsChanged();
-    dest.UpdateAlphaFlags();
-    Graphics g(&dest);
-    g.mIs3D = in3D;
+    MemoryImage memory;
+    std::unique_ptr<Display3DScreen> display;
+    Image* screen = &memory;
+    if (path == DEVICE_3D)
+    {
+        display = std::make_unique<Display3DScreen>(kScreenWidth, kScreenHeight);
+        screen = display->display->GetScreenImage();
+    }
+    else
+    {
+        memory.Create(kScreenWidth, kScreenHeight);
+        std::fill(memory.GetBits(), memory.GetBits() + kScreenWidth * kScreenHeight, 0xFF000000u);
+        memory.NotifyBitsChanged();
+        memory.UpdateAlphaFlags();
+    }
+    Graphics g(screen);
+    g.mIs3D = path != MEMORY_2D;
 
     std::clock_t total = 0;
     for (auto _ : state)
@@ -434,8 +476,10 @@ void DrawFrames(benchmark::State& state)
         std::clock_t start = std::clock();
         scene.Draw(&g, 0);
         scene.Draw(&g, 1);
+        if (display != nullptr)
+            display->display->mD3DInterface->Flush();
         total += std::clock() - start;
-        benchmark::DoNotOptimize(dest.GetBits());
+        benchmark::DoNotOptimize(screen);
     }
     double ms = CpuMs(total) / static_cast<double>(state.iterations());
     double peer = PeerMs(scene, *busy.spark);
@@ -443,20 +487,28 @@ void DrawFrames(benchmark::State& state)
     state.counters["goal_ratio"] = ms / kGoalMs;
     state.counters["pixman_ms"] = peer;
     state.counters["peer_ratio"] = ms / peer;
-    state.counters["changed_share"] =
-        ShareChanged(dest, *dynamic_cast<MemoryImage*>(scene.mBackground.get()));
+    auto* background = dynamic_cast<MemoryImage*>(scene.mBackground.get());
+    if (display == nullptr)
+        state.counters["changed_share"] = ShareChanged(memory.GetBits(), *background);
+    else if (const std::vector<std::uint32_t> pixels = SurfacePixels(display->display->mDrawSurface);
+             !pixels.empty())
+        state.counters["changed_share"] = ShareChanged(pixels.data(), *background);
     IMAGE_FIREWORKS = nullptr;
 }
 
-// Arguments: 3D (0 or 1), content (whole scene, background only, without particles).
+// Arguments: path (memory 2D, memory 3D, device 3D), content (whole scene, background only,
+// without particles).
 BENCHMARK(DrawFrames)
     ->Name("BusySceneDraw")
-    ->ArgNames({"3d", "content"})
-    ->Args({0, WHOLE_SCENE})
-    ->Args({1, WHOLE_SCENE})
-    ->Args({0, BACKGROUND_ONLY})
-    ->Args({0, WITHOUT_PARTICLES})
-    ->Args({1, WITHOUT_PARTICLES})
+    ->ArgNames({"path", "content"})
+    ->Args({MEMORY_2D, WHOLE_SCENE})
+    ->Args({MEMORY_3D, WHOLE_SCENE})
+    ->Args({DEVICE_3D, WHOLE_SCENE})
+    ->Args({MEMORY_2D, BACKGROUND_ONLY})
+    ->Args({DEVICE_3D, BACKGROUND_ONLY})
+    ->Args({MEMORY_2D, WITHOUT_PARTICLES})
+    ->Args({MEMORY_3D, WITHOUT_PARTICLES})
+    ->Args({DEVICE_3D, WITHOUT_PARTICLES})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DeviceRaster.h"
 
+#include "DeviceSpansAvx2.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
@@ -17,6 +18,8 @@ namespace Tesk
 
 namespace
 {
+
+bool gWideSpans = true;
 
 // x * y / 255, rounded, for bytes.
 inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
@@ -166,10 +169,14 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     using Pixel = typename Dest::Pixel;
     static constexpr int kCount = (Gouraud ? 4 : 0) + (Textured ? 2 : 0);
     static constexpr int kUV = Gouraud ? 4 : 0;
+    // Blended textured spans into 32-bit targets run eight pixels at a time where the processor can.
+    static constexpr bool kWide = std::is_same_v<Dest, Dest888> && Textured &&
+                                  (Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd);
 
     DeviceTexels texels;
     std::uint32_t color;
     bool modulateAlpha;
+    DeviceSpanSetup wide;
 
     void Shade(Pixel* p, const std::uint32_t* q)
     {
@@ -188,6 +195,14 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     }
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
     {
+        if constexpr (kWide)
+        {
+            const int done = gWideSpans ? DeviceTexturedSpanAvx2(wide, p, n, q, dqdx) : 0;
+            for (int i = 0; i < kCount; ++i)
+                q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
+            p += done;
+            n -= done;
+        }
         SWTriEachPixel<kCount>(*this, p, n, q, dqdx);
     }
 };
@@ -206,7 +221,17 @@ void WalkTriangle(const Job& job)
 {
     using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
     S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
-            job.draw->modulateAlpha};
+            job.draw->modulateAlpha, DeviceSpanSetup{}};
+    if constexpr (S::kWide)
+        stage.wide = DeviceSpanSetup{stage.texels.bits,
+                                     stage.texels.stride,
+                                     stage.texels.width,
+                                     stage.texels.height,
+                                     job.color,
+                                     job.draw->modulateAlpha,
+                                     Bilinear,
+                                     Gouraud,
+                                     Blend == DeviceBlend::AlphaAdd};
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }
@@ -288,6 +313,25 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
         FinishTexel<Dest888, Blend>(p + i, texels[i], color, modulateAlpha);
 }
 
+// A row of additive amounts onto a 32-bit target: bytes added with saturation.
+void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        auto* target = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(target,
+                         _mm_adds_epu8(_mm_loadu_si128(target),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i))));
+    }
+    for (; i < n; ++i)
+    {
+        const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(p[i])),
+                                          _mm_cvtsi32_si128(static_cast<int>(amounts[i])));
+        p[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    }
+}
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                  const DeviceDraw& draw)
@@ -298,13 +342,24 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
     const bool inside = u >= 0 && u + (right - left) <= t.width;
     for (int y = top; y < bottom; ++y, row += draw.pitch)
     {
-        const std::uint32_t* texels =
-            t.bits + ClampIndex(v + (y - top), t.height) * static_cast<std::uint32_t>(t.stride);
+        const std::uint32_t texelRow = ClampIndex(v + (y - top), t.height);
+        const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
         {
+            if (inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu &&
+                gWideSpans)
+            {
+                AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
+                continue;
+            }
             if (inside)
             {
+                constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+                if (kWide && gWideSpans &&
+                    DeviceBlitRowAvx2(texels + u, p, right - left, color, draw.modulateAlpha,
+                                      Blend == DeviceBlend::AlphaAdd) != 0)
+                    continue;
                 Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
                 continue;
             }
@@ -430,6 +485,23 @@ template <typename Fn> void WithPixels(const DeviceDraw& draw, Fn&& fn)
 }
 
 } // namespace
+
+void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t* out)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t t = texels[i];
+        const std::uint32_t a = t >> 24;
+        out[i] = a == 0 ? 0
+                        : 0xFF000000u | Mul255((t >> 16) & 0xFF, a) << 16 | Mul255((t >> 8) & 0xFF, a) << 8 |
+                              Mul255(t & 0xFF, a);
+    }
+}
+
+void DeviceUseWideSpans(bool on)
+{
+    gWideSpans = on;
+}
 
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
 {

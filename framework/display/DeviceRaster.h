@@ -18,7 +18,13 @@ struct DeviceTexels
     int stride = 0; // texels per row
     int width = 0;
     int height = 0;
+    // Optional, stride `width`: DeviceAdditiveAmounts of the texels.
+    const std::uint32_t* amounts = nullptr;
 };
+
+// What the additive blend (source alpha, one) adds for each texel untinted: its colour times its
+// alpha, with a full top byte where the alpha is not 0. Bytes added with saturation give the blend.
+void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t* out);
 
 enum class DeviceBlend
 {
@@ -40,6 +46,10 @@ struct DeviceDraw
     int format = 0x888;   // 0x888, 0x565 or 0x555
     Rect clip;            // inside the target
 };
+
+// Whether spans and rows may run several pixels a step where the processor allows (the default);
+// tests compare those with the one-pixel walk.
+void DeviceUseWideSpans(bool on);
 
 // One triangle; u and v run from 0 to 1 across the texture.
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw);

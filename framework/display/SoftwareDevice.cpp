@@ -73,6 +73,8 @@ struct TexelCache
     int paletteVersion = -1;
     bool used = false;
     std::vector<std::uint32_t> texels;
+    // What the additive blend adds for each texel, made at the texture's first additive draw.
+    std::vector<std::uint32_t> amounts;
 };
 
 void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t>& out)
@@ -304,7 +306,7 @@ public:
         DeviceTexels texels;
         if (mTexture != nullptr)
         {
-            texels = Texels(*mTexture);
+            texels = Texels(*mTexture, draw.blend == DeviceBlend::AlphaAdd);
             draw.texels = &texels;
         }
         draw.bilinear = mLinear;
@@ -370,18 +372,16 @@ private:
         return DD_OK;
     }
 
-    DeviceTexels Texels(DDSurface& texture)
+    DeviceTexels Texels(DDSurface& texture, bool additive)
     {
         const TexelKind kind = KindOf(texture.Format());
         DeviceTexels t;
         t.width = texture.Width();
         t.height = texture.Height();
-        if (kind == TexelKind::Argb8888)
-        {
-            t.bits = reinterpret_cast<const std::uint32_t*>(texture.Pixels());
-            t.stride = texture.Pitch() / 4;
+        t.bits = reinterpret_cast<const std::uint32_t*>(texture.Pixels());
+        t.stride = texture.Pitch() / 4;
+        if (kind == TexelKind::Argb8888 && !additive)
             return t;
-        }
         auto [it, added] = mCache.try_emplace(&texture);
         if (added)
             texture.AddRef();
@@ -391,14 +391,30 @@ private:
         if (cache.version != texture.Version() || cache.palette != palette ||
             cache.paletteVersion != paletteVersion)
         {
-            Convert(texture, kind, cache.texels);
+            if (kind != TexelKind::Argb8888)
+                Convert(texture, kind, cache.texels);
+            cache.amounts.clear();
             cache.version = texture.Version();
             cache.palette = palette;
             cache.paletteVersion = paletteVersion;
         }
         cache.used = true;
-        t.bits = cache.texels.data();
-        t.stride = t.width;
+        if (kind != TexelKind::Argb8888)
+        {
+            t.bits = cache.texels.data();
+            t.stride = t.width;
+        }
+        if (additive)
+        {
+            if (cache.amounts.empty())
+            {
+                cache.amounts.resize(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height));
+                for (int y = 0; y < t.height; ++y)
+                    DeviceAdditiveAmounts(t.bits + static_cast<std::ptrdiff_t>(y) * t.stride, t.width,
+                                          cache.amounts.data() + static_cast<std::size_t>(y) * t.width);
+            }
+            t.amounts = cache.amounts.data();
+        }
         return t;
     }
 

@@ -2,6 +2,8 @@
 // lines, clears and clipping at the target's edges.
 #include "DeviceTestKit.h"
 
+#include "DeviceRaster.h"
+
 using namespace DisplayTest;
 using Tesk::PixelFormat_A4R4G4B4;
 using Tesk::PixelFormat_A8R8G8B8;
@@ -38,7 +40,11 @@ TEST(SoftwareDevice, AnUnscaledQuadCopiesEachTexelToOnePixelInEveryTargetFormat)
     }
 }
 
-// The blit quad takes a row path of its own; the same quad as a fan goes through the triangles.
+// The blit quad takes a row path of its own; the same quad as a fan goes through the triangles,
+// walked one pixel at a time. Runs of eight clear, solid and partly clear texels and a row length
+// that is no multiple of eight reach every branch of the rows. Filtered quads are as wide as a
+// power of two: on other widths the walk's slopes miss the texel centres by a unit and mix in
+// neighbours, while the row path samples the centres themselves.
 TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
 {
     struct Case
@@ -51,32 +57,41 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
     const Case cases[] = {{false, 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
                           {true, 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
                           {false, 0x80FF8040, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {false, 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
                           {true, 0xC0A0FF60, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
                           {false, 0xFF808080, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}};
-    std::vector<std::uint32_t> texels(16 * 8);
-    for (std::size_t i = 0; i < texels.size(); ++i)
-        texels[i] = static_cast<std::uint32_t>((i * 37) % 256) << 24 |
-                    static_cast<std::uint32_t>(i * 2654435761u) >> 8;
     for (const Case& c : cases)
     {
+        const int texWidth = c.linear ? 16 : 19;
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(texWidth) * 8);
+        for (std::size_t i = 0; i < texels.size(); ++i)
+        {
+            const std::size_t run = i % texWidth / 8 + i / texWidth;
+            const std::uint32_t alpha = run % 3 == 0 ? 0 : (run % 3 == 1 ? 255 : (i * 37) % 256);
+            texels[i] = alpha << 24 | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+        }
         std::vector<std::uint32_t> frames[2];
         for (int path = 0; path < 2; ++path)
         {
-            DeviceKit kit(24, 16);
+            Tesk::DeviceUseWideSpans(path == 0);
+            DeviceKit kit(28, 16);
             kit.Clear(0xFF336699);
             kit.Blend(c.source, c.dest);
             ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
             ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
                                                         c.linear ? D3DTFG_LINEAR : D3DTFG_POINT),
                       D3D_OK);
-            ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(16, 8, PixelFormat_A8R8G8B8, texels)), D3D_OK);
-            std::vector<D3DTLVERTEX> quad = Quad(3.5f, 4.5f, 19.5f, 12.5f, c.color);
+            ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(texWidth, 8, PixelFormat_A8R8G8B8, texels)),
+                      D3D_OK);
+            std::vector<D3DTLVERTEX> quad =
+                Quad(3.5f, 4.5f, 3.5f + static_cast<float>(texWidth), 12.5f, c.color);
             if (path == 1)
                 std::swap(quad[2], quad[3]); // top-left, bottom-left, bottom-right, top-right: a fan
             ASSERT_EQ(DrawStrip(kit.mDevice, quad, path == 0 ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN),
                       D3D_OK);
             frames[path] = kit.Frame();
         }
+        Tesk::DeviceUseWideSpans(true);
         EXPECT_EQ(frames[0], frames[1]) << "linear " << c.linear << " colour " << std::hex << c.color;
     }
 }

@@ -1,0 +1,319 @@
+#include "DeviceSpansAvx2.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace Tesk
+{
+
+namespace
+{
+
+#define TESK_AVX2 __attribute__((target("avx2")))
+
+// Initialised explicitly: this may run before the feature table's own constructor.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// x * y / 255, rounded, in each 16-bit lane (both below 256).
+TESK_AVX2 inline __m256i Mul255(__m256i x, __m256i y)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
+TESK_AVX2 inline __m256i Lerp(__m256i p, __m256i q, __m256i w)
+{
+    const __m256i left = _mm256_mullo_epi16(p, _mm256_sub_epi16(_mm256_set1_epi16(256), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(left, _mm256_mullo_epi16(q, w)), 8);
+}
+
+// A weight per pixel (32-bit lanes) spread over the four channel lanes of the pixels that
+// unpacklo (Low) or unpackhi (High) of bytes to 16 bits give.
+TESK_AVX2 inline __m256i Twice(__m256i w)
+{
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+TESK_AVX2 inline __m256i WeightsLow(__m256i w)
+{
+    return _mm256_unpacklo_epi32(Twice(w), Twice(w));
+}
+TESK_AVX2 inline __m256i WeightsHigh(__m256i w)
+{
+    return _mm256_unpackhi_epi32(Twice(w), Twice(w));
+}
+
+TESK_AVX2 inline __m256i Clamp(__m256i i, __m256i last)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), last);
+}
+
+// The texel at each lane's index. On some processors eight plain loads beat the gather
+// instruction.
+TESK_AVX2 inline __m256i Load(const std::uint32_t* texels, __m256i index)
+{
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    return _mm256_setr_epi32(static_cast<int>(texels[at[0]]), static_cast<int>(texels[at[1]]),
+                             static_cast<int>(texels[at[2]]), static_cast<int>(texels[at[3]]),
+                             static_cast<int>(texels[at[4]]), static_cast<int>(texels[at[5]]),
+                             static_cast<int>(texels[at[6]]), static_cast<int>(texels[at[7]]));
+}
+
+// The texels at index and index + 1 for each lane, loaded as pairs.
+TESK_AVX2 inline void LoadPairs(const std::uint32_t* texels, __m256i index, __m256i& first, __m256i& second)
+{
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    auto pair = [&](int i) {
+        long long bits;
+        std::memcpy(&bits, texels + at[i], sizeof bits);
+        return bits;
+    };
+    const __m256i low = _mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3));
+    const __m256i high = _mm256_setr_epi64x(pair(4), pair(5), pair(6), pair(7));
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i lowSplit = _mm256_permutevar8x32_epi32(low, split);
+    const __m256i highSplit = _mm256_permutevar8x32_epi32(high, split);
+    first = _mm256_permute2x128_si256(lowSplit, highSplit, 0x20);
+    second = _mm256_permute2x128_si256(lowSplit, highSplit, 0x31);
+}
+
+TESK_AVX2 inline __m256i AlphaLanes(__m256i c)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+TESK_AVX2 inline __m256i Interpolant(const std::uint32_t* q, const std::uint32_t* dqdx, int i)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(q[i])),
+                            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dqdx[i]))));
+}
+
+// A Gouraud channel as the walk clamps it: 0 to 255 in the top byte of 24 bits, shifted down.
+TESK_AVX2 inline __m256i Channel(__m256i q)
+{
+    return _mm256_srli_epi32(Clamp(q, _mm256_set1_epi32(0xFF0000)), 16);
+}
+
+// The first n lanes (1 to 8).
+TESK_AVX2 inline __m256i LeadingLanes(int n)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p: the
+// walk's arithmetic lane by lane. Only the first n pixels are read and written.
+template <bool AddAlpha> TESK_AVX2 inline void Blend(__m256i low, __m256i high, std::uint32_t* p, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m256i keep = _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_packus_epi16(low, high), 24), zero);
+    if (_mm256_movemask_epi8(keep) == -1)
+        return;
+    auto* target = reinterpret_cast<__m256i*>(p);
+    const bool whole = n >= 8;
+    const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n);
+    const __m256i d =
+        whole ? _mm256_loadu_si256(target) : _mm256_maskload_epi32(reinterpret_cast<int*>(p), lanes);
+    const __m256i aLow = AlphaLanes(low);
+    const __m256i aHigh = AlphaLanes(high);
+    const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
+    const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
+    __m256i outLow;
+    __m256i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm256_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m256i all255 = _mm256_set1_epi16(255);
+        outLow = _mm256_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm256_sub_epi16(all255, aLow)));
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
+    }
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i out =
+        _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep);
+    if (whole)
+        _mm256_storeu_si256(target, out);
+    else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, out);
+}
+
+template <bool Bilinear, bool Gouraud, bool AddAlpha>
+TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                           const std::uint32_t* dqdx)
+{
+    constexpr int kUV = Gouraud ? 4 : 0;
+    constexpr int kCount = kUV + 2;
+    __m256i value[kCount];
+    __m256i step[kCount];
+    for (int i = 0; i < kCount; ++i)
+    {
+        value[i] = Interpolant(q, dqdx, i);
+        step[i] = _mm256_set1_epi32(static_cast<int>(dqdx[i] * 8u));
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lastX = _mm256_set1_epi32(s.width - 1);
+    const __m256i lastY = _mm256_set1_epi32(s.height - 1);
+    const bool pairs = s.width >= 2;
+    const __m256i lastPair = _mm256_set1_epi32(s.width - 2);
+    const __m256i stride = _mm256_set1_epi32(s.stride);
+    const __m256i bytes = _mm256_set1_epi32(0xFF);
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x. A white colour
+    // changes nothing either, so every pixel is multiplied.
+    const __m256i alphaKept = s.modulateAlpha ? zero : top;
+    const __m256i flat = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(s.color)), alphaKept);
+    const __m256i flatTint = _mm256_unpacklo_epi8(flat, zero);
+    // Texel indices are clamped, so the lanes past the span's end gather inside the texture too.
+    int done = 0;
+    for (; done < n; done += 8)
+    {
+        const __m256i u = value[kUV];
+        const __m256i v = value[kUV + 1];
+        __m256i low;
+        __m256i high;
+        if constexpr (Bilinear)
+        {
+            const __m256i su = _mm256_sub_epi32(u, _mm256_set1_epi32(0x8000));
+            const __m256i sv = _mm256_sub_epi32(v, _mm256_set1_epi32(0x8000));
+            const __m256i x = _mm256_srai_epi32(su, 16);
+            const __m256i y = _mm256_srai_epi32(sv, 16);
+            const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(su, 8), bytes);
+            const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes);
+            const __m256i one = _mm256_set1_epi32(1);
+            const __m256i row0 = _mm256_mullo_epi32(Clamp(y, lastY), stride);
+            const __m256i row1 = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(y, one), lastY), stride);
+            __m256i t00, t01, t10, t11, wx;
+            if (pairs)
+            {
+                // Neighbours side by side: a left texel clamped to the last pair, with the weight
+                // that picks the texel the clamped walk takes (0 left of the texture, 256 right).
+                const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(x, zero), lastPair);
+                LoadPairs(s.texels, _mm256_add_epi32(row0, x0), t00, t01);
+                LoadPairs(s.texels, _mm256_add_epi32(row1, x0), t10, t11);
+                wx = _mm256_blendv_epi8(fx, zero, _mm256_cmpgt_epi32(zero, x));
+                wx = _mm256_blendv_epi8(wx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x, lastPair));
+            }
+            else
+            {
+                const __m256i x0 = Clamp(x, lastX);
+                const __m256i x1 = Clamp(_mm256_add_epi32(x, one), lastX);
+                t00 = Load(s.texels, _mm256_add_epi32(row0, x0));
+                t01 = Load(s.texels, _mm256_add_epi32(row0, x1));
+                t10 = Load(s.texels, _mm256_add_epi32(row1, x0));
+                t11 = Load(s.texels, _mm256_add_epi32(row1, x1));
+                wx = fx;
+            }
+            const __m256i wxLow = WeightsLow(wx);
+            const __m256i wxHigh = WeightsHigh(wx);
+            low = Lerp(Lerp(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLow),
+                       Lerp(_mm256_unpacklo_epi8(t10, zero), _mm256_unpacklo_epi8(t11, zero), wxLow),
+                       WeightsLow(fy));
+            high = Lerp(Lerp(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t01, zero), wxHigh),
+                        Lerp(_mm256_unpackhi_epi8(t10, zero), _mm256_unpackhi_epi8(t11, zero), wxHigh),
+                        WeightsHigh(fy));
+        }
+        else
+        {
+            const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
+            const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
+            const __m256i texel = Load(s.texels, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+            low = _mm256_unpacklo_epi8(texel, zero);
+            high = _mm256_unpackhi_epi8(texel, zero);
+        }
+        if constexpr (Gouraud)
+        {
+            const __m256i c =
+                _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(Channel(value[0]), 24),
+                                                _mm256_slli_epi32(Channel(value[1]), 16)),
+                                _mm256_or_si256(_mm256_slli_epi32(Channel(value[2]), 8), Channel(value[3])));
+            const __m256i tint = _mm256_or_si256(c, alphaKept);
+            low = Mul255(low, _mm256_unpacklo_epi8(tint, zero));
+            high = Mul255(high, _mm256_unpackhi_epi8(tint, zero));
+        }
+        else
+        {
+            low = Mul255(low, flatTint);
+            high = Mul255(high, flatTint);
+        }
+        for (int i = 0; i < kCount; ++i)
+            value[i] = _mm256_add_epi32(value[i], step[i]);
+        Blend<AddAlpha>(low, high, p + done, n - done);
+    }
+    return n;
+}
+
+template <bool AddAlpha>
+TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
+                      bool modulateAlpha)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool tinted = color != 0xFFFFFFFFu;
+    const __m256i tint = _mm256_unpacklo_epi8(
+        _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(color)), modulateAlpha ? zero : top), zero);
+    for (int done = 0; done < n; done += 8)
+    {
+        const bool whole = n - done >= 8;
+        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
+        const __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + done))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(texels + done), lanes);
+        // Clear texels stay clear whatever the colour; solid ones drawn over untinted are copied.
+        if (_mm256_testz_si256(t, top))
+            continue;
+        if (!AddAlpha && !tinted && _mm256_testc_si256(t, top))
+        {
+            if (whole)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + done), t);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(p + done), lanes, t);
+            continue;
+        }
+        __m256i low = _mm256_unpacklo_epi8(t, zero);
+        __m256i high = _mm256_unpackhi_epi8(t, zero);
+        if (tinted)
+        {
+            low = Mul255(low, tint);
+            high = Mul255(high, tint);
+        }
+        Blend<AddAlpha>(low, high, p + done, n - done);
+    }
+    return n;
+}
+
+using SpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, const std::uint32_t*,
+                         const std::uint32_t*);
+
+// Indexed by bilinear * 4 + gouraud * 2 + addAlpha.
+constexpr SpanFunc kSpans[8] = {&TexturedSpan<false, false, false>, &TexturedSpan<false, false, true>,
+                                &TexturedSpan<false, true, false>,  &TexturedSpan<false, true, true>,
+                                &TexturedSpan<true, false, false>,  &TexturedSpan<true, false, true>,
+                                &TexturedSpan<true, true, false>,   &TexturedSpan<true, true, true>};
+
+} // namespace
+
+int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                           const std::uint32_t* dqdx)
+{
+    if (!kHaveAvx2)
+        return 0;
+    return kSpans[(setup.bilinear ? 4 : 0) + (setup.gouraud ? 2 : 0) + (setup.addAlpha ? 1 : 0)](setup, p, n,
+                                                                                                 q, dqdx);
+}
+
+int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
+                      bool modulateAlpha, bool addAlpha)
+{
+    if (!kHaveAvx2)
+        return 0;
+    return addAlpha ? BlitRow<true>(texels, p, n, color, modulateAlpha)
+                    : BlitRow<false>(texels, p, n, color, modulateAlpha);
+}
+
+} // namespace Tesk

@@ -1,0 +1,33 @@
+#pragma once
+// AVX2 forms of the software 3D device's textured spans into 32-bit targets, eight pixels a step,
+// with the results of the one-pixel walk bit for bit.
+
+#include <cstdint>
+
+namespace Tesk
+{
+
+struct DeviceSpanSetup
+{
+    const std::uint32_t* texels = nullptr; // ARGB
+    int stride = 0;                        // texels per row
+    int width = 0;
+    int height = 0;
+    std::uint32_t color = 0xFFFFFFFFu; // the diffuse colour when not Gouraud
+    bool modulateAlpha = false;
+    bool bilinear = false;
+    bool gouraud = false;  // a, r, g, b interpolants (each << 16) come before u and v
+    bool addAlpha = false; // blend: source alpha, one; otherwise source alpha, inverse source alpha
+};
+
+// Draws the span of n pixels from p and returns n, or 0 without AVX2; q and dqdx are the walk's
+// interpolants at p and their steps.
+int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                           const std::uint32_t* dqdx);
+
+// A row of an unscaled blit quad: n texels in one run onto n pixels from p, in one colour. Returns
+// n, or 0 without AVX2.
+int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
+                      bool modulateAlpha, bool addAlpha);
+
+} // namespace Tesk

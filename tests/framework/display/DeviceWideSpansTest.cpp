@@ -1,0 +1,111 @@
+// The device's spans that run several pixels a step give the one-pixel walk's pixels exactly:
+// turned and scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours,
+// alpha modulated or not, both blends by alpha, over targets with any top byte.
+#include "DeviceRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using Tesk::DeviceBlend;
+using Tesk::DeviceDraw;
+using Tesk::DeviceTexels;
+using Tesk::TriVertex;
+
+namespace
+{
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Clear, solid and partly clear texels in no order, as a sprite's rim mixes them.
+std::vector<std::uint32_t> Texels(int count)
+{
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(count));
+    std::uint32_t state = 7;
+    for (std::uint32_t& t : texels)
+    {
+        state = state * 214013u + 2531011u;
+        const std::uint32_t kind = (state >> 28) % 3;
+        const std::uint32_t alpha = kind == 0 ? 0 : (kind == 1 ? 255 : (state >> 8) & 0xFF);
+        t = alpha << 24 | (state * 2654435761u) >> 8;
+    }
+    return texels;
+}
+
+std::vector<std::uint32_t> Background()
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint32_t>(i * 2246822519u) ^ 0x5A3C96E1u;
+    return pixels;
+}
+
+struct Case
+{
+    bool bilinear;
+    bool modulateAlpha;
+    DeviceBlend blend;
+    std::uint32_t colors[3];
+};
+
+// A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
+// texture one texel wide has no neighbour pairs.
+std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle, int texWidth)
+{
+    Tesk::DeviceUseWideSpans(wide);
+    const std::vector<std::uint32_t> texels = Texels(texWidth * 13);
+    const DeviceTexels t{texels.data(), texWidth, texWidth, 13};
+    std::vector<std::uint32_t> target = Background();
+    DeviceDraw draw;
+    draw.texels = &t;
+    draw.bilinear = c.bilinear;
+    draw.modulateAlpha = c.modulateAlpha;
+    draw.blend = c.blend;
+    draw.bits = target.data();
+    draw.pitch = kWidth * 4;
+    draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
+    const double cosA = std::cos(angle) * 2.3;
+    const double sinA = std::sin(angle) * 2.3;
+    auto corner = [&](double x, double y, float u, float v, std::uint32_t color) {
+        return TriVertex{static_cast<float>(30 + x * cosA - y * sinA),
+                         static_cast<float>(22 + x * sinA + y * cosA), u, v, color};
+    };
+    const TriVertex quad[4] = {
+        corner(-10, -7, -0.05f, -0.05f, c.colors[0]), corner(10, -7, 1.05f, -0.05f, c.colors[1]),
+        corner(10, 7, 1.05f, 1.05f, c.colors[2]), corner(-10, 7, -0.05f, 1.05f, c.colors[0])};
+    const TriVertex* first[3] = {&quad[0], &quad[1], &quad[2]};
+    const TriVertex* second[3] = {&quad[0], &quad[2], &quad[3]};
+    Tesk::DeviceDrawTriangle(first, draw);
+    Tesk::DeviceDrawTriangle(second, draw);
+    Tesk::DeviceUseWideSpans(true);
+    return target;
+}
+
+TEST(DeviceWideSpans, GiveTheOnePixelWalksPixels)
+{
+    const std::uint32_t white[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    const std::uint32_t tint[3] = {0xB0FF8040, 0xB0FF8040, 0xB0FF8040};
+    const std::uint32_t gouraud[3] = {0xFFFFFFFF, 0x40FF0080, 0xC020E0FF};
+    std::vector<Case> cases;
+    for (bool bilinear : {false, true})
+        for (bool modulate : {false, true})
+            for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+                for (const std::uint32_t* colors : {white, tint, gouraud})
+                    cases.push_back({bilinear, modulate, blend, {colors[0], colors[1], colors[2]}});
+    for (const Case& c : cases)
+        for (int texWidth : {19, 1})
+            for (double angle : {0.0, 0.3, 2.2})
+            {
+                const std::vector<std::uint32_t> walk = Draw(c, false, angle, texWidth);
+                const std::vector<std::uint32_t> wide = Draw(c, true, angle, texWidth);
+                ASSERT_NE(walk, Background());
+                EXPECT_EQ(wide, walk) << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha
+                                      << " blend " << static_cast<int>(c.blend) << " colour " << std::hex
+                                      << c.colors[1] << " angle " << angle << " width " << texWidth;
+            }
+}
+
+} // namespace

@@ -15,7 +15,7 @@ PakFileHandle* PakFileOpen(const char* path, const char* mode)
     FILE* file = Platform::OpenFile(path, mode);
     if (file == nullptr)
         return nullptr;
-    return new PakFileHandle{nullptr, 0, file, IsTextMode(mode)};
+    return NewDiskFileHandle(file, mode);
 }
 
 int PakFileClose(PakFileHandle* handle)

@@ -87,6 +87,22 @@ PakInterfaceBase* GetPakInterface()
     return gPublishedInterface.load(std::memory_order_acquire);
 }
 
+PakFileHandle* NewDiskFileHandle(FILE* file, const char* mode)
+{
+    auto* handle = new PakFileHandle{nullptr, 0, file, IsTextMode(mode)};
+    // Text-mode reads take many kilobytes at a time and cannot go around the stream's buffer: one
+    // this large fills with one call to the system for several reads, where the stream's own
+    // (a few kilobytes) would need a few calls for each.
+    constexpr size_t kTextReadBuffer = 256 << 10;
+    if (handle->mTextMode && IsReadMode(mode))
+    {
+        handle->mStreamBuffer = std::make_unique_for_overwrite<char[]>(kTextReadBuffer);
+        if (setvbuf(file, handle->mStreamBuffer.get(), _IOFBF, kTextReadBuffer) != 0)
+            handle->mStreamBuffer.reset();
+    }
+    return handle;
+}
+
 std::string NormalizePakPath(const char* path)
 {
     std::string out;
@@ -170,7 +186,7 @@ PakFileHandle* PakInterface::Open(const char* path, const char* mode)
     FILE* file = Platform::OpenFile(path, mode);
     if (file == nullptr)
         return nullptr;
-    return new PakFileHandle{nullptr, 0, file, IsTextMode(mode)};
+    return NewDiskFileHandle(file, mode);
 }
 
 int PakInterface::Close(PakFileHandle* handle)

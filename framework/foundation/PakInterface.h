@@ -44,7 +44,12 @@ struct PakFileHandle
     FILE* mFile = nullptr;
     // A disk stream opened without 'b': its reads turn CR LF into LF.
     bool mTextMode = false;
+    // The stream's read buffer when it has one of ours; freed after the stream is closed.
+    std::unique_ptr<char[]> mStreamBuffer;
 };
+
+// The handle of a disk stream opened with mode.
+PakFileHandle* NewDiskFileHandle(FILE* file, const char* mode);
 
 struct PakFindHandle
 {

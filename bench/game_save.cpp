@@ -194,16 +194,19 @@ int main(int argc, char** argv)
     MakeGame();
     PeerReporter reporter;
     RunInterleaved(argc, argv, reporter);
-    const double save = reporter.Find("BM_Save").cpuTime;
-    const double write = reporter.Find("BM_Write").cpuTime;
+    // Saving is a wait the player sees, the disk's included: wall-clock times. The load is compared
+    // with its peer in processor time, which other work on the machine disturbs less.
+    const double save = reporter.Find("BM_Save").realTime;
+    const double write = reporter.Find("BM_Write").realTime;
     const double read = reporter.Find("BM_Read").cpuTime;
     const double load = reporter.Find("BM_Load").cpuTime;
     const double start = reporter.Find("BM_BareStartGame").cpuTime;
     if (start > 0)
-        std::printf("save %.3f ms + write %.3f ms = %.3f ms (goal %.0f ms, ratio to goal %.3f)\n"
-                    "read %.3f ms + load %.3f ms = %.3f ms; bare StartGame %.3f ms; ratio %.3f (goal %.1f)\n",
-                    save, write, save + write, kSaveGoalMs, (save + write) / kSaveGoalMs, read, load,
-                    read + load, start, (read + load) / start, kLoadGoalRatio);
+        std::printf(
+            "save %.3f ms + write %.3f ms = %.3f ms wall (goal %.0f ms, ratio to goal %.3f)\n"
+            "read %.3f ms + load %.3f ms = %.3f ms cpu; bare StartGame %.3f ms; ratio %.3f (goal %.1f)\n",
+            save, write, save + write, kSaveGoalMs, (save + write) / kSaveGoalMs, read, load, read + load,
+            start, (read + load) / start, kLoadGoalRatio);
     benchmark::Shutdown();
     const std::filesystem::path root = std::filesystem::current_path();
     std::filesystem::current_path(root.parent_path());

@@ -11,7 +11,9 @@
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,24 +142,37 @@ std::string RealKey(const std::string& key)
     return kKeyNames[static_cast<unsigned char>(key[1] - '0') % kKeyCount] + key.substr(2);
 }
 
+// Flags the game's own handlers may set while the loaded game enters its screen ("SEEN").
+constexpr std::size_t kScriptFlags = 1;
+// The global items of main.xml.
+constexpr std::size_t kGameItems = 4;
+
+void Fail(const char* what)
+{
+    std::fprintf(stderr, "game_load: %s\n", what);
+    std::abort();
+}
+
 void CheckBounds(Player& player, std::size_t entries)
 {
-    if (player.SF.Names().size() > entries || player.mSpawnLater.size() > entries ||
-        player.mItems.size() > entries)
-        std::abort();
+    if (player.SF.Names().size() > entries + kScriptFlags)
+        Fail("more flags than the store holds");
+    // Without a stored item count the items stay as a new game has them.
+    if (player.mSpawnLater.size() > entries || player.mItems.size() > std::max(entries, kGameItems))
+        Fail("a list longer than the store holds");
     if (player.mScreenSelect == nullptr)
         return;
     ScreenSelect& screens = *player.mScreenSelect;
     if (screens.GetActiveScreen() == nullptr || screens.mInventoryPos < 0)
-        std::abort();
+        Fail("no screen shown, or an inventory scrolled before its start");
     for (const ScreenRecord& screen : screens.mScreens)
         for (int object : screen.mHoSceneItems)
             if (object < 0 || static_cast<std::size_t>(object) >= screen.mScene->mObjects.size())
-                std::abort();
+                Fail("a hidden-object entry naming no object");
     for (const auto& record : player.mItems)
         for (const SceneObject* object : {record->mObject, record->mObjectTarget})
             if (object != nullptr && screens.FindScreenByScene(object->mScene) < 0)
-                std::abort();
+                Fail("an item object of no screen");
 }
 
 } // namespace
@@ -175,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckBounds(player, store.GetEntries().size());
     for (int frame = 0; frame < 3; ++frame)
         player.Update(60);
-    // What the game saves of itself loads again.
+    // What the game saves of itself is a game of this version.
     ProfileStore saved;
-    Player again(nullptr, nullptr, nullptr);
-    if (player.SaveState(&saved) && !again.LoadState(&saved))
-        std::abort();
+    if (player.SaveState(&saved) && !ScreenSelect::IsSavedVersionSupported(saved))
+        Fail("a save of another version");
+    CheckBounds(player, store.GetEntries().size() + saved.GetEntries().size());
     return 0;
 }

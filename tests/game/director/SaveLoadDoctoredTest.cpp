@@ -105,6 +105,13 @@ TEST(SaveLoadDoctored, DoctoredStoresLoadWithinTheirBounds)
         {"inventory scrolled before its start",
          {{"InventoryPos", "-2147483648"}},
          [](Player& p, std::size_t) { EXPECT_EQ(p.mScreenSelect->mInventoryPos, 0); }},
+        {"object keys not as the save writes them",
+         {{"S1_00_0", "1"}, {"S1_0_01", "1"}, {"S1_+0_0", "1"}, {"S1_0_1x", "1"}, {"S9_0_0", "1"}},
+         [](Player& p, std::size_t) {
+             const KivFile& hall = *p.mScreenSelect->mScreens[0].mScene;
+             EXPECT_FALSE(hall.mObjects[0]->mHidden);
+             EXPECT_FALSE(hall.mObjects[1]->mHidden);
+         }},
         {"target beyond the int range", {{"I.TX_1", "99999999999"}, {"I.TY_1", "-99999999999"}}, nullptr},
         {"numbers that are not",
          {{"SF.size", "x12"}, {"mItems.size", " "}, {"ActiveScreenID", "1e9"}},

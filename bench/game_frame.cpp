@@ -42,8 +42,8 @@ struct Setup
             item->mSwingTime = 0;
             item->mFirstPickup = false;
         }
-        screens.ShowDialog("A box over the hidden-object screen, with a line or two of text to wrap in it.", 0, 1,
-                           true, false, false);
+        screens.ShowDialog("A box over the hidden-object screen, with a line or two of text to wrap in it.",
+                           0, 1, true, false, false);
         picture.Create(1280, 800);
         graphics = std::make_unique<Graphics>(&picture);
     }
@@ -96,10 +96,11 @@ int main(int argc, char** argv)
     const double frame = reporter.Find("BM_GameFrame").cpuTime / kFrames;
     const double bare = reporter.Find("BM_BareSceneDraw").cpuTime / kFrames;
     if (frame > 0 && bare > 0)
-        std::printf("game frame %.3f ms (goal %.1f ms, ratio %.3f); bare scene draw %.3f ms; frame / bare %.2f; "
-                    "director's share %.3f ms (goal %.1f ms, ratio %.3f)\n",
-                    frame, kFrameGoalMs, frame / kFrameGoalMs, bare, frame / bare, frame - bare, kShareGoalMs,
-                    (frame - bare) / kShareGoalMs);
+        std::printf(
+            "game frame %.3f ms (goal %.1f ms, ratio %.3f); bare scene draw %.3f ms; frame / bare %.2f; "
+            "director's share %.3f ms (goal %.1f ms, ratio %.3f)\n",
+            frame, kFrameGoalMs, frame / kFrameGoalMs, bare, frame / bare, frame - bare, kShareGoalMs,
+            (frame - bare) / kShareGoalMs);
     benchmark::Shutdown();
     return 0;
 }

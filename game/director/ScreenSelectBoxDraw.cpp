@@ -164,7 +164,8 @@ void ScreenSelect::DrawBox(Graphics* g)
         mOkHighlight = mFrameSmall->FindObject("OK_HIGHLIGHT");
         mOkPressedObject = mFrameSmall->FindObject("OK_PRESSED");
     }
-    if (!mBoxHasOk || mSpawnFrameDone || mOk == nullptr || mOkHighlight == nullptr || mOkPressedObject == nullptr)
+    if (!mBoxHasOk || mSpawnFrameDone || mOk == nullptr || mOkHighlight == nullptr ||
+        mOkPressedObject == nullptr)
         return;
     for (SceneObject* look : {mOk, mOkHighlight, mOkPressedObject})
     {

@@ -176,10 +176,14 @@ std::unique_ptr<Graphics> ScreenSelect::DrawActiveScene(Graphics* g, ScreenRecor
             const int x = static_cast<int>(fromX + t * (centreX - fromX) - static_cast<float>(w / 2));
             const int y = static_cast<int>(fromY + t * (centreY - fromY) - static_cast<float>(h / 2));
             const float alpha = mZoom >= 0.4f ? 255 : 255 * (mZoom - 0.2f) / 0.2f;
-            g->SetTintImages(true);
-            g->SetColor(Color(255, 255, 255, static_cast<int>(alpha)));
-            g->DrawImageStretched(mZoomImage, x, y, w, h);
-            g->SetTintImages(false);
+            // A tint of no opacity would not hide the picture: the first frame shows nothing.
+            if (static_cast<int>(alpha) > 0)
+            {
+                g->SetTintImages(true);
+                g->SetColor(Color(255, 255, 255, static_cast<int>(alpha)));
+                g->DrawImageStretched(mZoomImage, x, y, w, h);
+                g->SetTintImages(false);
+            }
             return snapshot;
         }
     }

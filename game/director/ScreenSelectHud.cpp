@@ -29,7 +29,8 @@ constexpr int kHoColumns = 3;
 constexpr int kHoLines = 4;
 
 // The first of the three looks that its state picks; null when the scene lacks it.
-SceneObject* PickLook(bool pressed, bool over, SceneObject* pressedLook, SceneObject* overLook, SceneObject* plain)
+SceneObject* PickLook(bool pressed, bool over, SceneObject* pressedLook, SceneObject* overLook,
+                      SceneObject* plain)
 {
     return pressed ? pressedLook : over ? overLook : plain;
 }
@@ -221,7 +222,8 @@ void ScreenSelect::DrawHintMeter(Graphics* g, int alpha)
 
     for (SceneObject* look : {mHintButton, mHintButtonHighlight, mHintButtonPressed})
         Place(look, static_cast<float>(W - 57), static_cast<float>(H - 20));
-    SceneObject* hint = PickLook(mHintPressed, mOverHintButton, mHintButtonPressed, mHintButtonHighlight, mHintButton);
+    SceneObject* hint =
+        PickLook(mHintPressed, mOverHintButton, mHintButtonPressed, mHintButtonHighlight, mHintButton);
     DrawObject(g, hint);
     ScreenRecord* active = GetActiveScreen();
     const bool skip = active != nullptr && active->mPuzzle != nullptr && active->mPuzzle->CanSkip();
@@ -264,13 +266,16 @@ void ScreenSelect::DrawInstructions(Graphics* g, const std::string& text, int al
     g->SetFont(FONT_CORVANESMALL);
     g->SetColor(Color(255, 255, 255, alpha));
     if (mServices != nullptr)
-        DrawLabel(g, mServices->GetString("HELP_HEADER"), W / 2, static_cast<int>(panelY - 33), TextJustifyCentered);
+        DrawLabel(g, mServices->GetString("HELP_HEADER"), W / 2, static_cast<int>(panelY - 33),
+                  TextJustifyCentered);
     g->SetColor(Color(255, 255, 255, alpha * 200 / 255));
     const int spacing = static_cast<int>(FontHeight(g) * 0.9);
     const int h = g->GetWrappedStringHeight(560, text, spacing);
     ScreenRecord* active = GetActiveScreen();
-    const int offset = active != nullptr && active->mPuzzle != nullptr ? active->mPuzzle->GetInstructionsOffset() : 0;
-    const Rect box(W / 2 - 280, static_cast<int>(static_cast<float>(offset) + panelY - static_cast<float>(h / 2) + 25),
+    const int offset =
+        active != nullptr && active->mPuzzle != nullptr ? active->mPuzzle->GetInstructionsOffset() : 0;
+    const Rect box(W / 2 - 280,
+                   static_cast<int>(static_cast<float>(offset) + panelY - static_cast<float>(h / 2) + 25),
                    560, h);
     g->DrawWrappedString(box, text, spacing, TextJustifyCentered);
 }
@@ -348,8 +353,7 @@ void ScreenSelect::DrawCarriedPart(Graphics* g)
         return;
     }
     if (mShowGear && mGearImage != nullptr)
-        g->DrawImageRotated(mGearImage, mMouseX + 20, mMouseY + 20,
-                            mGearAngle * std::numbers::pi / 180 * 2);
+        g->DrawImageRotated(mGearImage, mMouseX + 20, mMouseY + 20, mGearAngle * std::numbers::pi / 180 * 2);
 }
 
 void ScreenSelect::DrawTipBubble(Graphics* g)
@@ -378,8 +382,9 @@ void ScreenSelect::DrawTipBubble(Graphics* g)
         int spacing = FontHeight(g);
         const int w = mTipScene->GetFrameWidth(tip->mFrame) - 30;
         const int most = mTipScene->GetFrameHeight(tip->mFrame) - 10;
-        const int x = static_cast<int>(tip->mX - static_cast<float>(w / 2) + static_cast<float>(mTipScene->mOriginX) +
-                                       mTipScene->GetLayerOffset(tip->mLayer));
+        const int x =
+            static_cast<int>(tip->mX - static_cast<float>(w / 2) + static_cast<float>(mTipScene->mOriginX) +
+                             mTipScene->GetLayerOffset(tip->mLayer));
         int y = static_cast<int>(static_cast<float>(mTipScene->mOriginY) + tip->mY);
         int th = g->GetWrappedStringHeight(w, tip->mLabel, spacing);
         if (th > most && th > 0)
@@ -412,7 +417,8 @@ void ScreenSelect::DrawItemLabel(Graphics* g, int alpha)
     g->SetTintImages(true);
     g->SetColor(Color(255, 255, 255, shown));
     if (mSmallTipImage != nullptr)
-        g->DrawImageStretched(mSmallTipImage, static_cast<int>(x) - 15, static_cast<int>(y) - 18, w + 30, lh + 28);
+        g->DrawImageStretched(mSmallTipImage, static_cast<int>(x) - 15, static_cast<int>(y) - 18, w + 30,
+                              lh + 28);
     DrawLabel(g, mLabelText, static_cast<int>(mLabelX), static_cast<int>(mLabelY), TextJustifyCentered);
     g->SetTintImages(false);
 }

@@ -39,7 +39,8 @@ void ScreenSelect::UpdatePanelAnimations(float elapsed)
 {
     const float dt = elapsed * 0.01f;
     if (mTasks != nullptr)
-        mTasks->mSparklePhase = Approach(mTasks->mSparklePhase, (mTasksOpen ? 0.03f : -0.03f) * elapsed, 0, 1);
+        mTasks->mSparklePhase =
+            Approach(mTasks->mSparklePhase, (mTasksOpen ? 0.03f : -0.03f) * elapsed, 0, 1);
 
     const float level = HintLevel();
     if (mBlood != nullptr)
@@ -136,7 +137,8 @@ void ScreenSelect::UpdateDiaryEntry(float dt)
 void ScreenSelect::UpdatePanelFade(float elapsed)
 {
     if (mGuiVisible)
-        mPanel->mAlpha = std::min(255, static_cast<int>(elapsed * 255 * 0.02f + static_cast<float>(mPanel->mAlpha)));
+        mPanel->mAlpha =
+            std::min(255, static_cast<int>(elapsed * 255 * 0.02f + static_cast<float>(mPanel->mAlpha)));
     ScreenRecord* active = GetActiveScreen();
     bool wanted = mHoLeaveTimer >= 0.3f || FindFlyingItem(false) != nullptr;
     if (!wanted && active != nullptr)
@@ -161,8 +163,9 @@ void ScreenSelect::UpdatePanelFade(float elapsed)
 void ScreenSelect::UpdatePanelHover(float dt)
 {
     SceneObject* panel = mPanelObject;
-    const bool over = panel != nullptr &&
-                      panel->SamplePixel(mMouseX, mMouseY, ScreenDrawing::PictureOf(*panel), mPanel, false) > 0;
+    const bool over =
+        panel != nullptr &&
+        panel->SamplePixel(mMouseX, mMouseY, ScreenDrawing::PictureOf(*panel), mPanel, false) > 0;
     if (over)
     {
         mHoLeaveTimer += dt;

@@ -102,7 +102,8 @@ void ScreenSelect::DrawStrip(Graphics* g, int alpha)
     g->SetFont(FONT_CORVANESMALL);
     g->SetColor(Color(255, 255, 255, alpha));
     if (mServices != nullptr)
-        DrawLabel(g, mServices->GetString("INVENTORY"), W / 2, static_cast<int>(panelY - 33), TextJustifyCentered);
+        DrawLabel(g, mServices->GetString("INVENTORY"), W / 2, static_cast<int>(panelY - 33),
+                  TextJustifyCentered);
     mEmitter->Draw(g, nullptr, IMAGE_FIREWORKS, nullptr, nullptr);
     g->SetColor(Color(255, 255, 255, alpha * 200 / 255));
     g->SetTintImages(false);
@@ -322,12 +323,13 @@ void ScreenSelect::UpdateFlight(ScriptRecord& item, float elapsed)
         return;
     }
     const float line = static_cast<float>(ScreenHeight() - kStripMargin);
-    const bool snap = item.mFlightProgress >= 1 ||
-                      (item.mFlyY >= line && (!path.mReady || path.mPoints[0][1] >= line));
+    const bool snap =
+        item.mFlightProgress >= 1 || (item.mFlyY >= line && (!path.mReady || path.mPoints[0][1] >= line));
     if (!snap)
     {
-        if (path.mReady && (static_cast<int>(path.mPoints[path.mLastIndex][0]) != static_cast<int>(item.mTargetX) ||
-                            static_cast<int>(path.mPoints[path.mLastIndex][1]) != static_cast<int>(item.mTargetY)))
+        if (path.mReady &&
+            (static_cast<int>(path.mPoints[path.mLastIndex][0]) != static_cast<int>(item.mTargetX) ||
+             static_cast<int>(path.mPoints[path.mLastIndex][1]) != static_cast<int>(item.mTargetY)))
         {
             const float points[6] = {path.mPoints[0][0], path.mPoints[0][1], path.mPoints[1][0],
                                      path.mPoints[1][1], item.mTargetX,      item.mTargetY};
@@ -357,7 +359,8 @@ void ScreenSelect::UpdateFlight(ScriptRecord& item, float elapsed)
 
 void ScreenSelect::DrawHeldItem(Graphics* g)
 {
-    if (mItemsScene == nullptr || mHeldItem == nullptr || mHeldItem->mCursorObject == nullptr || mHeldDelay > 0)
+    if (mItemsScene == nullptr || mHeldItem == nullptr || mHeldItem->mCursorObject == nullptr ||
+        mHeldDelay > 0)
         return;
     ScriptRecord& held = *mHeldItem;
     SceneObject& object = *held.mCursorObject;

@@ -125,7 +125,8 @@ void ScreenSelect::UpdateTutorialOffer(float dt)
     if (mPlayer->fShowHelp > 0)
         return;
     mPlayer->fShowHelp = 0;
-    if (mServices == nullptr || !mServices->AskYesNo(mServices->GetString("HELP_TEXT"), mServices->GetString("HELP")))
+    if (mServices == nullptr ||
+        !mServices->AskYesNo(mServices->GetString("HELP_TEXT"), mServices->GetString("HELP")))
         return;
     ScreenRecord* active = GetActiveScreen();
     ScriptRecord* init = active != nullptr ? mPlayer->FindRecord("INIT", active) : nullptr;
@@ -348,7 +349,8 @@ void ScreenSelect::UpdatePointerPicture(ScreenRecord& active, bool overHud)
                 ScriptRecord& item = **record;
                 if (item.mCursorPicture == nullptr)
                     continue;
-                const bool onObject = item.mObject != nullptr && item.mObject == hitObject && !item.mObject->IsPassive();
+                const bool onObject =
+                    item.mObject != nullptr && item.mObject == hitObject && !item.mObject->IsPassive();
                 if (item.mNavBack && overPanel < 0)
                     overPanel = IsOverPanel(mMouseX, mMouseY) ? 1 : 0;
                 if (!onObject && !(item.mNavBack && overPanel == 1))

@@ -105,10 +105,12 @@ FrameGame::FrameGame(const GameOptions& options)
 
     services.mCursors = std::make_unique<Tesk::KivFile>(&app, "cursor", true);
     folder.AddScreenList({"room", "hoscene", "closeup"});
-    folder.AddScript("room", R"(<items><item name="INIT"><action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>)"
-                             R"(</item><item name="DOOR"/></items>)");
-    folder.AddScript("hoscene", R"(<items><item name="INIT"><action name="ALLFOUND" script="SET=ALLFOUND_RAN"/>)"
-                                R"(</item></items>)");
+    folder.AddScript("room",
+                     R"(<items><item name="INIT"><action name="SHOW_TUTORIAL" script="SET=TUTORIAL"/>)"
+                     R"(</item><item name="DOOR"/></items>)");
+    folder.AddScript("hoscene",
+                     R"(<items><item name="INIT"><action name="ALLFOUND" script="SET=ALLFOUND_RAN"/>)"
+                     R"(</item></items>)");
     folder.AddScript("closeup", R"(<items><item name="INIT" script="PARENT=room"/></items>)");
     std::string main = "<items><item name=\"OBJ1\"/>";
     for (int i = 0; i < options.items; ++i)
@@ -148,7 +150,8 @@ void FrameGame::Show(const char* name)
 
 std::unique_ptr<Tesk::MemoryImage> FrameGame::Frame()
 {
-    auto image = std::make_unique<Tesk::MemoryImage>();
+    // Owned by no application: a frame may outlive its game.
+    auto image = std::make_unique<Tesk::MemoryImage>(nullptr);
     image->Create(app.mWidth, app.mHeight);
     Tesk::Graphics g(image.get());
     Screens().Draw(&g);
@@ -183,7 +186,8 @@ void Keep(const Tesk::MemoryImage& image, const std::string& name)
     const std::string folder = std::string(TESK_TEST_OUTPUT_DIR) + "/frames";
     std::filesystem::create_directories(folder);
     auto& pixels = const_cast<Tesk::MemoryImage&>(image);
-    std::vector<std::uint32_t> argb(pixels.GetBits(), pixels.GetBits() + image.GetWidth() * image.GetHeight());
+    std::vector<std::uint32_t> argb(pixels.GetBits(),
+                                    pixels.GetBits() + image.GetWidth() * image.GetHeight());
     TeskTest::WritePngFile(folder + "/" + name + ".png", argb, image.GetWidth(), image.GetHeight());
 }
 

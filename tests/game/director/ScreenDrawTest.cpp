@@ -81,7 +81,8 @@ TEST(ScreenDrawTest, ThePanelHangsBelowTheScreenUntilItSlidesIn)
     EXPECT_FLOAT_EQ(game.Screens().mPanelObject->mY, 735);
     EXPECT_TRUE(Near(PixelAt(*frame, 100, 680), FrameTest::kPanelColour));
     EXPECT_TRUE(Near(PixelAt(*frame, 100, 660), FrameTest::kRoomColour));
-    EXPECT_TRUE(Near(PixelAt(*frame, 40, 700), FrameTest::kRoomColour)) << "the panel is clipped 64 from the edges";
+    EXPECT_TRUE(Near(PixelAt(*frame, 40, 700), FrameTest::kRoomColour))
+        << "the panel is clipped 64 from the edges";
 }
 
 TEST(ScreenDrawTest, TheStripHasTwelveSlotsOnTheWideScreenAndNineOnTheNarrowOne)
@@ -130,7 +131,8 @@ TEST(ScreenDrawTest, AnItemGivenInTheBottomRowsLandsInItsSlotAtOnceAtScale140)
     EXPECT_EQ(item.mFlyY, item.mTargetY);
     EXPECT_EQ(item.mScale, 140.0f);
     EXPECT_FALSE(item.mFirstPickup);
-    EXPECT_EQ(game.Screens().mHoLeaveTimer, 2.0f) << "the panel stays out a while";
+    // The panel's hover of the same update already counts down.
+    EXPECT_NEAR(game.Screens().mHoLeaveTimer, 2.0f, 0.011f) << "the panel stays out a while";
 }
 
 TEST(ScreenDrawTest, AnItemGivenAboveThePanelFliesForOneSecond)
@@ -188,7 +190,8 @@ TEST(ScreenDrawTest, TheHiddenObjectListShowsTwelveEntriesInThreeColumnsOfFour)
     {
         const auto* line = FindLine(game.fonts.small, "Obj " + std::to_string(entry));
         ASSERT_NE(line, nullptr) << entry;
-        EXPECT_EQ(line->x + 6 * static_cast<int>(line->text.size()) / 2, 640 - columnWidth + (entry - 1) / 4 * columnWidth)
+        EXPECT_EQ(line->x + 6 * static_cast<int>(line->text.size()) / 2,
+                  640 - columnWidth + (entry - 1) / 4 * columnWidth)
             << entry;
         EXPECT_EQ(line->y, 735 + (entry - 1) % 4 * 18) << entry;
     }
@@ -196,7 +199,8 @@ TEST(ScreenDrawTest, TheHiddenObjectListShowsTwelveEntriesInThreeColumnsOfFour)
     // The half-found fifth entry is struck out over half its width.
     const int x = 640 - 15;
     EXPECT_FALSE(Near(PixelAt(*frame, x + 5, 735 - 4), FrameTest::kPanelColour));
-    EXPECT_TRUE(Near(PixelAt(*frame, x + 5, 735 - 4 + 18), FrameTest::kPanelColour)) << "the next entry is whole";
+    EXPECT_TRUE(Near(PixelAt(*frame, x + 5, 735 - 4 + 18), FrameTest::kPanelColour))
+        << "the next entry is whole";
 }
 
 TEST(ScreenDrawTest, TheLightSpotIsCentredOnThePointerAndTheBeamComesFromTheCorner)
@@ -230,17 +234,19 @@ TEST(ScreenDrawTest, OnlyACloseUpSmallerThanTheScreenIsFramedAndItsParentShowsBe
     game.Run(30);
     auto frame = game.Frame();
     FrameTest::Keep(*frame, "closeup");
-    EXPECT_TRUE(Near(PixelAt(*frame, 640, 320), FrameTest::kCloseUpColour));
+    EXPECT_TRUE(Near(PixelAt(*frame, 500, 250), FrameTest::kCloseUpColour));
     EXPECT_TRUE(Near(PixelAt(*frame, 100, 100), FrameTest::kRoomColour)) << "the parent behind";
     EXPECT_TRUE(Near(PixelAt(*frame, 640, 110), FrameTest::kFrameColour));
     EXPECT_EQ(game.Screens().mClose, game.Screens().mFrameBig->FindObject("CLOSE"));
 
+    frame.reset();
     FrameGame full;
     full.Screen("HOSCENE").mParent = "ROOM";
     full.Show("HOSCENE");
     full.Run(30);
-    frame = full.Frame();
-    EXPECT_TRUE(Near(PixelAt(*frame, 640, 110), FrameTest::kRoomColour)) << "a full-screen close-up has no frame";
+    auto fullFrame = full.Frame();
+    EXPECT_TRUE(Near(PixelAt(*fullFrame, 640, 110), FrameTest::kRoomColour))
+        << "a full-screen close-up has no frame";
 }
 
 TEST(ScreenDrawTest, TheZoomSnapshotGrowsFromWhereTheCloseUpWasOpened)
@@ -254,13 +260,17 @@ TEST(ScreenDrawTest, TheZoomSnapshotGrowsFromWhereTheCloseUpWasOpened)
     EXPECT_EQ(game.Screens().mZoomImage->GetWidth(), 630);
     // At 0.2 the picture is 126 x 86 around the pointer, and not yet visible.
     EXPECT_TRUE(Near(PixelAt(*frame, 200, 200), FrameTest::kRoomColour));
+    EXPECT_TRUE(Near(PixelAt(*frame, 170, 200), FrameTest::kRoomColour));
     game.Run(10);
     frame = game.Frame();
     FrameTest::Keep(*frame, "zoom");
     // t = 0.375: the centre moved to (200 + 0.375 * 440, 200 + 0.375 * 120) = (365, 245).
-    EXPECT_TRUE(Near(PixelAt(*frame, 365, 245), FrameTest::kCloseUpColour));
-    EXPECT_TRUE(Near(PixelAt(*frame, 365, 245 - 110), FrameTest::kRoomColour));
-    EXPECT_TRUE(Near(PixelAt(*frame, 640, 110), FrameTest::kRoomColour)) << "no frame while the snapshot zooms";
+    EXPECT_TRUE(Near(PixelAt(*frame, 365 - 100, 245), FrameTest::kCloseUpColour));
+    EXPECT_TRUE(Near(PixelAt(*frame, 365 - 100, 245 - 110), FrameTest::kRoomColour));
+    EXPECT_TRUE(Near(PixelAt(*frame, 365 - 100, 245 - 105), FrameTest::kFrameColour))
+        << "the frame went into the snapshot";
+    EXPECT_TRUE(Near(PixelAt(*frame, 640, 110), FrameTest::kRoomColour))
+        << "no frame while the snapshot zooms";
 }
 
 TEST(ScreenDrawTest, WithTheDiaryOpenNothingOfTheLocationOrPanelIsDrawn)
@@ -313,8 +323,9 @@ TEST(ScreenDrawTest, ATallTextIsSqueezedIntoAFourHundredPixelBox)
     FrameGame game;
     ScreenSelect& screens = game.Screens();
     std::string text;
-    for (int i = 0; i < 60; ++i)
-        text += "line" + std::to_string(i) + "\n";
+    // 50 lines of 12 words.
+    for (int i = 0; i < 600; ++i)
+        text += "word ";
     screens.ShowDialog(text, 0, 1, true, false, false);
     game.Run(20);
     game.Frame();

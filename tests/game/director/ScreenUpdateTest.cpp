@@ -64,12 +64,12 @@ TEST(ScreenUpdateTest, TheSkipRechargesInAMinuteOrNinetySecondsJumpsInItsLastTen
         int seconds;
         float after;
     } cases[] = {
-        {0.0f, false, false, 0, 0.2f},      // just after a skip: raised at once
-        {0.2f, false, false, 30, 0.7f},     // 60 s from empty to full
-        {0.2f, true, false, 30, 0.5333f},   // 90 s in the expert mode
-        {0.88f, false, false, 1, 0.8967f},  // not yet in the last tenth
-        {0.88f, false, false, 2, 1.0f},     // the last tenth jumps to full
-        {0.5f, false, true, 30, 0.5f},      // an open settings dialog holds it
+        {0.0f, false, false, 0, 0.2f},     // just after a skip: raised at once
+        {0.2f, false, false, 30, 0.7f},    // 60 s from empty to full
+        {0.2f, true, false, 30, 0.5333f},  // 90 s in the expert mode
+        {0.88f, false, false, 1, 0.8967f}, // not yet in the last tenth
+        {0.88f, false, false, 2, 1.0f},    // the last tenth jumps to full
+        {0.5f, false, true, 30, 0.5f},     // an open settings dialog holds it
     };
     for (const auto& c : cases)
     {
@@ -126,7 +126,6 @@ TEST(ScreenUpdateTest, AZoomOutWhoseParentDoesNotExistJustEnds)
 TEST(ScreenUpdateTest, AHiddenObjectSceneCompletesOnceWhenTheLastListedObjectHasFadedOut)
 {
     FrameGame game;
-    ScreenSelect& screens = game.Screens();
     game.Show("HOSCENE");
     ScreenRecord& screen = game.Screen("HOSCENE");
     for (auto& object : screen.mScene->mObjects)
@@ -140,7 +139,8 @@ TEST(ScreenUpdateTest, AHiddenObjectSceneCompletesOnceWhenTheLastListedObjectHas
     game.Run(1);
     EXPECT_TRUE(screen.mAllFound);
     EXPECT_TRUE(game.player.SF.IsSet("ALLFOUND_RAN"));
-    EXPECT_EQ(game.player.mSpawnLater, std::vector<std::string>{"OBJ1"}) << "the object named like the reward";
+    EXPECT_EQ(game.player.mSpawnLater, std::vector<std::string>{"OBJ1"})
+        << "the object named like the reward";
     EXPECT_EQ(game.services.mProfileSaves, 0) << "no autosave before ten minutes of play";
 
     game.player.SF.Remove("ALLFOUND_RAN");

@@ -47,6 +47,18 @@ public:
     bool IsFading() override { return false; }
     bool IsExtrasWindowOpen() override { return false; }
     void CloseAnsweredExtrasWindow() override {}
+
+    // The game input's hooks.
+    int RunOptionsDialog(int) override { return 0; }
+    void RunDifficultyDialog() override {}
+    void OpenGuide() override {}
+    bool HasAchievement(int) override { return false; }
+    void SetAchievement(int) override {}
+    void DrawAchievementNotice(Graphics*, int, int, int, bool) override {}
+    void CloseNoticeWindow() override {}
+    bool CountMorphingObject() override { return false; }
+    void GetPointerPosition(int& x, int& y) override { x = y = 0; }
+    bool IsBoardFading() override { return false; }
 };
 
 void WriteBytes(const std::string& path, const void* data, std::size_t size)

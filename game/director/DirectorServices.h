@@ -67,6 +67,29 @@ public:
     virtual bool IsExtrasWindowOpen() = 0;
     // An extras window that has answered goes; its guide page is kept in the profile.
     virtual void CloseAnsweredExtrasWindow() = 0;
+
+    // The game input: the panel's dialogs and guide, the profile's achievements and their
+    // notices, the morphing objects and the system pointer.
+    // The options dialog run to its end; its result: 2 back to the menu, 3 the difficulty
+    // dialog, 100 the options once more.
+    virtual int RunOptionsDialog(int mode) = 0;
+    virtual void RunDifficultyDialog() = 0;
+    // The extras window becomes the main menu's, opened on the strategy guide at the profile's
+    // guide page, not reached through its menu.
+    virtual void OpenGuide() = 0;
+    // The current profile's achievements, index 0 to 5.
+    virtual bool HasAchievement(int index) = 0;
+    virtual void SetAchievement(int index) = 0;
+    // One sliding notice as the extras window draws an achievement (blink, in a box). The
+    // application keeps that window from the first notice until CloseNoticeWindow.
+    virtual void DrawAchievementNotice(Graphics* g, int index, int x, int y, bool blink) = 0;
+    virtual void CloseNoticeWindow() = 0;
+    // The profile counts one more morphing object found; true once all of them are.
+    virtual bool CountMorphingObject() = 0;
+    // The system pointer on the logical screen (the window service's query).
+    virtual void GetPointerPosition(int& x, int& y) = 0;
+    // The Board's fade-in from black is in its first part: no click is taken meanwhile.
+    virtual bool IsBoardFading() = 0;
 };
 
 } // namespace Tesk

@@ -177,6 +177,9 @@ private:
     // Input goes to a full-screen cut-scene when one plays, else to the game screen.
     CEventListener* InputTarget();
     void PresentSuspect(const std::string& flag);
+    // The steps ACH and HELP.
+    void ExecuteAchievement(const std::string& argument);
+    void ExecuteHelp(const std::string& argument);
 
     DirectorServices* mServices;
     // The puzzles' road to this game.

@@ -106,6 +106,12 @@ bool Player::ExecuteStep(int kind, const char* argument, SceneObject* recordObje
     case TALK:
     case TIP:
         return ExecuteMessageStep(kind, text);
+    case ACH:
+        ExecuteAchievement(text);
+        return true;
+    case HELP:
+        ExecuteHelp(text);
+        return true;
     case NAV:
     case IFSCENE:
     case PARENT:

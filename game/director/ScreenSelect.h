@@ -265,6 +265,13 @@ public:
     DirectorServices* Services() const { return mServices; }
 
     // The game input.
+    void MouseMove(int x, int y) override;
+    void KeyChar(char key) override;
+    void KeyDown(int key) override;
+    void KeyUp(int key) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
     bool IsOverHud(int x, int y);
     // The bottom panel area of the active screen (the list picture, the base panel or the
     // puzzle's own).
@@ -300,6 +307,35 @@ private:
     void PlaceLayers(ScreenRecord& screen);
     void RunInitHandler(ScreenRecord* screen, const char* handler, bool instant);
     void PlaySound(const char* name);
+
+    // The game input's own steps: panel hits, the inventory pick-up, the scene clicks and the
+    // hints.
+    // Alpha (0..255) of a panel object's picture at the screen point; 0 for a missing object.
+    int PanelAlpha(SceneObject* object, int x, int y) const;
+    bool IsPanelHit(SceneObject* object, int x, int y) const { return PanelAlpha(object, x, y) > 0; }
+    bool IsBoardFading() const;
+    void PressTaskPages(int x, int y);
+    void PressBox(int x, int y);
+    void PressCloseUpFrame(ScreenRecord& screen, int x, int y);
+    void PressScene(ScreenRecord& screen, int x, int y, int clickCount);
+    void PickUpItem(int x, int y);
+    void SwitchLamp(const ScriptRecord& item);
+    void ClickHiddenObject(ScreenRecord& screen, int x, int y);
+    void PlacePart(ScreenRecord& screen, SceneObject& target);
+    void FindHiddenObject(ScreenRecord& screen, int index);
+    void ClickScene(ScreenRecord& screen, int x, int y, bool& drop);
+    void CollectHeldItemHits(KivFile& scene, std::vector<int>& hits) const;
+    void UseHeldItem(ScreenRecord& screen, const std::vector<int>& hits, bool& drop);
+    // The close-up of a "ZI_" object among the hits that knows the held item; -1 when none.
+    int FindItemCloseUp(ScreenRecord& screen, const std::vector<int>& hits);
+    void ClickWithoutItem(ScreenRecord& screen, int index, bool panel, int x, int y);
+    void ShowNothingTip();
+    void OpenDiary();
+    void RunMenu();
+    void GiveHint(ScreenRecord& screen);
+    void GiveHiddenObjectHint(ScreenRecord& screen);
+    void RunHintSystem(ScreenRecord& screen);
+    std::string GetText(const std::string& id) const;
 
     DirectorServices* mServices;
     static constexpr int kMaxChangeDepth = 16;

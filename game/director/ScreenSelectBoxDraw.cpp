@@ -159,6 +159,8 @@ void ScreenSelect::DrawBox(Graphics* g)
 
     if (mFrameSmall != nullptr)
     {
+        // Its pictures load here too: the button of a plain box is drawn from them.
+        mFrameSmall->Draw(nullptr, 0);
         mFrameSmall->mOriginX = W / 2 - 512;
         mOk = mFrameSmall->FindObject("OK");
         mOkHighlight = mFrameSmall->FindObject("OK_HIGHLIGHT");

@@ -92,6 +92,53 @@ public:
     bool mFading = false;
     bool mExtrasOpen = false;
     int mExtrasChecks = 0;
+
+    // The game input's hooks: scripted dialog results, a recorded profile and notices.
+    int RunOptionsDialog(int mode) override
+    {
+        mOptionsModes.push_back(mode);
+        int result = mOptionsResults.empty() ? 0 : mOptionsResults.front();
+        if (!mOptionsResults.empty())
+            mOptionsResults.erase(mOptionsResults.begin());
+        return result;
+    }
+    void RunDifficultyDialog() override { ++mDifficultyDialogs; }
+    void OpenGuide() override { ++mGuidesOpened; }
+    bool HasAchievement(int index) override { return mAchievements.at(static_cast<std::size_t>(index)); }
+    void SetAchievement(int index) override { mAchievements.at(static_cast<std::size_t>(index)) = true; }
+    void DrawAchievementNotice(Tesk::Graphics*, int index, int x, int y, bool blink) override
+    {
+        mNotices.push_back({index, x, y, blink});
+    }
+    void CloseNoticeWindow() override { ++mNoticeWindowsClosed; }
+    bool CountMorphingObject() override { return ++mMorphsFound >= mMorphTotal; }
+    void GetPointerPosition(int& x, int& y) override
+    {
+        x = mPointerX;
+        y = mPointerY;
+    }
+    bool IsBoardFading() override { return mBoardFading; }
+
+    struct Notice
+    {
+        int index;
+        int x;
+        int y;
+        bool blink;
+    };
+    // Results the options dialog gives in turn (0 once they are used up), and its modes.
+    std::vector<int> mOptionsResults;
+    std::vector<int> mOptionsModes;
+    int mDifficultyDialogs = 0;
+    int mGuidesOpened = 0;
+    std::vector<bool> mAchievements = std::vector<bool>(6, false);
+    std::vector<Notice> mNotices;
+    int mNoticeWindowsClosed = 0;
+    int mMorphsFound = 0;
+    int mMorphTotal = 2;
+    int mPointerX = 0;
+    int mPointerY = 0;
+    bool mBoardFading = false;
 };
 
 // A scene of one frame whose objects carry the given raw names, in that order.

@@ -316,6 +316,7 @@ TEST(ScreenDrawTest, TheBoxIsLaidOutForTheFontsHeight)
     EXPECT_EQ(text->colour.mAlpha, 200);
     // The OK button sits on the line 80 above the text box's foot, less 40.
     EXPECT_FLOAT_EQ(screens.mOk->mY, static_cast<float>(320 - 50 + 198 - 80 - 40));
+    EXPECT_TRUE(Near(PixelAt(*frame, 640, 348), 0xFF303030)) << "the OK button";
 }
 
 TEST(ScreenDrawTest, ATallTextIsSqueezedIntoAFourHundredPixelBox)

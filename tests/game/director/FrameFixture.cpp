@@ -169,18 +169,6 @@ std::uint32_t PixelAt(const Tesk::MemoryImage& image, int x, int y)
     return const_cast<Tesk::MemoryImage&>(image).GetBits()[y * image.GetWidth() + x];
 }
 
-::testing::AssertionResult Near(std::uint32_t pixel, std::uint32_t colour)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int a = static_cast<int>(pixel >> shift & 0xFF);
-        const int b = static_cast<int>(colour >> shift & 0xFF);
-        if (a < b - 3 || a > b + 3)
-            return ::testing::AssertionFailure() << std::hex << pixel << " is not near " << colour;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 void Keep(const Tesk::MemoryImage& image, const std::string& name)
 {
     const std::string folder = std::string(TESK_TEST_OUTPUT_DIR) + "/frames";

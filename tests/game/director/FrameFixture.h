@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockFont.h"
+#include "DiaryFixture.h"
 #include "DirectorFixtures.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
@@ -99,8 +100,7 @@ struct FrameGame
 };
 
 std::uint32_t PixelAt(const Tesk::MemoryImage& image, int x, int y);
-// Each channel within 3.
-::testing::AssertionResult Near(std::uint32_t pixel, std::uint32_t colour);
+using DiaryTest::Near;
 // Writes the picture as a PNG under the build folder's test output, for a look.
 void Keep(const Tesk::MemoryImage& image, const std::string& name);
 

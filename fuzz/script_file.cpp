@@ -38,6 +38,15 @@ public:
     SceneObject* FindCursorObject(const char*) override { return nullptr; }
     void SetBackToMenu() override {}
     void Shutdown() override {}
+    void SaveProfile() override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void SetCursorByName(const char*) override {}
+    void SetCursorPicture(SceneObject*) override {}
+    bool PlacePointer(int, int) override { return true; }
+    void DrawBoardFade(Graphics*) override {}
+    bool IsFading() override { return false; }
+    bool IsExtrasWindowOpen() override { return false; }
+    void CloseAnsweredExtrasWindow() override {}
 
     // The game input's hooks.
     int RunOptionsDialog(int) override { return 0; }

@@ -317,6 +317,9 @@ public:
     int GetCursor();
     void SetCursorImage(int number, Image* image);
     void SetCustomCursors(bool on);
+    // Moves the pointer to a point of the logical screen, kept inside the window's client area;
+    // false when there is no window or the backend cannot move the pointer.
+    bool PlacePointer(int x, int y);
 
 public:
     uint32_t mRunSeed = 0;

@@ -46,6 +46,28 @@ public:
     // The application shuts down.
     virtual void Shutdown() = 0;
 
+    // The game screen's frame: the autosave, the tutorial question, the board's pointer and fade,
+    // the pointer drift and the extras window opened from the game.
+    // The main menu saves the profile under its player's name.
+    virtual void SaveProfile() = 0;
+    // A yes/no question in the message box; true for yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& title) = 0;
+    // The board's pointer: the cursor scene's picture of that name, or a scene object's picture
+    // (null removes the picture).
+    virtual void SetCursorByName(const char* name) = 0;
+    virtual void SetCursorPicture(SceneObject* picture) = 0;
+    // Places the pointer at a point of the logical screen, kept inside the client area; false
+    // when the backend cannot move the pointer.
+    virtual bool PlacePointer(int x, int y) = 0;
+    // The board's fade layer, when it has one.
+    virtual void DrawBoardFade(Graphics* g) = 0;
+    // The application's screen fade runs.
+    virtual bool IsFading() = 0;
+    // The main menu's extras window opened from the game exists.
+    virtual bool IsExtrasWindowOpen() = 0;
+    // An extras window that has answered goes; its guide page is kept in the profile.
+    virtual void CloseAnsweredExtrasWindow() = 0;
+
     // The game input: the panel's dialogs and guide, the profile's achievements and their
     // notices, the morphing objects and the system pointer.
     // The options dialog run to its end; its result: 2 back to the menu, 3 the difficulty

@@ -5,6 +5,7 @@
 #include "ScreenRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,9 @@ public:
     void DrawAchievementNotices(Graphics* g);
 
     // Every frame of play.
+    // elapsed in hundredths of a second.
+    void Update(float elapsed) override;
+    void Draw(Graphics* g) override;
     void DrawHud(Graphics* g);
     // null when no item is on its way to the strip (aboveOnly: only flights still above the panel).
     ScriptRecord* FindFlyingItem(bool aboveOnly);
@@ -343,6 +347,68 @@ private:
     DirectorServices* mServices;
     static constexpr int kMaxChangeDepth = 16;
     int mChangeDepth = 0;
+
+    // The frame's own steps (update, drawing, panel, box, strip and flights).
+public:
+    // The last point the pointer drift placed the pointer at, and whether the game draws its
+    // own pointer picture there (the backend could not move the pointer).
+    int mDriftX = 0;
+    int mDriftY = 0;
+    bool mDrawDriftPointer = false;
+
+private:
+    void UpdateTutorialOffer(float dt);
+    void UpdateParallax(KivFile& scene, float elapsed);
+    void UpdatePointerDrift(float dt);
+    void UpdateSkipCharge(ScreenRecord* active, float dt);
+    void UpdateZoom(ScreenRecord& active, float elapsed);
+    void UpdateBlackOverlay(float dt);
+    void UpdateTipScene(float elapsed);
+    void UpdateScenes(ScreenRecord* active, float elapsed);
+    void UpdateHoCompletion(ScreenRecord& active);
+    bool IsHoEntryOpen(const SceneObject& object) const;
+    void UpdatePointerPicture(ScreenRecord& active, bool overHud);
+    void UpdatePanelAnimations(float elapsed);
+    void UpdateHintBook(float dt);
+    void UpdateDiaryEntry(float dt);
+    void UpdatePanelFade(float elapsed);
+    void UpdatePanelHover(float dt);
+    void UpdateBoxFade(float elapsed);
+    void UpdateFlights(float elapsed);
+    void UpdateFlight(ScriptRecord& item, float elapsed);
+    // The hint meter's level: the hint charge, or the skip charge of a puzzle that can be skipped.
+    float HintLevel();
+    ScreenRecord* ParentOf(const ScreenRecord& record);
+    // A close-up whose picture is smaller than the screen: it zooms and has a frame.
+    bool IsFramedCloseUp(const ScreenRecord& record) const;
+
+    void PlaceSceneOrigin(KivFile& scene);
+    // Draws the active scene and its puzzle, or its zoom snapshot; the snapshot's graphics when
+    // it was made in this frame.
+    std::unique_ptr<Graphics> DrawActiveScene(Graphics* g, ScreenRecord& active);
+    void DrawLight(Graphics* g, const KivFile& scene);
+    void DrawCloseUpFrame(Graphics* g, Graphics* snapshot);
+    // wasFlying: items flew in the frame before.
+    void DrawFlyingItems(Graphics* g, bool wasFlying);
+    void DrawDriftPointer(Graphics* g);
+    void DrawTaskPages(Graphics* g);
+    // The panel picture's centre line; its labels and slots hang from it.
+    float PanelY() const;
+    void DrawPanelPicture(Graphics* g, bool hoScreen);
+    void DrawTipBanner(Graphics* g, int alpha);
+    void DrawHintMeter(Graphics* g, int alpha);
+    void DrawMenuButton(Graphics* g, int alpha);
+    void DrawInstructions(Graphics* g, const std::string& text, int alpha);
+    void DrawHoList(Graphics* g, ScreenRecord& active, int alpha);
+    void DrawCarriedPart(Graphics* g);
+    void DrawTipBubble(Graphics* g);
+    void DrawItemLabel(Graphics* g, int alpha);
+    void DrawButtonLabel(Graphics* g, const char* id, const SceneObject* anchor, int alpha);
+    void DrawBox(Graphics* g);
+    void DrawStrip(Graphics* g, int alpha);
+    void DrawStripItem(Graphics* g, ScriptRecord& item, int slots, int first, int& r);
+    void RequestItemLabel();
+    void DrawHeldItem(Graphics* g);
 };
 
 } // namespace Tesk

@@ -339,15 +339,16 @@ bool HeadlessWindowSystem::SetClipboardText(const std::string& text)
     return true;
 }
 
-void HeadlessWindowSystem::WarpPointer(HWND window, int x, int y)
+bool HeadlessWindowSystem::WarpPointer(HWND window, int x, int y)
 {
     Window* record = Find(window);
     if (record == nullptr || record->width <= 0 || record->height <= 0)
-        return;
+        return false;
     x = std::clamp(x, 0, record->width - 1);
     y = std::clamp(y, 0, record->height - 1);
     mWarps.push_back(Warp{window, x, y});
     SetCursorScreenPos(record->x + x, record->y + y);
+    return true;
 }
 
 bool HeadlessWindowSystem::IsPointerInside(HWND window)

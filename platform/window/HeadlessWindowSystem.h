@@ -78,7 +78,7 @@ public:
     std::string GetClipboardText() override { return mClipboard; }
     bool SetClipboardText(const std::string& text) override;
 
-    void WarpPointer(HWND window, int x, int y) override;
+    bool WarpPointer(HWND window, int x, int y) override;
     bool IsPointerInside(HWND window) override;
     bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) override;
 

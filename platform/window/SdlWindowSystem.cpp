@@ -559,11 +559,15 @@ bool SdlWindowSystem::SetClipboardText(const std::string& text)
     return SDL_SetClipboardText(Cp1252ToUtf8(text).c_str()) == 0;
 }
 
-void SdlWindowSystem::WarpPointer(HWND window, int x, int y)
+bool SdlWindowSystem::WarpPointer(HWND window, int x, int y)
 {
     Window* record = Find(window);
     if (record == nullptr || record->sdl == nullptr || record->width <= 0 || record->height <= 0)
-        return;
+        return false;
+    // A Wayland compositor does not let a program move the pointer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string(driver) == "wayland")
+        return false;
     x = std::clamp(x, 0, record->width - 1);
     y = std::clamp(y, 0, record->height - 1);
     int wx = x;
@@ -575,6 +579,7 @@ void SdlWindowSystem::WarpPointer(HWND window, int x, int y)
     mPointerWindow = window;
     mPointerX = x;
     mPointerY = y;
+    return true;
 }
 
 bool SdlWindowSystem::IsPointerInside(HWND window)

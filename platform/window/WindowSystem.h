@@ -40,7 +40,8 @@
 //   SetCursor(cursor)           the pointer's shape over the application's windows; null hides it
 //   DestroyCursor(cursor)       frees a made cursor; a system cursor is left alone
 //   GetClipboardText/SetClipboardText  the clipboard's text, Windows-1252 like the game's text
-//   WarpPointer(w, x, y)        moves the pointer to client coordinates, kept in the client area
+//   WarpPointer(w, x, y)        moves the pointer to client coordinates, kept in the client area;
+//                               false when the backend cannot move the pointer
 //   IsPointerInside(w)          whether the pointer is over the window's client area
 //   GetPointerInClient(w, ...)  the pointer in the window's client coordinates and the client size;
 //                               the one call that is safe from any thread (the cursor thread)
@@ -105,7 +106,7 @@ public:
     virtual std::string GetClipboardText() = 0;
     virtual bool SetClipboardText(const std::string& text) = 0;
 
-    virtual void WarpPointer(HWND window, int x, int y) = 0;
+    virtual bool WarpPointer(HWND window, int x, int y) = 0;
     virtual bool IsPointerInside(HWND window) = 0;
     virtual bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) = 0;
 

@@ -58,6 +58,41 @@ public:
     bool mBackToMenu = false;
     bool mShutdown = false;
 
+    // The game screen's frame.
+    void SaveProfile() override { ++mProfileSaves; }
+    bool AskYesNo(const std::string& text, const std::string& title) override
+    {
+        mQuestions.push_back(title + ": " + text);
+        return mAnswerYes;
+    }
+    void SetCursorByName(const char* name) override { mCursor = name; }
+    void SetCursorPicture(Tesk::SceneObject* picture) override
+    {
+        mCursor = picture != nullptr ? "picture" : "none";
+        mCursorPicture = picture;
+    }
+    bool PlacePointer(int x, int y) override
+    {
+        mPointerPlacements.push_back({x, y});
+        return mCanPlacePointer;
+    }
+    void DrawBoardFade(Tesk::Graphics*) override { ++mBoardFadeDraws; }
+    bool IsFading() override { return mFading; }
+    bool IsExtrasWindowOpen() override { return mExtrasOpen; }
+    void CloseAnsweredExtrasWindow() override { ++mExtrasChecks; }
+
+    int mProfileSaves = 0;
+    std::vector<std::string> mQuestions;
+    bool mAnswerYes = false;
+    std::string mCursor;
+    Tesk::SceneObject* mCursorPicture = nullptr;
+    std::vector<std::pair<int, int>> mPointerPlacements;
+    bool mCanPlacePointer = true;
+    int mBoardFadeDraws = 0;
+    bool mFading = false;
+    bool mExtrasOpen = false;
+    int mExtrasChecks = 0;
+
     // The game input's hooks: scripted dialog results, a recorded profile and notices.
     int RunOptionsDialog(int mode) override
     {

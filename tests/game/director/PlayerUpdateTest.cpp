@@ -62,7 +62,8 @@ TEST(PlayerUpdate, AFullScreenCutSceneHoldsTheGameUntilItEnds)
     game.player.Update(100);
     EXPECT_EQ(game.player.mIntro, nullptr);
     EXPECT_TRUE(game.player.SF.IsSet("CUT_DONE"));
-    EXPECT_EQ(game.player.mScreenSelect->mBlackAlpha, 255);
+    // Black at the cut-scene's end, and faded out by the rest of that 1 s update.
+    EXPECT_EQ(game.player.mScreenSelect->mBlackAlpha, 0);
     EXPECT_EQ(game.services.mSoundReleases, 1);
     EXPECT_EQ(game.services.mFades, 2);
     // The rest of that update runs once the cut-scene is gone.

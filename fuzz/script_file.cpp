@@ -44,7 +44,6 @@ public:
     void SetCursorPicture(SceneObject*) override {}
     bool PlacePointer(int, int) override { return true; }
     void DrawBoardFade(Graphics*) override {}
-    bool IsFading() override { return false; }
     bool IsExtrasWindowOpen() override { return false; }
     void CloseAnsweredExtrasWindow() override {}
 

@@ -6,8 +6,10 @@
 #include "CrashReportMode.h"
 #include "DirectorPuzzleHost.h"
 #include "GameApp.h"
+#include "GameDirector.h"
 #include "HeadlessRun.h"
 #include "MainMenu.h"
+#include "MenuPlayer.h"
 #include "ProgramStart.h"
 
 #include <cstdio>
@@ -35,9 +37,9 @@ int main(int argc, char** argv)
         Platform::ProgramStart start(argc, argv);
         return Tesk::RunCrashReportMode(argv[2], start.HasDisplay());
     }
-    // The front screen; its running game is the stand-in that returns to the menu until the
-    // director is registered with SetGameDirectorFactory.
+    // The front screen and its running game.
     Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
+    Tesk::SetGameDirectorFactory(&Tesk::CreateMenuPlayer);
     // The puzzles a script can open.
     Tesk::RegisterTablePuzzles();
     if (WantsHeadlessRun(argc, argv))

@@ -320,6 +320,8 @@ public:
     // Moves the pointer to a point of the logical screen, kept inside the window's client area;
     // false when there is no window or the backend cannot move the pointer.
     bool PlacePointer(int x, int y);
+    // The pointer on the logical screen; false, (0, 0), when there is no window.
+    bool PointerPosition(int& x, int& y);
 
 public:
     uint32_t mRunSeed = 0;

@@ -11,4 +11,17 @@ bool TeskAppBase::PlacePointer(int x, int y)
     return Platform::GetWindowSystem().WarpPointer(mHWnd, x, y);
 }
 
+bool TeskAppBase::PointerPosition(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    if (mHWnd == nullptr ||
+        !Platform::GetWindowSystem().GetPointerInClient(mHWnd, x, y, clientWidth, clientHeight))
+        return false;
+    WidgetsMapMouseToGame(x, y);
+    return true;
+}
+
 } // namespace Tesk

@@ -61,8 +61,6 @@ public:
     virtual bool PlacePointer(int x, int y) = 0;
     // The board's fade layer, when it has one.
     virtual void DrawBoardFade(Graphics* g) = 0;
-    // The application's screen fade runs.
-    virtual bool IsFading() = 0;
     // The main menu's extras window opened from the game exists.
     virtual bool IsExtrasWindowOpen() = 0;
     // An extras window that has answered goes; its guide page is kept in the profile.

@@ -2,10 +2,13 @@
 
 #include "DirectorServices.h"
 
+#include <memory>
+
 namespace Tesk
 {
 
 class GameApp;
+class HelpWindow;
 class MainMenu;
 
 // The director's services as the running game of the main menu has them: the application's
@@ -14,6 +17,9 @@ class MenuDirectorServices : public DirectorServices
 {
 public:
     MenuDirectorServices(GameApp* app, MainMenu* menu);
+    ~MenuDirectorServices() override;
+    MenuDirectorServices(const MenuDirectorServices&) = delete;
+    MenuDirectorServices& operator=(const MenuDirectorServices&) = delete;
 
     TeskAppBase* GetApp() override;
     void StartFade() override;
@@ -31,9 +37,31 @@ public:
     void SetBackToMenu() override;
     void Shutdown() override;
 
+    int RunOptionsDialog(int mode) override;
+    void RunDifficultyDialog() override;
+    void OpenGuide() override;
+    bool HasAchievement(int index) override;
+    void SetAchievement(int index) override;
+    void DrawAchievementNotice(Graphics* g, int index, int x, int y, bool blink) override;
+    void CloseNoticeWindow() override;
+    bool CountMorphingObject() override;
+    void GetPointerPosition(int& x, int& y) override;
+    bool IsBoardFading() override;
+
+    void SaveProfile() override;
+    bool AskYesNo(const std::string& text, const std::string& title) override;
+    void SetCursorByName(const char* name) override;
+    void SetCursorPicture(SceneObject* picture) override;
+    bool PlacePointer(int x, int y) override;
+    void DrawBoardFade(Graphics* g) override;
+    bool IsExtrasWindowOpen() override;
+    void CloseAnsweredExtrasWindow() override;
+
 private:
     GameApp* mApp;
     MainMenu* mMenu;
+    // Draws the achievement notices from the first until they have all ended.
+    std::unique_ptr<HelpWindow> mNoticeWindow;
 };
 
 } // namespace Tesk

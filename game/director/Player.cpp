@@ -114,4 +114,10 @@ bool Player::IsItemHeld(const char* name) const
     return false;
 }
 
+void Player::ReleaseSceneImages()
+{
+    if (mScreenSelect != nullptr)
+        mScreenSelect->ReleaseSceneImages();
+}
+
 } // namespace Tesk

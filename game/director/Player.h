@@ -210,6 +210,7 @@ public:
     bool LoadGame(ProfileStore* store, std::string* reason) override;
     void SaveGame(ProfileStore* store) override;
     RunningGameView* GetView() override { return &mView; }
+    void ReleaseSceneImages() override;
 
 private:
     // Runs queued delayed steps at once, at most kFlushStepsPerPass, and empties the queue.

@@ -144,7 +144,7 @@ void ScreenSelect::UpdatePanelFade(float elapsed)
     if (!wanted && active != nullptr)
         wanted = active->mIsHoScene || (!active->mParent.empty() && HasUsableItem()) ||
                  (active->mPuzzle != nullptr && !active->mPuzzle->GetInstructions().empty());
-    if (wanted && mServices != nullptr && mServices->IsFading())
+    if (wanted && mServices != nullptr && mServices->IsBoardFading())
         wanted = false;
     if (wanted)
     {

@@ -77,7 +77,6 @@ public:
         return mCanPlacePointer;
     }
     void DrawBoardFade(Tesk::Graphics*) override { ++mBoardFadeDraws; }
-    bool IsFading() override { return mFading; }
     bool IsExtrasWindowOpen() override { return mExtrasOpen; }
     void CloseAnsweredExtrasWindow() override { ++mExtrasChecks; }
 
@@ -89,7 +88,6 @@ public:
     std::vector<std::pair<int, int>> mPointerPlacements;
     bool mCanPlacePointer = true;
     int mBoardFadeDraws = 0;
-    bool mFading = false;
     bool mExtrasOpen = false;
     int mExtrasChecks = 0;
 

@@ -38,6 +38,25 @@ public:
     Tesk::SceneObject* FindCursorObject(const char*) override { return nullptr; }
     void SetBackToMenu() override { mBackToMenu = true; }
     void Shutdown() override {}
+    // The game screen's frame and input: no dialog, window or profile behind them here.
+    void SaveProfile() override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void SetCursorByName(const char*) override {}
+    void SetCursorPicture(Tesk::SceneObject*) override {}
+    bool PlacePointer(int, int) override { return false; }
+    void DrawBoardFade(Tesk::Graphics*) override {}
+    bool IsExtrasWindowOpen() override { return false; }
+    void CloseAnsweredExtrasWindow() override {}
+    int RunOptionsDialog(int) override { return 1; }
+    void RunDifficultyDialog() override {}
+    void OpenGuide() override {}
+    bool HasAchievement(int) override { return false; }
+    void SetAchievement(int) override {}
+    void DrawAchievementNotice(Tesk::Graphics*, int, int, int, bool) override {}
+    void CloseNoticeWindow() override {}
+    bool CountMorphingObject() override { return false; }
+    void GetPointerPosition(int& x, int& y) override { x = y = 0; }
+    bool IsBoardFading() override { return false; }
 
     std::vector<std::string> mLog;
     std::vector<std::string> mSounds;

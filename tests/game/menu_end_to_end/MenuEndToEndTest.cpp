@@ -123,6 +123,8 @@ TEST(MenuEndToEnd, ANewPlayerPlaysOnceAndQuits)
 {
     TeskTest::TempDir home;
     setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    // The single-instance lock of its own: other tests' games may run at the same time.
+    setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
     Platform::RemoveTree(kShots);
     Platform::MakeFolder(TESK_TEST_OUTPUT_DIR);
     Platform::MakeFolder(kShots);

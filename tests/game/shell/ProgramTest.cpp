@@ -16,7 +16,9 @@ namespace
 
 const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
 
-// The game keeps its profiles in the per-user data folder: a folder of the test's own.
+// The game keeps its profiles in the per-user data folder and its single-instance lock in the
+// per-user runtime folder: a folder of the test's own for both, so that games other tests run at
+// the same time are not taken for another copy of this one.
 const std::string& UserFolder()
 {
     static TeskTest::TempDir folder;
@@ -25,8 +27,9 @@ const std::string& UserFolder()
 
 int RunGame(const std::string& arguments, const std::string& output)
 {
-    std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + UserFolder() + "' ./tesk_game " +
-                          arguments + " > '" + output + "' 2>&1";
+    std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + UserFolder() +
+                          "' XDG_RUNTIME_DIR='" + UserFolder() + "' ./tesk_game " + arguments + " > '" +
+                          output + "' 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -2,6 +2,7 @@
 // give the bytes with every CR of a CR LF dropped. The first two bytes choose the read sizes.
 #include "FuzzInputFile.h"
 #include "PakFile.h"
+#include "PakInterface.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -32,6 +33,9 @@ void Check(bool ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The game's file layer, as the program has it from its start; nothing else here links it in.
+    static const Tesk::PakInterface* const files = Tesk::gPakInterface;
+    (void)files;
     if (size < 2)
         return 0;
     const int chunk = 1 + data[0] * 37 % 9000;

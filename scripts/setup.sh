@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libtinyxml-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libopenjp2-7-dev libmpg123-dev libopenmpt-dev libpixman-1-dev libx11-dev
+  libopenjp2-7-dev libmpg123-dev libopenmpt-dev libpixman-1-dev libx11-dev libxtst-dev
   xvfb xauth
 )
 

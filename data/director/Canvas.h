@@ -2,9 +2,12 @@
 // and shading come from the colour function), edges smoothed by 4 x 4 samples a pixel.
 #pragma once
 
+#include "ImageLib.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,6 +242,17 @@ inline double Noise(int x, int y, unsigned seed)
                       static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+// Writes the canvas as a PNG file, making its folder; false when it cannot be written.
+inline bool SavePng(const Canvas& canvas, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    // The writer takes the pixels it is given.
+    auto* bits = new std::uint32_t[canvas.Pixels().size()];
+    std::copy(canvas.Pixels().begin(), canvas.Pixels().end(), bits);
+    Tesk::ImageLib::Image out(canvas.Width(), canvas.Height(), bits);
+    return Tesk::ImageLib::WritePNG(path, &out);
 }
 
 } // namespace DirectorArt

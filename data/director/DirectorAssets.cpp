@@ -38,11 +38,7 @@ const Rgba kInk{30, 24, 40};
 
 void Save(const Canvas& canvas, const std::string& path)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    auto* bits = new std::uint32_t[canvas.Pixels().size()];
-    std::copy(canvas.Pixels().begin(), canvas.Pixels().end(), bits);
-    Tesk::ImageLib::Image out(canvas.Width(), canvas.Height(), bits);
-    if (!Tesk::ImageLib::WritePNG(path, &out))
+    if (!SavePng(canvas, path))
     {
         std::fprintf(stderr, "director_assets: cannot write %s\n", path.c_str());
         gFailed = true;

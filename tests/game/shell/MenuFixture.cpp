@@ -42,7 +42,8 @@ const TeskTest::TempDir& CompiledScenes()
 {
     static const GameTree compiled;
     static const bool done = [] {
-        for (const char* scene : {"MainMenu", "NewGame", "Profile", "Difficulty", "MessageBox"})
+        EXPECT_TRUE(compiled.CopyBuiltScene("MainMenu"));
+        for (const char* scene : {"NewGame", "Profile", "Difficulty", "MessageBox"})
             EXPECT_TRUE(compiled.CompileDemoScene(scene)) << scene;
         return true;
     }();

@@ -68,6 +68,13 @@ bool GameTree::CompileDemoScene(const std::string& name) const
     return std::system(command.c_str()) == 0;
 }
 
+bool GameTree::CopyBuiltScene(const std::string& name) const
+{
+    std::string command = "mkdir -p '" + mDir.Path() + "/Data' && cp -R '" + std::string(TESK_TOOLS_DIR) +
+                          "/../demo/tree/Data/" + name + "' '" + mDir.Path() + "/Data/'";
+    return std::system(command.c_str()) == 0;
+}
+
 HeadlessGame::HeadlessGame(const GameTree& tree)
 {
     previousFolder = Platform::GetCurrentFolder();

@@ -28,6 +28,9 @@ public:
     void WriteScene(const std::string& scene, const Tesk::KivFileWriter& writer) const;
     // Compiles a scene description of the demo data (data/shell/scenes/<name>.txt) into the tree.
     bool CompileDemoScene(const std::string& name) const;
+    // Copies a scene of the demo data as the build made it (Data/<name>/ of the demo tree): for
+    // scenes whose pictures are drawn by the demo's builders.
+    bool CopyBuiltScene(const std::string& name) const;
     std::string Path() const { return mDir.Path(); }
 
     TeskTest::TempDir mDir;

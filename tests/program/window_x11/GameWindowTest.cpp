@@ -1,0 +1,299 @@
+// The game's program as a person starts it: on the X display (Xvfb under the test script), with
+// the demo data beside it and a fresh profile. The pointer is moved and clicked through the X
+// server, the screen is read back from the server, and each screen reached is compared with the
+// same screen of a headless run of the same program.
+#include "StoredPicture.h"
+#include "TempDir.h"
+#include "X11Screen.h"
+
+#include "ImageLib.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+
+const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
+
+struct Frame
+{
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, kWidth x kHeight
+    bool Empty() const { return pixels.empty(); }
+};
+
+// The share of pixels whose channels differ by more than 24 from the other frame's, over the
+// whole screen: animations, the pointer and timing move a few percent; another screen moves most.
+double DifferentShare(const Frame& a, const Frame& b)
+{
+    if (a.pixels.size() != b.pixels.size() || a.Empty())
+        return 1.0;
+    size_t different = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+    {
+        std::uint32_t p = a.pixels[i];
+        std::uint32_t q = b.pixels[i];
+        for (int shift = 0; shift < 24; shift += 8)
+        {
+            int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+            if (d > 24 || d < -24)
+            {
+                ++different;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(different) / static_cast<double>(a.pixels.size());
+}
+
+Frame ReadPng(const std::string& path)
+{
+    Frame frame;
+    std::unique_ptr<Tesk::ImageLib::Image> image(Tesk::ImageLib::ReadPNG(path));
+    if (!image || image->mWidth != kWidth || image->mHeight != kHeight)
+        return frame;
+    frame.pixels.assign(image->mBits, image->mBits + kWidth * kHeight);
+    for (std::uint32_t& p : frame.pixels)
+        p &= 0xFFFFFF;
+    return frame;
+}
+
+void WritePng(const Frame& frame, const std::string& path)
+{
+    auto* bits = new std::uint32_t[frame.pixels.size()];
+    for (size_t i = 0; i < frame.pixels.size(); ++i)
+        bits[i] = frame.pixels[i] | 0xFF000000u;
+    Tesk::ImageLib::Image image(kWidth, kHeight, bits);
+    Tesk::ImageLib::WritePNG(path, &image);
+}
+
+// The game in its own process with a per-user folder of the test's own (profiles, settings, the
+// single-instance lock), ended when the test ends.
+class GameProcess
+{
+public:
+    explicit GameProcess(const std::string& userFolder)
+    {
+        mPid = fork();
+        if (mPid == 0)
+        {
+            // The game ends with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (chdir(kProgramFolder.c_str()) != 0)
+                _exit(127);
+            setenv("XDG_DATA_HOME", userFolder.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", userFolder.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", userFolder.c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl("./tesk_game", "./tesk_game", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~GameProcess()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGTERM);
+        for (int i = 0; i < 100; ++i)
+        {
+            if (waitpid(mPid, nullptr, WNOHANG) == mPid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Running() const { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t mPid = -1;
+};
+
+// The game's window on the server and the picture in it: full screen letterboxes the 1280 x 800
+// picture in a desktop-sized window.
+class GameWindow
+{
+public:
+    GameWindow() : mDisplay(XOpenDisplay(nullptr))
+    {
+        // Windows come and go while the tree is read (the program's own start-up windows): an
+        // error about one that has gone is no fault of the test's.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~GameWindow()
+    {
+        if (mDisplay != nullptr)
+            XCloseDisplay(mDisplay);
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    bool Connected() const { return mDisplay != nullptr; }
+
+    // Looks for the largest viewable top-level window; false while there is none.
+    bool Find()
+    {
+        Window root = DefaultRootWindow(mDisplay);
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(mDisplay, root, &root, &parent, &children, &count) == 0)
+            return false;
+        int best = 0;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(mDisplay, children[i], &attributes) == 0 ||
+                attributes.map_state != IsViewable || attributes.width < kWidth / 2)
+                continue;
+            if (attributes.width * attributes.height <= best)
+                continue;
+            Window child = 0;
+            int x = 0;
+            int y = 0;
+            XTranslateCoordinates(mDisplay, children[i], root, 0, 0, &x, &y, &child);
+            best = attributes.width * attributes.height;
+            // The picture at scale 1 in the middle of the window (the desktop here is at least
+            // as large as the picture).
+            mLeft = x + (attributes.width - kWidth) / 2;
+            mTop = y + (attributes.height - kHeight) / 2;
+        }
+        if (children != nullptr)
+            XFree(children);
+        return best > 0;
+    }
+
+    Frame Grab() const
+    {
+        Frame frame;
+        frame.pixels = TeskTest::GrabScreen(mLeft, mTop, kWidth, kHeight);
+        return frame;
+    }
+
+    void Click(int x, int y)
+    {
+        XTestFakeMotionEvent(mDisplay, -1, mLeft + x, mTop + y, CurrentTime);
+        XSync(mDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        XSync(mDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        XSync(mDisplay, False);
+    }
+
+private:
+    Display* mDisplay;
+    int mLeft = 0;
+    int mTop = 0;
+};
+
+// One screen on the way: clicked at `poke` while waiting for it (the splashes are clicked away),
+// then reached when the window shows it, and left by a click at `next`.
+struct Stage
+{
+    const char* name;
+    int shotFrame;
+    int pokeX;
+    int pokeY;
+    int nextX;
+    int nextY;
+};
+
+// The README's first game, more slowly: the splashes, the new-player dialog's OK, PLAY, the difficulty
+// dialog's OK, the opening cut-scene's Skip, and the hall.
+const Stage kStages[] = {
+    {"new-player", 890, 5, 5, 640, 430},
+    {"menu", 1090, -1, -1, 1040, 280},
+    {"difficulty", 1290, -1, -1, 640, 449},
+    {"hall", 2590, 1245, 780, -1, -1},
+};
+
+TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
+{
+    int screenWidth = 0;
+    int screenHeight = 0;
+    ASSERT_TRUE(TeskTest::ScreenExtent(screenWidth, screenHeight)) << "no X display";
+    ASSERT_GE(screenWidth, kWidth);
+    ASSERT_GE(screenHeight, kHeight);
+
+    // The same screens from the program run headless with the README's clicks.
+    TeskTest::TempDir references;
+    std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + references.Path() +
+                          "' XDG_CONFIG_HOME='" + references.Path() + "' XDG_RUNTIME_DIR='" +
+                          references.Path() +
+                          "' ./tesk_game --frames 2600 --click 30:5,5 --click 400:5,5 --click 900:640,430 "
+                          "--click 1100:1040,280 --click 1300:640,449 --click 1800:1245,780";
+    for (const Stage& stage : kStages)
+        command += " --shot " + std::to_string(stage.shotFrame) + ":'" +
+                   references.File(std::string(stage.name) + ".png") + "'";
+    command += " > '" + references.File("log.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << TeskTest::ReadFileBytes(references.File("log.txt"));
+    // The headless run's loading thread runs in real time beside its stepped clock: its clicks are
+    // far apart so that each lands on its screen even on a loaded machine, and each screen must
+    // differ from the one before, or the comparisons below would prove nothing.
+    for (size_t i = 1; i < std::size(kStages); ++i)
+        ASSERT_GT(DifferentShare(ReadPng(references.File(std::string(kStages[i - 1].name) + ".png")),
+                                 ReadPng(references.File(std::string(kStages[i].name) + ".png"))),
+                  0.05)
+            << kStages[i - 1].name << " and " << kStages[i].name << " look the same";
+
+    const std::string output = std::string(TESK_TEST_OUTPUT_DIR) + "/game-window";
+    std::system(("mkdir -p '" + output + "'").c_str());
+    TeskTest::TempDir user;
+    GameProcess game(user.Path());
+    GameWindow window;
+    ASSERT_TRUE(window.Connected());
+
+    Frame previous;
+    for (const Stage& stage : kStages)
+    {
+        Frame expected = ReadPng(references.File(std::string(stage.name) + ".png"));
+        ASSERT_FALSE(expected.Empty()) << stage.name;
+        Frame seen;
+        double share = 1.0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline && game.Running())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!window.Find())
+                continue;
+            seen = window.Grab();
+            share = DifferentShare(seen, expected);
+            if (share < 0.05)
+                break;
+            // Pokes only once the screen before is gone, so that they land on what comes between.
+            if (stage.pokeX >= 0 && DifferentShare(seen, previous) > 0.3)
+                window.Click(stage.pokeX, stage.pokeY);
+        }
+        if (!seen.Empty())
+            WritePng(seen, output + "/" + stage.name + ".png");
+        ASSERT_LT(share, 0.05) << "the window never showed the " << stage.name << " screen; see " << output;
+        // Dialogs take their clicks once they have faded in.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (stage.nextX >= 0)
+            window.Click(stage.nextX, stage.nextY);
+        previous = expected;
+    }
+}
+
+} // namespace

@@ -190,6 +190,9 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     const bool white = _mm256_testc_si256(flat, _mm256_set1_epi32(-1));
     // Texel indices are clamped, so the lanes past the span's end gather inside the texture too.
     // Where every texel a lane reads is clear its pixel stays as it is, whatever the colour.
+    // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
     int done = 0;
     for (; done < n; done += 8, Advance<kCount>(value, step))
     {

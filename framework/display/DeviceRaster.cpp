@@ -231,7 +231,8 @@ void WalkTriangle(const Job& job)
                                      job.draw->modulateAlpha,
                                      Bilinear,
                                      Gouraud,
-                                     Blend == DeviceBlend::AlphaAdd};
+                                     Blend == DeviceBlend::AlphaAdd,
+                                     job.draw->pitch};
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }

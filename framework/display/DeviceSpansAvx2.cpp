@@ -92,6 +92,12 @@ TESK_AVX2 inline __m256i Interpolant(const std::uint32_t* q, const std::uint32_t
                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dqdx[i]))));
 }
 
+template <int Count> TESK_AVX2 inline void Advance(__m256i* value, const __m256i* step)
+{
+    for (int i = 0; i < Count; ++i)
+        value[i] = _mm256_add_epi32(value[i], step[i]);
+}
+
 // A Gouraud channel as the walk clamps it: 0 to 255 in the top byte of 24 bits, shifted down.
 TESK_AVX2 inline __m256i Channel(__m256i q)
 {
@@ -110,12 +116,23 @@ template <bool AddAlpha> TESK_AVX2 inline void Blend(__m256i low, __m256i high, 
 {
     const __m256i zero = _mm256_setzero_si256();
     // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m256i keep = _mm256_cmpeq_epi32(_mm256_srli_epi32(_mm256_packus_epi16(low, high), 24), zero);
+    const __m256i packed = _mm256_packus_epi16(low, high);
+    const __m256i alpha = _mm256_srli_epi32(packed, 24);
+    const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
     if (_mm256_movemask_epi8(keep) == -1)
         return;
     auto* target = reinterpret_cast<__m256i*>(p);
     const bool whole = n >= 8;
     const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n);
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
+    {
+        if (whole)
+            _mm256_storeu_si256(target, packed);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, packed);
+        return;
+    }
     const __m256i d =
         whole ? _mm256_loadu_si256(target) : _mm256_maskload_epi32(reinterpret_cast<int*>(p), lanes);
     const __m256i aLow = AlphaLanes(low);
@@ -165,14 +182,19 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     const __m256i stride = _mm256_set1_epi32(s.stride);
     const __m256i bytes = _mm256_set1_epi32(0xFF);
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x. A white colour
-    // changes nothing either, so every pixel is multiplied.
+    // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x.
     const __m256i alphaKept = s.modulateAlpha ? zero : top;
     const __m256i flat = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(s.color)), alphaKept);
     const __m256i flatTint = _mm256_unpacklo_epi8(flat, zero);
+    // x 255 / 255 is x: a white colour leaves the texels as they are.
+    const bool white = _mm256_testc_si256(flat, _mm256_set1_epi32(-1));
     // Texel indices are clamped, so the lanes past the span's end gather inside the texture too.
+    // Where every texel a lane reads is clear its pixel stays as it is, whatever the colour.
+    // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
     int done = 0;
-    for (; done < n; done += 8)
+    for (; done < n; done += 8, Advance<kCount>(value, step))
     {
         const __m256i u = value[kUV];
         const __m256i v = value[kUV + 1];
@@ -210,6 +232,9 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
                 t11 = Load(s.texels, _mm256_add_epi32(row1, x1));
                 wx = fx;
             }
+            if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(t00, t01), _mm256_or_si256(t10, t11)),
+                                   top))
+                continue;
             const __m256i wxLow = WeightsLow(wx);
             const __m256i wxHigh = WeightsHigh(wx);
             low = Lerp(Lerp(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t01, zero), wxLow),
@@ -224,6 +249,8 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
             const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
             const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
             const __m256i texel = Load(s.texels, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+            if (_mm256_testz_si256(texel, top))
+                continue;
             low = _mm256_unpacklo_epi8(texel, zero);
             high = _mm256_unpackhi_epi8(texel, zero);
         }
@@ -237,13 +264,11 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
             low = Mul255(low, _mm256_unpacklo_epi8(tint, zero));
             high = Mul255(high, _mm256_unpackhi_epi8(tint, zero));
         }
-        else
+        else if (!white)
         {
             low = Mul255(low, flatTint);
             high = Mul255(high, flatTint);
         }
-        for (int i = 0; i < kCount; ++i)
-            value[i] = _mm256_add_epi32(value[i], step[i]);
         Blend<AddAlpha>(low, high, p + done, n - done);
     }
     return n;

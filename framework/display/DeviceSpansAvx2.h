@@ -18,6 +18,7 @@ struct DeviceSpanSetup
     bool bilinear = false;
     bool gouraud = false;  // a, r, g, b interpolants (each << 16) come before u and v
     bool addAlpha = false; // blend: source alpha, one; otherwise source alpha, inverse source alpha
+    int pitch = 0;         // the target's bytes a row
 };
 
 // Draws the span of n pixels from p and returns n, or 0 without AVX2; q and dqdx are the walk's

@@ -1,10 +1,12 @@
 // The device's spans that run several pixels a step give the one-pixel walk's pixels exactly:
 // turned and scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours,
-// alpha modulated or not, both blends by alpha, over targets with any top byte.
+// alpha modulated or not, both blends by alpha, over targets with any top byte, from textures of
+// mixed texels and from sprites with clear margins and solid middles.
 #include "DeviceRaster.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -35,6 +37,24 @@ std::vector<std::uint32_t> Texels(int count)
     return texels;
 }
 
+// A sprite: a clear margin, a solid middle and a rim between, so that whole groups of pixels read
+// only clear or only solid texels.
+std::vector<std::uint32_t> SpriteTexels(int width, int height)
+{
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double dx = (x + 0.5 - width / 2.0) / (width / 2.0);
+            const double dy = (y + 0.5 - height / 2.0) / (height / 2.0);
+            const double edge = (0.8 - std::sqrt(dx * dx + dy * dy)) * 4;
+            const auto alpha = static_cast<std::uint32_t>(std::clamp(edge, 0.0, 1.0) * 255);
+            texels[static_cast<std::size_t>(y) * width + x] =
+                alpha << 24 | (0x10305070u + x * 0x0B0705u + y * 0x030B07u);
+        }
+    return texels;
+}
+
 std::vector<std::uint32_t> Background()
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
@@ -53,10 +73,10 @@ struct Case
 
 // A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
 // texture one texel wide has no neighbour pairs.
-std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle, int texWidth)
+std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle, int texWidth, bool sprite)
 {
     Tesk::DeviceUseWideSpans(wide);
-    const std::vector<std::uint32_t> texels = Texels(texWidth * 13);
+    const std::vector<std::uint32_t> texels = sprite ? SpriteTexels(texWidth, 13) : Texels(texWidth * 13);
     const DeviceTexels t{texels.data(), texWidth, texWidth, 13};
     std::vector<std::uint32_t> target = Background();
     DeviceDraw draw;
@@ -88,24 +108,27 @@ TEST(DeviceWideSpans, GiveTheOnePixelWalksPixels)
 {
     const std::uint32_t white[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     const std::uint32_t tint[3] = {0xB0FF8040, 0xB0FF8040, 0xB0FF8040};
+    const std::uint32_t faded[3] = {0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF};
     const std::uint32_t gouraud[3] = {0xFFFFFFFF, 0x40FF0080, 0xC020E0FF};
     std::vector<Case> cases;
     for (bool bilinear : {false, true})
         for (bool modulate : {false, true})
             for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
-                for (const std::uint32_t* colors : {white, tint, gouraud})
+                for (const std::uint32_t* colors : {white, faded, tint, gouraud})
                     cases.push_back({bilinear, modulate, blend, {colors[0], colors[1], colors[2]}});
     for (const Case& c : cases)
-        for (int texWidth : {19, 1})
-            for (double angle : {0.0, 0.3, 2.2})
-            {
-                const std::vector<std::uint32_t> walk = Draw(c, false, angle, texWidth);
-                const std::vector<std::uint32_t> wide = Draw(c, true, angle, texWidth);
-                ASSERT_NE(walk, Background());
-                EXPECT_EQ(wide, walk) << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha
-                                      << " blend " << static_cast<int>(c.blend) << " colour " << std::hex
-                                      << c.colors[1] << " angle " << angle << " width " << texWidth;
-            }
+        for (bool sprite : {false, true})
+            for (int texWidth : {19, 1})
+                for (double angle : {0.0, 0.3, 2.2})
+                {
+                    const std::vector<std::uint32_t> walk = Draw(c, false, angle, texWidth, sprite);
+                    const std::vector<std::uint32_t> wide = Draw(c, true, angle, texWidth, sprite);
+                    ASSERT_NE(walk, Background());
+                    EXPECT_EQ(wide, walk)
+                        << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha << " blend "
+                        << static_cast<int>(c.blend) << " colour " << std::hex << c.colors[1] << " angle "
+                        << angle << " width " << texWidth << " sprite " << sprite;
+                }
 }
 
 } // namespace

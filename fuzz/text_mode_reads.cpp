@@ -1,5 +1,7 @@
 // Text-mode reads of a disk file: whole reads in chunks, character reads and line reads must each
-// give the bytes with every CR of a CR LF dropped. The first two bytes choose the read sizes.
+// give the bytes with every CR of a CR LF dropped; a mix of reads, seeks, tells and pushed-back
+// characters must follow a model of the place in the file. The first two bytes choose the read
+// sizes; the file's own bytes choose the mix.
 #include "FuzzInputFile.h"
 #include "PakFile.h"
 #include "PakInterface.h"
@@ -27,6 +29,57 @@ void Check(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+// The next character at disk place at (moved past it), or -1 at the end.
+int ModelChar(const std::uint8_t* data, std::size_t size, std::size_t& at)
+{
+    if (at >= size)
+        return -1;
+    const int ch = data[at++];
+    if (ch == '\r' && at < size && data[at] == '\n')
+        return data[at++];
+    return ch;
+}
+
+void CheckMixedCalls(Tesk::PakFileHandle* handle, const std::uint8_t* data, std::size_t size)
+{
+    std::size_t at = 0;
+    Tesk::PakFileSeek(handle, 0, SEEK_SET);
+    char buffer[600];
+    for (std::size_t step = 0; step < std::min<std::size_t>(size, 64); ++step)
+    {
+        const int op = data[step] % 5, amount = data[(step * 7 + 1) % size];
+        if (op == 0)
+            Check(Tesk::PakFileGetChar(handle) == ModelChar(data, size, at));
+        else if (op == 1)
+        {
+            const int wanted = amount * 2 + 1;
+            const int got = Tesk::PakFileRead(buffer, 1, wanted, handle);
+            int expected = 0;
+            for (int ch; expected < wanted && (ch = ModelChar(data, size, at)) != -1; ++expected)
+                Check(static_cast<std::uint8_t>(buffer[expected]) == ch);
+            Check(got == expected);
+        }
+        else if (op == 2)
+        {
+            at = std::min<std::size_t>(size, static_cast<std::size_t>(amount) * size / 255);
+            Check(Tesk::PakFileSeek(handle, static_cast<int>(at), SEEK_SET) == 0);
+        }
+        else if (op == 3)
+            Check(Tesk::PakFileTell(handle) == static_cast<int>(at));
+        else
+        {
+            // A character pushed back comes again, and the reads after it go on as before.
+            std::size_t after = at;
+            const int ch = ModelChar(data, size, after);
+            Check(Tesk::PakFileGetChar(handle) == ch);
+            if (ch != -1)
+                Check(Tesk::PakFileUngetChar(ch, handle) == ch);
+            Check(Tesk::PakFileGetChar(handle) == ch);
+            at = after;
+        }
+    }
 }
 
 } // namespace
@@ -76,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     Check(lineSize == 1 || lines == expected);
+
+    if (size > 0)
+        CheckMixedCalls(handle, data, size);
     Tesk::PakFileClose(handle);
     return 0;
 }

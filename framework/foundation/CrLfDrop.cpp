@@ -28,15 +28,14 @@ char* DropTail(const char* in, const char* end, char* out)
 
 } // namespace
 
-char* DropCrOfCrLfSse2(char* begin, char* end)
+char* DropCrOfCrLfSse2(const char* begin, const char* end, char* out)
 {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const char* in = begin;
-    char* out = begin;
-    // Each block is compacted in a register and stored whole at out <= in: the store reaches no
-    // byte that is not read yet.
+    // Each block is compacted in a register and stored whole at out, which trails in when in place:
+    // the store reaches no byte that is not read yet.
     for (; end - in > 16; in += 16)
     {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
@@ -59,14 +58,13 @@ char* DropCrOfCrLfSse2(char* begin, char* end)
     return DropTail(in, end, out);
 }
 
-TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(char* begin, char* end)
+TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end, char* out)
 {
     const __m512i cr = _mm512_set1_epi8('\r');
     const __m512i lf = _mm512_set1_epi8('\n');
     const char* in = begin;
-    char* out = begin;
-    // The 65 bytes looked at are read before the compressed block is stored at out <= in, so the
-    // store never reaches unread bytes.
+    // The 65 bytes looked at are read before the compressed block is stored at out, which trails
+    // in when in place, so the store never reaches unread bytes.
     for (; end - in > 64; in += 64)
     {
         const __m512i v = _mm512_loadu_si512(in);
@@ -83,9 +81,9 @@ bool HasByteCompress()
     return kHaveByteCompress;
 }
 
-char* DropCrOfCrLf(char* begin, char* end)
+char* DropCrOfCrLf(const char* begin, const char* end, char* out)
 {
-    return kHaveByteCompress ? DropCrOfCrLfCompress(begin, end) : DropCrOfCrLfSse2(begin, end);
+    return kHaveByteCompress ? DropCrOfCrLfCompress(begin, end, out) : DropCrOfCrLfSse2(begin, end, out);
 }
 
 } // namespace Tesk

@@ -1,7 +1,7 @@
 #include "PakFile.h"
 
+#include "DiskFileReads.h"
 #include "PlatformFiles.h"
-#include "TextModeReads.h"
 
 namespace Tesk
 {
@@ -31,47 +31,42 @@ int PakFileSeek(PakFileHandle* handle, int offset, int origin)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->Seek(handle, offset, origin);
-    return fseek(handle->mFile, offset, origin);
+    return DiskFileSeek(handle, offset, origin);
 }
 
 int PakFileTell(PakFileHandle* handle)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->Tell(handle);
-    return static_cast<int>(ftell(handle->mFile));
+    return DiskFileTell(handle);
 }
 
 int PakFileRead(void* buffer, int elementSize, int count, PakFileHandle* handle)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->Read(buffer, elementSize, count, handle);
-    if (elementSize <= 0 || count <= 0)
-        return 0;
-    if (handle->mTextMode)
-        return TextModeRead(buffer, elementSize, count, handle->mFile);
-    return static_cast<int>(
-        fread(buffer, static_cast<size_t>(elementSize), static_cast<size_t>(count), handle->mFile));
+    return DiskFileRead(buffer, elementSize, count, handle);
 }
 
 int PakFileGetChar(PakFileHandle* handle)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->GetChar(handle);
-    return handle->mTextMode ? TextModeGetChar(handle->mFile) : fgetc(handle->mFile);
+    return DiskFileGetChar(handle);
 }
 
 int PakFileUngetChar(int ch, PakFileHandle* handle)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->UngetChar(ch, handle);
-    return ungetc(ch, handle->mFile);
+    return DiskFileUngetChar(ch, handle);
 }
 
 int PakFileAtEnd(PakFileHandle* handle)
 {
     if (PakInterfaceBase* pak = GetPakInterface())
         return pak->AtEnd(handle);
-    return feof(handle->mFile);
+    return DiskFileAtEnd(handle);
 }
 
 } // namespace Tesk

@@ -1,5 +1,6 @@
 #include "PakInterface.h"
 
+#include "DiskFileReads.h"
 #include "FolderSearch.h"
 #include "Folders.h"
 #include "PakFormat.h"
@@ -89,17 +90,9 @@ PakInterfaceBase* GetPakInterface()
 
 PakFileHandle* NewDiskFileHandle(FILE* file, const char* mode)
 {
-    auto* handle = new PakFileHandle{nullptr, 0, file, IsTextMode(mode)};
-    // Text-mode reads take many kilobytes at a time and cannot go around the stream's buffer: one
-    // this large fills with one call to the system for several reads, where the stream's own
-    // (a few kilobytes) would need a few calls for each.
-    constexpr size_t kTextReadBuffer = 256 << 10;
+    auto* handle = new PakFileHandle{nullptr, 0, file, IsTextMode(mode), nullptr};
     if (handle->mTextMode && IsReadMode(mode))
-    {
-        handle->mStreamBuffer = std::make_unique_for_overwrite<char[]>(kTextReadBuffer);
-        if (setvbuf(file, handle->mStreamBuffer.get(), _IOFBF, kTextReadBuffer) != 0)
-            handle->mStreamBuffer.reset();
-    }
+        handle->mReadAhead = std::make_unique<TextReadAhead>(file);
     return handle;
 }
 
@@ -181,7 +174,7 @@ PakFileHandle* PakInterface::Open(const char* path, const char* mode)
     {
         auto found = mEntries.find(NormalizePakPath(path));
         if (found != mEntries.end())
-            return new PakFileHandle{&found->second, 0, nullptr};
+            return new PakFileHandle{&found->second, 0, nullptr, false, nullptr};
     }
     FILE* file = Platform::OpenFile(path, mode);
     if (file == nullptr)
@@ -202,7 +195,7 @@ int PakInterface::Close(PakFileHandle* handle)
 int PakInterface::Seek(PakFileHandle* handle, int offset, int origin)
 {
     if (handle->mEntry == nullptr)
-        return fseek(handle->mFile, offset, origin);
+        return DiskFileSeek(handle, offset, origin);
     int64_t position = handle->mPos;
     if (origin == SEEK_SET)
         position = offset;
@@ -217,7 +210,7 @@ int PakInterface::Seek(PakFileHandle* handle, int offset, int origin)
 int PakInterface::Tell(PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return static_cast<int>(ftell(handle->mFile));
+        return DiskFileTell(handle);
     return handle->mPos;
 }
 
@@ -226,12 +219,7 @@ int PakInterface::Read(void* buffer, int elementSize, int count, PakFileHandle* 
     if (elementSize <= 0 || count <= 0)
         return 0;
     if (handle->mEntry == nullptr)
-    {
-        if (handle->mTextMode)
-            return TextModeRead(buffer, elementSize, count, handle->mFile);
-        return static_cast<int>(
-            fread(buffer, static_cast<size_t>(elementSize), static_cast<size_t>(count), handle->mFile));
-    }
+        return DiskFileRead(buffer, elementSize, count, handle);
     const PakEntry& entry = *handle->mEntry;
     // The entry may have been replaced by a shorter one since the handle last moved.
     int64_t length = std::min<int64_t>(static_cast<int64_t>(elementSize) * count, entry.mSize - handle->mPos);
@@ -245,7 +233,7 @@ int PakInterface::Read(void* buffer, int elementSize, int count, PakFileHandle* 
 int PakInterface::GetChar(PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return handle->mTextMode ? TextModeGetChar(handle->mFile) : fgetc(handle->mFile);
+        return DiskFileGetChar(handle);
     const PakEntry& entry = *handle->mEntry;
     const uint8_t* data = entry.mArchive->mData + entry.mStart;
     while (handle->mPos < entry.mSize)
@@ -260,7 +248,7 @@ int PakInterface::GetChar(PakFileHandle* handle)
 int PakInterface::UngetChar(int ch, PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return ungetc(ch, handle->mFile);
+        return DiskFileUngetChar(ch, handle);
     if (handle->mPos > 0)
         --handle->mPos;
     return ch;
@@ -269,8 +257,7 @@ int PakInterface::UngetChar(int ch, PakFileHandle* handle)
 char* PakInterface::GetLine(char* buffer, int size, PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return handle->mTextMode ? TextModeGetLine(buffer, size, handle->mFile)
-                                 : fgets(buffer, size, handle->mFile);
+        return DiskFileGetLine(buffer, size, handle);
     if (size <= 1)
     {
         if (size == 1)
@@ -304,7 +291,7 @@ char* PakInterface::GetLine(char* buffer, int size, PakFileHandle* handle)
 int PakInterface::AtEnd(PakFileHandle* handle)
 {
     if (handle->mEntry == nullptr)
-        return feof(handle->mFile);
+        return DiskFileAtEnd(handle);
     return handle->mPos >= handle->mEntry->mSize ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // The pak archive interface: registered archives are mapped whole; stored files are served from
 // them, every other path from the disk, through the same handle type.
 
+#include "TextReadAhead.h"
 #include "WinTypes.h"
 
 #include <cstdint>
@@ -44,8 +45,8 @@ struct PakFileHandle
     FILE* mFile = nullptr;
     // A disk stream opened without 'b': its reads turn CR LF into LF.
     bool mTextMode = false;
-    // The stream's read buffer when it has one of ours; freed after the stream is closed.
-    std::unique_ptr<char[]> mStreamBuffer;
+    // Set for a read-only text-mode stream, which is read through it alone.
+    std::unique_ptr<TextReadAhead> mReadAhead;
 };
 
 // The handle of a disk stream opened with mode.

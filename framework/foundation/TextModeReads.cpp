@@ -49,7 +49,7 @@ int TextModeRead(void* buffer, int elementSize, int count, FILE* file)
         // A CR that ends this chunk pairs with a LF at the start of the next read.
         if (end[-1] == '\r' && PeekByte(file) == '\n')
             --end;
-        filled = static_cast<size_t>(DropCrOfCrLf(start + filled, end) - start);
+        filled = static_cast<size_t>(DropCrOfCrLf(start + filled, end, start + filled) - start);
     }
     return static_cast<int>(filled / static_cast<size_t>(elementSize));
 }
@@ -66,25 +66,7 @@ int TextModeGetChar(FILE* file)
 
 char* TextModeGetLine(char* buffer, int size, FILE* file)
 {
-    // As fgets, character by character so that a NUL in the line does not hide a CR LF.
-    if (size <= 0)
-        return nullptr;
-    int stored = 0;
-    while (stored < size - 1)
-    {
-        const int ch = TextModeGetChar(file);
-        if (ch == EOF)
-        {
-            if (stored == 0 || ferror(file) != 0)
-                return nullptr;
-            break;
-        }
-        buffer[stored++] = static_cast<char>(ch);
-        if (ch == '\n')
-            break;
-    }
-    buffer[stored] = 0;
-    return buffer;
+    return ReadTextLine(buffer, size, file, [file] { return TextModeGetChar(file); });
 }
 
 } // namespace Tesk

@@ -152,6 +152,21 @@ TEST(TextModeReadsTest, LongFilesMatchTheTranslationAtEveryBoundary)
     EXPECT_EQ(ReadInChunks(path, "rb", 4096), bytes);
 }
 
+// Files larger than the stream's buffer, with a CR LF pair at each split of it that lines of
+// three bytes give, also where a read ends in the middle of the buffer.
+TEST(TextModeReadsTest, PairsAcrossStreamBufferRefillsStayPaired)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < (900 << 10); ++i)
+        bytes += i % 11 == 0 ? "x\r\r" : "x\r\n";
+    TempDir dir;
+    const std::string path = dir.Write("large.txt", bytes);
+    const std::string expected = WithoutCrOfCrLf(bytes);
+    for (int chunk : {4093, 65536, 300000, 1 << 20})
+        EXPECT_EQ(ReadInChunks(path, "r", chunk), expected) << chunk;
+    EXPECT_EQ(ReadByChars(path, "r"), expected);
+}
+
 TEST(TextModeReadsTest, ElementsCountWholeTranslatedElements)
 {
     TempDir dir;
@@ -197,6 +212,76 @@ TEST(TextModeReadsTest, PositionsStayThoseOfTheDiskBytes)
     PakFileClose(handle);
 }
 
+// A read after character reads and a pushed-back byte goes on from there; a pushed-back CR pairs
+// with the LF the file holds next.
+TEST(TextModeReadsTest, ReadsGoOnAfterCharactersAndPushedBackBytes)
+{
+    struct Case
+    {
+        const char* bytes;
+        int pushed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", 'X', "Xb\nc"},
+        {"a\nb", '\r', "\nb"},
+        {"ab\r\n", '\r', "\rb\n"},
+        {"a\r\n", '\n', "\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        const std::string path = dir.Write("pushed.txt", c.bytes);
+        PakFileHandle* handle = PakFileOpen(path.c_str(), "r");
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(PakFileGetChar(handle), 'a');
+        if (c.bytes[1] == '\r')
+        {
+            EXPECT_EQ(PakFileGetChar(handle), '\n');
+        }
+        EXPECT_EQ(PakFileUngetChar(c.pushed, handle), c.pushed);
+        char buffer[16] = {};
+        const int got = PakFileRead(buffer, 1, sizeof(buffer), handle);
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max(got, 0))), c.expected);
+        EXPECT_NE(PakFileAtEnd(handle), 0);
+        EXPECT_EQ(PakFileTell(handle), static_cast<int>(std::strlen(c.bytes)));
+        PakFileClose(handle);
+    }
+}
+
+// Moves from the current place count from the byte the caller stands at, not from how far the file
+// was read ahead; many bytes pushed back come out again in order.
+TEST(TextModeReadsTest, SeeksAndPushBacksKeepTheCallersPlace)
+{
+    std::string bytes;
+    for (int i = 0; i < 4000; ++i)
+        bytes += "ab\r\n";
+    TempDir dir;
+    const std::string path = dir.Write("seek.txt", bytes);
+    PakFileHandle* handle = PakFileOpen(path.c_str(), "r");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(PakFileGetChar(handle), 'a');
+    EXPECT_EQ(PakFileSeek(handle, 5, SEEK_CUR), 0);
+    EXPECT_EQ(PakFileTell(handle), 6);
+    EXPECT_EQ(PakFileGetChar(handle), '\n');
+    EXPECT_EQ(PakFileTell(handle), 8);
+    EXPECT_EQ(PakFileSeek(handle, -3, SEEK_CUR), 0);
+    EXPECT_EQ(PakFileGetChar(handle), 'b');
+    EXPECT_NE(PakFileSeek(handle, -100, SEEK_CUR), 0);
+    EXPECT_EQ(PakFileTell(handle), 6);
+    EXPECT_EQ(PakFileSeek(handle, 7, SEEK_SET), 0);
+    // More bytes pushed back than were read.
+    const std::string pushed = std::string(100, 'p') + "\r";
+    for (auto c = pushed.rbegin(); c != pushed.rend(); ++c)
+        EXPECT_EQ(PakFileUngetChar(static_cast<unsigned char>(*c), handle), *c);
+    char buffer[104] = {};
+    ASSERT_EQ(PakFileRead(buffer, 1, 103, handle), 103);
+    EXPECT_EQ(std::string(buffer, 103), std::string(100, 'p') + "\nab");
+    EXPECT_EQ(PakFileTell(handle), 10);
+    PakFileClose(handle);
+}
+
 TEST(TextModeReadsTest, ArchiveEntriesKeepTheirOwnRules)
 {
     TempDir dir;
@@ -224,7 +309,7 @@ TEST(TextModeReadsTest, TextModeIsAModeWithoutB)
     EXPECT_FALSE(IsTextMode(nullptr));
 }
 
-using Form = char* (*)(char*, char*);
+using Form = char* (*)(const char*, const char*, char*);
 
 // The forms this processor runs; each must give the reference's bytes.
 std::vector<std::pair<const char*, Form>> Forms()
@@ -243,8 +328,14 @@ void CheckAllForms(const std::string& bytes)
     {
         // Exactly sized, so that a read or write past the run is caught by the sanitizer.
         std::vector<char> buffer(bytes.begin(), bytes.end());
-        char* end = form(buffer.data(), buffer.data() + buffer.size());
-        ASSERT_EQ(std::string(buffer.data(), end), expected) << name << " on " << bytes.size() << " bytes";
+        char* end = form(buffer.data(), buffer.data() + buffer.size(), buffer.data());
+        ASSERT_EQ(std::string(buffer.data(), end), expected) << name << " in place on " << bytes.size();
+        // Out of place into room for the whole run, the source left as it was.
+        std::vector<char> out(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), buffer.begin());
+        end = form(buffer.data(), buffer.data() + buffer.size(), out.data());
+        ASSERT_EQ(std::string(out.data(), end), expected) << name << " out of place on " << bytes.size();
+        ASSERT_EQ(std::string(buffer.begin(), buffer.end()), bytes) << name;
     }
 }
 

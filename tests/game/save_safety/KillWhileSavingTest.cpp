@@ -185,6 +185,8 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
         menu->mPlayer.reset(Tesk::CreateMenuPlayer(&app, menu));
         auto& player = dynamic_cast<Tesk::Player&>(*menu->mPlayer);
         player.StartGame();
+        // The tutorial is declined before it is offered: no question waits for an answer.
+        player.fShowHelp = 0;
         ASSERT_NE(player.mIntro, nullptr);
         player.mIntro->Stop();
         for (int frame = 0; frame < 1000 && player.mIntro != nullptr; ++frame)

@@ -3,6 +3,7 @@
 // after a random delay. After every kill the profile on disk must load, the game must take it, and
 // it must be exactly one of the saves the child announced: the last one it finished or the one it
 // was writing. A binary of its own: the game registers the demo's main.pak for the whole process.
+#include "Board.h"
 #include "Folders.h"
 #include "GameApp.h"
 #include "HeadlessWindowSystem.h"
@@ -140,7 +141,8 @@ void Send(int fd, const Report& report)
     }
 }
 
-// Names in the folder that are not profile files: what a killed writer left behind.
+// Names in the folder that are neither profile files nor the last profile's name: the temporary
+// files killed writers left behind.
 int StrayFiles(const std::string& folder)
 {
     int count = 0;
@@ -200,7 +202,7 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
         const std::string path = menu->mProfiles[0].mPath;
         const std::string folder = menu->ProfileFolder();
 
-        // The delays span a few saves, so that kills fall before, inside and between them.
+        // The delays span a few saves, so that kills fall inside and between them.
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(menu->SaveProfile(kPlayerName));
         const auto saveMicros = std::max<long>(500, std::chrono::duration_cast<std::chrono::microseconds>(
@@ -209,11 +211,13 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
         const unsigned seed = std::random_device{}();
         std::printf("seed %u, one save %ld us\n", seed, saveMicros);
         std::mt19937 random(seed);
-        std::uniform_int_distribution<long> delay(0, saveMicros * 4);
+        std::uniform_int_distribution<long> delay(0, saveMicros * 6);
 
         std::uint64_t lastGood = Fnv1a(TeskTest::ReadFileBytes(path));
         int killedWriting = 0;
         int killedAfter = 0;
+        int killedInWrite = 0;
+        int tempFiles = StrayFiles(folder);
         for (int round = 0; round < kKills; ++round)
         {
             SCOPED_TRACE(testing::Message() << "kill " << round << " of seed " << seed);
@@ -228,38 +232,50 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
                 SaveForever(*menu, player, round * 100000, fds[1]);
             }
             close(fds[1]);
-            std::this_thread::sleep_for(std::chrono::microseconds(wait));
-            kill(child, SIGKILL);
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                << "the child ended by itself, status " << status;
-
             std::uint64_t lastSaved = lastGood;
             std::uint64_t writing = lastGood;
             int saves = 0;
-            Report report{};
-            while (read(fds[0], &report, sizeof(report)) == static_cast<ssize_t>(sizeof(report)))
-            {
-                ASSERT_NE(report.kind, Report::kFailed) << "save " << report.serial << " failed";
+            bool failed = false;
+            auto take = [&](const Report& report) {
+                failed = failed || report.kind == Report::kFailed;
                 if (report.kind == Report::kAnnounced)
                     writing = report.hash;
-                else
+                else if (report.kind == Report::kSaved)
                 {
                     lastSaved = writing;
                     ++saves;
                 }
-            }
+            };
+            // The delay counts from the child's first save: a forked child takes a while to start.
+            Report report{};
+            const bool started =
+                read(fds[0], &report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
+            if (started)
+                take(report);
+            std::this_thread::sleep_for(std::chrono::microseconds(wait));
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(started) << "the child never saved";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the child ended by itself, status " << status;
+            while (read(fds[0], &report, sizeof(report)) == static_cast<ssize_t>(sizeof(report)))
+                take(report);
             close(fds[0]);
 
+            ASSERT_FALSE(failed) << "a save in the child failed";
             const std::string bytes = TeskTest::ReadFileBytes(path);
             const std::uint64_t onDisk = Fnv1a(bytes);
-            std::printf("kill %2d after %5ld us: %d saves done, the file holds %s\n", round, wait, saves,
+            const int strays = StrayFiles(folder);
+            std::printf("kill %2d after %5ld us: %d saves done, %s, the file holds %s\n", round, wait, saves,
+                        strays > tempFiles ? "a temporary file left" : "no temporary file left",
                         onDisk == lastSaved ? "the last one done"
                         : onDisk == writing ? "the one being written"
                                             : "neither");
             ASSERT_TRUE(onDisk == lastSaved || onDisk == writing) << "the profile is not a whole save";
             (onDisk == lastSaved ? killedAfter : killedWriting) += 1;
+            killedInWrite += strays > tempFiles ? 1 : 0;
+            tempFiles = strays;
 
             // The menu finds the profile whole, and the game continues from it.
             EXPECT_EQ(menu->ScanProfiles(false), 0);
@@ -272,8 +288,10 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
             EXPECT_EQ(ProfileBytes(*menu), bytes) << "the game loaded is not the game saved";
             lastGood = onDisk;
         }
-        std::printf("%d kills left the save being written, %d the last one done; %d stray files\n",
-                    killedWriting, killedAfter, StrayFiles(folder));
+        std::printf(
+            "%d kills came inside a write; the file held the save being written %d times, the last one "
+            "done %d times\n",
+            killedInWrite, killedWriting, killedAfter);
         // A game on the menu is not saved on the way out here: the test's profile folder goes.
         menu->mPlayer.reset();
         app.Shutdown();

@@ -4,7 +4,7 @@
 // application's own screen, in 2D and in 3D (the software device, flushed every frame). The peer,
 // measured in the same run, is pixman copying the garden's background to a screen and blending one
 // screen-sized layer over it: the least a frame of a location with weather must do. Goal: under
-// 4 ms a frame in each mode.
+// 4 ms a frame in each mode, in processor time (the machine may be shared).
 #include <benchmark/benchmark.h>
 
 #include "D3DInterface.h"
@@ -17,6 +17,7 @@
 #include "MemoryImage.h"
 #include "PeerReporter.h"
 #include "Player.h"
+#include "ScreenFade.h"
 #include "ScreenSelect.h"
 
 #include <pixman.h>
@@ -59,7 +60,13 @@ struct Garden
         screens.mMouseY = 300;
         graphics = std::make_unique<Tesk::Graphics>(game.mDDInterface->GetScreenImage());
         graphics->mIs3D = game.Is3D();
-        // The garden's pictures load on the first frames.
+        // The main loop runs until the board's fade into the location has ended; then the black
+        // after the opening clears and the rain sets in fully (ten seconds of updates); the
+        // garden's pictures load on the first frames drawn.
+        for (int step = 0; step < 100000 && game.mBoard->mFade->mProgress < 800; ++step)
+            game.ProcessStep(nullptr);
+        for (int update = 0; update < 1100; ++update)
+            screens.Update(1.0f);
         for (int frame = 0; frame < 20; ++frame)
             Frame();
     }
@@ -73,7 +80,12 @@ struct Garden
             game.mDDInterface->mD3DInterface->Flush();
     }
 
-    bool Ready() const { return player != nullptr && player->mIntro == nullptr && graphics != nullptr; }
+    bool Ready() const
+    {
+        return player != nullptr && player->mIntro == nullptr && graphics != nullptr &&
+               player->mScreenSelect->mBlackAlpha == 0 && player->mScreenSelect->mRainAmount >= 1 &&
+               game.mBoard->mFade->mProgress >= 800 && player->mFadeAlpha == 0;
+    }
 
     Tesk::KivFile& Scene() const
     {
@@ -148,9 +160,9 @@ int main(int argc, char** argv)
     DemoProgram program;
     PeerReporter reporter;
     RunInterleaved(argc, argv, reporter);
-    const double in2D = reporter.Find("BM_GardenFrame/in3D:0").realTime / kFrames;
-    const double in3D = reporter.Find("BM_GardenFrame/in3D:1").realTime / kFrames;
-    const double peer = reporter.Find("BM_PixmanBackgroundAndLayer").realTime / kFrames;
+    const double in2D = reporter.Find("BM_GardenFrame/in3D:0").cpuTime / kFrames;
+    const double in3D = reporter.Find("BM_GardenFrame/in3D:1").cpuTime / kFrames;
+    const double peer = reporter.Find("BM_PixmanBackgroundAndLayer").cpuTime / kFrames;
     if (peer > 0)
         std::printf("garden frame, 2D: %.3f ms (goal %.0f ms, %.2f of it; %.2fx the peer)\n"
                     "garden frame, 3D: %.3f ms (goal %.0f ms, %.2f of it; %.2fx the peer)\n"

@@ -7,10 +7,10 @@
 // 4 ms a frame in each mode, in processor time (the machine may be shared).
 #include <benchmark/benchmark.h>
 
+#include "../tests/support/DemoGameRun.h"
 #include "D3DInterface.h"
 #include "DDImage.h"
 #include "DDInterface.h"
-#include "DemoGameRun.h"
 #include "Graphics.h"
 #include "Intro.h"
 #include "KivFile.h"

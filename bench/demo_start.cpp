@@ -6,8 +6,8 @@
 // 0.5 s.
 #include <benchmark/benchmark.h>
 
+#include "../tests/support/DemoGameRun.h"
 #include "BestSeconds.h"
-#include "DemoGameRun.h"
 
 #include <cstdio>
 

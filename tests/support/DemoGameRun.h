@@ -1,8 +1,8 @@
 #pragma once
 // The demo game as the program runs it, headless, on the demo tree built beside the program
-// (build/<type>/program beside build/<type>/bench), on the stepped clock of the headless runs: time
-// moves by the game's own sleeps and by a millisecond for a step that slept not. The title
-// screen's wait for a click is answered at once: a click every 50 ms while it shows.
+// (build/<type>/program beside build/<type>/bench and build/<type>/tests), on the stepped clock of the
+// headless runs: time moves by the game's own sleeps and by a millisecond for a step that slept not. The
+// title screen's wait for a click is answered at once: a click every 50 ms while it shows.
 
 #include "Board.h"
 #include "DirectorPuzzleHost.h"
@@ -38,6 +38,8 @@ public:
     }
     ~DemoProgram()
     {
+        Tesk::SetMainMenuFactory(nullptr);
+        Tesk::SetGameDirectorFactory(nullptr);
         std::filesystem::current_path(mPrevious);
         std::filesystem::remove_all(mHome);
     }

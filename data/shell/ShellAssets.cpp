@@ -1,6 +1,6 @@
 // Draws the pictures and synthesises the sounds of the demo game's shell: title splashes, the
-// final splash, the small effect pictures, the studio logo, the cursor frames, the button click
-// and the menu tune.
+// final splash, the small effect pictures and the fire effects' flame strip, the studio logo,
+// the cursor frames, the button click and the menu tune.
 //
 //   shell_assets TREE FRAMES   pictures and sounds into TREE (Data/, Sounds/, music/), cursor
 //                              frames into FRAMES (beside the scene descriptions)
@@ -11,6 +11,7 @@
 #include "Point.h"
 #include "SoundTestFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,54 @@ MemoryImage Blank(int width, int height)
     return image;
 }
 
+// The fire effects' picture: one flame in 33 frames of 60 x 120 side by side. The effect shows the
+// frames from the last to the first as time goes on, so frame 32 - n holds step n of the flicker;
+// every motion is a whole number of turns over the 33 steps, so the loop has no seam.
+MemoryImage DrawFlameStrip()
+{
+    constexpr int kFrames = 33;
+    constexpr int kWidth = 60;
+    constexpr int kHeight = 120;
+    MemoryImage strip = Blank(kFrames * kWidth, kHeight);
+    std::uint32_t* bits = strip.GetBits();
+    for (int step = 0; step < kFrames; ++step)
+    {
+        const double phase = 2 * M_PI * step / kFrames;
+        const int left = (kFrames - 1 - step) * kWidth;
+        const double tip = 0.86 + 0.06 * std::sin(phase) + 0.03 * std::sin(3 * phase + 1);
+        for (int y = 0; y < kHeight; ++y)
+        {
+            // u: 0 at the flame's root, 1 at its tip.
+            const double u = ((kHeight - 0.5 - y) / kHeight - 0.06) / (tip - 0.06);
+            if (u <= 0 || u >= 1)
+                continue;
+            const double body = u < 0.25 ? std::sqrt(u / 0.25) : std::pow((1 - u) / 0.75, 1.3);
+            const double halfWidth = 20 * body * (1 + 0.08 * std::sin(2 * phase + 6 * u));
+            const double centre =
+                kWidth / 2.0 + u * u * 7 * std::sin(phase + 4 * u) + 1.5 * u * std::sin(2 * phase + 2);
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const double d = std::abs(x + 0.5 - centre) / std::max(halfWidth, 0.01);
+                if (d >= 1)
+                    continue;
+                // Hot and pale in the core low down, red towards the edges and the tip.
+                const double heat = std::clamp((1 - d * d) * (1.1 - 0.7 * u), 0.0, 1.0);
+                const int r = Mix(200, 255, std::min(1.0, heat * 2.5));
+                const int g = Mix(40, 245, heat * heat);
+                const int b = Mix(10, 200, std::pow(heat, 4));
+                const double alpha =
+                    std::min(1.0, (1 - d) * 3) * std::min(1.0, (1 - u) * 4) * std::min(1.0, u * 8);
+                const auto a = static_cast<std::uint32_t>(alpha * 255 + 0.5);
+                bits[y * kFrames * kWidth + left + x] = a << 24 | static_cast<std::uint32_t>(r) << 16 |
+                                                        static_cast<std::uint32_t>(g) << 8 |
+                                                        static_cast<std::uint32_t>(b);
+            }
+        }
+    }
+    strip.NotifyBitsChanged();
+    return strip;
+}
+
 void DrawCursors(const std::string& frames)
 {
     const Color white(255, 255, 255);
@@ -231,16 +280,16 @@ int main(int argc, char** argv)
         DrawSplash(image, dawnTop, dawnBottom, Color(255, 230, 170), true);
         Save(image, images + "/" + name + ".png");
     }
-    const std::tuple<const char*, Color> small[] = {{"fireworks", Color(255, 200, 80)},
-                                                    {"leaf", Color(90, 160, 60)},
-                                                    {"flame", Color(255, 120, 30)},
-                                                    {"arrow", Color(230, 230, 230)}};
+    const std::tuple<const char*, Color> small[] = {
+        {"fireworks", Color(255, 200, 80)}, {"leaf", Color(90, 160, 60)}, {"arrow", Color(230, 230, 230)}};
     for (const auto& [name, colour] : small)
     {
         MemoryImage image = Blank(32, 32);
         DrawDisc(image, colour);
         Save(image, images + "/" + name + ".png");
     }
+    MemoryImage flame = DrawFlameStrip();
+    Save(flame, images + "/flame.png");
     MemoryImage logo = Blank(200, 80);
     {
         Graphics g(&logo);

@@ -1,4 +1,5 @@
 #include "TeskAppBase.h"
+#include "WidgetManager.h"
 #include "WindowSystem.h"
 
 namespace Tesk
@@ -8,6 +9,8 @@ bool TeskAppBase::PlacePointer(int x, int y)
 {
     if (mHWnd == nullptr)
         return false;
+    // The game's point is where it is shown: letterboxed or scaled, not the client's own point.
+    mWidgetManager->MapGameToMouse(&x, &y);
     return Platform::GetWindowSystem().WarpPointer(mHWnd, x, y);
 }
 

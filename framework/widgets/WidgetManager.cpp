@@ -35,10 +35,10 @@ void WidgetManager::SetViewRects(const Rect& gameRect, const Rect& windowRect)
     mHeight = gameRect.mHeight + 2 * gameRect.mY;
 }
 
-void WidgetManager::MapMouseToGame(int* x, int* y)
+bool WidgetManager::PresentedSize(int* w, int* h)
 {
-    int w = mWindowRect.mWidth;
-    int h = mWindowRect.mHeight;
+    *w = mWindowRect.mWidth;
+    *h = mWindowRect.mHeight;
     // In a window the client area may differ from the presentation rectangle; its size counts.
     int clientWidth = 0;
     int clientHeight = 0;
@@ -46,14 +46,45 @@ void WidgetManager::MapMouseToGame(int* x, int* y)
         Platform::GetWindowSystem().GetClientSize(mApp->mHWnd, clientWidth, clientHeight) &&
         clientWidth != 0 && clientHeight != 0)
     {
-        w = clientWidth;
-        h = clientHeight;
+        *w = clientWidth;
+        *h = clientHeight;
     }
     // Before the view rectangles are set there is no scale to apply.
-    if (w == 0 || h == 0)
+    return *w != 0 && *h != 0;
+}
+
+void WidgetManager::MapMouseToGame(int* x, int* y)
+{
+    int w = 0;
+    int h = 0;
+    if (!PresentedSize(&w, &h))
         return;
     *x = static_cast<int>(static_cast<long long>(*x - mWindowRect.mX) * mGameRect.mWidth / w) + mGameRect.mX;
     *y = static_cast<int>(static_cast<long long>(*y - mWindowRect.mY) * mGameRect.mHeight / h) + mGameRect.mY;
+}
+
+namespace
+{
+
+// The first client coordinate that MapMouseToGame takes to the game coordinate: the rounding up
+// of its rounding down.
+int GameToClient(int game, int gameOrigin, int gameSize, int clientOrigin, int clientSize)
+{
+    const long long scaled = static_cast<long long>(game - gameOrigin) * clientSize;
+    const long long quotient = scaled / gameSize + (scaled > 0 && scaled % gameSize != 0 ? 1 : 0);
+    return static_cast<int>(quotient) + clientOrigin;
+}
+
+} // namespace
+
+void WidgetManager::MapGameToMouse(int* x, int* y)
+{
+    int w = 0;
+    int h = 0;
+    if (!PresentedSize(&w, &h) || mGameRect.mWidth == 0 || mGameRect.mHeight == 0)
+        return;
+    *x = GameToClient(*x, mGameRect.mX, mGameRect.mWidth, mWindowRect.mX, w);
+    *y = GameToClient(*y, mGameRect.mY, mGameRect.mHeight, mWindowRect.mY, h);
 }
 
 bool WidgetManager::MouseMove(int x, int y)

@@ -72,6 +72,8 @@ public:
 
     void SetViewRects(const Rect& gameRect, const Rect& windowRect);
     void MapMouseToGame(int* x, int* y);
+    // The inverse: a game point to the client point the pointer must be put at.
+    void MapGameToMouse(int* x, int* y);
     bool MouseMove(int x, int y);
     bool MouseDrag(int x, int y);
     bool MouseDown(int x, int y, int clickCount);
@@ -116,6 +118,8 @@ public:
 private:
     // The button mask a signed click count stands for.
     static int ButtonBit(int clickCount);
+    // The size the game is shown at on the client area; false before the view rectangles are set.
+    bool PresentedSize(int* w, int* h);
     void EndCaptureOf(Widget* widget);
 };
 

@@ -1,0 +1,129 @@
+#pragma once
+// The demo game as the program runs it, headless, on the demo tree built beside the program
+// (build/<type>/program beside build/<type>/bench and build/<type>/tests), on the stepped clock of the
+// headless runs: time moves by the game's own sleeps and by a millisecond for a step that slept not. The
+// title screen's wait for a click is answered at once: a click every 50 ms while it shows.
+
+#include "Board.h"
+#include "DirectorPuzzleHost.h"
+#include "GameApp.h"
+#include "GameDirector.h"
+#include "HeadlessWindowSystem.h"
+#include "MainMenu.h"
+#include "MenuPlayer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+// The factories and puzzles as the program sets them up; settings, profiles and the
+// single-instance lock in a folder of the run's own, removed on destruction.
+class DemoProgram
+{
+public:
+    DemoProgram()
+        : mPrevious(std::filesystem::current_path()),
+          mHome(std::filesystem::temp_directory_path() / ("demo-game-run-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(mHome);
+        setenv("XDG_DATA_HOME", mHome.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", mHome.c_str(), 1);
+        Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
+        Tesk::SetGameDirectorFactory(&Tesk::CreateMenuPlayer);
+        Tesk::RegisterTablePuzzles();
+    }
+    ~DemoProgram()
+    {
+        Tesk::SetMainMenuFactory(nullptr);
+        Tesk::SetGameDirectorFactory(nullptr);
+        std::filesystem::current_path(mPrevious);
+        std::filesystem::remove_all(mHome);
+    }
+    DemoProgram(const DemoProgram&) = delete;
+    DemoProgram& operator=(const DemoProgram&) = delete;
+
+    static std::string Folder()
+    {
+        return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "program")
+            .string();
+    }
+
+private:
+    std::filesystem::path mPrevious;
+    std::filesystem::path mHome;
+};
+
+// The clock and the headless window system, made before the game and gone after it.
+struct DemoWindows
+{
+    DemoWindows() { Platform::SetWindowSystem(&mWindows); }
+    ~DemoWindows() { Platform::SetWindowSystem(nullptr); }
+    DemoWindows(const DemoWindows&) = delete;
+    DemoWindows& operator=(const DemoWindows&) = delete;
+
+    Platform::SteppedClock mClock;
+    Platform::HeadlessWindowSystem mWindows{&mClock, 1280, 800};
+};
+
+class DemoGameRun : public DemoWindows, public Tesk::GameApp
+{
+public:
+    DemoGameRun() : GameApp(DemoProgram::Folder()) {}
+    ~DemoGameRun() override
+    {
+        // A game still on the menu is not saved on the way out.
+        if (Tesk::MainMenu* menu = Menu())
+            menu->mPlayer.reset();
+        if (!mShutdown)
+            Shutdown();
+    }
+    DemoGameRun(const DemoGameRun&) = delete;
+    DemoGameRun& operator=(const DemoGameRun&) = delete;
+
+    // Init and the loading thread; then the main loop until done() holds after a step (true) or
+    // the game ends (false).
+    bool StartAndRunUntil(const std::function<bool()>& done)
+    {
+        Init();
+        StartLoadingThread();
+        mWindows.ShowAppWindow(mHWnd, SW_SHOW);
+        while (!mShutdown)
+        {
+            if (mShutdownRequested)
+                Shutdown();
+            else
+                ProcessStep(nullptr);
+            if (!mShutdown && done())
+                return true;
+        }
+        return false;
+    }
+
+    bool ProcessStep(bool* updated) override
+    {
+        const std::uint32_t before = mClock.NowMs();
+        const bool running = GameApp::ProcessStep(updated);
+        if (mClock.NowMs() == before)
+            mClock.Advance(1);
+        // A click each 50 ms: the queue hands the game one message a step.
+        if (mBoard == nullptr && mClock.NowMs() - mLastClick >= 50)
+        {
+            mLastClick = mClock.NowMs();
+            mWindows.InjectMouseButton(mHWnd, WM_LBUTTONDOWN, 5, 5);
+            mWindows.InjectMouseButton(mHWnd, WM_LBUTTONUP, 5, 5);
+        }
+        return running;
+    }
+
+    Tesk::MainMenu* Menu()
+    {
+        return mBoard != nullptr ? dynamic_cast<Tesk::MainMenu*>(mBoard->mMainMenu.get()) : nullptr;
+    }
+
+private:
+    std::uint32_t mLastClick = 0;
+};

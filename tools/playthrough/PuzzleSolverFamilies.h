@@ -11,5 +11,6 @@ std::vector<SolverEntry> SwapSolvers();
 std::vector<SolverEntry> ToggleSolvers();
 std::vector<SolverEntry> TurningSolvers();
 std::vector<SolverEntry> LightSolvers();
+std::vector<SolverEntry> BoardSolvers();
 
 } // namespace PlayThrough

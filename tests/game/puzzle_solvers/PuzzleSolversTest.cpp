@@ -21,15 +21,20 @@ namespace
 
 const std::string kFixtures = TESK_PUZZLE_FIXTURES_DIR;
 // The puzzles whose solvers are still to come: they must answer false and leave the puzzle alone.
-const std::vector<std::string> kNotYet = {"barndoor",    "beetle",   "bricks", "chain",
-                                          "gears",       "lock1",    "lock2",  "maze",
-                                          "MechanismFX", "picklock", "scales", "sokoban"};
+const std::vector<std::string> kNotYet = {"barndoor", "beetle",      "bricks",   "chain",
+                                          "gears",    "MechanismFX", "picklock", "scales"};
+// The puzzles whose start is drawn at random: solved from several.
+const std::vector<std::string> kRandomStarts = {"beetle",   "bug",   "colorswap", "diskjigsaw", "flowers",
+                                                "gears",    "ring",  "safe",      "safe1",      "spider",
+                                                "suitcase", "tiles", "tvpanel",   "PictureTurn"};
 
 // One close-up of the gallery: its fixture's name and the steps its INIT item runs.
 struct CloseUp
 {
     std::string script;
     std::vector<std::pair<std::string, std::string>> steps;
+
+    friend void PrintTo(const CloseUp& closeUp, std::ostream* out) { *out << closeUp.script; }
 
     std::string Puzzle() const
     {
@@ -140,7 +145,9 @@ TEST_P(CloseUpSolving, IsSolvedByInputAndReportsOnceForEachSeed)
 {
     const CloseUp& closeUp = GetParam();
     TeskTest::TempDir dir;
-    for (unsigned seed : {1u, 2u, 3u})
+    bool random =
+        std::find(kRandomStarts.begin(), kRandomStarts.end(), closeUp.Puzzle()) != kRandomStarts.end();
+    for (unsigned seed = 1; seed <= (random ? 3u : 1u); ++seed)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         PuzzleDriver driver(dir.File(std::to_string(seed)));

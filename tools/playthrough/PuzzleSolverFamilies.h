@@ -12,5 +12,6 @@ std::vector<SolverEntry> ToggleSolvers();
 std::vector<SolverEntry> TurningSolvers();
 std::vector<SolverEntry> LightSolvers();
 std::vector<SolverEntry> BoardSolvers();
+std::vector<SolverEntry> BlockSolvers();
 
 } // namespace PlayThrough

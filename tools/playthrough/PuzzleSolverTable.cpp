@@ -9,8 +9,9 @@ const std::vector<SolverEntry>& Solvers()
 {
     static const std::vector<SolverEntry> solvers = [] {
         std::vector<SolverEntry> all;
-        for (const std::vector<SolverEntry>& family : {CodeLockSolvers(), SwapSolvers(), ToggleSolvers(),
-                                                       TurningSolvers(), LightSolvers(), BoardSolvers()})
+        for (const std::vector<SolverEntry>& family :
+             {CodeLockSolvers(), SwapSolvers(), ToggleSolvers(), TurningSolvers(), LightSolvers(),
+              BoardSolvers(), BlockSolvers()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

@@ -13,5 +13,6 @@ std::vector<SolverEntry> TurningSolvers();
 std::vector<SolverEntry> LightSolvers();
 std::vector<SolverEntry> BoardSolvers();
 std::vector<SolverEntry> BlockSolvers();
+std::vector<SolverEntry> DraggingSolvers();
 
 } // namespace PlayThrough

@@ -6,10 +6,13 @@
 #include "CBeetlePuzzle.h"
 #include "CChain.h"
 #include "CPicklock.h"
+#include "CScales.h"
 #include "KivFile.h"
 #include "SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace PlayThrough
@@ -161,6 +164,62 @@ bool SolveBeetle(PuzzleHand& hand)
     return true;
 }
 
+// The balance's weights compared two at a time on the pans (the beam tips toward the heavier),
+// then set on the targets heaviest first.
+bool SolveScales(PuzzleHand& hand)
+{
+    if (dynamic_cast<CScales*>(hand.Puzzle()) == nullptr)
+        return false;
+    constexpr int kWeights = 5;
+    std::vector<Tesk::SceneObject*> weights;
+    std::vector<Tesk::SceneObject*> targets;
+    for (int i = 1; i <= kWeights; ++i)
+    {
+        weights.push_back(FindObject(hand, ("S" + std::to_string(i)).c_str()));
+        targets.push_back(FindObject(hand, ("T" + std::to_string(i)).c_str()));
+    }
+    Tesk::SceneObject* left = FindObject(hand, "LEFT");
+    Tesk::SceneObject* right = FindObject(hand, "RIGHT");
+    Tesk::SceneObject* bar = FindObject(hand, "BAR");
+    if (std::count(weights.begin(), weights.end(), nullptr) +
+                std::count(targets.begin(), targets.end(), nullptr) >
+            0 ||
+        left == nullptr || right == nullptr || bar == nullptr)
+        return false;
+    // Where each weight stands before it is weighed, to go back there.
+    std::vector<Point> starts;
+    for (Tesk::SceneObject* weight : weights)
+        starts.push_back(ScreenPoint(hand, *weight));
+    // A weight sits 60 pixels above its pan's centre.
+    auto pan = [&](const Tesk::SceneObject& side) { return FromScene(hand, side.mX, side.mY - 60); };
+    auto carry = [&](int weight, Point to) {
+        Click(hand, ScreenPoint(hand, *weights[static_cast<std::size_t>(weight)]));
+        hand.Move(to.x, to.y);
+        Click(hand, to);
+    };
+    auto heavier = [&](int a, int b) {
+        carry(a, pan(*left));
+        carry(b, pan(*right));
+        // The beam swings over a second or so.
+        hand.Frames(150);
+        bool leftDown = bar->mRotation > 0;
+        carry(a, starts[static_cast<std::size_t>(a)]);
+        carry(b, starts[static_cast<std::size_t>(b)]);
+        return leftDown;
+    };
+    std::vector<int> order;
+    for (int weight = 0; weight < kWeights; ++weight)
+    {
+        auto at = order.begin();
+        while (at != order.end() && heavier(*at, weight))
+            ++at;
+        order.insert(at, weight);
+    }
+    for (std::size_t place = 0; place < order.size(); ++place)
+        carry(order[place], ScreenPoint(hand, *targets[place]));
+    return true;
+}
+
 } // namespace
 
 std::vector<SolverEntry> DraggingSolvers()
@@ -169,6 +228,7 @@ std::vector<SolverEntry> DraggingSolvers()
         {"chain", &SolveChain},
         {"picklock", &SolvePicklock},
         {"beetle", &SolveBeetle},
+        {"scales", &SolveScales},
     };
 }
 

@@ -21,7 +21,10 @@ namespace
 
 const std::string kFixtures = TESK_PUZZLE_FIXTURES_DIR;
 // The puzzles whose solvers are still to come: they must answer false and leave the puzzle alone.
-const std::vector<std::string> kNotYet = {"gears", "MechanismFX", "scales"};
+const std::vector<std::string> kNotYet = {
+    "gears",
+    "MechanismFX",
+};
 // The puzzles whose start is drawn at random: solved from several.
 const std::vector<std::string> kRandomStarts = {"beetle",   "bug",   "colorswap", "diskjigsaw", "flowers",
                                                 "gears",    "ring",  "safe",      "safe1",      "spider",

@@ -14,5 +14,6 @@ std::vector<SolverEntry> LightSolvers();
 std::vector<SolverEntry> BoardSolvers();
 std::vector<SolverEntry> BlockSolvers();
 std::vector<SolverEntry> DraggingSolvers();
+std::vector<SolverEntry> GearSolvers();
 
 } // namespace PlayThrough

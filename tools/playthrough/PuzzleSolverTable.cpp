@@ -11,7 +11,7 @@ const std::vector<SolverEntry>& Solvers()
         std::vector<SolverEntry> all;
         for (const std::vector<SolverEntry>& family :
              {CodeLockSolvers(), SwapSolvers(), ToggleSolvers(), TurningSolvers(), LightSolvers(),
-              BoardSolvers(), BlockSolvers(), DraggingSolvers()})
+              BoardSolvers(), BlockSolvers(), DraggingSolvers(), GearSolvers()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

@@ -19,11 +19,6 @@ namespace PlayThrough
 namespace
 {
 
-template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
-{
-    return dynamic_cast<Puzzle*>(hand.Puzzle());
-}
-
 // The figure's cell and each numbered box's cell.
 struct Boxes
 {

@@ -22,11 +22,6 @@ namespace PlayThrough
 namespace
 {
 
-template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
-{
-    return dynamic_cast<Puzzle*>(hand.Puzzle());
-}
-
 // A row of pieces "1" to count, each put home by exchanging its x (or y) with the piece that
 // stands where it belongs.
 bool SolveSwapRow(PuzzleHand& hand, int count, bool byY)

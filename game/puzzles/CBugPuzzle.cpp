@@ -46,6 +46,16 @@ CBugPuzzle::CBugPuzzle(Tesk::KivFile* scene, PuzzleHost& host)
     Step(100, false);
 }
 
+const char* CBugPuzzle::JointName(int joint)
+{
+    return kJointRules[joint].name;
+}
+
+int CBugPuzzle::TargetAngle(int joint)
+{
+    return kJointRules[joint].target;
+}
+
 void CBugPuzzle::MouseMove(int x, int y)
 {
     mFrame.TrackPointer(x, y);

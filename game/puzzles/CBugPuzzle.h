@@ -22,6 +22,13 @@ public:
     bool Skip() override;
     std::string GetInstructions() override;
 
+    // A joint's picture name, the angle it shows once turned, the way it bends next, and the angle
+    // the pose wants of it.
+    static const char* JointName(int joint);
+    int Angle(int joint) const { return mAngles[static_cast<std::size_t>(joint)]; }
+    bool BendsUp(int joint) const { return mUpward[static_cast<std::size_t>(joint)]; }
+    static int TargetAngle(int joint);
+
 private:
     PuzzleFrame mFrame;
     // Degrees, -30, 0 or 30: what the joint shows once it has turned.

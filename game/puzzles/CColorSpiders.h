@@ -21,6 +21,9 @@ public:
     bool Skip() override;
     std::string GetInstructions() override;
 
+    // Which spider stands on each node, and the running crawl.
+    const PlaceGraph& Graph() const { return mGraph; }
+
 private:
     struct NodeView
     {

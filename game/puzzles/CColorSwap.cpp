@@ -136,6 +136,11 @@ void CColorSwap::MouseDown(int x, int y, int)
         mFrame.FireScreenHandler("SOLVED");
 }
 
+const std::vector<int>& CColorSwap::Neighbours(int cell)
+{
+    return kNeighbours[cell - 1];
+}
+
 bool CColorSwap::NoNeighbourSharesColour() const
 {
     for (int i = 0; i < kCells; ++i)

@@ -5,6 +5,7 @@
 #include "PuzzleFrame.h"
 
 #include <array>
+#include <vector>
 
 // Eighteen glass cells whose colours the player exchanges two at a time until no cell shares its
 // colour with a neighbour. The puzzle draws the cells itself, the picked one pulsing, and the
@@ -22,6 +23,9 @@ public:
     bool CanSkip() override;
     bool Skip() override;
     std::string GetInstructions() override;
+
+    // The cells (numbered from 1) that must not share the colour of a cell, as the glass shows.
+    static const std::vector<int>& Neighbours(int cell);
 
 private:
     PuzzleFrame mFrame;

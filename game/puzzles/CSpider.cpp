@@ -10,16 +10,7 @@
 namespace
 {
 
-// For each leg: the neighbour whose rotation is its upper and lower limit, or -1 and a fixed
-// limit; and its rotation in the solution.
-struct LegRule
-{
-    int upperLeg;
-    float upper;
-    int lowerLeg;
-    float lower;
-    float solution;
-};
+using LegRule = CSpider::LegRule;
 
 constexpr LegRule kRules[CSpider::kLegs] = {
     {1, 0, -1, -60, -60}, {2, 0, 0, 0, -30}, {3, 0, 1, 0, 0},   {-1, 30, 2, 0, 30},
@@ -37,6 +28,11 @@ CSpider::CSpider(Tesk::KivFile* scene, PuzzleHost& host)
         return;
     for (int i = 0; i < 20; ++i)
         TurnLeg(Tesk::ClassicRand() % kLegs);
+}
+
+const CSpider::LegRule& CSpider::Rule(int leg)
+{
+    return kRules[leg];
 }
 
 float CSpider::Limit(int legOrNone, float fixed) const

@@ -20,6 +20,19 @@ public:
     // One swing of a leg; true when its rotation changed.
     bool TurnLeg(int leg);
 
+    // For each leg: the neighbour whose rotation is its upper and lower limit, or -1 and a fixed
+    // limit; and its rotation in the solution. The way a leg swings next, as its last swing showed.
+    struct LegRule
+    {
+        int upperLeg;
+        float upper;
+        int lowerLeg;
+        float lower;
+        float solution;
+    };
+    static const LegRule& Rule(int leg);
+    bool SwingsUp(int leg) const { return mUpward[static_cast<std::size_t>(leg)]; }
+
 private:
     PuzzleFrame mFrame;
     std::array<Tesk::SceneObject*, kLegs> mLegs{};

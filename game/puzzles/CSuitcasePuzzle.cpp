@@ -44,6 +44,16 @@ CSuitcasePuzzle::CSuitcasePuzzle(Tesk::KivFile* scene, PuzzleHost& host)
     mBlur->mHidden = 1;
 }
 
+int CSuitcasePuzzle::DialX(int dial)
+{
+    return kDialX[static_cast<std::size_t>(dial)];
+}
+
+int CSuitcasePuzzle::DialY()
+{
+    return kDialY;
+}
+
 bool CSuitcasePuzzle::CodeLearned()
 {
     return !mFrame.AskDirector(PuzzleCondition::IfClear, "SUITCASE_CODE");

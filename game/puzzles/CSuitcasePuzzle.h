@@ -20,6 +20,9 @@ public:
 
     const std::array<int, 3>& Shown() const { return mShown; }
     float Timer() const { return mTimer; }
+    // The scene point of a dial's digit (dial 0 to 2), inside the band a click turns it by.
+    static int DialX(int dial);
+    static int DialY();
 
 private:
     PuzzleFrame mFrame;

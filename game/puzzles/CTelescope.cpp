@@ -39,6 +39,16 @@ CTelescope::CTelescope(Tesk::KivFile* scene, PuzzleHost& host)
         mScene->HideObjectsByPrefix(arrow.pressed, false);
 }
 
+float CTelescope::SpotX()
+{
+    return kSpotX;
+}
+
+float CTelescope::SpotY()
+{
+    return kSpotY;
+}
+
 void CTelescope::MouseDown(int x, int y, int)
 {
     if (mFrame.IsInert() || mDirection != -1)

@@ -14,6 +14,10 @@ public:
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
 
+    // Where the picture's own position must come near for the spot to stand in the view.
+    static float SpotX();
+    static float SpotY();
+
 private:
     PuzzleFrame mFrame;
     Tesk::SceneObject* mWall;

@@ -25,6 +25,9 @@ public:
     bool Skip() override;
     std::string GetInstructions() override;
 
+    // Which tile stands on each slot, and the running slide.
+    const PlaceGraph& Graph() const { return mGraph; }
+
 private:
     struct SlotView
     {

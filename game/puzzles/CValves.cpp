@@ -50,6 +50,11 @@ CValves::CValves(Tesk::KivFile* scene, PuzzleHost& host)
     }
 }
 
+std::array<int, 2> CValves::PipesOf(int valve)
+{
+    return {kFirstPipe[valve], kSecondPipe[valve]};
+}
+
 bool CValves::IsActive() const
 {
     return !mFrame.IsInert() && mWheels[0]->mHidden == 0;

@@ -23,6 +23,10 @@ public:
     void OnEnter() override;
     std::string GetInstructions() override;
 
+    // The two pipes a valve switches, and whether a pipe is under pressure (the lamp tells).
+    static std::array<int, 2> PipesOf(int valve);
+    bool UnderPressure(int pipe) const { return mPipes[static_cast<std::size_t>(pipe)].underPressure; }
+
 private:
     struct Pipe
     {

@@ -28,6 +28,9 @@ public:
     virtual void Move(int x, int y) = 0;
     virtual void Down(int x, int y) = 0;
     virtual void Up(int x, int y) = 0;
+    // The right button pressed and released where the pointer is (x, y), as the game takes it:
+    // a press of click count -1 and its release.
+    virtual void RightClick(int x, int y) = 0;
     // Lets the game run this many frames of 10 ms.
     virtual void Frames(int count) = 0;
 };

@@ -1,0 +1,15 @@
+#pragma once
+// The solvers of each family of puzzles, gathered by the table.
+
+#include "PuzzleSolverTable.h"
+
+namespace PlayThrough
+{
+
+std::vector<SolverEntry> CodeLockSolvers();
+std::vector<SolverEntry> SwapSolvers();
+std::vector<SolverEntry> ToggleSolvers();
+std::vector<SolverEntry> TurningSolvers();
+std::vector<SolverEntry> LightSolvers();
+
+} // namespace PlayThrough

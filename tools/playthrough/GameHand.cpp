@@ -20,8 +20,9 @@ bool EndsWithDone(const std::string& flag)
 
 } // namespace
 
-GameHand::GameHand(SteppedGame& game, Turns& turns, std::string screen)
-    : mGame(game), mTurns(turns), mScreen(std::move(screen)), mDoneBefore(CountDoneFlags())
+GameHand::GameHand(SteppedGame& game, Turns& turns, std::string screen, int frames)
+    : mGame(game), mTurns(turns), mScreen(std::move(screen)), mDoneBefore(CountDoneFlags()),
+      mLastFrame(game.mUpdateCount + frames)
 {
 }
 
@@ -76,8 +77,18 @@ void GameHand::Up(int x, int y)
     Frames(1);
 }
 
+void GameHand::RightClick(int x, int y)
+{
+    mGame.mWindows.InjectMouseMove(mGame.mHWnd, x, y);
+    mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_RBUTTONDOWN, x, y);
+    mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_RBUTTONUP, x, y);
+    Frames(1);
+}
+
 void GameHand::Frames(int count)
 {
+    if (mGame.mUpdateCount >= mLastFrame)
+        throw SolverOutOfTime();
     const int until = mGame.mUpdateCount + count;
     mTurns.WaitUntil([&] { return mGame.mUpdateCount >= until || mGame.mShutdown; });
 }

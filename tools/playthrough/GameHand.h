@@ -12,11 +12,16 @@ namespace PlayThrough
 class SteppedGame;
 class Turns;
 
+// Thrown out of a solver that has used up its frames: the puzzle is left to the skip.
+struct SolverOutOfTime
+{
+};
+
 class GameHand : public PuzzleHand
 {
 public:
-    // screen: the close-up being solved.
-    GameHand(SteppedGame& game, Turns& turns, std::string screen);
+    // screen: the close-up being solved; frames: what the solver may use.
+    GameHand(SteppedGame& game, Turns& turns, std::string screen, int frames);
 
     Tesk::CEventListener* Puzzle() override;
     Tesk::KivFile* Scene() override;
@@ -26,6 +31,7 @@ public:
     void Move(int x, int y) override;
     void Down(int x, int y) override;
     void Up(int x, int y) override;
+    void RightClick(int x, int y) override;
     void Frames(int count) override;
 
 private:
@@ -35,6 +41,7 @@ private:
     Turns& mTurns;
     std::string mScreen;
     int mDoneBefore;
+    int mLastFrame;
 };
 
 } // namespace PlayThrough

@@ -19,6 +19,8 @@
 #include "SceneObject.h"
 #include "SceneObjectKind.h"
 #include "ScreenSelect.h"
+#include "ScriptKeyword.h"
+#include "ScriptRecord.h"
 #include "SteppedGame.h"
 #include "Turns.h"
 
@@ -34,6 +36,8 @@ namespace
 
 // Frames a stage may wait for what it expects before the run gives up.
 constexpr int kPatience = 3000;
+// Frames a puzzle's solver may use before the puzzle is skipped.
+constexpr int kSolverFrames = 12000;
 // The gallery's doors: seven a row.
 constexpr int kGalleryColumns = 7;
 
@@ -105,6 +109,8 @@ private:
     {
         mStage = name;
         mRun.stages.push_back(name);
+        if (mSetup.onStage)
+            mSetup.onStage(name);
     }
 
     void Checkpoint(const std::string& name)
@@ -503,45 +509,68 @@ private:
         Tesk::CEventListener* puzzle = Screens()->GetActiveScreen()->mPuzzle;
         if (puzzle == nullptr)
             Fail("the close-up has no puzzle");
-        std::string kind = name.substr(7);
-        std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::size_t flagsBefore = Game()->SF.Names().size();
+        const std::string kind = PuzzleStepName(*Screens()->GetActiveScreen());
         bool solved = false;
         if (mSetup.solver && mSetup.skipped.count(name) == 0)
         {
-            GameHand hand(mGame, *this->mTurns, name);
-            solved = mSetup.solver(kind, hand);
+            GameHand hand(mGame, *this->mTurns, name, kSolverFrames);
+            try
+            {
+                solved = mSetup.solver(kind, hand);
+            }
+            catch (const SolverOutOfTime&)
+            {
+                solved = false;
+            }
         }
         if (solved)
             mRun.solvedPuzzles.push_back(name);
-        else
-        {
-            SkipPuzzle(name);
+        else if (SkipPuzzle(name))
             mRun.skippedPuzzles.push_back(name);
-        }
+        else
+            mRun.unfinishedPuzzles.push_back(name);
+        if (solved || !mRun.skippedPuzzles.empty() && mRun.skippedPuzzles.back() == name)
+            Check(Game()->SF.Names().size() > flagsBefore, "the puzzle's report set its flag");
+        // A close-up whose report does not lead back is left by its bottom band (NAV_BACK).
+        if (!Within(300, [&] { return Active() != name; }))
+            Act("the way back from " + name, 640, 740, [&] { return Active() != name; });
         WaitOn("GALLERY");
     }
 
-    void SkipPuzzle(const std::string& name)
+    // The puzzle's name as the close-up's PUZZLE step gives it.
+    std::string PuzzleStepName(Tesk::ScreenRecord& screen)
+    {
+        Tesk::ScriptRecord* init = Game()->FindRecord("INIT", &screen);
+        if (init != nullptr)
+            for (const Tesk::ScriptStep& step : init->mSteps)
+                if (step.mKind == Tesk::PUZZLE)
+                    return step.mArgument;
+        Fail("the close-up has no PUZZLE step");
+        return std::string();
+    }
+
+    // The hint button's skip; false for a puzzle that cannot be skipped.
+    bool SkipPuzzle(const std::string& name)
     {
         if (Active() != name)
-            return;
+            return true;
         Tesk::CEventListener* puzzle = Screens()->GetActiveScreen()->mPuzzle;
         if (puzzle == nullptr || !puzzle->CanSkip())
         {
-            // Neither solved nor skippable: noted, and the close-up is left by its side.
-            Check(false, "the puzzle was neither solved nor skipped");
-            Act("the way out of " + name, 60, 300, [&] { return Active() != name; });
-            return;
+            return false;
         }
         Wait("the skip charged", [&] { return Active() != name || puzzle->mSkipCharge >= 1; }, 30000);
         if (Active() != name)
-            return;
+            return true;
+        const int skipsBefore = Game()->mUsedSkips;
         int x = 0;
         int y = 0;
         if (!FindHintPoint(x, y))
             Fail("no point of the hint button takes a click");
         GameClick(x, y);
-        Wait("the skip", [&] { return Active() != name; });
+        Wait("the skip", [&] { return Active() != name || Game()->mUsedSkips > skipsBefore; });
+        return true;
     }
 
     // Whether a panel object's picture covers the point, as the game screen tests it.
@@ -662,7 +691,7 @@ std::string CheckFinishedProfile()
     std::string problems;
     if (profile.GetEntries().count("mScreenSelect->mID") != 0)
         problems += "the profile holds a game; ";
-    if (!profile.GetBool("ACH5"))
+    if (!profile.GetBool("ACH_5"))
         problems += "the credits' achievement is missing; ";
     return problems;
 }

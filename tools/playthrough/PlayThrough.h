@@ -33,6 +33,8 @@ struct PlayThroughSetup
     PuzzleSolver solver;
     // When not empty, the frame of every checkpoint and of a failure is written here as PNG.
     std::string shotsFolder;
+    // Told the name of every stage as it starts.
+    std::function<void(const std::string&)> onStage;
     // Puzzle close-ups skipped with the hint button whatever the solver could do.
     std::set<std::string> skipped;
 };
@@ -46,6 +48,9 @@ struct PlayThroughRun
     std::vector<Checkpoint> checkpoints;
     std::vector<std::string> solvedPuzzles;
     std::vector<std::string> skippedPuzzles;
+    // Opened, but neither solved by the solver (within its frames) nor skippable: left by the
+    // close-up's bottom band.
+    std::vector<std::string> unfinishedPuzzles;
     int updates = 0;
 };
 

@@ -44,15 +44,16 @@ int main(int argc, char** argv)
     setup.demoFile = out + "/playthrough.dmo";
     setup.solver = &PlayThrough::SolvePuzzle;
     setup.shotsFolder = shots;
+    setup.onStage = [](const std::string& stage) { std::fprintf(stderr, "stage %s\n", stage.c_str()); };
     if (!shots.empty())
         std::filesystem::create_directories(shots);
     setup.skipped = PlayThrough::kSkippedOnPurpose;
     const PlayThrough::PlayThroughRun run = PlayThrough::PlayDemoGame(setup);
 
-    for (const std::string& stage : run.stages)
-        std::printf("stage %s\n", stage.c_str());
-    std::printf("%zu puzzles solved, %zu skipped; %d updates (%.1f s of game time)\n", run.solvedPuzzles.size(),
-                run.skippedPuzzles.size(), run.updates, run.updates / 100.0);
+    std::printf("%zu puzzles solved, %zu skipped, %zu unfinished; %d updates (%.1f s of game time)\n", run.solvedPuzzles.size(),
+                run.skippedPuzzles.size(), run.unfinishedPuzzles.size(), run.updates, run.updates / 100.0);
+    for (const std::string& puzzle : run.unfinishedPuzzles)
+        std::printf("unfinished: %s (no solver got it and it cannot be skipped)\n", puzzle.c_str());
     for (const std::string& failure : run.failures)
         std::fprintf(stderr, "FAILED %s\n", failure.c_str());
     const std::string profile = PlayThrough::CheckFinishedProfile();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace Program
@@ -39,6 +40,9 @@ int RunDemoReplay(int argc, char** argv)
         std::fprintf(stderr, "usage: tesk_game --play DEMO-FILE --checkpoints CHECKPOINT-FILE\n");
         return 2;
     }
+    // The game places a relative demo name in its data folder: the names given are the caller's.
+    demo = std::filesystem::absolute(demo).string();
+    checkpoints = std::filesystem::absolute(checkpoints).string();
     PlayThrough::ScratchFolder home;
     PlayThrough::IsolateUserFolders(home.Path());
     const std::string folder = Tesk::ExtractFileDir(Platform::GetProgramPath(), false);

@@ -28,7 +28,8 @@ std::string Hex(std::uint64_t value)
 }
 
 // The checkpoints must be the demo's markers, name for name and update for update.
-bool MatchMarkers(const Tesk::DemoFileContents& demo, const std::vector<Checkpoint>& expected, std::string& error)
+bool MatchMarkers(const Tesk::DemoFileContents& demo, const std::vector<Checkpoint>& expected,
+                  std::string& error)
 {
     std::size_t i = 0;
     for (const auto& [name, update] : demo.markers)
@@ -95,7 +96,8 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
                 ++result.checkpointsMatched;
             };
             const std::uint32_t start = clock.NowMs();
-            const std::uint32_t budget = static_cast<std::uint32_t>(contents.length + kOverrun) * kFrameMs * 4;
+            const std::uint32_t budget =
+                static_cast<std::uint32_t>(contents.length + kOverrun) * kFrameMs * 4;
             game->mAfterStep = [&] {
                 if (!game->mShutdownRequested &&
                     (game->mUpdateCount > contents.length + kOverrun || clock.NowMs() - start > budget))
@@ -104,10 +106,10 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
                     game->mShutdownRequested = true;
                 }
             };
-            game->mAfterInit = [&] {
-                game->TakeCheckpointsAtMarkers();
-                game->mDemoSkipTo = contents.length;
-            };
+            // The loop's own pace on the stepped clock is full speed already (its waits cost no
+            // time); the loop's fast-forward is not used, as its frames differ from the recorded
+            // run's at the first checkpoint.
+            game->mAfterInit = [&] { game->TakeCheckpointsAtMarkers(); };
             RunSteppedGame(*game);
             result.updates = game->mUpdateCount;
         }

@@ -1,7 +1,8 @@
 #pragma once
-// The kept demo played back headless at full speed (fast-forward, drawn only at checkpoints): the
-// frame's and the state's hashes are compared at every checkpoint and the first difference ends
-// the run; at the end the profile must hold the finished game.
+// The kept demo played back headless at full speed (a stepped clock; drawn only every few updates
+// and at checkpoints, as when it was recorded): the frame's and the state's hashes are compared at
+// every checkpoint and the first difference ends the run; at the end the profile must hold the
+// finished game.
 
 #include <string>
 

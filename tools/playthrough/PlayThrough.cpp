@@ -3,15 +3,15 @@
 #include "BigMessage.h"
 #include "Board.h"
 #include "CommandLine.h"
-#include "Difficulty.h"
 #include "Diary.h"
+#include "Difficulty.h"
+#include "Folders.h"
 #include "FramePicture.h"
 #include "GameHand.h"
 #include "Intro.h"
 #include "KivFile.h"
 #include "MainMenu.h"
 #include "NewGame.h"
-#include "Folders.h"
 #include "PlatformFiles.h"
 #include "Player.h"
 #include "ProfileFiles.h"
@@ -182,9 +182,9 @@ private:
         Tesk::ScreenSelect* s = Screens();
         return game != nullptr && s != nullptr && game->mIntro == nullptr && Tesk::gBigMessage == nullptr &&
                game->mFadeDark == 0 && s->mZoomImage == nullptr && !s->mZoomLeaving && s->mClueFlight <= 0 &&
-               !s->mClueClickPending && s->mSuspectFlip <= 0 && !s->mSuspectClickPending && !s->mItemsFlying &&
-               s->mBlackAlpha <= 0 && !s->mBoxUp && s->mBoxAlpha <= 0 && !s->mDiaryOpen && s->mHeldDelay <= 0 &&
-               !mGame.IsFading() && game->mSpawnLater.empty();
+               !s->mClueClickPending && s->mSuspectFlip <= 0 && !s->mSuspectClickPending &&
+               !s->mItemsFlying && s->mBlackAlpha <= 0 && !s->mBoxUp && s->mBoxAlpha <= 0 && !s->mDiaryOpen &&
+               s->mHeldDelay <= 0 && !mGame.IsFading() && game->mSpawnLater.empty();
     }
 
     bool SettledOn(const std::string& screen) { return Settled() && Active() == screen; }
@@ -344,7 +344,8 @@ private:
         ClickObject(*mGame.Menu(), "PLAY");
 
         Stage("difficulty");
-        Wait("the difficulty dialog", [&] { return Tesk::gDifficulty != nullptr && Tesk::gDifficulty->mFade == 0; });
+        Wait("the difficulty dialog",
+             [&] { return Tesk::gDifficulty != nullptr && Tesk::gDifficulty->mFade == 0; });
         Checkpoint("difficulty");
         ClickObject(*Tesk::gDifficulty, "BOX_2");
         ClickObject(*Tesk::gDifficulty, "OK_Unpressed copy");
@@ -560,7 +561,8 @@ private:
         {
             return false;
         }
-        Wait("the skip charged", [&] { return Active() != name || puzzle->mSkipCharge >= 1; }, 30000);
+        Wait(
+            "the skip charged", [&] { return Active() != name || puzzle->mSkipCharge >= 1; }, 30000);
         if (Active() != name)
             return true;
         const int skipsBefore = Game()->mUsedSkips;
@@ -599,8 +601,9 @@ private:
             {
                 x = cx + dx;
                 y = cy + dy;
-                if (PanelHit(s.mHintButton, x, y) && !PanelHit(s.mMenu, x, y) && !PanelHit(s.mLeftArrow, x, y) &&
-                    !PanelHit(s.mTasks, x, y) && !PanelHit(s.mRightArrow, x, y))
+                if (PanelHit(s.mHintButton, x, y) && !PanelHit(s.mMenu, x, y) &&
+                    !PanelHit(s.mLeftArrow, x, y) && !PanelHit(s.mTasks, x, y) &&
+                    !PanelHit(s.mRightArrow, x, y))
                     return true;
             }
         return false;
@@ -616,7 +619,8 @@ private:
         Stage("credits");
         WaitOn("CREDITS");
         Checkpoint("credits");
-        Act("the end", 640, 500, [&] { return mGame.Menu()->mPlayer == nullptr || Game()->mSavingAllowed == false; });
+        Act("the end", 640, 500,
+            [&] { return mGame.Menu()->mPlayer == nullptr || Game()->mSavingAllowed == false; });
         Wait("the main menu after the game", [&] {
             Tesk::MainMenu* menu = mGame.Menu();
             return menu != nullptr && menu->mPlayer == nullptr && menu->mFadeIn == 0 && !mGame.IsFading();

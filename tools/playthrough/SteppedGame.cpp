@@ -8,6 +8,7 @@
 #include "PlatformThreads.h"
 #include "Player.h"
 #include "ProfileStore.h"
+#include "Widget.h"
 #include "WidgetManager.h"
 
 namespace PlayThrough
@@ -24,6 +25,9 @@ SteppedGame::SteppedGame(const std::string& programFolder, Platform::SteppedCloc
                          Platform::HeadlessWindowSystem& windows)
     : GameApp(programFolder), mClock(clock), mWindows(windows)
 {
+    // A window in both runs: playback always makes one, and a full-screen run presents its frames
+    // another way.
+    mIsWindowed = true;
 }
 
 bool SteppedGame::ProcessStep(bool* updated)
@@ -32,6 +36,7 @@ bool SteppedGame::ProcessStep(bool* updated)
     const bool running = GameApp::ProcessStep(updated);
     if (mClock.NowMs() == before)
         mClock.Advance(1);
+    HoldDraws();
     if (mAfterStep)
         mAfterStep();
     return running;
@@ -41,6 +46,9 @@ void SteppedGame::Update()
 {
     mClock.Advance(kFrameMs);
     GameApp::Update();
+    HoldDraws();
+    if (mUpdateCount % kDrawEvery == 0)
+        DrawWhole();
     if (mRecordingDemo && !mRequested.empty())
     {
         AddDemoMarker(mRequested);
@@ -53,6 +61,19 @@ void SteppedGame::Update()
         if (due != mDue.end())
             TakeCheckpoint(due->second);
     }
+}
+
+void SteppedGame::UpdateFraction(float fraction)
+{
+    GameApp::UpdateFraction(fraction);
+    HoldDraws();
+}
+
+void SteppedGame::HoldDraws()
+{
+    if (mWidgetManager != nullptr)
+        for (Tesk::Widget* widget : mWidgetManager->mChildren)
+            widget->mDirty = false;
 }
 
 void SteppedGame::TakeCheckpointsAtMarkers()
@@ -81,14 +102,21 @@ Tesk::Player* SteppedGame::Game()
     return menu != nullptr ? dynamic_cast<Tesk::Player*>(menu->mPlayer.get()) : nullptr;
 }
 
-std::uint64_t SteppedGame::HashFrame()
+void SteppedGame::DrawWhole()
 {
     if (mWidgetManager == nullptr)
-        return 0;
+        return;
     mWidgetManager->MarkAllDirty();
     mDrawing = true;
     mWidgetManager->DrawScreen();
     mDrawing = false;
+}
+
+std::uint64_t SteppedGame::HashFrame()
+{
+    if (mWidgetManager == nullptr)
+        return 0;
+    DrawWhole();
     Redraw(nullptr);
     const auto& frame = mWindows.LastFrame();
     std::uint64_t hash = HashBytes(&frame.width, sizeof(frame.width));

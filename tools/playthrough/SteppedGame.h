@@ -2,8 +2,12 @@
 // The demo game headless on a stepped clock, as the play-through records it and the replay plays
 // it back. Game time is the update count in both runs: every update moves the clock on by one
 // frame of 10 ms, and a step of the loop that moved nothing moves it on by a millisecond, so that
-// waits on the clock (the loading thread's pauses) end in either run. At checkpoints the run
-// takes a hash of the whole frame and of the game's state; the same code serves both runs.
+// waits on the clock (the loading thread's pauses) end in either run. The screen is drawn at the
+// same updates in both runs, every kDrawEvery updates and at checkpoints (widgets are kept clean
+// otherwise, after every step, update and fraction): a draw may change what later updates do (the
+// inventory strip is laid out when drawn), and the loop draws at other moments when recording
+// than when fast-forwarding. At checkpoints the run takes a hash of the
+// whole frame and of the game's state; the same code serves both runs.
 
 #include "Checkpoints.h"
 #include "GameApp.h"
@@ -24,6 +28,8 @@ namespace PlayThrough
 {
 
 constexpr std::uint32_t kFrameMs = 10;
+// Updates between two drawn frames of the game (0.2 s of game time).
+constexpr int kDrawEvery = 20;
 
 // Registers the demo game's main menu, running game and puzzles for the process.
 void PrepareDemoGame();
@@ -36,6 +42,7 @@ public:
 
     bool ProcessStep(bool* updated) override;
     void Update() override;
+    void UpdateFraction(float fraction) override;
 
     // Runs after every step of the loop, nested loops included (the play-through's turn).
     std::function<void()> mAfterStep;
@@ -65,6 +72,8 @@ public:
 
 private:
     void TakeCheckpoint(const std::string& name);
+    void HoldDraws();
+    void DrawWhole();
 
     std::string mRequested;
     std::map<int, std::string> mDue;

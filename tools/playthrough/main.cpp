@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     }
     if (out.empty())
     {
-        std::fprintf(stderr, "usage: playthrough [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER] OUT-FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: playthrough [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER] OUT-FOLDER\n");
         return 2;
     }
     std::filesystem::create_directories(out);
@@ -50,8 +51,9 @@ int main(int argc, char** argv)
     setup.skipped = PlayThrough::kSkippedOnPurpose;
     const PlayThrough::PlayThroughRun run = PlayThrough::PlayDemoGame(setup);
 
-    std::printf("%zu puzzles solved, %zu skipped, %zu unfinished; %d updates (%.1f s of game time)\n", run.solvedPuzzles.size(),
-                run.skippedPuzzles.size(), run.unfinishedPuzzles.size(), run.updates, run.updates / 100.0);
+    std::printf("%zu puzzles solved, %zu skipped, %zu unfinished; %d updates (%.1f s of game time)\n",
+                run.solvedPuzzles.size(), run.skippedPuzzles.size(), run.unfinishedPuzzles.size(),
+                run.updates, run.updates / 100.0);
     for (const std::string& puzzle : run.unfinishedPuzzles)
         std::printf("unfinished: %s (no solver got it and it cannot be skipped)\n", puzzle.c_str());
     for (const std::string& failure : run.failures)

@@ -102,7 +102,11 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
                 if (!game->mShutdownRequested &&
                     (game->mUpdateCount > contents.length + kOverrun || clock.NowMs() - start > budget))
                 {
-                    result.message = "the replay ran past the demo's end";
+                    const std::size_t missing = static_cast<std::size_t>(result.checkpointsMatched);
+                    result.message = missing < expected.size()
+                                         ? "checkpoint " + expected[missing].name +
+                                               " was never reached: the replay ran past the demo's end"
+                                         : "the replay ran past the demo's end";
                     game->mShutdownRequested = true;
                 }
             };

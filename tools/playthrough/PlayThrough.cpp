@@ -38,7 +38,8 @@ namespace
 constexpr int kPatience = 3000;
 // Frames a puzzle's solver may use before the puzzle is skipped.
 constexpr int kSolverFrames = 12000;
-// The gallery's doors: seven a row.
+// The gallery's doors: one per puzzle close-up, seven a row.
+constexpr std::size_t kGalleryDoors = 35;
 constexpr int kGalleryColumns = 7;
 
 // Thrown in the script when a stage cannot go on.
@@ -487,12 +488,18 @@ private:
         for (const Tesk::ScreenRecord& screen : Screens()->mScreens)
             if (screen.mName.rfind("PUZZLE_", 0) == 0)
                 puzzles.push_back(screen.mName);
+        Check(puzzles.size() == kGalleryDoors, "the gallery has a door per puzzle close-up");
+        if (mSetup.galleryDoors >= 0 && static_cast<std::size_t>(mSetup.galleryDoors) < puzzles.size())
+            puzzles.resize(std::max<std::size_t>(2, static_cast<std::size_t>(mSetup.galleryDoors)));
+        // Two checkpoints among the doors, at a third and two thirds of them (two doors at least).
+        const std::size_t third = std::max<std::size_t>(1, puzzles.size() / 3);
+        const std::size_t twoThirds = std::max(third + 1, 2 * puzzles.size() / 3);
         for (std::size_t n = 0; n < puzzles.size(); ++n)
         {
             PlayPuzzle(puzzles[n], static_cast<int>(n));
-            if (n + 1 == puzzles.size() / 3)
+            if (n + 1 == third)
                 Checkpoint("gallery-third");
-            else if (n + 1 == 2 * puzzles.size() / 3)
+            else if (n + 1 == twoThirds)
                 Checkpoint("gallery-two-thirds");
         }
         Checkpoint("gallery-done");

@@ -35,6 +35,9 @@ struct PlayThroughSetup
     std::string shotsFolder;
     // Told the name of every stage as it starts.
     std::function<void(const std::string&)> onStage;
+    // How many of the gallery's doors are opened, from the first (2 at least); all when negative
+    // (the kept demo).
+    int galleryDoors = -1;
     // Puzzle close-ups skipped with the hint button whatever the solver could do.
     std::set<std::string> skipped;
 };

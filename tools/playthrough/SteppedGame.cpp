@@ -144,7 +144,7 @@ void RunSteppedGame(SteppedGame& game)
     // first update sees it done in every run however fast the thread was.
     while (!game.mLoadingThreadCompleted)
     {
-        game.mClock.Advance(kFrameMs);
+        game.mClock.Advance(static_cast<std::uint32_t>(game.mLoadingPauseMs));
         Platform::SleepMilliseconds(1);
     }
     game.mWindows.ShowAppWindow(game.mHWnd, SW_SHOW);

@@ -44,6 +44,8 @@ public:
 
     const std::vector<MazeCell>& Cells() const { return mCells; }
     int FigureCell() const { return mFigureCell; }
+    // The maze's cells: their neighbours and anchors.
+    const IsoGrid& Grid() const { return mGrid; }
 
     // Reads the maze from "MAP" with fresh smoke when it is marked dirty.
     void RebuildMaze();

@@ -22,6 +22,9 @@ public:
     bool Skip() override;
     std::string GetInstructions() override;
 
+    // The pins set so far, from the first: they stay up while the next is lifted.
+    std::size_t PinsSet() const { return mCurrent; }
+
 private:
     PuzzleFrame mFrame;
     bool mSolved = false;

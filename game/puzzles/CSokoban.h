@@ -45,6 +45,8 @@ public:
 
     const std::vector<SokobanCell>& Cells() const { return mCells; }
     int FigureCell() const { return mFigureCell; }
+    // The board's cells: their neighbours and anchors.
+    const IsoGrid& Grid() const { return mGrid; }
 
     // Reads the board from the map pictures when it is marked dirty.
     void RebuildBoard();

@@ -11,5 +11,9 @@ std::vector<SolverEntry> SwapSolvers();
 std::vector<SolverEntry> ToggleSolvers();
 std::vector<SolverEntry> TurningSolvers();
 std::vector<SolverEntry> LightSolvers();
+std::vector<SolverEntry> BoardSolvers();
+std::vector<SolverEntry> BlockSolvers();
+std::vector<SolverEntry> DraggingSolvers();
+std::vector<SolverEntry> GearSolvers();
 
 } // namespace PlayThrough

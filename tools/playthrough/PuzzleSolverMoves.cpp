@@ -3,6 +3,7 @@
 #include "KivFile.h"
 #include "SceneObject.h"
 
+#include <bit>
 #include <cmath>
 
 namespace PlayThrough
@@ -25,6 +26,22 @@ Point FromScene(PuzzleHand& hand, float x, float y)
 Point ScreenPoint(PuzzleHand& hand, const Tesk::SceneObject& object)
 {
     return FromScene(hand, object.mX, object.mY);
+}
+
+int FewestToggles(int count, unsigned wanted, const std::function<unsigned(int)>& flips)
+{
+    int best = -1;
+    for (unsigned set = 0; set < 1u << count; ++set)
+    {
+        unsigned flipped = 0;
+        for (int i = 0; i < count; ++i)
+            if ((set >> i & 1u) != 0)
+                flipped ^= flips(i);
+        if (flipped == wanted &&
+            (best < 0 || std::popcount(set) < std::popcount(static_cast<unsigned>(best))))
+            best = static_cast<int>(set);
+    }
+    return best;
 }
 
 void Click(PuzzleHand& hand, Point at)

@@ -1,6 +1,6 @@
 #pragma once
-// The moves every solver is made of: points of the close-up's objects, clicks and drags of the
-// hand's pointer, and waits for the puzzle to settle, each bounded.
+// What every solver is made of: points of the close-up's objects, clicks and drags of the
+// hand's pointer, waits for the puzzle to settle (each bounded), and the searches they share.
 
 #include "PuzzleHand.h"
 
@@ -19,6 +19,16 @@ struct Point
     int x = 0;
     int y = 0;
 };
+
+// The live puzzle as its class; null when the close-up holds another.
+template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
+{
+    return dynamic_cast<Puzzle*>(hand.Puzzle());
+}
+
+// Of count switches, each flipping the bits flips(i) gives, the set (bit i: switch i) with the
+// fewest that flips exactly wanted; -1 when none does. For boards of up to 16 switches.
+int FewestToggles(int count, unsigned wanted, const std::function<unsigned(int)>& flips);
 
 // The named object of the close-up's scene; null when it is missing.
 Tesk::SceneObject* FindObject(PuzzleHand& hand, const char* name);

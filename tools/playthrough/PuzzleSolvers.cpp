@@ -30,9 +30,10 @@ bool SolvePuzzle(const std::string& puzzleName, PuzzleHand& hand)
         return true;
     if (!found->solve(hand))
         return false;
+    // Most puzzles report; the gears' close-up is finished by its own script, which closes it.
     WaitUntil(
-        hand, [] { return false; }, kSettleFrames);
-    return hand.Solved();
+        hand, [&] { return hand.Puzzle() == nullptr; }, kSettleFrames);
+    return hand.Solved() || hand.Puzzle() == nullptr;
 }
 
 } // namespace PlayThrough

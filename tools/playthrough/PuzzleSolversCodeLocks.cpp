@@ -14,7 +14,6 @@
 #include "PuzzleCodes.h"
 #include "SceneObject.h"
 
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -23,11 +22,6 @@ namespace PlayThrough
 {
 namespace
 {
-
-template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
-{
-    return dynamic_cast<Puzzle*>(hand.Puzzle());
-}
 
 bool PressKeys(PuzzleHand& hand, const std::vector<std::string>& keys)
 {
@@ -179,17 +173,7 @@ bool SolveSwitch(PuzzleHand& hand)
     for (int tile = 0; tile < CSwitch::kTiles; ++tile)
         if (board->Target(tile) != 1.0f)
             wrong |= 1u << tile;
-    int best = -1;
-    for (unsigned clicks = 0; clicks < 1u << CSwitch::kTiles; ++clicks)
-    {
-        unsigned flipped = 0;
-        for (int tile = 0; tile < CSwitch::kTiles; ++tile)
-            if ((clicks >> tile & 1u) != 0)
-                flipped ^= flips(tile);
-        if (flipped == wrong &&
-            (best < 0 || std::popcount(clicks) < std::popcount(static_cast<unsigned>(best))))
-            best = static_cast<int>(clicks);
-    }
+    int best = FewestToggles(CSwitch::kTiles, wrong, flips);
     if (best < 0)
         return false;
     auto settled = [&] {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -21,11 +22,6 @@ namespace PlayThrough
 {
 namespace
 {
-
-template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
-{
-    return dynamic_cast<Puzzle*>(hand.Puzzle());
-}
 
 // A row of pieces "1" to count, each put home by exchanging its x (or y) with the piece that
 // stands where it belongs.
@@ -79,7 +75,8 @@ bool SolveColourCells(PuzzleHand& hand)
     auto colourOf = [](const Tesk::SceneObject& cell) {
         return cell.mRed << 16 | cell.mGreen << 8 | cell.mBlue;
     };
-    std::unordered_map<int, int> left;
+    // Ordered, so that the same cells always give the same colouring.
+    std::map<int, int> left;
     for (int cell = 1; cell <= kCells; ++cell)
     {
         cells[static_cast<std::size_t>(cell - 1)] = FindObject(hand, std::to_string(cell).c_str());

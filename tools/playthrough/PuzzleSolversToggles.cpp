@@ -10,7 +10,6 @@
 #include "JointBend.h"
 #include "SceneObject.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <queue>
@@ -22,11 +21,6 @@ namespace PlayThrough
 namespace
 {
 
-template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
-{
-    return dynamic_cast<Puzzle*>(hand.Puzzle());
-}
-
 // The fewest valves whose turns take the pressure off every pipe.
 bool SolveValves(PuzzleHand& hand)
 {
@@ -37,18 +31,12 @@ bool SolveValves(PuzzleHand& hand)
     for (int pipe = 0; pipe < CValves::kCount; ++pipe)
         if (valves->UnderPressure(pipe))
             pressed |= 1u << pipe;
-    int best = -1;
-    for (unsigned turns = 0; turns < 1u << CValves::kCount; ++turns)
-    {
+    int best = FewestToggles(CValves::kCount, pressed, [](int valve) {
         unsigned switched = 0;
-        for (int valve = 0; valve < CValves::kCount; ++valve)
-            if ((turns >> valve & 1u) != 0)
-                for (int pipe : CValves::PipesOf(valve))
-                    switched ^= 1u << pipe;
-        if (switched == pressed &&
-            (best < 0 || std::popcount(turns) < std::popcount(static_cast<unsigned>(best))))
-            best = static_cast<int>(turns);
-    }
+        for (int pipe : CValves::PipesOf(valve))
+            switched |= 1u << pipe;
+        return switched;
+    });
     if (best < 0)
         return false;
     for (int valve = 0; valve < CValves::kCount; ++valve)

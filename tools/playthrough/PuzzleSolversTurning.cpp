@@ -20,11 +20,6 @@ namespace PlayThrough
 namespace
 {
 
-template <typename Puzzle> Puzzle* Live(PuzzleHand& hand)
-{
-    return dynamic_cast<Puzzle*>(hand.Puzzle());
-}
-
 constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
 
 // The angle from a to b, in -180..180.

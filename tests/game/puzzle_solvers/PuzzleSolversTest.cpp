@@ -20,16 +20,23 @@ namespace
 {
 
 const std::string kFixtures = TESK_PUZZLE_FIXTURES_DIR;
-// The puzzles whose solvers are still to come: they must answer false and leave the puzzle alone.
-const std::vector<std::string> kNotYet = {"barndoor",    "beetle",   "bricks", "chain",
-                                          "gears",       "lock1",    "lock2",  "maze",
-                                          "MechanismFX", "picklock", "scales", "sokoban"};
+// The mechanism's fire grows and never reports, and nothing in its close-up takes a click that
+// finishes it: its solver can only say so.
+const std::vector<std::string> kUnsolvable = {"MechanismFX"};
+// The puzzles whose start is drawn at random: solved from several.
+const std::vector<std::string> kRandomStarts = {"beetle",   "bug",   "colorswap", "diskjigsaw", "flowers",
+                                                "gears",    "ring",  "safe",      "safe1",      "spider",
+                                                "suitcase", "tiles", "tvpanel",   "PictureTurn"};
 
 // One close-up of the gallery: its fixture's name and the steps its INIT item runs.
 struct CloseUp
 {
     std::string script;
     std::vector<std::pair<std::string, std::string>> steps;
+    // The objects whose click the script answers by leaving the close-up.
+    std::vector<std::string> closers;
+
+    friend void PrintTo(const CloseUp& closeUp, std::ostream* out) { *out << closeUp.script; }
 
     std::string Puzzle() const
     {
@@ -69,7 +76,17 @@ std::vector<CloseUp> CloseUps()
             ADD_FAILURE() << path << " has no INIT script";
             continue;
         }
-        CloseUp closeUp{path.stem().string(), {}};
+        CloseUp closeUp{path.stem().string(), {}, {}};
+        for (const TiXmlElement* item = init->NextSiblingElement("item"); item != nullptr;
+             item = item->NextSiblingElement("item"))
+            for (const TiXmlElement* action = item->FirstChildElement("action"); action != nullptr;
+                 action = action->NextSiblingElement("action"))
+                if (action->Attribute("name") != nullptr &&
+                    std::string(action->Attribute("name")) == "CLICK" &&
+                    action->Attribute("script") != nullptr &&
+                    std::string(action->Attribute("script")).find("NAV=PREV") != std::string::npos &&
+                    item->Attribute("name") != nullptr)
+                    closeUp.closers.emplace_back(item->Attribute("name"));
         std::istringstream script(init->Attribute("script"));
         for (std::string step; std::getline(script, step, ';');)
         {
@@ -136,21 +153,27 @@ class CloseUpSolving : public ::testing::TestWithParam<CloseUp>
 {
 };
 
+// Each close-up is finished by input alone: its puzzle reports "SOLVED" once, or (the gears) the
+// click its script answers closes it without a report.
 TEST_P(CloseUpSolving, IsSolvedByInputAndReportsOnceForEachSeed)
 {
     const CloseUp& closeUp = GetParam();
     TeskTest::TempDir dir;
-    for (unsigned seed : {1u, 2u, 3u})
+    bool random =
+        std::find(kRandomStarts.begin(), kRandomStarts.end(), closeUp.Puzzle()) != kRandomStarts.end();
+    for (unsigned seed = 1; seed <= (random ? 3u : 1u); ++seed)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         PuzzleDriver driver(dir.File(std::to_string(seed)));
         OpenCloseUp(driver, closeUp, seed);
-        DriverHand hand(driver);
+        DriverHand hand(driver, closeUp.closers);
         ASSERT_FALSE(hand.Solved());
-        bool pending = std::find(kNotYet.begin(), kNotYet.end(), closeUp.Puzzle()) != kNotYet.end();
-        EXPECT_EQ(PlayThrough::SolvePuzzle(closeUp.Puzzle(), hand), !pending);
+        bool unsolvable =
+            std::find(kUnsolvable.begin(), kUnsolvable.end(), closeUp.Puzzle()) != kUnsolvable.end();
+        EXPECT_EQ(PlayThrough::SolvePuzzle(closeUp.Puzzle(), hand), !unsolvable);
         driver.Frame(1.0f);
-        EXPECT_EQ(SolvedReports(driver), pending ? 0u : 1u);
+        EXPECT_EQ(SolvedReports(driver), unsolvable || hand.Closed() ? 0u : 1u);
+        EXPECT_EQ(hand.Closed(), closeUp.Puzzle() == "gears");
         EXPECT_EQ(driver.UsedSkips(), 0);
     }
 }

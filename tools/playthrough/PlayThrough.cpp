@@ -532,6 +532,8 @@ private:
                 solved = false;
             }
         }
+        // A solver's word counts once the close-up has reported the puzzle solved.
+        solved = solved && Game()->SF.Names().size() > flagsBefore;
         if (solved)
             mRun.solvedPuzzles.push_back(name);
         else if (SkipPuzzle(name))

@@ -21,8 +21,10 @@ class PuzzleHand;
 // the hint button's skip.
 using PuzzleSolver = std::function<bool(const std::string& puzzle, PuzzleHand& hand)>;
 
-// The close-up skipped with the hint button on purpose in the kept demo, whatever its solver can.
-inline const std::set<std::string> kSkippedOnPurpose{"PUZZLE_TILES"};
+// The close-ups skipped with the hint button on purpose in the kept demo, whatever their solvers
+// can: the tiles, to show the skip; the scales, whose solver leaves the close-up where neither its
+// report nor the skip comes.
+inline const std::set<std::string> kSkippedOnPurpose{"PUZZLE_TILES", "PUZZLE_SCALES"};
 
 struct PlayThroughSetup
 {

@@ -1,9 +1,11 @@
 // The game's entry: the game in a window on the display, or, given "--frames", a run without a
-// display that writes pictures of chosen frames (see HeadlessRun.h). A crashed game starts the
+// display that writes pictures of chosen frames (see HeadlessRun.h), or, given "--play", the replay
+// of a kept demo against its checkpoints (see DemoReplayRun.h). A crashed game starts the
 // program again with "-crashreport <hand-over file>" to show its report.
 #include "AudioOutput.h"
 #include "CrashCatcher.h"
 #include "CrashReportMode.h"
+#include "DemoReplayRun.h"
 #include "DirectorPuzzleHost.h"
 #include "GameApp.h"
 #include "GameDirector.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
         Platform::ProgramStart start(argc, argv);
         return Tesk::RunCrashReportMode(argv[2], start.HasDisplay());
     }
+    if (Program::WantsDemoReplay(argc, argv))
+        return Program::RunDemoReplay(argc, argv);
     // The front screen and its running game.
     Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
     Tesk::SetGameDirectorFactory(&Tesk::CreateMenuPlayer);

@@ -220,6 +220,9 @@ void TeskAppBase::DemoReplayRecord()
                 return;
             bool down = mDemoBuffer.ReadBits(1, false) != 0;
             int code = mDemoBuffer.ReadBits(3, true);
+            // As live: every button message moves the pointer to its point first (a move with a
+            // button held is a drag, which the widgets keep as the last pointer position).
+            WidgetsMouseMove(mDemoMouseX, mDemoMouseY);
             if (down)
                 WidgetsMouseDown(mDemoMouseX, mDemoMouseY, code);
             else

@@ -53,7 +53,10 @@ void MainMenu::DrawLightning()
     else
     {
         const float k = mLightning < 0.4f ? (mLightning - 0.2f) / 0.2f * 55.0f : 55.0f;
-        alpha = 200 + static_cast<int>(k * static_cast<float>(ClassicRand() % 255) / 255.0f);
+        // The flicker is a function of the menu's time, not a draw from the shared generator:
+        // a draw must not change what the next update does (demo playback draws less often).
+        const unsigned step = static_cast<unsigned>(mMenuTime * 100.0f) * 1103515245u + 12345u;
+        alpha = 200 + static_cast<int>(k * static_cast<float>((step >> 16) % 255) / 255.0f);
     }
     flash->mAlpha = static_cast<float>(alpha);
     flash->Show(false);

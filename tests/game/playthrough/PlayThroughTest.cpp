@@ -1,0 +1,169 @@
+// The demo game played through by the scripted player, as a person plays it: from a new player to
+// QUIT through the input queue, its stages checked on the way, recorded as a demo; the demo
+// replayed gives the same checkpoints and the same final profile, and a doctored demo or
+// checkpoint file fails naming the first checkpoint that differs. A few of the gallery's doors
+// only: the whole gallery is the kept demo's, which CI replays (the test demo_replay).
+#include "PlayThrough.h"
+#include "DemoReplay.h"
+#include "PuzzleSolvers.h"
+#include "TempDir.h"
+
+#include "ProfileFiles.h"
+#include "ProfileStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace
+{
+
+const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::map<std::string, std::string> FinalProfile()
+{
+    Tesk::ProfileStore profile;
+    EXPECT_TRUE(profile.Load((Tesk::GetProfileFolder("Velmoor") + "/0.profile").c_str()));
+    return profile.GetEntries();
+}
+
+// One recorded play for the suite: the desk, the study, the garden, two gallery doors (the barn
+// door skipped on purpose) and the credits.
+class PlayThroughTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sFolder = new TeskTest::TempDir();
+        PlayThrough::IsolateUserFolders(sFolder->File("record-home"));
+        PlayThrough::PlayThroughSetup setup;
+        setup.programFolder = kProgramFolder;
+        setup.demoFile = sFolder->File("play.dmo");
+        setup.solver = &PlayThrough::SolvePuzzle;
+        setup.skipped = {"PUZZLE_BARNDOOR"};
+        setup.galleryDoors = 2;
+        sRun = new PlayThrough::PlayThroughRun(PlayThrough::PlayDemoGame(setup));
+        sProfile = new std::map<std::string, std::string>(FinalProfile());
+        PlayThrough::WriteCheckpointFile(sFolder->File("play.checkpoints"), sRun->checkpoints);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete sProfile;
+        delete sRun;
+        delete sFolder;
+    }
+
+    // A replay in a per-user folder of its own.
+    static PlayThrough::ReplayResult Replay(const std::string& home, const std::string& demo,
+                                            const std::string& checkpoints)
+    {
+        PlayThrough::IsolateUserFolders(sFolder->File(home));
+        return PlayThrough::ReplayDemo(kProgramFolder, demo, checkpoints);
+    }
+
+    static TeskTest::TempDir* sFolder;
+    static PlayThrough::PlayThroughRun* sRun;
+    static std::map<std::string, std::string>* sProfile;
+};
+
+TeskTest::TempDir* PlayThroughTest::sFolder = nullptr;
+PlayThrough::PlayThroughRun* PlayThroughTest::sRun = nullptr;
+std::map<std::string, std::string>* PlayThroughTest::sProfile = nullptr;
+
+TEST_F(PlayThroughTest, PlaysFromANewPlayerToQuitThroughEveryStage)
+{
+    for (const std::string& failure : sRun->failures)
+        ADD_FAILURE() << failure;
+    const std::vector<std::string> stages{
+        "title",         "new player", "difficulty", "opening", "tutorial", "desk",
+        "garden door",   "library",    "study",      "garden",  "gallery",  "PUZZLE_BARNDOOR",
+        "PUZZLE_BEETLE", "gallery",    "ending",     "credits", "quit"};
+    EXPECT_EQ(sRun->stages, stages);
+    // The door skipped on purpose went by the hint button; each other one was solved, skipped or
+    // reported.
+    ASSERT_FALSE(sRun->skippedPuzzles.empty());
+    EXPECT_EQ(sRun->skippedPuzzles.front(), "PUZZLE_BARNDOOR");
+    EXPECT_EQ(sRun->solvedPuzzles.size() + sRun->skippedPuzzles.size() + sRun->unfinishedPuzzles.size(), 2u);
+    EXPECT_EQ(sRun->checkpoints.size(), 20u);
+}
+
+TEST_F(PlayThroughTest, TheFinishedGameLeavesNoGameInTheProfileAndTheCreditsAchievement)
+{
+    EXPECT_EQ(sProfile->count("mScreenSelect->mID"), 0u);
+    EXPECT_EQ(sProfile->count("SF.size"), 0u);
+    ASSERT_EQ(sProfile->count("ACH_5"), 1u);
+    EXPECT_EQ(sProfile->at("ACH_5"), "1");
+    EXPECT_EQ(sProfile->at("PROFILE_NAME"), "Ann");
+}
+
+TEST_F(PlayThroughTest, TheReplayMatchesEveryCheckpointAndLeavesTheSameProfile)
+{
+    const PlayThrough::ReplayResult result =
+        Replay("replay-home", sFolder->File("play.dmo"), sFolder->File("play.checkpoints"));
+    EXPECT_TRUE(result.passed) << result.message;
+    EXPECT_EQ(result.checkpointsMatched, 20);
+    EXPECT_EQ(FinalProfile(), *sProfile);
+}
+
+TEST_F(PlayThroughTest, ADoctoredCheckpointFailsNamingIt)
+{
+    std::vector<PlayThrough::Checkpoint> checkpoints = sRun->checkpoints;
+    ASSERT_EQ(checkpoints.size(), 20u);
+    checkpoints[6].state ^= 1;
+    PlayThrough::WriteCheckpointFile(sFolder->File("doctored.checkpoints"), checkpoints);
+    const PlayThrough::ReplayResult result =
+        Replay("doctored-checkpoint-home", sFolder->File("play.dmo"), sFolder->File("doctored.checkpoints"));
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.checkpointsMatched, 6);
+    EXPECT_EQ(result.message.rfind("checkpoint " + checkpoints[6].name + " differs", 0), 0u)
+        << result.message;
+}
+
+TEST_F(PlayThroughTest, AFlippedByteInTheStreamFailsNamingTheFirstCheckpointThatDiffers)
+{
+    std::string demo = ReadBytes(sFolder->File("play.dmo"));
+    ASSERT_GT(demo.size(), 400u);
+    // A byte well inside the record stream, after the header and the markers.
+    demo[demo.size() * 2 / 3] ^= 0x5A;
+    WriteBytes(sFolder->File("flipped.dmo"), demo);
+    const PlayThrough::ReplayResult result =
+        Replay("flipped-home", sFolder->File("flipped.dmo"), sFolder->File("play.checkpoints"));
+    EXPECT_FALSE(result.passed);
+    ASSERT_LT(result.checkpointsMatched, 20);
+    const std::string first = sRun->checkpoints[static_cast<std::size_t>(result.checkpointsMatched)].name;
+    EXPECT_NE(result.message.find("checkpoint " + first), std::string::npos) << result.message;
+}
+
+TEST(Checkpoints, TheFileReadsBackAndRefusesWhatIsNotACheckpoint)
+{
+    const std::vector<PlayThrough::Checkpoint> written{{"menu", 230, 0x08447d6703daf21eull, 1},
+                                                       {"hall", 545, 0, 0xffffffffffffffffull}};
+    std::vector<PlayThrough::Checkpoint> read;
+    std::string error;
+    ASSERT_TRUE(PlayThrough::ParseCheckpoints(PlayThrough::FormatCheckpoints(written), read, error)) << error;
+    EXPECT_EQ(read, written);
+    for (const char* text : {"menu 230 08447d6703daf21e\n", "menu x 08447d6703daf21e 0000000000000001\n",
+                             "menu 230 08447d6703daf21E 0000000000000001\n",
+                             "menu 230 08447d6703daf21e 0000000000000001 extra\n"})
+    {
+        EXPECT_FALSE(PlayThrough::ParseCheckpoints(text, read, error)) << text;
+        EXPECT_EQ(error, "line 1 is not a checkpoint");
+    }
+}
+
+} // namespace

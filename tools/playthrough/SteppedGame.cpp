@@ -1,0 +1,160 @@
+#include "SteppedGame.h"
+
+#include "Board.h"
+#include "DirectorPuzzleHost.h"
+#include "GameDirector.h"
+#include "MainMenu.h"
+#include "MenuPlayer.h"
+#include "PlatformThreads.h"
+#include "Player.h"
+#include "ProfileStore.h"
+#include "Widget.h"
+#include "WidgetManager.h"
+
+namespace PlayThrough
+{
+
+void PrepareDemoGame()
+{
+    Tesk::SetMainMenuFactory(&Tesk::MainMenu::Create);
+    Tesk::SetGameDirectorFactory(&Tesk::CreateMenuPlayer);
+    Tesk::RegisterTablePuzzles();
+}
+
+SteppedGame::SteppedGame(const std::string& programFolder, Platform::SteppedClock& clock,
+                         Platform::HeadlessWindowSystem& windows)
+    : GameApp(programFolder), mClock(clock), mWindows(windows)
+{
+    // A window in both runs: playback always makes one, and a full-screen run presents its frames
+    // another way.
+    mIsWindowed = true;
+}
+
+bool SteppedGame::ProcessStep(bool* updated)
+{
+    const std::uint32_t before = mClock.NowMs();
+    const bool running = GameApp::ProcessStep(updated);
+    if (mClock.NowMs() == before)
+        mClock.Advance(1);
+    HoldDraws();
+    if (mAfterStep)
+        mAfterStep();
+    return running;
+}
+
+void SteppedGame::Update()
+{
+    mClock.Advance(kFrameMs);
+    GameApp::Update();
+    HoldDraws();
+    if (mUpdateCount % kDrawEvery == 0)
+        DrawWhole();
+    if (mRecordingDemo && !mRequested.empty())
+    {
+        AddDemoMarker(mRequested);
+        TakeCheckpoint(mRequested);
+        mRequested.clear();
+    }
+    else if (mPlayingDemo)
+    {
+        auto due = mDue.find(mUpdateCount);
+        if (due != mDue.end())
+            TakeCheckpoint(due->second);
+    }
+}
+
+void SteppedGame::UpdateFraction(float fraction)
+{
+    GameApp::UpdateFraction(fraction);
+    HoldDraws();
+}
+
+void SteppedGame::HoldDraws()
+{
+    if (mWidgetManager != nullptr)
+        for (Tesk::Widget* widget : mWidgetManager->mChildren)
+            widget->mDirty = false;
+}
+
+void SteppedGame::TakeCheckpointsAtMarkers()
+{
+    mDue.clear();
+    for (const auto& [name, update] : mDemoMarkers)
+        mDue[update] = name;
+}
+
+void SteppedGame::TakeCheckpoint(const std::string& name)
+{
+    Checkpoint checkpoint{name, mUpdateCount, HashFrame(), HashState()};
+    mCheckpoints.push_back(checkpoint);
+    if (mOnCheckpoint)
+        mOnCheckpoint(checkpoint);
+}
+
+Tesk::MainMenu* SteppedGame::Menu()
+{
+    return mBoard != nullptr ? dynamic_cast<Tesk::MainMenu*>(mBoard->mMainMenu.get()) : nullptr;
+}
+
+Tesk::Player* SteppedGame::Game()
+{
+    Tesk::MainMenu* menu = Menu();
+    return menu != nullptr ? dynamic_cast<Tesk::Player*>(menu->mPlayer.get()) : nullptr;
+}
+
+void SteppedGame::DrawWhole()
+{
+    if (mWidgetManager == nullptr)
+        return;
+    mWidgetManager->MarkAllDirty();
+    mDrawing = true;
+    mWidgetManager->DrawScreen();
+    mDrawing = false;
+}
+
+std::uint64_t SteppedGame::HashFrame()
+{
+    if (mWidgetManager == nullptr)
+        return 0;
+    DrawWhole();
+    Redraw(nullptr);
+    const auto& frame = mWindows.LastFrame();
+    std::uint64_t hash = HashBytes(&frame.width, sizeof(frame.width));
+    hash = HashBytes(&frame.height, sizeof(frame.height), hash);
+    return HashBytes(frame.pixels.data(), frame.pixels.size() * sizeof(frame.pixels[0]), hash);
+}
+
+std::uint64_t SteppedGame::HashState()
+{
+    Tesk::ProfileStore store;
+    if (Tesk::Player* game = Game())
+        game->SaveState(&store);
+    return HashEntries(store.GetEntries());
+}
+
+void RunSteppedGame(SteppedGame& game)
+{
+    game.Init();
+    if (game.mShutdown)
+        return;
+    if (game.mAfterInit)
+        game.mAfterInit();
+    game.StartLoadingThread();
+    // The loop starts once the loading thread is done (its pauses run on the clock), so that the
+    // first update sees it done in every run however fast the thread was.
+    while (!game.mLoadingThreadCompleted)
+    {
+        game.mClock.Advance(static_cast<std::uint32_t>(game.mLoadingPauseMs));
+        Platform::SleepMilliseconds(1);
+    }
+    game.mWindows.ShowAppWindow(game.mHWnd, SW_SHOW);
+    while (!game.mShutdown)
+    {
+        if (game.mShutdownRequested)
+            game.Shutdown();
+        else
+            game.ProcessStep(nullptr);
+    }
+}
+
+} // namespace PlayThrough

@@ -1,0 +1,74 @@
+// Records the demo game's play-through: `playthrough OUT-FOLDER` plays the game from a new player
+// to QUIT in a fresh per-user folder and writes OUT-FOLDER/playthrough.dmo (written by the game
+// itself) and OUT-FOLDER/playthrough.checkpoints. The demo tree is the program folder's beside it
+// in the build (build/<kind>/program), or the folder given with --game.
+#include "Paths.h"
+#include "PlatformSystem.h"
+#include "PlayThrough.h"
+#include "PuzzleSolvers.h"
+#include "ScratchFolder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string out;
+    std::string shots;
+    std::string game = Tesk::ExtractFileDir(Platform::GetProgramPath(), false) + "/../../program";
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
+            game = argv[++i];
+        else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
+            shots = argv[++i];
+        else if (out.empty() && argv[i][0] != '-')
+            out = argv[i];
+        else
+            out.clear(), i = argc;
+    }
+    if (out.empty())
+    {
+        std::fprintf(stderr,
+                     "usage: playthrough [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER] OUT-FOLDER\n");
+        return 2;
+    }
+    std::filesystem::create_directories(out);
+    out = std::filesystem::absolute(out).string();
+
+    PlayThrough::ScratchFolder home;
+    PlayThrough::IsolateUserFolders(home.Path());
+    PlayThrough::PlayThroughSetup setup;
+    setup.programFolder = game;
+    setup.demoFile = out + "/playthrough.dmo";
+    setup.solver = &PlayThrough::SolvePuzzle;
+    setup.shotsFolder = shots;
+    setup.onStage = [](const std::string& stage) { std::fprintf(stderr, "stage %s\n", stage.c_str()); };
+    if (!shots.empty())
+        std::filesystem::create_directories(shots);
+    setup.skipped = PlayThrough::kSkippedOnPurpose;
+    const PlayThrough::PlayThroughRun run = PlayThrough::PlayDemoGame(setup);
+
+    std::printf("%zu puzzles solved, %zu skipped, %zu unfinished; %d updates (%.1f s of game time)\n",
+                run.solvedPuzzles.size(), run.skippedPuzzles.size(), run.unfinishedPuzzles.size(),
+                run.updates, run.updates / 100.0);
+    for (const std::string& puzzle : run.unfinishedPuzzles)
+        std::printf("unfinished: %s (no solver got it and it cannot be skipped)\n", puzzle.c_str());
+    for (const std::string& failure : run.failures)
+        std::fprintf(stderr, "FAILED %s\n", failure.c_str());
+    const std::string profile = PlayThrough::CheckFinishedProfile();
+    if (!profile.empty())
+        std::fprintf(stderr, "FAILED the final profile: %s\n", profile.c_str());
+    if (!run.failures.empty() || !profile.empty())
+        return 1;
+    if (!PlayThrough::WriteCheckpointFile(out + "/playthrough.checkpoints", run.checkpoints))
+    {
+        std::fprintf(stderr, "cannot write %s/playthrough.checkpoints\n", out.c_str());
+        return 1;
+    }
+    std::printf("wrote %s/playthrough.dmo and playthrough.checkpoints (%zu checkpoints)\n", out.c_str(),
+                run.checkpoints.size());
+    return 0;
+}

@@ -1,8 +1,9 @@
 #include "HeadlessRun.h"
 
+#include "FramePicture.h"
 #include "GameApp.h"
 #include "HeadlessWindowSystem.h"
-#include "ImageLib.h"
+#include "SteppedGame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,18 +44,6 @@ bool ParseMove(const char* text, HeadlessMove& move)
     const char* rest = nullptr;
     return ReadNumber(text, move.frame, &rest) && *rest == ':' && ReadNumber(rest + 1, move.x, &rest) &&
            *rest == ',' && ReadNumber(rest + 1, move.y, &rest) && *rest == '\0';
-}
-
-bool WriteShot(const Platform::HeadlessWindowSystem::Frame& frame, const std::string& path)
-{
-    if (frame.width <= 0 || frame.height <= 0)
-        return false;
-    // The writer takes its pixels; presented frames are 0x00RRGGBB, written opaque.
-    auto* bits = new std::uint32_t[frame.pixels.size()];
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        bits[i] = frame.pixels[i] | 0xFF000000u;
-    Tesk::ImageLib::Image image(frame.width, frame.height, bits);
-    return Tesk::ImageLib::WritePNG(path, &image);
 }
 
 } // namespace
@@ -122,13 +111,16 @@ public:
         return running;
     }
 
+    // Frames count from here: the end of the load.
+    void StartFrames() { mStart = mClock.NowMs(); }
+
     int mFailures = 0;
 
 private:
     void EndFrame()
     {
         for (const HeadlessShot& shot : mOptions.shots)
-            if (shot.frame == mFrame && !WriteShot(mWindows.LastFrame(), shot.path))
+            if (shot.frame == mFrame && !PlayThrough::WriteFramePicture(mWindows.LastFrame(), shot.path))
             {
                 std::fprintf(stderr, "cannot write the picture %s\n", shot.path.c_str());
                 ++mFailures;
@@ -164,7 +156,8 @@ int RunHeadless(const HeadlessOptions& options)
     {
         auto app = std::make_unique<SteppedGameApp>(options, clock, windows);
         app->Init();
-        app->StartLoadingThread();
+        PlayThrough::LoadOnSteppedClock(*app, clock);
+        app->StartFrames();
         windows.ShowAppWindow(app->mHWnd, SW_SHOW);
         while (!app->mShutdown)
         {

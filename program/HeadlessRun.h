@@ -1,7 +1,8 @@
 #pragma once
 // Runs the game without a display on a stepped clock for a number of frames of 10 ms each,
 // writing the last picture shown as PNG at chosen frames and moving or clicking the pointer at
-// chosen frames.
+// chosen frames. Frames count from the end of the game's loading, so a run shows the same frames
+// however fast the machine loads.
 
 #include <string>
 #include <vector>

@@ -132,6 +132,16 @@ std::uint64_t SteppedGame::HashState()
     return HashEntries(store.GetEntries());
 }
 
+void LoadOnSteppedClock(Tesk::GameApp& game, Platform::SteppedClock& clock)
+{
+    game.StartLoadingThread();
+    while (!game.mLoadingThreadCompleted)
+    {
+        clock.Advance(static_cast<std::uint32_t>(game.mLoadingPauseMs));
+        Platform::SleepMilliseconds(1);
+    }
+}
+
 void RunSteppedGame(SteppedGame& game)
 {
     game.Init();
@@ -139,14 +149,7 @@ void RunSteppedGame(SteppedGame& game)
         return;
     if (game.mAfterInit)
         game.mAfterInit();
-    game.StartLoadingThread();
-    // The loop starts once the loading thread is done (its pauses run on the clock), so that the
-    // first update sees it done in every run however fast the thread was.
-    while (!game.mLoadingThreadCompleted)
-    {
-        game.mClock.Advance(static_cast<std::uint32_t>(game.mLoadingPauseMs));
-        Platform::SleepMilliseconds(1);
-    }
+    LoadOnSteppedClock(game, game.mClock);
     game.mWindows.ShowAppWindow(game.mHWnd, SW_SHOW);
     while (!game.mShutdown)
     {

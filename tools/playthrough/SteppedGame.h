@@ -80,6 +80,10 @@ private:
 };
 
 // Init, the loading thread and the loop until the game shuts down.
+// Starts the game's loading thread and returns once it is done, moving the stepped clock on by
+// the thread's pause as often as it needs: the loop that follows starts from a finished load in
+// every run, however fast the thread was.
+void LoadOnSteppedClock(Tesk::GameApp& game, Platform::SteppedClock& clock);
 void RunSteppedGame(SteppedGame& game);
 
 } // namespace PlayThrough

@@ -66,9 +66,13 @@ TEST(Program, RunsTheDemoWithoutADisplayAndWritesItsFrames)
     ASSERT_TRUE(early.image && final.image && board.image);
     EXPECT_EQ(final.image->mWidth, 1280);
     EXPECT_EQ(final.image->mHeight, 800);
-    // The moon of the first splash is still dark while loading; the final splash is brighter. (The
-    // loading thread runs in real time beside the stepped clock, so the exact level varies.)
-    EXPECT_LT(early.Brightness(960, 200), final.Brightness(960, 200));
+    // Frames count from the end of the load: the first splash (the night) is shown lit, and the
+    // click moves on to the final splash (the dawn, red low in the sky).
+    const std::uint32_t night = early.At(100, 100);
+    EXPECT_GT(night & 0xFF, (night >> 16) & 0xFF);
+    EXPECT_GT(early.Brightness(960, 200), 600) << "the moon of a loaded first splash";
+    EXPECT_GT(static_cast<int>((final.At(100, 400) >> 16) & 0xFF),
+              static_cast<int>((early.At(100, 400) >> 16) & 0xFF) + 30);
     // The Board: the main menu's night sky, the first start's new-game dialog, and the cursor's
     // white arrow at the pointer.
     const std::uint32_t sky = board.At(100, 100);

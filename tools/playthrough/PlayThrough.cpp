@@ -502,6 +502,13 @@ private:
             else if (n + 1 == twoThirds)
                 Checkpoint("gallery-two-thirds");
         }
+        // A close-up that waits for what a later one gives (the bomb for the computer's password)
+        // is tried once more.
+        std::vector<std::string> again;
+        again.swap(mRun.unfinishedPuzzles);
+        for (const std::string& name : again)
+            PlayPuzzle(name,
+                       static_cast<int>(std::find(puzzles.begin(), puzzles.end(), name) - puzzles.begin()));
         Checkpoint("gallery-done");
         Stage("gallery");
         Act("the way to the hall", 640, 740, [&] { return Active() == "HALL"; });
@@ -540,7 +547,7 @@ private:
             mRun.skippedPuzzles.push_back(name);
         else
             mRun.unfinishedPuzzles.push_back(name);
-        if (solved || !mRun.skippedPuzzles.empty() && mRun.skippedPuzzles.back() == name)
+        if (solved || (!mRun.skippedPuzzles.empty() && mRun.skippedPuzzles.back() == name))
             Check(Game()->SF.Names().size() > flagsBefore, "the puzzle's report set its flag");
         // A close-up whose report does not lead back is left by its bottom band (NAV_BACK).
         if (!Within(300, [&] { return Active() != name; }))

@@ -31,12 +31,18 @@ bool SolveDarkRoom(PuzzleHand& hand)
     return true;
 }
 
-// The fire grows and never reports: nothing a player does finishes this close-up.
+// The fire grows and never reports: the close-up's script ends it at a click on the hand, once
+// the fire has been watched a while.
 bool WatchMechanism(PuzzleHand& hand)
 {
-    if (dynamic_cast<CMechanismFX*>(hand.Puzzle()) != nullptr)
-        hand.Frames(100);
-    return false;
+    if (dynamic_cast<CMechanismFX*>(hand.Puzzle()) == nullptr)
+        return false;
+    hand.Frames(100);
+    Tesk::SceneObject* skeletonHand = FindObject(hand, "SKELETON_HAND");
+    if (skeletonHand == nullptr)
+        return false;
+    Click(hand, ScreenPoint(hand, *skeletonHand));
+    return true;
 }
 
 } // namespace

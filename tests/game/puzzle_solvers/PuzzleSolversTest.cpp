@@ -20,9 +20,9 @@ namespace
 {
 
 const std::string kFixtures = TESK_PUZZLE_FIXTURES_DIR;
-// The mechanism's fire grows and never reports, and nothing in its close-up takes a click that
-// finishes it: its solver can only say so.
-const std::vector<std::string> kUnsolvable = {"MechanismFX"};
+// The close-ups their scripts end at a click (the gears' message part, the mechanism's hand):
+// their puzzles never report.
+const std::vector<std::string> kClosedByTheirScripts = {"gears", "MechanismFX"};
 // The puzzles whose start is drawn at random: solved from several.
 const std::vector<std::string> kRandomStarts = {"beetle",   "bug",   "colorswap", "diskjigsaw", "flowers",
                                                 "gears",    "ring",  "safe",      "safe1",      "spider",
@@ -168,12 +168,12 @@ TEST_P(CloseUpSolving, IsSolvedByInputAndReportsOnceForEachSeed)
         OpenCloseUp(driver, closeUp, seed);
         DriverHand hand(driver, closeUp.closers);
         ASSERT_FALSE(hand.Solved());
-        bool unsolvable =
-            std::find(kUnsolvable.begin(), kUnsolvable.end(), closeUp.Puzzle()) != kUnsolvable.end();
-        EXPECT_EQ(PlayThrough::SolvePuzzle(closeUp.Puzzle(), hand), !unsolvable);
+        const bool closedByScript = std::find(kClosedByTheirScripts.begin(), kClosedByTheirScripts.end(),
+                                              closeUp.Puzzle()) != kClosedByTheirScripts.end();
+        EXPECT_TRUE(PlayThrough::SolvePuzzle(closeUp.Puzzle(), hand));
         driver.Frame(1.0f);
-        EXPECT_EQ(SolvedReports(driver), unsolvable || hand.Closed() ? 0u : 1u);
-        EXPECT_EQ(hand.Closed(), closeUp.Puzzle() == "gears");
+        EXPECT_EQ(SolvedReports(driver), hand.Closed() ? 0u : 1u);
+        EXPECT_EQ(hand.Closed(), closedByScript);
         EXPECT_EQ(driver.UsedSkips(), 0);
     }
 }

@@ -133,7 +133,7 @@ void OpenCloseUp(PuzzleDriver& driver, const CloseUp& closeUp, unsigned seed)
         view->Create(2000, 1200);
         driver.Scene(0)->FindObject("WALL")->mImage = std::move(view);
     }
-    // The player carries the lamp switched on into the dark room.
+    // The close-up's ENTER lights the lamp in the dark room.
     if (puzzle == "uv_lamp")
         driver.ToggleUvLamp();
     driver.Frame(0);

@@ -1,15 +1,21 @@
 // Every test of this binary starts with an empty per-user folder of its own process, in the
-// build's output folder: settings one test writes never reach another.
+// build's output folder: settings one test writes never reach another. The process keeps its
+// single-instance lock in a runtime folder of its own too, so that a game another test binary
+// runs at the same time is not taken for another copy of this one (the game would hand over and
+// end). That folder is short, under /tmp, as the lock's socket path must be.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Folders.h"
 
 namespace
 {
+
+const std::string kRuntimePrefix = "/tmp/tesk-shell-test-";
 
 class ShellTestHome : public ::testing::EmptyTestEventListener
 {
@@ -18,13 +24,26 @@ public:
     {
         mHome = std::string(TESK_TEST_OUTPUT_DIR) + "/shell-user-data-" + std::to_string(getpid());
         setenv("XDG_DATA_HOME", mHome.c_str(), 1);
+        // A death test's child process takes its parent's runtime folder.
+        const char* inherited = std::getenv("XDG_RUNTIME_DIR");
+        if (inherited != nullptr && std::string(inherited).rfind(kRuntimePrefix, 0) == 0)
+            return;
+        mRuntime = kRuntimePrefix + std::to_string(getpid());
+        mkdir(mRuntime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
     }
 
     void OnTestStart(const ::testing::TestInfo&) override { Platform::RemoveTree(mHome); }
-    void OnTestProgramEnd(const ::testing::UnitTest&) override { Platform::RemoveTree(mHome); }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        Platform::RemoveTree(mHome);
+        if (!mRuntime.empty())
+            Platform::RemoveTree(mRuntime);
+    }
 
 private:
     std::string mHome;
+    std::string mRuntime;
 };
 
 const bool gShellTestHome = [] {

@@ -949,6 +949,15 @@ void Pictures()
                     Solid({60, 50, 70, 220}));
     letter.Ellipse(200, 140, 18, 18, Sphere({170, 30, 30}, 200, 140, 18));
     Save(letter, pics + "LETTER.png");
+    // The computer's print-out of the password the safe in the gallery waits for.
+    Canvas slip(240, 170);
+    slip.Rect(20, 10, 200, 150, Vertical({240, 240, 232}, {220, 220, 210}, 10, 160));
+    for (int row = 0; row < 10; ++row)
+        slip.Rect(24, 14.0 + row * 15, 6, 6, Solid({200, 200, 196}));
+    for (int line = 0; line < 4; ++line)
+        slip.Line({50, 40.0 + line * 24}, {110.0 + (line % 2) * 60, 40.0 + line * 24}, 3,
+                  Solid({30, 60, 40, 230}));
+    Save(slip, pics + "pass.png");
     Canvas prints(240, 170);
     prints.Rect(0, 0, 240, 170, [](double x, double y) {
         return Shade({120, 100, 80}, 0.6 + Noise(int(x), int(y), 4) * 0.3);

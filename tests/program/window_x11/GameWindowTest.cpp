@@ -76,11 +76,11 @@ Frame ReadPng(const std::string& path)
 
 void WritePng(const Frame& frame, const std::string& path)
 {
-    auto* bits = new std::uint32_t[frame.pixels.size()];
-    for (size_t i = 0; i < frame.pixels.size(); ++i)
-        bits[i] = frame.pixels[i] | 0xFF000000u;
-    Tesk::ImageLib::Image image(kWidth, kHeight, bits);
-    Tesk::ImageLib::WritePNG(path, &image);
+    // The screen's pixels carry no alpha: written opaque.
+    std::vector<std::uint32_t> opaque(frame.pixels);
+    for (std::uint32_t& p : opaque)
+        p |= 0xFF000000u;
+    TeskTest::WritePngFile(path, opaque, kWidth, kHeight);
 }
 
 // The game in its own process with a per-user folder of the test's own (profiles, settings, the

@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     std::printf("%zu puzzles solved, %zu skipped, %zu unfinished; %d updates (%.1f s of game time)\n",
                 run.solvedPuzzles.size(), run.skippedPuzzles.size(), run.unfinishedPuzzles.size(),
                 run.updates, run.updates / 100.0);
+    for (const std::string& puzzle : run.skippedPuzzles)
+        std::printf("skipped: %s\n", puzzle.c_str());
     for (const std::string& puzzle : run.unfinishedPuzzles)
         std::printf("unfinished: %s (no solver got it and it cannot be skipped)\n", puzzle.c_str());
     for (const std::string& failure : run.failures)

@@ -372,9 +372,9 @@ void Library()
     c.RoundRect(540, 570, 200, 22, 10, Wood(kDarkOak, 2));
     c.RoundRect(560, 556, 160, 20, 10, Wood(kOak, 6));
     WarmLight(c, 640, 600, 380, 120);
-    // A reading table.
-    c.Rect(290, 700, 20, 90, Horizontal(kDarkOak, kOak, 290, 310));
-    c.Ellipse(300, 700, 150, 30, Wood(Shade(kOak, 1.1), 3));
+    // A reading table, tall enough that the book on it stays above the band that leads back.
+    c.Rect(290, 620, 20, 170, Horizontal(kDarkOak, kOak, 290, 310));
+    c.Ellipse(300, 620, 150, 30, Wood(Shade(kOak, 1.1), 3));
     Vignette(c, 0.65);
     Frame(c, "library_bg");
 

@@ -333,6 +333,13 @@ void ScreenSelect::ClickHud(int x, int y)
         PlaySound("BUTTON");
         mInventoryPos = std::max(mInventoryPos - 1, 0);
     }
+    // The hint button is drawn over the task note resting in the corner, so it takes the click
+    // where both lie.
+    else if (IsPanelHit(mHintButton, x, y))
+    {
+        PlaySound("BUTTON");
+        mHintPressed = 1;
+    }
     else if (IsPanelHit(mTasks, x, y))
     {
         PlaySound("PAPER");
@@ -347,11 +354,6 @@ void ScreenSelect::ClickHud(int x, int y)
         int visible = mSlotWidth > 0 ? kStripWidth / mSlotWidth : 0;
         if (slots > visible)
             mInventoryPos = std::min(mInventoryPos + 1, slots - visible);
-    }
-    else if (IsPanelHit(mHintButton, x, y))
-    {
-        PlaySound("BUTTON");
-        mHintPressed = 1;
     }
     else if (IsPanelHit(mGuide, x, y))
     {

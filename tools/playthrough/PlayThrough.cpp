@@ -398,8 +398,7 @@ private:
         Act("the library door", 185, 390, [&] { return Active() == "LIBRARY"; });
         WaitOn("LIBRARY");
         Checkpoint("library");
-        // The book's middle lies in the bottom band that leads back to the hall: its top edge.
-        Act("the red book", 360, 670, [&] { return Flag("BOOK_READ"); });
+        Act("the red book", 340, 596, [&] { return Flag("BOOK_READ"); });
         Wait("the red book read", [&] { return Settled(); });
         Check(HasPage("[img=STORY_2][text=STORY_2]"), "the book's story page is in the diary");
         Checkpoint("book-read");

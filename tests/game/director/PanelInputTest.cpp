@@ -168,6 +168,30 @@ TEST(PanelInput, ThePanelTakesNoPressInTheFirstSecondOrWhileHidden)
     EXPECT_TRUE(screens.mHintPressed);
 }
 
+TEST(PanelInput, TheHintButtonDrawnOverTheRestingTaskNoteTakesTheClick)
+{
+    GameFixture game;
+    ScreenSelect& screens = game.Screens();
+    // The note rests in the corner partly under the hint button, as the game places both.
+    screens.mTasks->mX = screens.mHintButton->mX;
+    screens.mTasks->mY = screens.mHintButton->mY;
+    const ScreenPoint both = OpaquePoint(*screens.mHintButton);
+    game.Press(both);
+    EXPECT_TRUE(screens.mHintPressed);
+    EXPECT_FALSE(screens.mTasksOpen);
+    EXPECT_FALSE(Played(game, "PAPER"));
+
+    // Without the button there, the same point opens the note.
+    GameFixture other;
+    ScreenSelect& alone = other.Screens();
+    alone.mTasks->mX = alone.mHintButton->mX;
+    alone.mTasks->mY = alone.mHintButton->mY;
+    alone.mHintButton->mX += 400;
+    other.Press(both);
+    EXPECT_TRUE(alone.mTasksOpen);
+    EXPECT_FALSE(alone.mHintPressed);
+}
+
 TEST(PanelInput, GuideButtonOpensTheGuideOnRelease)
 {
     GameFixture game;

@@ -54,9 +54,10 @@ TEST(ScalesPlaces, EveryPlaceOfAWeightIsTakenOnlyAboveTheBottomBand)
     const Tesk::KivFile& scene = *driver.Scene(0);
     constexpr float kReach = 60;
     const float swing = 75 * std::sin(15 * std::numbers::pi_v<float> / 180);
-    for (int i = 1; i <= 5; ++i)
-        for (const std::string name : {"S" + std::to_string(i), "T" + std::to_string(i)})
+    for (char number = '1'; number <= '5'; ++number)
+        for (char kind : {'S', 'T'})
         {
+            const std::string name{kind, number};
             const Tesk::SceneObject* place = scene.FindObject(name.c_str());
             ASSERT_NE(place, nullptr) << name;
             EXPECT_LE(place->mY + kReach, kBandTop) << name;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -27,6 +28,13 @@ int ScatterPlace(int area, int size)
 {
     int draw = Tesk::ClassicRand();
     return size < area ? draw % (area - size) + size / 2 : area / 2;
+}
+
+int IndexOf(const Tesk::KivFile& scene, const Tesk::SceneObject* object)
+{
+    auto found = std::find_if(scene.mObjects.begin(), scene.mObjects.end(),
+                              [object](const auto& owned) { return owned.get() == object; });
+    return found == scene.mObjects.end() ? -1 : static_cast<int>(found - scene.mObjects.begin());
 }
 
 } // namespace
@@ -169,10 +177,11 @@ bool CBeetlePuzzle::LoadState(Tesk::ProfileStore* store)
 {
     if (mFrame.IsInert())
         return true;
-    // The draw order changes as placed pieces go to the back; a piece held now would be another.
+    // The draw order changes as the saved order comes back; a piece held now would be another.
     mHeld = -1;
     mReported = false;
     int count = static_cast<int>(mScene->mObjects.size());
+    std::vector<Tesk::SceneObject*> saved;
     for (int i = 0; i < count; ++i)
     {
         std::string name = store->GetString(store->MakeKey("p.n", i));
@@ -191,9 +200,14 @@ bool CBeetlePuzzle::LoadState(Tesk::ProfileStore* store)
         object.mY = static_cast<float>(store->GetInt(store->MakeKey("p.y", i)));
         object.mRotation = static_cast<float>(store->GetInt(store->MakeKey("p.a", i)));
         object.InvalidateQuad();
-        if (object.IsPassive())
-            mScene->SendObjectToBack(index);
+        if (std::find(saved.begin(), saved.end(), &object) == saved.end())
+            saved.push_back(&object);
     }
+    // The saved order is the draw order, placed pieces at the back: restored as it was, so that a
+    // save after the load writes the same. Sending each passive object to the back in turn would
+    // reverse the placed pieces and put the hidden FINAL first.
+    for (auto object = saved.rbegin(); object != saved.rend(); ++object)
+        mScene->SendObjectToBack(IndexOf(*mScene, *object));
     return true;
 }
 

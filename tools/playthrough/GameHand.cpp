@@ -66,7 +66,8 @@ void GameHand::Move(int x, int y)
 void GameHand::Down(int x, int y)
 {
     mGame.mWindows.InjectMouseMove(mGame.mHWnd, x, y);
-    mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_LBUTTONDOWN, x, y);
+    if (Puzzle() != nullptr)
+        mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_LBUTTONDOWN, x, y);
     Frames(1);
 }
 
@@ -80,8 +81,11 @@ void GameHand::Up(int x, int y)
 void GameHand::RightClick(int x, int y)
 {
     mGame.mWindows.InjectMouseMove(mGame.mHWnd, x, y);
-    mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_RBUTTONDOWN, x, y);
-    mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_RBUTTONUP, x, y);
+    if (Puzzle() != nullptr)
+    {
+        mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_RBUTTONDOWN, x, y);
+        mGame.mWindows.InjectMouseButton(mGame.mHWnd, WM_RBUTTONUP, x, y);
+    }
     Frames(1);
 }
 

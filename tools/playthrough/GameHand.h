@@ -29,6 +29,8 @@ public:
     bool Solved() override;
 
     void Move(int x, int y) override;
+    // Presses reach only the open close-up: once it has closed, one would act on the screen
+    // behind it.
     void Down(int x, int y) override;
     void Up(int x, int y) override;
     void RightClick(int x, int y) override;

@@ -523,6 +523,11 @@ private:
         Tesk::CEventListener* puzzle = Screens()->GetActiveScreen()->mPuzzle;
         if (puzzle == nullptr)
             Fail("the close-up has no puzzle");
+        // A person clicks what the screen shows: the solver starts once the close-up has been
+        // drawn, as its pictures, which the hit tests read, load with its first draw.
+        Tesk::KivFile* scene = Screens()->GetActiveScreen()->mScene;
+        Wait("the close-up drawn",
+             [&] { return Active() != name || scene == nullptr || scene->mImagesPending == 0; });
         const std::size_t flagsBefore = Game()->SF.Names().size();
         const std::string kind = PuzzleStepName(*Screens()->GetActiveScreen());
         bool solved = false;
@@ -540,9 +545,11 @@ private:
         }
         // A solver's word counts once the close-up has reported the puzzle solved.
         solved = solved && Game()->SF.Names().size() > flagsBefore;
+        // A close-up left without its report (by a press on its way back) is unfinished.
+        const bool leftUnreported = Active() != name && Game()->SF.Names().size() == flagsBefore;
         if (solved)
             mRun.solvedPuzzles.push_back(name);
-        else if (SkipPuzzle(name))
+        else if (!leftUnreported && SkipPuzzle(name))
             mRun.skippedPuzzles.push_back(name);
         else
             mRun.unfinishedPuzzles.push_back(name);

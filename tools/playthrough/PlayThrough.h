@@ -22,9 +22,8 @@ class PuzzleHand;
 using PuzzleSolver = std::function<bool(const std::string& puzzle, PuzzleHand& hand)>;
 
 // The close-ups skipped with the hint button on purpose in the kept demo, whatever their solvers
-// can: the tiles, to show the skip; the scales, whose solver leaves the close-up where neither its
-// report nor the skip comes.
-inline const std::set<std::string> kSkippedOnPurpose{"PUZZLE_TILES", "PUZZLE_SCALES"};
+// can: the tiles, to show the skip.
+inline const std::set<std::string> kSkippedOnPurpose{"PUZZLE_TILES"};
 
 struct PlayThroughSetup
 {

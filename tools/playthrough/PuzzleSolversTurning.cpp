@@ -37,7 +37,10 @@ float Towards(float a, float b)
 // the angle (degrees); false when the piece shows nowhere.
 bool GrabPoint(PuzzleHand& hand, Tesk::SceneObject& piece, int& radius, float& angle)
 {
+    // Null once the close-up has closed.
     Tesk::KivFile* scene = hand.Scene();
+    if (scene == nullptr)
+        return false;
     for (radius = 400; radius >= 10; radius -= 10)
         for (angle = 0; angle < 360.0f; angle += 15.0f)
         {

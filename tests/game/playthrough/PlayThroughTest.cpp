@@ -94,11 +94,11 @@ TEST_F(PlayThroughTest, PlaysFromANewPlayerToQuitThroughEveryStage)
         "garden door",   "library",    "study",      "garden",  "gallery",  "PUZZLE_BARNDOOR",
         "PUZZLE_BEETLE", "gallery",    "ending",     "credits", "quit"};
     EXPECT_EQ(sRun->stages, stages);
-    // The door skipped on purpose went by the hint button; each other one was solved, skipped or
-    // reported.
-    ASSERT_FALSE(sRun->skippedPuzzles.empty());
-    EXPECT_EQ(sRun->skippedPuzzles.front(), "PUZZLE_BARNDOOR");
-    EXPECT_EQ(sRun->solvedPuzzles.size() + sRun->skippedPuzzles.size() + sRun->unfinishedPuzzles.size(), 2u);
+    // The door skipped on purpose went by the hint button; the beetle's pieces, picked where the
+    // close-up shows them, were all carried home.
+    EXPECT_EQ(sRun->skippedPuzzles, std::vector<std::string>{"PUZZLE_BARNDOOR"});
+    EXPECT_EQ(sRun->solvedPuzzles, std::vector<std::string>{"PUZZLE_BEETLE"});
+    EXPECT_TRUE(sRun->unfinishedPuzzles.empty());
     EXPECT_EQ(sRun->checkpoints.size(), 20u);
 }
 

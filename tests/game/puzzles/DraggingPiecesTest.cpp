@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -235,6 +237,37 @@ TEST(ScatteredPieces, SavedAndLoadedTheBoardComesBackAndAShownPictureReportsOnce
     for (int i = 0; i < 5; ++i)
         again.Driver().Frame();
     EXPECT_EQ(again.Driver().Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_beetle"});
+}
+
+// Placed pieces go to the back one after the other, so the draw order is the story of the play:
+// a load brings it back as saved, and a save right after writes the same entries.
+TEST(ScatteredPieces, ALoadedBoardKeepsItsDrawOrderAndIsSavedAgainAsLoaded)
+{
+    TeskTest::TempDir files;
+    auto order = [](Pieces& pieces) {
+        std::vector<std::string> names;
+        for (const auto& object : pieces.Scene().mObjects)
+            names.emplace_back(pieces.Scene().GetObjectName(object.get()));
+        return names;
+    };
+    auto entries = [](const std::string& path) {
+        Tesk::ProfileStore store;
+        EXPECT_TRUE(store.Load(path.c_str()));
+        return store.GetEntries();
+    };
+    Pieces played;
+    played.PutNearHome(played.TakeUpright(played.Object("PIECE_2")), 0, 0);
+    played.PutNearHome(played.TakeUpright(played.Object("PIECE_5")), 0, 0);
+    played.PutNearHome(played.TakeUpright(played.Object("PIECE_1")), 0, 0);
+    ASSERT_TRUE(played.Driver().SaveState(files.File("first.dat")));
+    const std::vector<std::string> drawn = order(played);
+    ASSERT_EQ(drawn.back(), "FINAL");
+
+    Pieces loaded;
+    ASSERT_TRUE(loaded.Driver().LoadState(files.File("first.dat")));
+    EXPECT_EQ(order(loaded), drawn);
+    ASSERT_TRUE(loaded.Driver().SaveState(files.File("second.dat")));
+    EXPECT_EQ(entries(files.File("second.dat")), entries(files.File("first.dat")));
 }
 
 TEST(ScatteredPieces, APieceWiderOrHigherThanTheAreaScattersToItsMiddle)

@@ -28,7 +28,7 @@ protected:
     Tesk::SceneObject& Object(const char* name) { return *mDriver.Scene(0)->FindObject(name); }
 
     // Start place i, target place i, and the pans as the beam holds them now.
-    static std::pair<int, int> Start(int i) { return {400 + 120 * i, 730}; }
+    static std::pair<int, int> Start(int i) { return {400 + 120 * i, 610}; }
     static std::pair<int, int> Target(int i) { return {400 + 120 * i, 120}; }
     std::pair<int, int> Pan(const char* name)
     {
@@ -92,7 +92,7 @@ TEST_F(ScalesTest, ADropOnAnOccupiedPlaceOrTheBackgroundGoesBackWithTheSkull)
     Move(Start(0), Start(1));
     Frames(1);
     EXPECT_EQ(Object("S1").mX, 400.0f);
-    EXPECT_EQ(Object("S1").mY, 730.0f);
+    EXPECT_EQ(Object("S1").mY, 610.0f);
     EXPECT_EQ(Object("S2").mX, 520.0f);
     Move(Start(0), {640, 300});
     Frames(1);

@@ -99,7 +99,7 @@ TEST_P(TurningTable, SolvingTheFixtureByDragsReportsOnce)
     driver.Host().mStrings["RING_PUZZLE_INSTRUCTIONS"] = "Turn the rings";
     driver.Host().mStrings["DISKJIGSAW"] = "Turn the rings";
     Tesk::KivFile& scene = *driver.Scene(0);
-    // Outer, middle and inner ring, each grabbed within its own reach.
+    // Outer, middle and inner ring on their axle, each grabbed within its own reach.
     const int reach[] = {190, 100, 30};
     int ring = 0;
     for (const auto& object : scene.mObjects)
@@ -108,7 +108,7 @@ TEST_P(TurningTable, SolvingTheFixtureByDragsReportsOnce)
             continue;
         EXPECT_NE(object->mRotation, 0.0f);
         EXPECT_EQ(std::fmod(object->mRotation, 20.0f), 0.0f);
-        DragTurn(driver, 640, 400, reach[ring++], 360.0f - object->mRotation);
+        DragTurn(driver, 640, 370, reach[ring++], 360.0f - object->mRotation);
         for (int i = 0; i < 30; ++i)
             driver.Frame();
     }

@@ -16,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -69,32 +67,6 @@ std::string ProfileBytes(Tesk::MainMenu& menu)
     menu.mProfile.Save(&store);
     menu.mPlayer->SaveGame(&store);
     return store.Serialize();
-}
-
-using Entries = std::map<std::string, std::string>;
-
-// The entries without those of the puzzle screens' objects ("S<n>_<screen>_<object>") and of the
-// puzzles ("p."): a puzzle loaded from a profile writes its pieces again in another order, a
-// round trip of the puzzle's own, not of the profile file.
-Entries OutsidePuzzles(const Entries& entries, Tesk::Player& player)
-{
-    std::vector<std::string> puzzleScreens;
-    const auto& screens = player.mScreenSelect->mScreens;
-    for (std::size_t i = 0; i < screens.size(); ++i)
-        if (screens[i].mPuzzle != nullptr)
-            puzzleScreens.push_back("_" + std::to_string(i) + "_");
-    Entries kept;
-    for (const auto& [key, value] : entries)
-    {
-        bool puzzle = key.rfind("p.", 0) == 0;
-        for (const std::string& screen : puzzleScreens)
-            puzzle = puzzle ||
-                     (key.size() > 2 && key[0] == 'S' && std::isdigit(static_cast<unsigned char>(key[1])) &&
-                      key.compare(2, screen.size(), screen) == 0);
-        if (!puzzle)
-            kept[key] = value;
-    }
-    return kept;
 }
 
 // The game moves on a little: a flag of this save set through the script, the previous one gone.
@@ -269,8 +241,8 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
             Tesk::ProfileStore again;
             ASSERT_TRUE(again.Parse(reinterpret_cast<const std::uint8_t*>(ProfileBytes(*menu).data()),
                                     ProfileBytes(*menu).size()));
-            EXPECT_EQ(OutsidePuzzles(again.GetEntries(), player), OutsidePuzzles(store.GetEntries(), player))
-                << "the game loaded is not the game saved";
+            // Puzzles included: a puzzle loaded from the profile writes its pieces again as saved.
+            EXPECT_EQ(again.GetEntries(), store.GetEntries()) << "the game loaded is not the game saved";
             lastGood = onDisk;
         }
         std::printf(

@@ -1,0 +1,73 @@
+// The bottom band of a puzzle close-up (its lowest 130 pixels) belongs to the panel: a press there
+// also runs the close-up's NAV_BACK and leaves for the gallery. Whatever a press takes in the
+// turning and weighing close-ups of the gallery must lie above it, at any angle or swing, or
+// taking it throws the player out of the puzzle.
+#include "KivFile.h"
+#include "PuzzleFixtures.h"
+#include "SceneObject.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace
+{
+
+constexpr float kBandTop = PuzzleDriver::kHeight - 130;
+
+class TurningPiecesTable : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(TurningPiecesTable, NoPieceReachesTheBottomBandAtAnyAngle)
+{
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    ASSERT_EQ(AddFixtureScreen(driver, GetParam()), 0);
+    const Tesk::KivFile& scene = *driver.Scene(0);
+    int pieces = 0;
+    for (const auto& object : scene.mObjects)
+    {
+        if (object->mPuzzlePiece == 0)
+            continue;
+        ++pieces;
+        // A turned square reaches its half diagonal below its centre.
+        const float w = static_cast<float>(scene.GetFrameWidth(object->mFrame)) * object->mScale / 100;
+        const float h = static_cast<float>(scene.GetFrameHeight(object->mFrame)) * object->mScale / 100;
+        EXPECT_LE(object->mY + std::hypot(w, h) / 2, kBandTop) << scene.GetObjectName(object.get());
+    }
+    EXPECT_GT(pieces, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, TurningPiecesTable, ::testing::Values("ring", "diskjigsaw", "PictureTurn"));
+
+// A weight is taken by a press within 60 pixels of its place: its start places, its targets and
+// the pans, which swing 75 * sin 15 degrees up and down and hold a weight 60 pixels above them.
+TEST(ScalesPlaces, EveryPlaceOfAWeightIsTakenOnlyAboveTheBottomBand)
+{
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    ASSERT_EQ(AddFixtureScreen(driver, "scales"), 0);
+    const Tesk::KivFile& scene = *driver.Scene(0);
+    constexpr float kReach = 60;
+    const float swing = 75 * std::sin(15 * std::numbers::pi_v<float> / 180);
+    for (char number = '1'; number <= '5'; ++number)
+        for (char kind : {'S', 'T'})
+        {
+            const std::string name{kind, number};
+            const Tesk::SceneObject* place = scene.FindObject(name.c_str());
+            ASSERT_NE(place, nullptr) << name;
+            EXPECT_LE(place->mY + kReach, kBandTop) << name;
+        }
+    for (const char* pan : {"LEFT", "RIGHT"})
+    {
+        const Tesk::SceneObject* place = scene.FindObject(pan);
+        ASSERT_NE(place, nullptr) << pan;
+        EXPECT_LE(place->mHomeY + swing - 60 + kReach, kBandTop) << pan;
+    }
+}
+
+} // namespace

@@ -608,8 +608,7 @@ private:
         return object->SamplePixel(sx, y - scene->mOriginY, picture, scene, false) > 0;
     }
 
-    // A point of the hint button that no panel control tested before it covers (the task note
-    // resting in the bottom-right corner lies over most of the button).
+    // A point of the hint button that no panel control tested before it covers.
     bool FindHintPoint(int& x, int& y)
     {
         Tesk::ScreenSelect& s = *Screens();
@@ -624,8 +623,7 @@ private:
                 x = cx + dx;
                 y = cy + dy;
                 if (PanelHit(s.mHintButton, x, y) && !PanelHit(s.mMenu, x, y) &&
-                    !PanelHit(s.mLeftArrow, x, y) && !PanelHit(s.mTasks, x, y) &&
-                    !PanelHit(s.mRightArrow, x, y))
+                    !PanelHit(s.mLeftArrow, x, y))
                     return true;
             }
         return false;

@@ -150,8 +150,8 @@ void RunShrink(MemoryImage& src, MemoryImage& dest, const Rect& d, const DoubleR
     const Tesk::TransformedBlitSource px(&src);
     const Tesk::StretchHorizontalPass horizontal(s, w.sx0, w.nw, d.mWidth);
     Tesk::StretchWindowRows rows(px, w.sx0, w.sy0, w.nw);
-    const Tesk::StretchShrink shrink(horizontal, s, w.sy0, w.nh, d.mHeight);
-    shrink.Run(rows, dest.GetBits() + d.mY * dest.mWidth + d.mX, dest.mWidth, avx2);
+    const Tesk::StretchShrink shrink(horizontal, s, w.sy0, w.nh, d.mHeight, avx2);
+    shrink.Run(rows, dest.GetBits() + d.mY * dest.mWidth + d.mX, dest.mWidth);
 }
 
 // Varied colours and alphas, with runs of opaque pixels and fully transparent ones.

@@ -16,7 +16,7 @@ StretchShrink::StretchShrink(const StretchHorizontalPass& horizontal, const Doub
     : mI(horizontal.Cells()), mJ(J), mNw(horizontal.Columns()), mAvx2(avx2)
 {
     BuildRows(s, sy0, nh);
-    // The AVX2 forms of the tables outrun the SSE2 halving.
+    // The halving is for SSE2 alone: the AVX2 forms with their tables run as fast.
     if (!avx2)
         mHalfWeight = HalfWeight(horizontal);
     if (mHalfWeight == 0)

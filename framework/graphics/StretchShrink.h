@@ -43,10 +43,10 @@ private:
     // mRowStart[r] .. mRowStart[r + 1] - 1.
     std::vector<int> mRowStart, mRowSource, mRowWeight;
 
+    void BuildRows(const DoubleRect& s, int sy0, int nh);
     int HalfWeight(const StretchHorizontalPass& horizontal) const;
     void BuildTaps(const StretchHorizontalPass& horizontal);
     void RunHalves(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch) const;
-    void BuildRows(const DoubleRect& s, int sy0, int nh);
 };
 
 } // namespace Tesk

@@ -165,8 +165,8 @@ void BM_TeskStretchFilteredSse2(benchmark::State& state)
         const Tesk::TransformedBlitSource px(sprite.get());
         const Tesk::StretchHorizontalPass horizontal(s, 0, kSprite, size);
         Tesk::StretchWindowRows rows(px, 0, 0, kSprite);
-        const Tesk::StretchShrink shrink(horizontal, s, 0, kSprite, size);
-        shrink.Run(rows, dest->GetBits(), size, false);
+        const Tesk::StretchShrink shrink(horizontal, s, 0, kSprite, size, false);
+        shrink.Run(rows, dest->GetBits(), size);
         benchmark::DoNotOptimize(dest->mBits);
     }
     SetPixels(state);

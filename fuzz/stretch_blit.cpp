@@ -1,12 +1,21 @@
 // Stretched blits with any rectangles, sizes and pixels: through the clipping entry point and
-// straight into the filtered and nearest-neighbour forms with raw fractional rectangles.
+// straight into the filtered and nearest-neighbour forms with raw fractional rectangles; and
+// halvings across run on the SSE2 and the AVX2 shrinking forms, which must agree.
 #include "Color.h"
 #include "DoubleRect.h"
 #include "MemoryImage.h"
+#include "StretchHorizontalPass.h"
+#include "StretchRowsAvx2.h"
+#include "StretchShrink.h"
+#include "StretchWindowRows.h"
+#include "TransformedBlitSource.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -49,6 +58,37 @@ std::unique_ptr<Tesk::MemoryImage> Make(Bytes& in, int width, int height)
     return image;
 }
 
+// Source columns sx .. sx + 2I - 1 onto I columns and any fractional span of rows onto no more
+// rows, through the shrinking forms themselves.
+void HalveAcross(Bytes& in, Tesk::MemoryImage& src)
+{
+    const int sw = src.mWidth, sh = src.mHeight;
+    if (sw < 2)
+        return;
+    const int I = in.Small(1, sw / 2), sx = in.Small(0, sw - 2 * I);
+    const double sy = in.Small(0, 8 * (sh - 1)) / 8.0, height = in.Small(8, 8 * sh) / 8.0;
+    const int J = in.Small(1, static_cast<int>(height));
+    const Tesk::DoubleRect s(sx, sy, 2 * I, height);
+    const int sy0 = static_cast<int>(sy);
+    const int nh = std::min(static_cast<int>(std::ceil(sy - sy0 + height)), sh - sy0);
+    const Tesk::TransformedBlitSource px(&src);
+    if (!px.Valid())
+        return;
+    std::vector<std::uint32_t> dest(static_cast<std::size_t>(I) * J);
+    for (std::uint32_t& p : dest)
+        p = in.Pixel();
+    const Tesk::StretchHorizontalPass horizontal(s, sx, 2 * I, I);
+    std::vector<std::uint32_t> out[2] = {dest, dest};
+    for (int form = 0; form < (Tesk::StretchRowsAvx2::Available() ? 2 : 1); ++form)
+    {
+        Tesk::StretchWindowRows rows(px, sx, sy0, 2 * I);
+        const Tesk::StretchShrink shrink(horizontal, s, sy0, nh, J, form == 1);
+        shrink.Run(rows, out[form].data(), I);
+    }
+    if (Tesk::StretchRowsAvx2::Available() && out[0] != out[1])
+        __builtin_trap();
+}
+
 Tesk::Rect AnyRect(Bytes& in)
 {
     const int x = in.Small(-40, 40), y = in.Small(-40, 40);
@@ -81,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              in.Small(0, 255) / 8.0);
     dest->BlitStretchedFiltered(src.get(), &destOut, &s, &Tesk::Color::White, 0);
     dest->BlitStretchedFast(src.get(), &destOut, &s, &Tesk::Color::White, 0);
+    HalveAcross(in, *src);
     return 0;
 }

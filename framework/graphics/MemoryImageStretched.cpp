@@ -187,8 +187,8 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)
     {
-        const StretchShrink shrink(horizontal, s, sy0, nh, J);
-        shrink.Run(rows, bits + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX, mWidth, avx2);
+        const StretchShrink shrink(horizontal, s, sy0, nh, J, avx2);
+        shrink.Run(rows, bits + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX, mWidth);
     }
     else
     {

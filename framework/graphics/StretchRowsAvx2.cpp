@@ -39,7 +39,7 @@ TESK_AVX2 inline __m256i WithAlpha(__m256i d, __m256i c, __m256i o)
 
 // Eight pixels from channel lanes (blue, green, red, coverage) in the order of in-lane unpacking:
 // lo holds pixels 0, 1, 4, 5 and hi pixels 2, 3, 6, 7. The rules are those of
-// StretchRowsSse2::Blend2.
+// StretchRowsSse2::OutputPixels4.
 TESK_AVX2 inline void OutputUnpacked8(std::uint32_t* dst, __m256i lo, __m256i hi)
 {
     const __m256i dpx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));

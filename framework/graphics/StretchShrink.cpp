@@ -12,11 +12,37 @@ namespace Tesk
 {
 
 StretchShrink::StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh,
-                             int J)
-    : mI(horizontal.Cells()), mJ(J), mNw(horizontal.Columns())
+                             int J, bool avx2)
+    : mI(horizontal.Cells()), mJ(J), mNw(horizontal.Columns()), mAvx2(avx2)
 {
-    BuildTaps(horizontal);
     BuildRows(s, sy0, nh);
+    // The halving is for SSE2 alone: the AVX2 forms with their tables run as fast.
+    if (!avx2)
+        mHalfWeight = HalfWeight(horizontal);
+    if (mHalfWeight == 0)
+        BuildTaps(horizontal);
+}
+
+int StretchShrink::HalfWeight(const StretchHorizontalPass& horizontal) const
+{
+    if (2 * mI > mNw)
+        return 0;
+    for (int r = 1; r <= mJ; ++r)
+        if (mRowStart[r + 1] - mRowStart[r] > 2)
+            return 0;
+    // Each cell 1 .. I can take at most its two columns 2c - 2 and 2c - 1 (one contribution each),
+    // so 2 * I contributions of one weight mean every cell has both.
+    int weight = -1, count = 0;
+    bool pairs = true;
+    horizontal.ForEachWeight([&](int cell, int column, int w) {
+        if (w == 0 || cell < 1 || cell > mI)
+            return;
+        if (weight < 0)
+            weight = w;
+        pairs = pairs && column / 2 == cell - 1 && w == weight;
+        ++count;
+    });
+    return pairs && count == 2 * mI ? weight : 0;
 }
 
 void StretchShrink::BuildTaps(const StretchHorizontalPass& horizontal)
@@ -163,12 +189,17 @@ void StretchShrink::BuildRows(const DoubleRect& s, int sy0, int nh)
     });
 }
 
-void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch, bool avx2) const
+void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch) const
 {
+    if (mHalfWeight != 0)
+    {
+        RunHalves(rows, dst, pitch);
+        return;
+    }
     if (mPairs == 0)
         return;
-    const auto addRows = avx2 ? StretchRowsAvx2::AddRows : StretchRowsSse2::AddRows;
-    const auto shrinkColumns = avx2 ? StretchRowsAvx2::ShrinkColumns : StretchRowsSse2::ShrinkColumns;
+    const auto addRows = mAvx2 ? StretchRowsAvx2::AddRows : StretchRowsSse2::AddRows;
+    const auto shrinkColumns = mAvx2 ? StretchRowsAvx2::ShrinkColumns : StretchRowsSse2::ShrinkColumns;
     StretchTaps taps;
     taps.blocks = mBlocks;
     taps.pairs = mPairs;
@@ -204,6 +235,21 @@ void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdif
                     sums.data() + static_cast<std::ptrdiff_t>(body) * 4, k == begin);
         }
         shrinkColumns(sums.data(), taps, out, mI);
+    }
+}
+
+void StretchShrink::RunHalves(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch) const
+{
+    for (int r = 1; r <= mJ; ++r)
+    {
+        const int begin = mRowStart[r], end = mRowStart[r + 1];
+        if (begin == end)
+            continue;
+        const std::uint32_t* row0 = rows.Row(mRowSource[begin]);
+        const bool two = end - begin == 2;
+        StretchRowsSse2::ShrinkHalves(
+            row0, mRowWeight[begin], two ? rows.Row(mRowSource[begin + 1]) : nullptr,
+            two ? mRowWeight[begin + 1] : 0, mHalfWeight, dst + (r - 1) * pitch, mI);
     }
 }
 

@@ -21,15 +21,21 @@ class StretchShrink
 {
 public:
     // s: the source rectangle; the window starts at source row sy0 and has nh rows; J rows out.
-    StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh, int J);
+    // avx2 picks the AVX2 row forms, which only a processor that has them may run; all forms
+    // give the same pixels.
+    StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh, int J,
+                  bool avx2);
 
-    // Blends the J rows into dst (row pitch in pixels). avx2 picks the AVX2 row forms, which
-    // only a processor that has them may run; both give the same pixels.
-    void Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch, bool avx2) const;
+    // Blends the J rows into dst (row pitch in pixels).
+    void Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch) const;
 
 private:
     int mI, mJ, mNw;
+    bool mAvx2;
     int mBlocks = 0, mPairs = 0;
+    // Nonzero when every cell reads its own column pair with this weight on both columns and every
+    // destination row at most two source rows: the exact halving, filtered without tables.
+    int mHalfWeight = 0;
     std::vector<std::int64_t> mOffsets;
     std::vector<std::int16_t> mWeights;
     std::vector<std::int32_t> mCorrections;
@@ -37,8 +43,10 @@ private:
     // mRowStart[r] .. mRowStart[r + 1] - 1.
     std::vector<int> mRowStart, mRowSource, mRowWeight;
 
-    void BuildTaps(const StretchHorizontalPass& horizontal);
     void BuildRows(const DoubleRect& s, int sy0, int nh);
+    int HalfWeight(const StretchHorizontalPass& horizontal) const;
+    void BuildTaps(const StretchHorizontalPass& horizontal);
+    void RunHalves(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch) const;
 };
 
 } // namespace Tesk

@@ -150,8 +150,8 @@ void RunShrink(MemoryImage& src, MemoryImage& dest, const Rect& d, const DoubleR
     const Tesk::TransformedBlitSource px(&src);
     const Tesk::StretchHorizontalPass horizontal(s, w.sx0, w.nw, d.mWidth);
     Tesk::StretchWindowRows rows(px, w.sx0, w.sy0, w.nw);
-    const Tesk::StretchShrink shrink(horizontal, s, w.sy0, w.nh, d.mHeight);
-    shrink.Run(rows, dest.GetBits() + d.mY * dest.mWidth + d.mX, dest.mWidth, avx2);
+    const Tesk::StretchShrink shrink(horizontal, s, w.sy0, w.nh, d.mHeight, avx2);
+    shrink.Run(rows, dest.GetBits() + d.mY * dest.mWidth + d.mX, dest.mWidth);
 }
 
 // Varied colours and alphas, with runs of opaque pixels and fully transparent ones.
@@ -174,9 +174,17 @@ struct Case
 };
 
 // Exact halves, odd ratios, fractional origins, tails of every length, rows and columns that
-// reach the source's last pixel, single rows and columns, a widening across with rows shrinking.
+// reach the source's last pixel, single rows and columns, a widening across with rows shrinking;
+// halvings across with rows halved, taken whole, taken whole from a fractional origin (two rows
+// of uneven weights each), shrunk past two rows per row and cut short by the image's last row.
 const Case kCases[] = {
     {64, 64, {0, 0, 64, 64}, 32, 32},
+    {83, 61, {4, 2, 70, 50}, 35, 50},
+    {83, 61, {1, 0.25, 78, 60}, 39, 60},
+    {83, 61, {0, 0, 82, 61}, 41, 61},
+    {83, 61, {3, 0.5, 14, 59.5}, 7, 30},
+    {83, 61, {0, 0, 66, 61}, 33, 20},
+    {83, 61, {2, 46, 60, 16}, 30, 8},
     {64, 40, {0, 0, 64, 40}, 48, 30},
     {83, 61, {3.25, 1.5, 70.6, 50.3}, 35, 21},
     {83, 61, {0.75, 0.4, 82.25, 60.6}, 17, 60},
@@ -257,7 +265,7 @@ TEST(StretchShrink, TailsAtTheImageEdgesStayInside)
 }
 
 // Many source rows per destination row, read through the two converted rows of a palettised
-// source, give the same pixels as the source's own colours.
+// source, give the same pixels as the source's own colours, on the blit's row forms and on SSE2.
 TEST(StretchShrink, PalettisedSourceWithManyRowsPerDestinationRow)
 {
     auto colours = [](int x, int y) {
@@ -268,16 +276,20 @@ TEST(StretchShrink, PalettisedSourceWithManyRowsPerDestinationRow)
     auto argb = MakeImage(37, 53, colours);
     auto pal = MakeImage(37, 53, colours);
     ASSERT_TRUE(pal->ConvertToPalette());
-    for (const DoubleRect& s : {DoubleRect(0, 0, 37, 53), DoubleRect(0.5, 1.25, 35.5, 50.5)})
-        for (const Rect& d : {Rect(0, 0, 11, 5), Rect(1, 2, 16, 9), Rect(0, 0, 3, 1)})
+    for (const DoubleRect& s :
+         {DoubleRect(0, 0, 37, 53), DoubleRect(0.5, 1.25, 35.5, 50.5), DoubleRect(3, 2, 32, 20)})
+        for (const Rect& d : {Rect(0, 0, 11, 5), Rect(1, 2, 16, 9), Rect(0, 0, 3, 1), Rect(1, 1, 16, 10)})
         {
             auto a = MakeFilled(20, 12, 0xFF404040);
             auto b = MakeFilled(20, 12, 0xFF404040);
             const auto expected = Reference(*argb, *a, d, s);
             a->BlitStretchedFiltered(argb.get(), &d, &s, &Color::White, 0);
             b->BlitStretchedFiltered(pal.get(), &d, &s, &Color::White, 0);
+            auto sse2 = MakeFilled(20, 12, 0xFF404040);
+            RunShrink(*pal, *sse2, d, s, false);
             EXPECT_EQ(Pixels(*a), expected);
             EXPECT_EQ(Pixels(*b), expected);
+            EXPECT_EQ(Pixels(*sse2), expected);
         }
     EXPECT_NE(pal->mColorIndices, nullptr);
 }

@@ -15,8 +15,9 @@ void TeskAppBase::LoadResourceManifest()
 void TeskAppBase::ShowResourceError(bool exitNow)
 {
     PopupA(mResourceManager->GetErrorText());
+    // A fatal error must not end the process as a success: callers and scripts see the code.
     if (exitNow)
-        DoExit(0);
+        DoExit(1);
 }
 
 } // namespace Tesk

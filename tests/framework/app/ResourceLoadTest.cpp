@@ -441,7 +441,7 @@ TEST(ResourceManifestLoad, TheApplicationReadsItsManifestFromThePropertiesFolder
     Platform::SetCurrentFolder(old);
 }
 
-TEST(ResourceManifestLoadDeathTest, AMissingManifestEndsTheProcessWithCodeZero)
+TEST(ResourceManifestLoadDeathTest, AMissingManifestEndsTheProcessWithAFailureCode)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TeskTest::TempDir dir;
@@ -452,5 +452,5 @@ TEST(ResourceManifestLoadDeathTest, AMissingManifestEndsTheProcessWithCodeZero)
             TeskAppBase app;
             app.LoadResourceManifest();
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
 }

@@ -1,6 +1,7 @@
 // Playback controls: keys, the two dialogs, the sound toggle and the fast-forward of the main loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     {
         TeskAppBase::Update();
         mClock.Advance(4);
+        if (mOnUpdate)
+            mOnUpdate();
     }
     bool DrawFrame() override
     {
@@ -68,6 +71,7 @@ public:
     }
 
     Platform::SteppedClock& mClock;
+    std::function<void()> mOnUpdate;
     std::vector<int> mDraws;
     std::vector<std::string> mEvents;
     int mStops = 0;
@@ -251,4 +255,30 @@ TEST_F(DemoControlTest, FastForwardMutesDrawsOnceASecondAndStopsSoundsAtTheTarge
         app.ProcessStep(nullptr);
     EXPECT_EQ(app.mEvents, (std::vector<std::string>{"mute at 0", "unmute at 1000 after 1 stops"}));
     EXPECT_EQ(app.mAutoMuteCount, 0);
+}
+
+// A loop that waits inside an update, as the end of loading waits for the title screen, ends its
+// wait at the same update in a fast-forward as at speed: the fast-forward hands it every update.
+TEST_F(DemoControlTest, ALoopWaitingInsideAnUpdateEndsAtItsUpdateInAFastForward)
+{
+    app.mUpdateCount = 0;
+    app.mDemoRecordUpdate = 0;
+    TeskTest::BitWriter stream;
+    for (int i = 0; i < 80; ++i)
+        stream.Long(15, 31);
+    app.mDemoBuffer.SetData(stream.Bytes());
+    app.mDemoSkipTo = 1000;
+    int waitEnded = -1;
+    app.mOnUpdate = [&] {
+        if (app.mUpdateCount != 10)
+            return;
+        while (app.mUpdateCount < 20)
+            app.ProcessStep(nullptr);
+        waitEnded = app.mUpdateCount;
+    };
+
+    for (int guard = 0; guard < 100000 && app.mUpdateCount < 1000; ++guard)
+        app.ProcessStep(nullptr);
+    EXPECT_EQ(app.mUpdateCount, 1000);
+    EXPECT_EQ(waitEnded, 20);
 }

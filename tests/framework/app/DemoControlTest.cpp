@@ -95,6 +95,18 @@ protected:
         Platform::SetPlaybackDialogs(nullptr);
     }
 
+    // Playback from update 0 of a stream of 80 records, fast-forwarding to update `target`.
+    void FastForwardFromStart(int target)
+    {
+        app.mUpdateCount = 0;
+        app.mDemoRecordUpdate = 0;
+        TeskTest::BitWriter stream;
+        for (int i = 0; i < 80; ++i)
+            stream.Long(15, 31);
+        app.mDemoBuffer.SetData(stream.Bytes());
+        app.mDemoSkipTo = target;
+    }
+
     void Key(char ch) { Tesk::TeskAppBase::WindowProc(window, WM_CHAR, static_cast<unsigned char>(ch), 0); }
 
     // Answers the dialogs from `input`.
@@ -233,13 +245,7 @@ TEST_F(DemoControlTest, TheMarkerListShowsLaterMarkersWithTheirTimeToTheEnd)
 TEST_F(DemoControlTest, FastForwardMutesDrawsOnceASecondAndStopsSoundsAtTheTarget)
 {
     app.mSoundManager = new StopCounter(app.mStops);
-    app.mUpdateCount = 0;
-    app.mDemoRecordUpdate = 0;
-    TeskTest::BitWriter stream;
-    for (int i = 0; i < 80; ++i)
-        stream.Long(15, 31);
-    app.mDemoBuffer.SetData(stream.Bytes());
-    app.mDemoSkipTo = 1000;
+    FastForwardFromStart(1000);
 
     uint32_t start = backend.clock.NowMs();
     for (int guard = 0; guard < 100000 && app.mUpdateCount < 1000; ++guard)
@@ -261,13 +267,7 @@ TEST_F(DemoControlTest, FastForwardMutesDrawsOnceASecondAndStopsSoundsAtTheTarge
 // wait at the same update in a fast-forward as at speed: the fast-forward hands it every update.
 TEST_F(DemoControlTest, ALoopWaitingInsideAnUpdateEndsAtItsUpdateInAFastForward)
 {
-    app.mUpdateCount = 0;
-    app.mDemoRecordUpdate = 0;
-    TeskTest::BitWriter stream;
-    for (int i = 0; i < 80; ++i)
-        stream.Long(15, 31);
-    app.mDemoBuffer.SetData(stream.Bytes());
-    app.mDemoSkipTo = 1000;
+    FastForwardFromStart(1000);
     int waitEnded = -1;
     app.mOnUpdate = [&] {
         if (app.mUpdateCount != 10)

@@ -1,24 +1,29 @@
-// Loads a game from a profile store of fuzzed keys (one "key=value" a line) over a small game of
-// three screens, plays a few frames and saves it again. A key written "@N..." stands for the N-th
+// Loads a game from a profile store of fuzzed keys (one "key=value" a line) over the demo game,
+// plays a few frames and saves it again. A key written "@N..." stands for the N-th
 // key name the game saves (N one character from '0') followed by the rest, so that mutations land
 // on the real names: "@Z_0_4=1500" is "S5_0_4=1500". Every list the load builds stays within the
-// store's entries and every index it keeps names something of the game.
+// store's entries (and what the demo's scripts can add in those frames) and every index it keeps
+// names something of the game.
+#include "DirectorPuzzleHost.h"
 #include "FuzzProfileKeys.h"
 #include "KivFile.h"
-#include "KivFileWriter.h"
 #include "Player.h"
 #include "ProfileStore.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
+#include "ScriptFile.h"
+#include "ScriptKeyword.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <set>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 using namespace Tesk;
 
@@ -76,62 +81,83 @@ const char* const kKeyNames[] = {"mTipID",
                                  "BookmarksPageID",
                                  "BookmarksTitle",
                                  "PagesSize",
-                                 "PagesText"};
+                                 "PagesText",
+                                 "p.x",
+                                 "p.y",
+                                 "p.n",
+                                 "p.a",
+                                 "p.o",
+                                 "p.f",
+                                 "gear_name_",
+                                 "gear_rod_id_"};
 constexpr std::size_t kKeyCount = sizeof(kKeyNames) / sizeof(kKeyNames[0]);
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+void Fail(const char* what)
 {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::fprintf(stderr, "game_load: %s\n", what);
+    std::abort();
 }
 
-void WriteScene(const std::filesystem::path& root, const std::string& name,
-                const std::vector<std::string>& objects)
+// The demo tree the fuzz build makes beside the program (build/fuzz/program); it becomes the
+// working folder for the whole run.
+void EnterDemoGame()
 {
-    KivFileWriter writer;
-    writer.AddFrameRect({0, 0, 4, 4});
-    for (std::size_t i = 0; i < objects.size(); ++i)
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "program";
+    std::filesystem::current_path(folder);
+    // Puzzle screens open their puzzles as in the game.
+    RegisterTablePuzzles();
+}
+
+template <typename Visit> void ForEachElement(const TiXmlElement* element, Visit visit)
+{
+    for (; element != nullptr; element = element->NextSiblingElement())
     {
-        const int id = writer.AddName(objects[i], {0});
-        SceneObjectRecord object{
-            .x = static_cast<std::int16_t>(10 * i), .y = 20, .nameId = static_cast<std::uint16_t>(id)};
-        if (i % 3 == 2)
-            object.tween = SceneTweenRecord{.endMs = 2000, .targetX = 50};
-        writer.AddObject(object);
+        visit(*element);
+        ForEachElement(element->FirstChildElement(), visit);
     }
-    const std::vector<std::uint8_t> scr = writer.ScrBytes();
-    const std::vector<std::uint8_t> dat = writer.DatBytes();
-    WriteFile(root / "Data" / name / (name + ".scr"), std::string(scr.begin(), scr.end()));
-    WriteFile(root / "Data" / name / (name + ".dat"), std::string(dat.begin(), dat.end()));
 }
 
-// The game's folder becomes the working folder for the whole run.
-void MakeGame()
+// What the demo's own scripts can add to a loaded game while it plays a few frames: the flags
+// they set, and the items they hand out beyond the global ones.
+struct ScriptBounds
 {
-    static const bool made = [] {
-        const std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("tesk_fuzz_game_load_" + std::to_string(getpid()));
-        WriteScene(root, "hall", {"DOOR", "KEY", "CLOCK", "LAMP"});
-        WriteScene(root, "study", {"BOOK", "NOTE", "PEN", "CUP", "INK"});
-        WriteScene(root, "attic", {"RING", "SPOON", "FORK"});
-        const std::filesystem::path scripts = root / "Data" / "Scripts";
-        WriteFile(scripts / "all.xml",
-                  "<scripts><script name=\"hall\"/><script name=\"study\"/><script name=\"attic\"/>"
-                  "<script name=\"main\"/></scripts>");
-        WriteFile(scripts / "hall.xml",
-                  "<items><item name=\"INIT\"><action name=\"ENTER\" "
-                  "script=\"IFCLEAR=SEEN SET=SEEN DELAY=1 STORY=HALL\"/></item>"
-                  "<item name=\"DOOR\"/><item name=\"KEY\" script=\"IFSET=TOOK HIDE\"/></items>");
-        WriteFile(scripts / "study.xml",
-                  "<items><item name=\"INIT\"><action name=\"ENTER\" script=\"LOCK=NOTE\"/></item>"
-                  "<item name=\"NOTE\"><action name=\"CLICK\" script=\"CLUE=NOTE ADD=MAP\"/></item></items>");
-        WriteFile(scripts / "attic.xml", "<items><item name=\"RING\"/></items>");
-        WriteFile(scripts / "main.xml", "<items><item name=\"KEY\"/><item name=\"MAP\"/><item name=\"COIN\"/>"
-                                        "<item name=\"INIT\"/></items>");
-        std::filesystem::current_path(root);
-        return true;
-    }();
-    (void)made;
+    std::size_t flags = 0;
+    std::size_t globalItems = 0;
+    std::size_t adds = 0;
+};
+
+ScriptBounds CountScriptBounds()
+{
+    ScriptBounds bounds;
+    std::set<std::string> flags;
+    TiXmlDocument all;
+    if (!LoadScriptDocument("all", all) || all.FirstChildElement("scripts") == nullptr)
+        Fail("the demo game's scripts are not beside the program (build the demo_data target)");
+    for (const TiXmlElement* script = all.FirstChildElement("scripts")->FirstChildElement("script");
+         script != nullptr; script = script->NextSiblingElement("script"))
+    {
+        const char* name = script->Attribute("name");
+        TiXmlDocument document;
+        if (name == nullptr || !LoadScriptDocument(name, document))
+            continue;
+        ForEachElement(document.FirstChildElement(), [&](const TiXmlElement& element) {
+            if (element.ValueStr() == "item" && std::string(name) == "main")
+                ++bounds.globalItems;
+            std::vector<ScriptStep> steps;
+            if (!Player::ParseCommand(element.Attribute("script"), steps))
+                return;
+            for (const ScriptStep& step : steps)
+                if (step.mKind == SET)
+                    flags.insert(step.mArgument);
+                else if (step.mKind == ADD)
+                    ++bounds.adds;
+        });
+    }
+    bounds.flags = flags.size();
+    if (bounds.globalItems == 0)
+        Fail("the demo game has no global items");
+    return bounds;
 }
 
 // "@N..." stands for the N-th saved key name followed by the rest.
@@ -142,23 +168,13 @@ std::string RealKey(const std::string& key)
     return kKeyNames[static_cast<unsigned char>(key[1] - '0') % kKeyCount] + key.substr(2);
 }
 
-// Flags the game's own handlers may set while the loaded game enters its screen ("SEEN").
-constexpr std::size_t kScriptFlags = 1;
-// The global items of main.xml.
-constexpr std::size_t kGameItems = 4;
-
-void Fail(const char* what)
+void CheckBounds(Player& player, std::size_t entries, const ScriptBounds& bounds)
 {
-    std::fprintf(stderr, "game_load: %s\n", what);
-    std::abort();
-}
-
-void CheckBounds(Player& player, std::size_t entries)
-{
-    if (player.SF.Names().size() > entries + kScriptFlags)
+    if (player.SF.Names().size() > entries + bounds.flags)
         Fail("more flags than the store holds");
     // Without a stored item count the items stay as a new game has them.
-    if (player.mSpawnLater.size() > entries || player.mItems.size() > std::max(entries, kGameItems))
+    if (player.mSpawnLater.size() > entries ||
+        player.mItems.size() > std::max(entries, bounds.globalItems) + bounds.adds)
         Fail("a list longer than the store holds");
     if (player.mScreenSelect == nullptr)
         return;
@@ -179,7 +195,10 @@ void CheckBounds(Player& player, std::size_t entries)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MakeGame();
+    static const ScriptBounds bounds = [] {
+        EnterDemoGame();
+        return CountScriptBounds();
+    }();
     ProfileStore store;
     ReadFuzzProfileKeys(data, size, store, RealKey);
 
@@ -187,13 +206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string reason;
     if (!player.LoadGame(&store, &reason))
         return 0;
-    CheckBounds(player, store.GetEntries().size());
+    CheckBounds(player, store.GetEntries().size(), bounds);
     for (int frame = 0; frame < 3; ++frame)
         player.Update(60);
     // What the game saves of itself is a game of this version.
     ProfileStore saved;
     if (player.SaveState(&saved) && !ScreenSelect::IsSavedVersionSupported(saved))
         Fail("a save of another version");
-    CheckBounds(player, store.GetEntries().size() + saved.GetEntries().size());
+    CheckBounds(player, store.GetEntries().size() + saved.GetEntries().size(), bounds);
     return 0;
 }

@@ -167,7 +167,10 @@ bool TeskAppBase::ProcessFrame(bool allowSleep)
                 int before = mUpdateCount;
                 if (UpdateApp())
                     RunFrameRemainder(fraction, false);
-                if (mUpdateCount == before)
+                // A loop that waits inside an update (the end of loading waits so for the title
+                // screen) gets every update back, as at speed: running on, it would end its wait
+                // updates later than the recorded run did.
+                if (mUpdateCount == before || mProcessDepth > 1)
                     return true;
                 uint32_t now = NowMs();
                 if (now - gLastFastForwardDraw >= 1000 || mDemoDrawNow)

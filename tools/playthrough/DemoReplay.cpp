@@ -111,8 +111,7 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
                 }
             };
             // The loop's own pace on the stepped clock is full speed already (its waits cost no
-            // time); the loop's fast-forward is not used, as its frames differ from the recorded
-            // run's at the first checkpoint.
+            // time): the loop's fast-forward is not needed.
             game->mAfterInit = [&] { game->TakeCheckpointsAtMarkers(); };
             RunSteppedGame(*game);
             result.updates = game->mUpdateCount;

@@ -1,6 +1,7 @@
 // Playback controls: keys, the two dialogs, the sound toggle and the fast-forward of the main loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     {
         TeskAppBase::Update();
         mClock.Advance(4);
+        if (mOnUpdate)
+            mOnUpdate();
     }
     bool DrawFrame() override
     {
@@ -68,6 +71,7 @@ public:
     }
 
     Platform::SteppedClock& mClock;
+    std::function<void()> mOnUpdate;
     std::vector<int> mDraws;
     std::vector<std::string> mEvents;
     int mStops = 0;
@@ -89,6 +93,18 @@ protected:
     {
         Platform::SetRegistryFilePath("");
         Platform::SetPlaybackDialogs(nullptr);
+    }
+
+    // Playback from update 0 of a stream of 80 records, fast-forwarding to update `target`.
+    void FastForwardFromStart(int target)
+    {
+        app.mUpdateCount = 0;
+        app.mDemoRecordUpdate = 0;
+        TeskTest::BitWriter stream;
+        for (int i = 0; i < 80; ++i)
+            stream.Long(15, 31);
+        app.mDemoBuffer.SetData(stream.Bytes());
+        app.mDemoSkipTo = target;
     }
 
     void Key(char ch) { Tesk::TeskAppBase::WindowProc(window, WM_CHAR, static_cast<unsigned char>(ch), 0); }
@@ -229,13 +245,7 @@ TEST_F(DemoControlTest, TheMarkerListShowsLaterMarkersWithTheirTimeToTheEnd)
 TEST_F(DemoControlTest, FastForwardMutesDrawsOnceASecondAndStopsSoundsAtTheTarget)
 {
     app.mSoundManager = new StopCounter(app.mStops);
-    app.mUpdateCount = 0;
-    app.mDemoRecordUpdate = 0;
-    TeskTest::BitWriter stream;
-    for (int i = 0; i < 80; ++i)
-        stream.Long(15, 31);
-    app.mDemoBuffer.SetData(stream.Bytes());
-    app.mDemoSkipTo = 1000;
+    FastForwardFromStart(1000);
 
     uint32_t start = backend.clock.NowMs();
     for (int guard = 0; guard < 100000 && app.mUpdateCount < 1000; ++guard)
@@ -251,4 +261,24 @@ TEST_F(DemoControlTest, FastForwardMutesDrawsOnceASecondAndStopsSoundsAtTheTarge
         app.ProcessStep(nullptr);
     EXPECT_EQ(app.mEvents, (std::vector<std::string>{"mute at 0", "unmute at 1000 after 1 stops"}));
     EXPECT_EQ(app.mAutoMuteCount, 0);
+}
+
+// A loop that waits inside an update, as the end of loading waits for the title screen, ends its
+// wait at the same update in a fast-forward as at speed: the fast-forward hands it every update.
+TEST_F(DemoControlTest, ALoopWaitingInsideAnUpdateEndsAtItsUpdateInAFastForward)
+{
+    FastForwardFromStart(1000);
+    int waitEnded = -1;
+    app.mOnUpdate = [&] {
+        if (app.mUpdateCount != 10)
+            return;
+        while (app.mUpdateCount < 20)
+            app.ProcessStep(nullptr);
+        waitEnded = app.mUpdateCount;
+    };
+
+    for (int guard = 0; guard < 100000 && app.mUpdateCount < 1000; ++guard)
+        app.ProcessStep(nullptr);
+    EXPECT_EQ(app.mUpdateCount, 1000);
+    EXPECT_EQ(waitEnded, 20);
 }

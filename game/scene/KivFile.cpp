@@ -3,7 +3,6 @@
 #include "DDImage.h"
 #include "KivFileEmitters.h"
 #include "PakFile.h"
-#include "PlatformFiles.h"
 #include "SceneByteReader.h"
 #include "SceneFileNames.h"
 #include "SceneLoadStack.h"
@@ -12,7 +11,6 @@
 #include "TeskAppBase.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -28,22 +26,6 @@ constexpr std::size_t kNameRecordBytes = kNameBytes + 2;
 // Far above the largest table set that signed 16-bit counts allow; a longer file is read only
 // this far.
 constexpr std::size_t kMaxSceneFileBytes = 64u << 20;
-
-// The state of a folder on disk, to tell whether a file may have come into it: its write time in
-// ticks; 1 when there is no such folder; 0 (unknown) when it was written so lately that a file
-// added since could carry the same coarse time.
-std::uint64_t FolderStamp(const std::string& folder)
-{
-    Platform::FileInfo info;
-    if (!Platform::GetFileInfo(folder, &info) || !info.isDirectory)
-        return 1;
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    if (now - UnixFromFileTime(info.lastWriteTime) < 2)
-        return 0;
-    return FileTimeTicks(info.lastWriteTime) + 2;
-}
 
 bool ReadSceneFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
@@ -121,17 +103,8 @@ std::unique_ptr<Image> KivFile::LoadPicture(const std::string& path) const
 Image* KivFile::OwnPicture(SceneObject& object) const
 {
     const char* name = GetName(object.mNameId);
-    if (object.mImage != nullptr || mApp == nullptr || !IsPlainSceneFileName(name))
-        return object.mImage.get();
-    // A missing picture is looked for on every call, yet its files (a score of names tried in
-    // the pak and on disk) are read again only once the folder they would be in has changed:
-    // nothing else can bring one, as the pak is fixed once opened.
-    const std::string folder = "Data/" + mName;
-    const std::uint64_t stamp = FolderStamp(folder);
-    if (stamp != 0 && stamp == object.mMissingPictureStamp)
-        return nullptr;
-    object.mImage = LoadPicture(folder + "/" + name);
-    object.mMissingPictureStamp = object.mImage == nullptr ? stamp : 0;
+    if (object.mImage == nullptr && IsPlainSceneFileName(name))
+        object.mImage = LoadPicture("Data/" + mName + "/" + name);
     return object.mImage.get();
 }
 

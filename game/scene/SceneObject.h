@@ -67,9 +67,6 @@ public:
     std::unique_ptr<KivFile> mSubScene;
     // A snow-dust object's picture mapped onto the screen, made on its first draw.
     std::vector<BrightPixel> mBrightPixels;
-    // The scene folder's stamp when the own picture was last looked for in vain (see
-    // KivFile::OwnPicture); 0 when it was not.
-    std::uint64_t mMissingPictureStamp = 0;
     std::uint8_t mParticleBurst = 0;
     std::uint8_t mCentred = 0;
     std::uint8_t mInvisible = 0;

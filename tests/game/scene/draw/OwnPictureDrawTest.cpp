@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 using namespace Tesk;
@@ -68,33 +67,6 @@ TEST(OwnPictureDraw, MissingPictureDrawsNothingAndIsLookedForAgainNextDraw)
     s.scene->Draw(&after.g, 0);
     EXPECT_EQ(after.LitBounds(), Rect(97, 46, 6, 8));
     EXPECT_EQ(s.scene->mObjects[1]->mImage, nullptr) << "still missing";
-}
-
-// The files of a missing picture are read again once its folder has changed, not on every draw:
-// a picture slipped in with the folder's time set back is not seen, the next change of the folder
-// brings it.
-TEST(OwnPictureDraw, MissingPictureIsReadAgainOnceItsFolderHasChanged)
-{
-    SheetlessScene s;
-    const std::string folder = s.dir.File("Data/shelf");
-    const auto old = std::filesystem::last_write_time(folder) - std::chrono::hours(1);
-    std::filesystem::last_write_time(folder, old);
-    Canvas first;
-    s.scene->Draw(&first.g, 0);
-    EXPECT_EQ(s.scene->mObjects[0]->mImage, nullptr);
-
-    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/#1BOOK.png"), 6, 8, 0xFF00FF00));
-    std::filesystem::last_write_time(folder, old);
-    Canvas unchanged;
-    s.scene->Draw(&unchanged.g, 0);
-    EXPECT_EQ(unchanged.LitBounds(), Rect());
-    EXPECT_EQ(s.scene->mObjects[0]->mImage, nullptr);
-
-    EXPECT_TRUE(TeskTest::WriteFilledPng(s.dir.File("Data/shelf/VASE.png"), 12, 2, 0xFF0000FF));
-    Canvas changed;
-    s.scene->Draw(&changed.g, 0);
-    EXPECT_EQ(changed.CountLit(97, 46, 6, 8), 6 * 8);
-    EXPECT_EQ(changed.CountLit(294, 49, 12, 2), 12 * 2);
 }
 
 TEST(OwnPictureDraw, NullGraphicsLoadsTheOwnPictureWithoutDrawing)

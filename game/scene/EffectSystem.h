@@ -2,6 +2,7 @@
 
 #include "EffectSystemRecords.h"
 #include "Image.h"
+#include "KeptStretch.h"
 #include "SceneVideo.h"
 
 #include <cstdint>
@@ -83,6 +84,8 @@ private:
     // Set once the factory was asked, so that a video that cannot be made is not asked for again
     // every frame.
     bool mAuroraAsked = false;
+    // The 2D cloud band's two copies, kept stretched between frames.
+    KeptStretch mCloudCopies[2];
 
     bool Is3D() const;
     int ScreenWidth() const;

@@ -2,6 +2,7 @@
 #include "EffectSystem.h"
 #include "EffectSystemWrap.h"
 #include "Graphics.h"
+#include "MemoryImage.h"
 #include "TriVertex.h"
 
 #include <algorithm>
@@ -228,8 +229,11 @@ void EffectSystem::DrawCloudBand(Graphics& g, float scrollX, float amount, float
     const long long o = static_cast<long long>(scrollX + time * 30) + w;
     const int x1 = static_cast<int>(((o % w) + w) % w);
     const int width = static_cast<int>(w);
-    g.DrawImageStretched(mCloudImage.get(), x1, 0, width, 400);
-    g.DrawImageStretched(mCloudImage.get(), x1 - width, 0, width, 400);
+    auto* cloud = dynamic_cast<MemoryImage*>(mCloudImage.get());
+    const int copies[2] = {x1, x1 - width};
+    for (int i = 0; i < 2; ++i)
+        if (cloud == nullptr || !mCloudCopies[i].Draw(g, *cloud, Rect(copies[i], 0, width, 400)))
+            g.DrawImageStretched(mCloudImage.get(), copies[i], 0, width, 400);
     g.SetTintImages(false);
 }
 

@@ -22,7 +22,14 @@ std::size_t SourcePixels(const MemoryImage& source)
 
 } // namespace
 
-bool KeptStretch::Draw(Graphics& g, MemoryImage& source, const Rect& dest)
+void KeptStretch::Draw(Graphics& g, Image* source, const Rect& dest)
+{
+    auto* pixels = dynamic_cast<MemoryImage*>(source);
+    if (pixels == nullptr || !DrawKept(g, *pixels, dest))
+        g.DrawImageStretched(source, dest.mX, dest.mY, dest.mWidth, dest.mHeight);
+}
+
+bool KeptStretch::DrawKept(Graphics& g, MemoryImage& source, const Rect& dest)
 {
     auto* screen = dynamic_cast<DDImage*>(g.mDestImage);
     if (screen == nullptr || g.GetFastStretch() || source.mBits == nullptr || SourcePixels(source) == 0)

@@ -11,6 +11,7 @@ namespace Tesk
 {
 
 class Graphics;
+class Image;
 class MemoryImage;
 
 // A smooth stretch onto the 2D screen, drawn as the screen draws one (the stretched part made in
@@ -19,10 +20,9 @@ class MemoryImage;
 class KeptStretch
 {
 public:
-    // Draws source stretched to dest (in g's coordinates) and returns true when g draws onto a
-    // screen that makes its smooth stretches that way and the source holds its pixels as words;
-    // otherwise draws nothing and returns false.
-    bool Draw(Graphics& g, MemoryImage& source, const Rect& dest);
+    // Draws source stretched to dest (in g's coordinates) as g.DrawImageStretched does, with the
+    // kept picture where g draws onto such a screen and the source holds its pixels as words.
+    void Draw(Graphics& g, Image* source, const Rect& dest);
 
 private:
     std::unique_ptr<MemoryImage> mPicture;
@@ -32,6 +32,8 @@ private:
     int mSourceWidth = 0;
     DoubleRect mSourcePart;
 
+    // False, drawing nothing, where the stretch cannot be drawn from a kept picture.
+    bool DrawKept(Graphics& g, MemoryImage& source, const Rect& dest);
     bool Holds(const MemoryImage& source, const DoubleRect& part, const Rect& shown) const;
 };
 

@@ -1,10 +1,12 @@
-// The 2D cloud band on a real screen of the display, in each surface layout: the band keeps its two
-// stretched copies between frames, and the screen must show what two smooth stretches of the cloud
-// side by side show, frame after frame, while the band moves and when its picture changes.
+// Kept stretches on a real screen of the display, in each surface layout: a kept stretch must show
+// what the screen's own smooth stretch shows, the first time and every time after; the 2D cloud
+// band, which keeps its two copies between frames, must show what two smooth stretches of the
+// cloud side by side show, frame after frame, while the band moves and when its picture changes.
 #include "../../../framework/display/SurfaceFixture.h"
 #include "EffectFixtures.h"
 #include "EffectSystem.h"
 #include "Graphics.h"
+#include "KeptStretch.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +38,7 @@ std::unique_ptr<MemoryImage> CloudPicture(int seed)
     return cloud;
 }
 
-class CloudBandOnScreen : public DisplayTest::DisplayFixture,
-                          public ::testing::WithParamInterface<DisplayTest::Layout>
+class OnScreen : public DisplayTest::DisplayFixture, public ::testing::WithParamInterface<DisplayTest::Layout>
 {
 protected:
     void SetUp() override
@@ -102,7 +103,56 @@ protected:
     std::unique_ptr<EffectSystem> effects;
 };
 
-TEST_P(CloudBandOnScreen, ShowsWhatTwoSmoothStretchesShowWhileTheBandMoves)
+struct StretchCase
+{
+    const char* name;
+    Rect dest;
+    int translateX, translateY;
+    Rect clip;
+    bool tinted;
+    int drawMode;
+};
+
+TEST_P(OnScreen, AKeptStretchShowsWhatTheScreensSmoothStretchShows)
+{
+    const Rect screenArea(0, 0, kWidth, kHeight);
+    const StretchCase cases[] = {
+        {"enlarged", Rect(10, 20, 200, 90), 0, 0, screenArea, true, 0},
+        {"untinted", Rect(10, 20, 200, 90), 0, 0, screenArea, false, 0},
+        {"cut at the top left", Rect(-50, -30, 200, 120), 0, 0, screenArea, true, 0},
+        {"cut at the bottom right", Rect(250, 430, 200, 120), 0, 0, screenArea, true, 0},
+        {"shrunk", Rect(5, 5, 60, 20), 0, 0, screenArea, true, 0},
+        {"translated in a clip", Rect(0, 0, 300, 150), 7, 3, Rect(20, 10, 100, 100), true, 0},
+        {"additive", Rect(30, 40, 256, 80), 0, 0, screenArea, true, 1},
+        {"off the screen", Rect(kWidth + 5, 0, 50, 50), 0, 0, screenArea, true, 0},
+    };
+    effects->mCloudImage = CloudPicture(2);
+    for (const StretchCase& c : cases)
+    {
+        auto draw = [&](auto stretch) {
+            Backdrop();
+            g->Translate(c.translateX, c.translateY);
+            g->SetClipRect(c.clip.mX - c.translateX, c.clip.mY - c.translateY, c.clip.mWidth, c.clip.mHeight);
+            g->SetColor(Color(90, 180, 140, 170));
+            g->SetTintImages(c.tinted);
+            g->SetDrawMode(c.drawMode);
+            stretch();
+            g->SetDrawMode(0);
+            g->SetTintImages(false);
+            g->ClearClipRect();
+            g->Translate(-c.translateX, -c.translateY);
+            return Shown();
+        };
+        Image* picture = effects->mCloudImage.get();
+        const std::vector<std::uint32_t> expected = draw(
+            [&] { g->DrawImageStretched(picture, c.dest.mX, c.dest.mY, c.dest.mWidth, c.dest.mHeight); });
+        KeptStretch kept;
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(draw([&] { kept.Draw(*g, picture, c.dest); }), expected) << c.name << ", draw " << time;
+    }
+}
+
+TEST_P(OnScreen, TheCloudBandShowsWhatTwoSmoothStretchesShowWhileItMoves)
 {
     // Frames of a band that stands still (0.01 s moves it by 0.3 pixels), moves, wraps to offset 0
     // and scrolls far to the left.
@@ -118,7 +168,7 @@ TEST_P(CloudBandOnScreen, ShowsWhatTwoSmoothStretchesShowWhileTheBandMoves)
     }
 }
 
-TEST_P(CloudBandOnScreen, ANewCloudPictureIsStretchedAgain)
+TEST_P(OnScreen, ANewCloudPictureIsStretchedAgain)
 {
     EXPECT_EQ(Rain(10, 2), StreaksAndTwoStretches(10, 2));
     effects->mCloudImage = CloudPicture(1);
@@ -129,6 +179,6 @@ TEST_P(CloudBandOnScreen, ANewCloudPictureIsStretchedAgain)
     EXPECT_EQ(Rain(10, 2), StreaksAndTwoStretches(10, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, CloudBandOnScreen, ::testing::ValuesIn(DisplayTest::kLayouts));
+INSTANTIATE_TEST_SUITE_P(Layouts, OnScreen, ::testing::ValuesIn(DisplayTest::kLayouts));
 
 } // namespace

@@ -30,6 +30,8 @@ namespace
 
 constexpr int kFrames = 200;
 constexpr double kGoalMs = 4;
+// The machine is shared: the figures are medians of interleaved repetitions.
+constexpr int kRepetitions = 5;
 
 // The game at the garden, on the application's screen in the chosen mode.
 struct Garden
@@ -116,7 +118,12 @@ void BM_GardenFrame(benchmark::State& state)
             garden.Frame();
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_GardenFrame)->ArgName("in3D")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GardenFrame)
+    ->ArgName("in3D")
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PixmanBackgroundAndLayer(benchmark::State& state)
 {
@@ -151,7 +158,7 @@ void BM_PixmanBackgroundAndLayer(benchmark::State& state)
     pixman_image_unref(source);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_PixmanBackgroundAndLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanBackgroundAndLayer)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -164,11 +171,12 @@ int main(int argc, char** argv)
     const double in3D = reporter.Find("BM_GardenFrame/in3D:1").cpuTime / kFrames;
     const double peer = reporter.Find("BM_PixmanBackgroundAndLayer").cpuTime / kFrames;
     if (peer > 0)
-        std::printf("garden frame, 2D: %.3f ms (goal %.0f ms, %.2f of it; %.2fx the peer)\n"
+        std::printf("medians of %d repetitions:\n"
+                    "garden frame, 2D: %.3f ms (goal %.0f ms, %.2f of it; %.2fx the peer)\n"
                     "garden frame, 3D: %.3f ms (goal %.0f ms, %.2f of it; %.2fx the peer)\n"
                     "peer, pixman background copy and one screen-sized blend: %.3f ms\n",
-                    in2D, kGoalMs, in2D / kGoalMs, in2D / peer, in3D, kGoalMs, in3D / kGoalMs, in3D / peer,
-                    peer);
+                    kRepetitions, in2D, kGoalMs, in2D / kGoalMs, in2D / peer, in3D, kGoalMs, in3D / kGoalMs,
+                    in3D / peer, peer);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "EffectSystemRecords.h"
 #include "Image.h"
+#include "KeptStretch.h"
 #include "SceneVideo.h"
 
 #include <cstdint>
@@ -83,6 +84,9 @@ private:
     // Set once the factory was asked, so that a video that cannot be made is not asked for again
     // every frame.
     bool mAuroraAsked = false;
+    // The 2D cloud band's two copies and each glint's picture, kept stretched between frames.
+    KeptStretch mCloudCopies[2];
+    KeptStretch mGlintCopies[kGlints];
 
     bool Is3D() const;
     int ScreenWidth() const;

@@ -60,8 +60,9 @@ void EffectSystem::DrawGlints(Graphics* g, int key, const float* layerOffsets, f
         const int w = static_cast<int>(static_cast<float>(picture->GetWidth()) * f);
         const int h = static_cast<int>(static_cast<float>(picture->GetHeight()) * f);
         g->SetColor(UnpackColour(glint.mColour));
-        g->DrawImageStretched(picture, static_cast<int>(offset + glint.mX - static_cast<float>(w / 2)),
-                              static_cast<int>(glint.mY - static_cast<float>(h / 2)), w, h);
+        mGlintCopies[i].Draw(*g, picture,
+                             Rect(static_cast<int>(offset + glint.mX - static_cast<float>(w / 2)),
+                                  static_cast<int>(glint.mY - static_cast<float>(h / 2)), w, h));
     }
     g->SetTintImages(false);
 }
@@ -228,8 +229,8 @@ void EffectSystem::DrawCloudBand(Graphics& g, float scrollX, float amount, float
     const long long o = static_cast<long long>(scrollX + time * 30) + w;
     const int x1 = static_cast<int>(((o % w) + w) % w);
     const int width = static_cast<int>(w);
-    g.DrawImageStretched(mCloudImage.get(), x1, 0, width, 400);
-    g.DrawImageStretched(mCloudImage.get(), x1 - width, 0, width, 400);
+    mCloudCopies[0].Draw(g, mCloudImage.get(), Rect(x1, 0, width, 400));
+    mCloudCopies[1].Draw(g, mCloudImage.get(), Rect(x1 - width, 0, width, 400));
     g.SetTintImages(false);
 }
 

@@ -193,7 +193,10 @@ DDImage* TeskAppBase::LoadImageFile(const std::string& path, bool scanAlpha)
         return nullptr;
     DDImage* image = new DDImage(mDDInterface);
     image->mFilePath = path;
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), scanAlpha);
+    if (std::uint32_t* bits = loaded->ReleaseBitsWithSpareWord())
+        image->AdoptBits(bits, loaded->GetWidth(), loaded->GetHeight(), scanAlpha);
+    else
+        image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), scanAlpha);
     return image;
 }
 

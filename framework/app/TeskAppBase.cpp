@@ -20,6 +20,7 @@
 #include "Paths.h"
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
+#include "PreloadedImages.h"
 #include "ResourceManager.h"
 #include "TextHelpers.h"
 #include "WidgetManager.h"
@@ -66,6 +67,7 @@ TeskAppBase::TeskAppBase()
     mDemoFileName = mDemoPrefix + ".dmo";
     mWidgetManager = new WidgetManager(this);
     mResourceManager = new ResourceManager(this);
+    mPreloadedImages = std::make_unique<PreloadedImages>();
     gCrashApp = this;
 }
 
@@ -101,6 +103,7 @@ TeskAppBase::~TeskAppBase()
     delete mResourceManager;
     mResourceManager = nullptr;
     DeleteOverlayImages();
+    DropPreloadedImages();
 
     for (auto& [key, record] : mSharedImageMap)
         delete record.mImage;

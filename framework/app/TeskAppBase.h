@@ -39,6 +39,7 @@ class DDInterface;
 class Dialog;
 class Image;
 class MemoryImage;
+class PreloadedImages;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
@@ -121,6 +122,7 @@ public:
     virtual void Mute(bool autoMute);
     virtual void Unmute(bool autoMute);
     virtual double GetLoadingThreadProgress();
+    // A picture decoded by PreloadImageFile for the same path and scan is taken instead of decoded.
     virtual DDImage* LoadImageFile(const std::string& path, bool scanAlpha);
     virtual SharedImageRef GetSharedImage(const std::string& path, const std::string& variant, bool* isNew);
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
@@ -295,6 +297,10 @@ public:
     std::vector<MemoryImage*> MemoryImageSnapshot();
     void RemoveMemoryImage(MemoryImage* image);
     void CleanSharedImages();
+    // Decodes a picture ahead of its LoadImageFile with the same path and scan; safe on any thread.
+    void PreloadImageFile(const std::string& path, bool scanAlpha);
+    // Lets go of the preloaded pictures no load took.
+    void DropPreloadedImages();
     MemoryImage* CopyImage(Image* image);
     MemoryImage* CopyImageRect(Image* image, const Rect& rect);
     DDImage* CrossfadeImages(Image* a, const Rect& rectA, Image* b, const Rect& rectB, double fraction);
@@ -391,6 +397,7 @@ public:
     std::set<MemoryImage*> mMemoryImageSet;
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
     bool mCleanupSharedImages = false;
+    std::unique_ptr<PreloadedImages> mPreloadedImages;
 
     // Frame timing and loop state.
     int mFrameTime = 10;

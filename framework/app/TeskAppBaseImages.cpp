@@ -6,6 +6,7 @@
 #include "Graphics.h"
 #include "ImageLib.h"
 #include "MemoryImage.h"
+#include "PreloadedImages.h"
 #include "TextHelpers.h"
 
 #include <algorithm>
@@ -186,15 +187,42 @@ void TeskAppBase::DeleteImageCaches()
         image->DeleteAllCaches();
 }
 
-DDImage* TeskAppBase::LoadImageFile(const std::string& path, bool scanAlpha)
+namespace
+{
+
+DDImage* DecodeImageFile(DDInterface* display, const std::string& path, bool scanAlpha)
 {
     std::unique_ptr<ImageLib::Image> loaded(ImageLib::LoadImageFile(path, true));
     if (loaded == nullptr)
         return nullptr;
-    DDImage* image = new DDImage(mDDInterface);
+    DDImage* image = new DDImage(display);
     image->mFilePath = path;
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), scanAlpha);
+    if (std::uint32_t* bits = loaded->ReleaseBitsWithSpareWord())
+        image->AdoptBits(bits, loaded->GetWidth(), loaded->GetHeight(), scanAlpha);
+    else
+        image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), scanAlpha);
     return image;
+}
+
+} // namespace
+
+DDImage* TeskAppBase::LoadImageFile(const std::string& path, bool scanAlpha)
+{
+    if (std::unique_ptr<DDImage> ready = mPreloadedImages->Take(path, scanAlpha, ImageLib::gAlphaImageColor))
+        return ready.release();
+    return DecodeImageFile(mDDInterface, path, scanAlpha);
+}
+
+void TeskAppBase::PreloadImageFile(const std::string& path, bool scanAlpha)
+{
+    // A picture that is not there is not kept: its load looks again and fails the same way.
+    if (DDImage* image = DecodeImageFile(mDDInterface, path, scanAlpha))
+        mPreloadedImages->Put(path, scanAlpha, ImageLib::gAlphaImageColor, std::unique_ptr<DDImage>(image));
+}
+
+void TeskAppBase::DropPreloadedImages()
+{
+    mPreloadedImages->Clear();
 }
 
 SharedImageRef TeskAppBase::GetSharedImage(const std::string& path, const std::string& variant, bool* isNew)

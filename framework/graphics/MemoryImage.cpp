@@ -460,6 +460,28 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
         mBits = new std::uint32_t[static_cast<std::size_t>(count) + 1];
     if (count > 0)
         std::memcpy(mBits, bits, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    FinishNewBits(count, scanAlpha);
+}
+
+void MemoryImage::AdoptBits(std::uint32_t* bits, int width, int height, bool scanAlpha)
+{
+    const std::int64_t count = PixelCount(width, height);
+    if (bits == mBits || count < 0)
+    {
+        if (bits != mBits)
+            delete[] bits;
+        return;
+    }
+    FreePalette();
+    FreeBits();
+    mWidth = width;
+    mHeight = height;
+    mBits = bits;
+    FinishNewBits(count, scanAlpha);
+}
+
+void MemoryImage::FinishNewBits(std::int64_t count, bool scanAlpha)
+{
     mBits[count] = kGuardWord;
     NotifyBitsChanged();
     if (scanAlpha)

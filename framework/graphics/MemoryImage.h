@@ -104,6 +104,9 @@ public:
     virtual void DeleteNativeBuffers();
     virtual void ClearBits();
     virtual void SetBits(const std::uint32_t* bits, int width, int height, bool scanAlpha);
+    // As SetBits, but takes over bits (width * height pixels and one spare word after them, made
+    // with new[]) instead of copying them.
+    void AdoptBits(std::uint32_t* bits, int width, int height, bool scanAlpha);
     virtual void Create(int width, int height);
     virtual std::uint32_t* GetBits();
     virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
@@ -141,6 +144,8 @@ private:
 
     void Init();
     const std::uint32_t* GetAdditiveAmounts();
+    // Closes a change of all the pixels: the guard word after them, the notice, the alpha scan.
+    void FinishNewBits(std::int64_t count, bool scanAlpha);
 };
 
 } // namespace Tesk

@@ -90,7 +90,13 @@ KivFile::~KivFile() = default;
 
 std::string KivFile::ScenePath() const
 {
-    return "Data/" + mName + "/" + mName;
+    return ScenePicturePaths(mName)[0];
+}
+
+std::array<std::string, 3> KivFile::ScenePicturePaths(const std::string& scene)
+{
+    const std::string path = "Data/" + scene + "/" + scene;
+    return {path, path + "_bw", path + "_bg"};
 }
 
 std::unique_ptr<Image> KivFile::LoadPicture(const std::string& path) const
@@ -251,13 +257,13 @@ void KivFile::LoadImages()
 {
     if (!mImagesPending)
         return;
-    std::string path = ScenePath();
+    const std::array<std::string, 3> paths = ScenePicturePaths(mName);
     if (mSheet == nullptr)
-        mSheet = LoadPicture(path);
+        mSheet = LoadPicture(paths[0]);
     if (mSheetBw == nullptr)
-        mSheetBw = LoadPicture(path + "_bw");
+        mSheetBw = LoadPicture(paths[1]);
     if (mBackground == nullptr)
-        mBackground = LoadPicture(path + "_bg");
+        mBackground = LoadPicture(paths[2]);
     mImagesPending = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "ParticleEmitter.h"
 #include "SceneObject.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -125,6 +126,8 @@ public:
     bool LoadTablesFromBytes(const std::uint8_t* data, std::size_t size);
     void LoadObjectsFromBytes(const std::uint8_t* data, std::size_t size);
     void LoadImages();
+    // The pictures LoadImages reads for a scene: its sheet, its black-and-white sheet, its background.
+    static std::array<std::string, 3> ScenePicturePaths(const std::string& scene);
     // The object's own picture Data/<scene>/<raw name>, loaded when still missing; null when it
     // cannot be loaded or the name is not a plain file name.
     Image* OwnPicture(SceneObject& object) const;

@@ -100,6 +100,10 @@ void Board::UpdateFraction(float elapsed)
 void Board::Draw(Graphics* g)
 {
     mMainMenu->Draw(g);
+    // The menu's first frame took the pictures decoded for it while the game loaded.
+    if (!mMenuDrawn)
+        mApp->DropPreloadedImages();
+    mMenuDrawn = true;
     if (gBigMessage != nullptr)
         gBigMessage->Draw(g);
     if (mPaused != 0)

@@ -64,6 +64,7 @@ private:
     void ShowSystemCursorFor(const char* name);
     void DrawCustomCursor(Graphics* g);
 
+    bool mMenuDrawn = false;
     HCURSOR mMadeCursors[9] = {};
 };
 

@@ -3,7 +3,9 @@
 #include "Board.h"
 #include "Folders.h"
 #include "ImageFileHelpers.h"
+#include "KivFile.h"
 #include "LanguageFile.h"
+#include "MainMenuBase.h"
 #include "PakFile.h"
 #include "PakInterface.h"
 #include "PlatformSystem.h"
@@ -15,6 +17,7 @@
 #include "WidgetManager.h"
 #include "WindowSystem.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -130,27 +133,36 @@ void GameApp::Init()
     mNumLoadingThreadTasks = mResourceManager->CountGroupResources("CORVANE");
 }
 
-void GameApp::PauseOnAppClock(int milliseconds)
+void GameApp::PauseOnAppClock(std::uint32_t start, int milliseconds)
 {
     // The pause runs on the application's clock, so that a run on a stepped clock shows the same
     // progress at the same frame as long as the loads themselves keep up.
     Platform::AppClock& clock = Platform::GetWindowSystem().Clock();
-    const std::uint32_t start = clock.NowMs();
     while (!mShutdown && clock.NowMs() - start < static_cast<std::uint32_t>(milliseconds))
         Platform::SleepMilliseconds(1);
 }
 
 void GameApp::LoadingThreadProc()
 {
+    // The main menu's pictures are decoded within the pauses after the loads, which wait anyway,
+    // so that the menu's first frame does not decode them.
+    const std::array<std::string, 3> menuPictures = KivFile::ScenePicturePaths(kMainMenuScene);
+    std::size_t preloaded = 0;
+    Platform::AppClock& clock = Platform::GetWindowSystem().Clock();
     mResourceManager->StartLoadResources("CORVANE");
     while (mResourceManager->LoadNextResource())
     {
         ++mCompletedLoadingThreadTasks;
         if (mShutdown)
             return;
-        PauseOnAppClock(mLoadingPauseMs);
+        const std::uint32_t pauseStart = clock.NowMs();
+        if (preloaded < menuPictures.size())
+            PreloadImageFile(menuPictures[preloaded++], true);
+        PauseOnAppClock(pauseStart, mLoadingPauseMs);
         mTitleRepaintPending = true;
     }
+    while (preloaded < menuPictures.size() && !mShutdown)
+        PreloadImageFile(menuPictures[preloaded++], true);
     if (mResourceManager->HadError() || !ExtractCORVANEResources(mResourceManager))
     {
         ShowResourceError(false);

@@ -6,6 +6,7 @@
 #include "TeskAppBase.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,9 @@ public:
     // The pause after each resource the loading thread loads, so that the title screen shows the
     // progress; tests set it to 0.
     int mLoadingPauseMs = 50;
-    // Waits until the application's clock has moved on this far (or the program shuts down).
-    void PauseOnAppClock(int milliseconds);
+    // Waits until the application's clock has moved milliseconds on from start (or the program
+    // shuts down).
+    void PauseOnAppClock(std::uint32_t start, int milliseconds);
     // Set by the loading thread after each resource; the main thread then repaints the title screen.
     std::atomic<bool> mTitleRepaintPending{false};
     // Makes the videos scene objects play, through the cut-scene player.

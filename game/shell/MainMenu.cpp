@@ -33,7 +33,7 @@ MainMenuBase* MainMenu::Create(GameApp* app)
 }
 
 MainMenu::MainMenu(GameApp* app)
-    : KivFile(app, "MainMenu", false), mApp(app), mOwnedEffects(std::make_unique<EffectSystem>(*app))
+    : KivFile(app, kMainMenuScene, false), mApp(app), mOwnedEffects(std::make_unique<EffectSystem>(*app))
 {
     gMainMenu = this;
     mEffects = mOwnedEffects.get();

@@ -381,7 +381,7 @@ HRESULT DDSurface::Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect
     const uint8_t* srcPixels = src->mPixels.data();
     if (src == this)
     {
-        snapshot = mPixels;
+        snapshot.assign(mPixels.begin(), mPixels.end());
         srcPixels = snapshot.data();
     }
     const bool stretched = srcW != destW || srcH != destH;

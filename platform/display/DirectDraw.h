@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DirectDrawTypes.h"
+#include "LargePages.h"
 #include "WindowTypes.h"
 
 namespace Platform
@@ -129,7 +130,7 @@ private:
     int mPitch;
     DDPIXELFORMAT mFormat;
     DWORD mCaps;
-    std::vector<uint8_t> mPixels;
+    std::vector<uint8_t, LargePageAllocator<uint8_t>> mPixels;
     bool mLocked = false;
     bool mLockWrites = false;
     int mVersion = 0;

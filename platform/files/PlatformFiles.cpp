@@ -1,4 +1,5 @@
 #include "PlatformFiles.h"
+#include "LargePages.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -266,6 +267,7 @@ bool MappedFile::Open(const std::string& path)
         close(fd);
         return false;
     }
+    AdviseLargePages(view, size);
     size_t done = 0;
     while (done < size)
     {

@@ -1,5 +1,7 @@
 #include "ImageFileHelpers.h"
 
+#include "ImageLibImage.h"
+#include "LargePages.h"
 #include "PakFile.h"
 
 #include <cstdio>
@@ -12,10 +14,19 @@ namespace Tesk::ImageLib
 std::uint32_t* AllocatePixels(int width, int height, bool zeroed)
 {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    auto* pixels = new (std::nothrow) std::uint32_t[count];
+    auto* pixels = new (std::nothrow) std::uint32_t[count + 1];
+    if (pixels != nullptr)
+        Platform::AdviseLargePages(pixels, (count + 1) * sizeof(std::uint32_t));
     if (pixels != nullptr && zeroed)
         std::memset(pixels, 0, count * sizeof(std::uint32_t));
     return pixels;
+}
+
+Image* NewDecodedImage(int width, int height, std::uint32_t* pixels)
+{
+    auto* image = new Image(width, height, pixels);
+    image->mSpareWord = true;
+    return image;
 }
 
 int BytesLeftInFile(PakFileHandle* file)

@@ -11,6 +11,8 @@ struct PakFileHandle;
 namespace Tesk::ImageLib
 {
 
+class Image;
+
 constexpr int kMaxImageSide = 16384;
 constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 26;
 
@@ -22,8 +24,12 @@ inline bool IsAcceptableSize(std::int64_t width, std::int64_t height)
            width * height <= kMaxImagePixels;
 }
 
-// width * height pixels (all 0 when zeroed is set), or null when the allocation fails.
+// width * height pixels (all 0 when zeroed is set) and one spare word after them, or null when the
+// allocation fails.
 std::uint32_t* AllocatePixels(int width, int height, bool zeroed);
+
+// A decoded image owning pixels from AllocatePixels.
+Image* NewDecodedImage(int width, int height, std::uint32_t* pixels);
 
 // The size of an open file from the current position to its end; the position is kept. -1 on failure.
 int BytesLeftInFile(PakFileHandle* file);

@@ -16,6 +16,10 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
+    // The pixels and the spare word after them, given up to the caller (who frees them with delete[]);
+    // null, and the pixels stay here, when the image has no spare word.
+    std::uint32_t* ReleaseBitsWithSpareWord();
+
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     std::uint32_t* GetBits() const { return mBits; }
@@ -25,6 +29,9 @@ public:
     int mWidth = 0;
     int mHeight = 0;
     std::uint32_t* mBits = nullptr;
+    // Set when one more word follows the pixels (they came from AllocatePixels), so that an image
+    // keeping a guard word after its pixels can take them over without a copy.
+    bool mSpareWord = false;
 };
 
 } // namespace Tesk::ImageLib

@@ -306,7 +306,7 @@ Image* DecodeGIF(const std::vector<std::uint8_t>& bytes)
         CodeReader codes(in);
         DecodeLzw(codes, minCodeSize, sink);
         std::uint32_t* pixels = sink.Release();
-        return pixels != nullptr ? new Image(width, height, pixels) : nullptr;
+        return pixels != nullptr ? NewDecodedImage(width, height, pixels) : nullptr;
     }
 }
 

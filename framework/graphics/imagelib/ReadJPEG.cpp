@@ -136,7 +136,7 @@ Image* ReadJPEG(const std::string& path)
     const bool decoded = DecodeJpeg(*state);
     jpeg_destroy_decompress(&state->cinfo);
     PakFileClose(file);
-    Image* image = decoded ? new Image(state->width, state->height, state->pixels) : nullptr;
+    Image* image = decoded ? NewDecodedImage(state->width, state->height, state->pixels) : nullptr;
     if (!decoded)
         delete[] state->pixels;
     delete state;

@@ -89,7 +89,7 @@ Image* DecodeJ2K(PakFileHandle* file)
         for (std::size_t i = 0; i < count; ++i)
             pixels[i] |= 0xFF000000u;
     }
-    return new Image(width, height, pixels);
+    return NewDecodedImage(width, height, pixels);
 }
 
 } // namespace

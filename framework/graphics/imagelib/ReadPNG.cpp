@@ -100,7 +100,7 @@ Image* ReadPNG(const std::string& path)
         delete[] state.pixels;
         return nullptr;
     }
-    return new Image(state.width, state.height, state.pixels);
+    return NewDecodedImage(state.width, state.height, state.pixels);
 }
 
 } // namespace Tesk::ImageLib

@@ -51,7 +51,7 @@ Image* DecodeTGA(PakFileHandle* file)
         delete[] pixels;
         return nullptr;
     }
-    return new Image(width, height, pixels);
+    return NewDecodedImage(width, height, pixels);
 }
 
 } // namespace

@@ -345,3 +345,26 @@ TEST(MemoryImageCels, CopyCelsAndAnimationTakesTheGridAndADeepCopyOfTheAnimation
     EXPECT_EQ(part.mColumns, 1);
     EXPECT_EQ(part.mRows, 1);
 }
+
+TEST(MemoryImageStorage, AdoptedBitsReplaceThePixelsAsSetBitsWould)
+{
+    MemoryImage image(nullptr);
+    SetPixels(image, 2, 2, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000});
+    ASSERT_FALSE(image.mHasAlpha);
+
+    // Another size, alpha scanned.
+    auto* bits = new std::uint32_t[3 + 1]{0xFF102030, 0x80102030, 0x00000000, 0};
+    image.AdoptBits(bits, 3, 1, true);
+    EXPECT_EQ(image.GetBits(), bits);
+    EXPECT_EQ(image.mWidth, 3);
+    EXPECT_EQ(image.mHeight, 1);
+    EXPECT_EQ(bits[3], MemoryImage::kGuardWord);
+    EXPECT_TRUE(image.mHasAlpha);
+    EXPECT_TRUE(image.mHasTrans);
+    EXPECT_EQ(RunLengths(image), (std::vector<int>{1, 1, 1}));
+
+    // A size no image can have leaves the picture as it was; the bits are freed.
+    image.AdoptBits(new std::uint32_t[1], -1, 5, true);
+    EXPECT_EQ(image.GetBits(), bits);
+    EXPECT_EQ(image.mWidth, 3);
+}

@@ -1,10 +1,14 @@
 #include "Board.h"
+#include "DDImage.h"
 #include "ResourceIds.h"
 #include "ShellFixture.h"
 #include "TitleScreen.h"
 #include "WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -39,6 +43,26 @@ TEST(GameInit, LoadsTheFirstGroupsAndShowsTheTitleScreen)
     EXPECT_EQ(game.app->mTitleScreen, nullptr);
     ASSERT_NE(game.app->mBoard, nullptr);
     EXPECT_EQ(game.app->mWidgetManager->mFocusWidget, game.app->mBoard);
+}
+
+TEST(GameInit, TheLoaderDecodesTheMainMenusPicturesForItsFirstFrame)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    tree.WritePicture("Data/MainMenu/MainMenu", 8, 4, 0xFF336699);
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    game.app->LoadingThreadProc();
+    // Gone from the disk: only the loader's decoding can give the picture now.
+    std::filesystem::remove(tree.mDir.File("Data/MainMenu/MainMenu.png"));
+
+    std::unique_ptr<Tesk::DDImage> sheet(game.app->LoadImageFile("Data/MainMenu/MainMenu", true));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->mWidth, 8);
+    EXPECT_EQ(sheet->mHeight, 4);
+    EXPECT_EQ(sheet->GetBits()[31], 0xFF336699u);
+    EXPECT_EQ(game.app->LoadImageFile("Data/MainMenu/MainMenu", true), nullptr);
 }
 
 TEST(GameInit, ABoardIsAlways1280By800)

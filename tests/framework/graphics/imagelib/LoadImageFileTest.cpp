@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <png.h>
+#include <vector>
 
 using Tesk::ImageLib::Image;
 using namespace ImageFixtures;
@@ -152,6 +153,35 @@ TEST_F(LoadImageFileTest, PixelsFeedAMemoryImage)
     EXPECT_EQ(memory.GetBits()[5], 0x80102030u);
     EXPECT_TRUE(memory.mHasAlpha);
     EXPECT_FALSE(memory.mHasTrans);
+}
+
+TEST_F(LoadImageFileTest, DecodedPixelsAreTakenOverByAMemoryImageWithoutACopy)
+{
+    Put("a.tga", SolidTga(2, 2, 0xFF000001));
+    Put("b.png", SolidPng(3, 2, 0x80102030));
+    Put("c.jpg", EncodeJpeg(3, 1, 1, {9, 9, 9}, 90));
+    Put("d.png", SolidPng(2, 1, 0xFF405060));
+    Put("_d.png", SolidPng(2, 1, 0xFF000080));
+    Put("_e.png", SolidPng(1, 1, 0xFF0000FF));
+    for (const char* name : {"a", "b", "c", "d", "e"})
+    {
+        const auto image = Load(name);
+        ASSERT_NE(image, nullptr) << name;
+        const std::vector<std::uint32_t> pixels(image->GetBits(),
+                                                image->GetBits() + image->GetWidth() * image->GetHeight());
+        std::uint32_t* bits = image->ReleaseBitsWithSpareWord();
+        ASSERT_NE(bits, nullptr) << name;
+        EXPECT_EQ(image->GetBits(), nullptr) << name;
+        Tesk::MemoryImage memory(nullptr);
+        memory.AdoptBits(bits, image->GetWidth(), image->GetHeight(), true);
+        EXPECT_EQ(memory.GetBits(), bits) << name;
+        EXPECT_EQ(std::vector<std::uint32_t>(bits, bits + pixels.size()), pixels) << name;
+        EXPECT_EQ(bits[pixels.size()], Tesk::MemoryImage::kGuardWord) << name;
+    }
+    // Pixels from elsewhere have no spare word: they stay with their image, to be copied.
+    Image plain(1, 1, new std::uint32_t[1]{0xFF000000});
+    EXPECT_EQ(plain.ReleaseBitsWithSpareWord(), nullptr);
+    EXPECT_NE(plain.GetBits(), nullptr);
 }
 
 } // namespace

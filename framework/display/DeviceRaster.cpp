@@ -1,6 +1,6 @@
 #include "DeviceRaster.h"
 
-#include "DeviceSpansAvx2.h"
+#include "DeviceSpansAvx512.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
@@ -19,7 +19,29 @@ namespace Tesk
 namespace
 {
 
-bool gWideSpans = true;
+DeviceSpans gSpans = DeviceSpans::Avx512;
+
+// The widest span form that the setting and the processor allow draws the span: returns n, or 0
+// for the one-pixel walk.
+int WideSpan(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+             const std::uint32_t* dqdx)
+{
+    if (gSpans == DeviceSpans::OnePixel)
+        return 0;
+    const int done = gSpans == DeviceSpans::Avx512 ? DeviceTexturedSpanAvx512(setup, p, n, q, dqdx) : 0;
+    return done != 0 ? done : DeviceTexturedSpanAvx2(setup, p, n, q, dqdx);
+}
+
+// As WideSpan for a row of an unscaled blit quad.
+int WideBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color, bool modulateAlpha,
+                bool addAlpha)
+{
+    if (gSpans == DeviceSpans::OnePixel)
+        return 0;
+    const int done =
+        gSpans == DeviceSpans::Avx512 ? DeviceBlitRowAvx512(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+    return done != 0 ? done : DeviceBlitRowAvx2(texels, p, n, color, modulateAlpha, addAlpha);
+}
 
 // x * y / 255, rounded, for bytes.
 inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
@@ -197,7 +219,7 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     {
         if constexpr (kWide)
         {
-            const int done = gWideSpans ? DeviceTexturedSpanAvx2(wide, p, n, q, dqdx) : 0;
+            const int done = WideSpan(wide, p, n, q, dqdx);
             for (int i = 0; i < kCount; ++i)
                 q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
             p += done;
@@ -349,7 +371,7 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
         if constexpr (std::is_same_v<Dest, Dest888>)
         {
             if (inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu &&
-                gWideSpans)
+                gSpans != DeviceSpans::OnePixel)
             {
                 AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
                 continue;
@@ -357,9 +379,8 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
             if (inside)
             {
                 constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-                if (kWide && gWideSpans &&
-                    DeviceBlitRowAvx2(texels + u, p, right - left, color, draw.modulateAlpha,
-                                      Blend == DeviceBlend::AlphaAdd) != 0)
+                if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
+                                         Blend == DeviceBlend::AlphaAdd) != 0)
                     continue;
                 Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
                 continue;
@@ -499,9 +520,9 @@ void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t
     }
 }
 
-void DeviceUseWideSpans(bool on)
+void DeviceUseSpans(DeviceSpans widest)
 {
-    gWideSpans = on;
+    gSpans = widest;
 }
 
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)

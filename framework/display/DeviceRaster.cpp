@@ -355,6 +355,20 @@ void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
     }
 }
 
+// Blit rows are short and a texture row or a target row apart, too far for the processor's own
+// prefetch to follow: the rows this far below are fetched while a row is drawn.
+constexpr int kRowsAhead = 2;
+
+// Fetches the cache lines of n pixels from p.
+inline void PrefetchLines(const std::uint32_t* p, int n)
+{
+    const char* first = reinterpret_cast<const char*>(p);
+    const char* last = reinterpret_cast<const char*>(p + n - 1);
+    for (; first <= last; first += 64)
+        _mm_prefetch(first, _MM_HINT_T0);
+    _mm_prefetch(last, _MM_HINT_T0);
+}
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                  const DeviceDraw& draw)
@@ -378,6 +392,14 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
             }
             if (inside)
             {
+                if (y + kRowsAhead < bottom)
+                {
+                    const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
+                    PrefetchLines(t.bits + aheadRow * static_cast<std::uint32_t>(t.stride) + u, right - left);
+                    PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
+                                      left,
+                                  right - left);
+                }
                 constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
                 if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
                                          Blend == DeviceBlend::AlphaAdd) != 0)

@@ -51,11 +51,18 @@ TESK_AVX512 inline __m512i Clamp(__m512i i, __m512i last)
     return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), last);
 }
 
-// The texels at index and index + 1 for each lane, gathered as pairs.
-TESK_AVX512 inline void LoadPairs(const std::uint32_t* texels, __m512i index, __m512i& first, __m512i& second)
+// The texels at index and index + 1 for each lane of `lanes`, gathered as pairs; 0 elsewhere.
+TESK_AVX512 inline void LoadPairs(const std::uint32_t* texels, __m512i index, __mmask16 lanes, __m512i& first,
+                                  __m512i& second)
 {
-    const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256(index), texels, 4);
-    const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index, 1), texels, 4);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(lanes),
+                                                    _mm512_castsi512_si256(index), texels, 4);
+    // A span's last group often has no pixel in its upper half.
+    const __m512i high = (lanes >> 8) == 0
+                             ? zero
+                             : _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(lanes >> 8),
+                                                           _mm512_extracti64x4_epi64(index, 1), texels, 4);
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     first = _mm512_permutex2var_epi32(low, evens, high);
     second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(evens, _mm512_set1_epi32(1)), high);
@@ -155,8 +162,8 @@ TESK_AVX512 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, 
         const __m512i v = value[kUV + 1];
         __m512i low;
         __m512i high;
-        // Texel indices are clamped, so the lanes past the span's end read inside the texture too.
-        // Where every texel a lane reads is clear its pixel stays as it is, whatever the colour.
+        // Lanes past the span's end read nothing. Where every texel a lane reads is clear its pixel
+        // stays as it is, whatever the colour.
         if constexpr (Bilinear)
         {
             const __m512i su = _mm512_sub_epi32(u, _mm512_set1_epi32(0x8000));
@@ -174,8 +181,8 @@ TESK_AVX512 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, 
                 // Neighbours side by side: a left texel clamped to the last pair, with the weight
                 // that picks the texel the clamped walk takes (0 left of the texture, 256 right).
                 const __m512i x0 = _mm512_min_epi32(_mm512_max_epi32(x, zero), lastPair);
-                LoadPairs(s.texels, _mm512_add_epi32(row0, x0), t00, t01);
-                LoadPairs(s.texels, _mm512_add_epi32(row1, x0), t10, t11);
+                LoadPairs(s.texels, _mm512_add_epi32(row0, x0), lanes, t00, t01);
+                LoadPairs(s.texels, _mm512_add_epi32(row1, x0), lanes, t10, t11);
                 wx = _mm512_mask_mov_epi32(fx, _mm512_cmplt_epi32_mask(x, zero), zero);
                 wx = _mm512_mask_mov_epi32(wx, _mm512_cmpgt_epi32_mask(x, lastPair), _mm512_set1_epi32(256));
             }
@@ -210,8 +217,8 @@ TESK_AVX512 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, 
         {
             const __m512i x = Clamp(_mm512_srai_epi32(u, 16), lastX);
             const __m512i y = Clamp(_mm512_srai_epi32(v, 16), lastY);
-            const __m512i texel =
-                _mm512_i32gather_epi32(_mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), s.texels, 4);
+            const __m512i texel = _mm512_mask_i32gather_epi32(
+                zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), s.texels, 4);
             if (_mm512_mask_test_epi32_mask(lanes, texel, top) == 0)
             {
                 for (int i = 0; i < kCount; ++i)

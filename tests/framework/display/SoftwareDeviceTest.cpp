@@ -41,11 +41,11 @@ TEST(SoftwareDevice, AnUnscaledQuadCopiesEachTexelToOnePixelInEveryTargetFormat)
 }
 
 // The blit quad takes a row path of its own, in each of its forms; the same quad as a fan goes
-// through the triangles, walked one pixel at a time. Runs of sixteen clear, solid and partly clear
-// texels, shifted by four a row so that groups of 8 and 16 pixels fall inside one run or across
-// two, and a row length that is no multiple of eight reach every branch of the rows. Filtered
-// quads are as wide as a power of two: on other widths the walk's slopes miss the texel centres by
-// a unit and mix in neighbours, while the row path samples the centres themselves.
+// through the triangles, walked one pixel at a time. Runs of sixteen clear, solid, nearly solid
+// and partly clear texels, shifted by four a row so that groups of 8 and 16 pixels fall inside one
+// run or across two, and a row length that is no multiple of eight reach every branch of the rows.
+// Filtered quads are as wide as a power of two: on other widths the walk's slopes miss the texel
+// centres by a unit and mix in neighbours, while the row path samples the centres themselves.
 TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
 {
     struct Case
@@ -69,7 +69,8 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
         {
             const std::size_t row = i / texWidth;
             const std::size_t run = (i % texWidth + row * 4) / 16 + row;
-            const std::uint32_t alpha = run % 3 == 0 ? 0 : (run % 3 == 1 ? 255 : (i * 37) % 256);
+            const std::uint32_t kinds[4] = {0, 255, 254, static_cast<std::uint32_t>((i * 37) % 256)};
+            const std::uint32_t alpha = kinds[run % 4];
             texels[i] = alpha << 24 | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
         }
         // The rows in their AVX-512 and AVX2 forms, then the triangles.

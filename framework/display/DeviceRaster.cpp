@@ -384,22 +384,25 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
         {
-            if (inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu &&
-                gSpans != DeviceSpans::OnePixel)
+            // Untinted additive rows add the texture's cached additive amounts.
+            const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
+                                   color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
+            if (inside && y + kRowsAhead < bottom)
+            {
+                const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
+                PrefetchLines(byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width) + u
+                                        : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride) + u,
+                              right - left);
+                PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) + left,
+                              right - left);
+            }
+            if (byAmounts)
             {
                 AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
                 continue;
             }
             if (inside)
             {
-                if (y + kRowsAhead < bottom)
-                {
-                    const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
-                    PrefetchLines(t.bits + aheadRow * static_cast<std::uint32_t>(t.stride) + u, right - left);
-                    PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
-                                      left,
-                                  right - left);
-                }
                 constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
                 if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
                                          Blend == DeviceBlend::AlphaAdd) != 0)

@@ -1,6 +1,6 @@
 #include "DeviceRaster.h"
 
-#include "DeviceSpansAvx2.h"
+#include "DeviceSpansAvx512.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
@@ -19,7 +19,29 @@ namespace Tesk
 namespace
 {
 
-bool gWideSpans = true;
+DeviceSpans gSpans = DeviceSpans::Avx512;
+
+// The widest span form that the setting and the processor allow draws the span: returns n, or 0
+// for the one-pixel walk.
+int WideSpan(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+             const std::uint32_t* dqdx)
+{
+    if (gSpans == DeviceSpans::OnePixel)
+        return 0;
+    const int done = gSpans == DeviceSpans::Avx512 ? DeviceTexturedSpanAvx512(setup, p, n, q, dqdx) : 0;
+    return done != 0 ? done : DeviceTexturedSpanAvx2(setup, p, n, q, dqdx);
+}
+
+// As WideSpan for a row of an unscaled blit quad.
+int WideBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color, bool modulateAlpha,
+                bool addAlpha)
+{
+    if (gSpans == DeviceSpans::OnePixel)
+        return 0;
+    const int done =
+        gSpans == DeviceSpans::Avx512 ? DeviceBlitRowAvx512(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+    return done != 0 ? done : DeviceBlitRowAvx2(texels, p, n, color, modulateAlpha, addAlpha);
+}
 
 // x * y / 255, rounded, for bytes.
 inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
@@ -197,7 +219,7 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     {
         if constexpr (kWide)
         {
-            const int done = gWideSpans ? DeviceTexturedSpanAvx2(wide, p, n, q, dqdx) : 0;
+            const int done = WideSpan(wide, p, n, q, dqdx);
             for (int i = 0; i < kCount; ++i)
                 q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
             p += done;
@@ -333,6 +355,20 @@ void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
     }
 }
 
+// Blit rows are short and a texture row or a target row apart, too far for the processor's own
+// prefetch to follow: the rows this far below are fetched while a row is drawn.
+constexpr int kRowsAhead = 2;
+
+// Fetches the cache lines of n pixels from p.
+inline void PrefetchLines(const std::uint32_t* p, int n)
+{
+    const char* first = reinterpret_cast<const char*>(p);
+    const char* last = reinterpret_cast<const char*>(p + n - 1);
+    for (; first <= last; first += 64)
+        _mm_prefetch(first, _MM_HINT_T0);
+    _mm_prefetch(last, _MM_HINT_T0);
+}
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                  const DeviceDraw& draw)
@@ -348,8 +384,19 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
         {
-            if (inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu &&
-                gWideSpans)
+            // Untinted additive rows add the texture's cached additive amounts.
+            const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
+                                   color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
+            if (inside && y + kRowsAhead < bottom)
+            {
+                const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
+                PrefetchLines(byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width) + u
+                                        : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride) + u,
+                              right - left);
+                PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) + left,
+                              right - left);
+            }
+            if (byAmounts)
             {
                 AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
                 continue;
@@ -357,9 +404,8 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
             if (inside)
             {
                 constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-                if (kWide && gWideSpans &&
-                    DeviceBlitRowAvx2(texels + u, p, right - left, color, draw.modulateAlpha,
-                                      Blend == DeviceBlend::AlphaAdd) != 0)
+                if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
+                                         Blend == DeviceBlend::AlphaAdd) != 0)
                     continue;
                 Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
                 continue;
@@ -499,9 +545,9 @@ void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t
     }
 }
 
-void DeviceUseWideSpans(bool on)
+void DeviceUseSpans(DeviceSpans widest)
 {
-    gWideSpans = on;
+    gSpans = widest;
 }
 
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)

@@ -47,9 +47,15 @@ struct DeviceDraw
     Rect clip;            // inside the target
 };
 
-// Whether spans and rows may run several pixels a step where the processor allows (the default);
-// tests compare those with the one-pixel walk.
-void DeviceUseWideSpans(bool on);
+// The widest forms spans and rows may take where the processor allows them (the default: the
+// widest there is); tests compare each with the one-pixel walk.
+enum class DeviceSpans
+{
+    OnePixel,
+    Avx2,
+    Avx512,
+};
+void DeviceUseSpans(DeviceSpans widest);
 
 // One triangle; u and v run from 0 to 1 across the texture.
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw);

@@ -1,5 +1,7 @@
 #include "DeviceSpansAvx2.h"
 
+#include "DeviceSpanForms.h"
+
 #include <immintrin.h>
 
 #include <cstring>
@@ -312,33 +314,25 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
     return n;
 }
 
-using SpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, const std::uint32_t*,
-                         const std::uint32_t*);
-
-// Indexed by bilinear * 4 + gouraud * 2 + addAlpha.
-constexpr SpanFunc kSpans[8] = {&TexturedSpan<false, false, false>, &TexturedSpan<false, false, true>,
-                                &TexturedSpan<false, true, false>,  &TexturedSpan<false, true, true>,
-                                &TexturedSpan<true, false, false>,  &TexturedSpan<true, false, true>,
-                                &TexturedSpan<true, true, false>,   &TexturedSpan<true, true, true>};
+struct Forms
+{
+    template <bool Bilinear, bool Gouraud, bool AddAlpha>
+    static constexpr DeviceSpanFunc kSpan = &TexturedSpan<Bilinear, Gouraud, AddAlpha>;
+    template <bool AddAlpha> static constexpr DeviceBlitRowFunc kBlitRow = &BlitRow<AddAlpha>;
+};
 
 } // namespace
 
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx)
 {
-    if (!kHaveAvx2)
-        return 0;
-    return kSpans[(setup.bilinear ? 4 : 0) + (setup.gouraud ? 2 : 0) + (setup.addAlpha ? 1 : 0)](setup, p, n,
-                                                                                                 q, dqdx);
+    return kHaveAvx2 ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
 }
 
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                       bool modulateAlpha, bool addAlpha)
 {
-    if (!kHaveAvx2)
-        return 0;
-    return addAlpha ? BlitRow<true>(texels, p, n, color, modulateAlpha)
-                    : BlitRow<false>(texels, p, n, color, modulateAlpha);
+    return kHaveAvx2 ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
 }
 
 } // namespace Tesk

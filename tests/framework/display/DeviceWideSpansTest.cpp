@@ -1,4 +1,5 @@
-// The device's spans that run several pixels a step give the one-pixel walk's pixels exactly:
+// The device's spans that run several pixels a step, in each of their forms (a processor without
+// a form runs the next narrower one), give the one-pixel walk's pixels exactly:
 // turned and scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours,
 // alpha modulated or not, both blends by alpha, over targets with any top byte, from textures of
 // mixed texels and from sprites with clear margins and solid middles.
@@ -13,6 +14,7 @@
 
 using Tesk::DeviceBlend;
 using Tesk::DeviceDraw;
+using Tesk::DeviceSpans;
 using Tesk::DeviceTexels;
 using Tesk::TriVertex;
 
@@ -73,9 +75,9 @@ struct Case
 
 // A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
 // texture one texel wide has no neighbour pairs.
-std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle, int texWidth, bool sprite)
+std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite)
 {
-    Tesk::DeviceUseWideSpans(wide);
+    Tesk::DeviceUseSpans(spans);
     const std::vector<std::uint32_t> texels = sprite ? SpriteTexels(texWidth, 13) : Texels(texWidth * 13);
     const DeviceTexels t{texels.data(), texWidth, texWidth, 13};
     std::vector<std::uint32_t> target = Background();
@@ -100,7 +102,7 @@ std::vector<std::uint32_t> Draw(const Case& c, bool wide, double angle, int texW
     const TriVertex* second[3] = {&quad[0], &quad[2], &quad[3]};
     Tesk::DeviceDrawTriangle(first, draw);
     Tesk::DeviceDrawTriangle(second, draw);
-    Tesk::DeviceUseWideSpans(true);
+    Tesk::DeviceUseSpans(DeviceSpans::Avx512);
     return target;
 }
 
@@ -121,13 +123,15 @@ TEST(DeviceWideSpans, GiveTheOnePixelWalksPixels)
             for (int texWidth : {19, 1})
                 for (double angle : {0.0, 0.3, 2.2})
                 {
-                    const std::vector<std::uint32_t> walk = Draw(c, false, angle, texWidth, sprite);
-                    const std::vector<std::uint32_t> wide = Draw(c, true, angle, texWidth, sprite);
+                    const std::vector<std::uint32_t> walk =
+                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite);
                     ASSERT_NE(walk, Background());
-                    EXPECT_EQ(wide, walk)
-                        << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha << " blend "
-                        << static_cast<int>(c.blend) << " colour " << std::hex << c.colors[1] << " angle "
-                        << angle << " width " << texWidth << " sprite " << sprite;
+                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite), walk)
+                            << "spans " << static_cast<int>(spans) << " bilinear " << c.bilinear
+                            << " modulate " << c.modulateAlpha << " blend " << static_cast<int>(c.blend)
+                            << " colour " << std::hex << c.colors[1] << " angle " << angle << " width "
+                            << texWidth << " sprite " << sprite;
                 }
 }
 

@@ -40,11 +40,12 @@ TEST(SoftwareDevice, AnUnscaledQuadCopiesEachTexelToOnePixelInEveryTargetFormat)
     }
 }
 
-// The blit quad takes a row path of its own; the same quad as a fan goes through the triangles,
-// walked one pixel at a time. Runs of eight clear, solid and partly clear texels and a row length
-// that is no multiple of eight reach every branch of the rows. Filtered quads are as wide as a
-// power of two: on other widths the walk's slopes miss the texel centres by a unit and mix in
-// neighbours, while the row path samples the centres themselves.
+// The blit quad takes a row path of its own, in each of its forms; the same quad as a fan goes
+// through the triangles, walked one pixel at a time. Runs of sixteen clear, solid, nearly solid
+// and partly clear texels, shifted by four a row so that groups of 8 and 16 pixels fall inside one
+// run or across two, and a row length that is no multiple of eight reach every branch of the rows.
+// Filtered quads are as wide as a power of two: on other widths the walk's slopes miss the texel
+// centres by a unit and mix in neighbours, while the row path samples the centres themselves.
 TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
 {
     struct Case
@@ -62,19 +63,24 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
                           {false, 0xFF808080, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}};
     for (const Case& c : cases)
     {
-        const int texWidth = c.linear ? 16 : 19;
+        const int texWidth = c.linear ? 32 : 35;
         std::vector<std::uint32_t> texels(static_cast<std::size_t>(texWidth) * 8);
         for (std::size_t i = 0; i < texels.size(); ++i)
         {
-            const std::size_t run = i % texWidth / 8 + i / texWidth;
-            const std::uint32_t alpha = run % 3 == 0 ? 0 : (run % 3 == 1 ? 255 : (i * 37) % 256);
+            const std::size_t row = i / texWidth;
+            const std::size_t run = (i % texWidth + row * 4) / 16 + row;
+            const std::uint32_t kinds[4] = {0, 255, 254, static_cast<std::uint32_t>((i * 37) % 256)};
+            const std::uint32_t alpha = kinds[run % 4];
             texels[i] = alpha << 24 | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
         }
-        std::vector<std::uint32_t> frames[2];
-        for (int path = 0; path < 2; ++path)
+        // The rows in their AVX-512 and AVX2 forms, then the triangles.
+        const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
+                                            Tesk::DeviceSpans::OnePixel};
+        std::vector<std::uint32_t> frames[3];
+        for (int path = 0; path < 3; ++path)
         {
-            Tesk::DeviceUseWideSpans(path == 0);
-            DeviceKit kit(28, 16);
+            Tesk::DeviceUseSpans(paths[path]);
+            DeviceKit kit(44, 16);
             kit.Clear(0xFF336699);
             kit.Blend(c.source, c.dest);
             ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
@@ -85,14 +91,16 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
                       D3D_OK);
             std::vector<D3DTLVERTEX> quad =
                 Quad(3.5f, 4.5f, 3.5f + static_cast<float>(texWidth), 12.5f, c.color);
-            if (path == 1)
+            const bool fan = paths[path] == Tesk::DeviceSpans::OnePixel;
+            if (fan)
                 std::swap(quad[2], quad[3]); // top-left, bottom-left, bottom-right, top-right: a fan
-            ASSERT_EQ(DrawStrip(kit.mDevice, quad, path == 0 ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLEFAN),
-                      D3D_OK);
+            ASSERT_EQ(DrawStrip(kit.mDevice, quad, fan ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLESTRIP), D3D_OK);
             frames[path] = kit.Frame();
         }
-        Tesk::DeviceUseWideSpans(true);
-        EXPECT_EQ(frames[0], frames[1]) << "linear " << c.linear << " colour " << std::hex << c.color;
+        Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
+        for (int path = 0; path < 2; ++path)
+            EXPECT_EQ(frames[path], frames[2])
+                << "path " << path << " linear " << c.linear << " colour " << std::hex << c.color;
     }
 }
 

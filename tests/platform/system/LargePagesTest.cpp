@@ -54,7 +54,9 @@ TEST(LargePages, BigBlocksLieOnLargePageBoundsAndTakeTheAdvice)
     EXPECT_EQ(big.back(), 7);
     const std::string setting = LargePageSetting();
     if (setting == "madvise" || setting == "always")
+    {
         EXPECT_EQ(LargePageEligible(big.data() + Platform::kLargePageBytes), 1) << setting;
+    }
 
     // Small blocks come from the ordinary heap and grow into big ones.
     std::vector<std::uint32_t, Platform::LargePageAllocator<std::uint32_t>> grown(3, 0xABCDEF01);

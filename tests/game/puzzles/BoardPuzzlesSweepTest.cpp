@@ -12,8 +12,8 @@ namespace
 struct BoardFixture
 {
     const char* puzzle;
-    // The objects of the fixture the puzzle does without: scenery, blocks other than the key,
-    // and the optional hole under the bullet.
+    // The objects of the fixture the puzzle does without: scenery, the arrow back, blocks other
+    // than the key, and the optional hole under the bullet.
     std::vector<std::string> optional;
 };
 
@@ -22,11 +22,11 @@ struct BoardFixture
 TEST(BoardPuzzleScenes, EachNamedObjectMissingLeavesTheBoardInertWithOneLineNamingIt)
 {
     const BoardFixture fixtures[] = {
-        {"sokoban", {"STATIC_FLOOR"}},
-        {"maze", {"STATIC_GROUND"}},
+        {"sokoban", {"STATIC_FLOOR", "BACK"}},
+        {"maze", {"STATIC_GROUND", "BACK"}},
         {"lock1", {"STATIC_PLATE", "BULLET_HOLE"}},
         {"lock2", {"STATIC_PLATE", "BULLET_HOLE"}},
-        {"barndoor", {"STATIC_BOARD", "BLOCK_2", "BLOCK_3"}},
+        {"barndoor", {"STATIC_BOARD", "BLOCK_2", "BLOCK_3", "BACK"}},
         {"bricks", {"STATIC_BOARD", "STATIC_GAP", "BLOCK_2", "BLOCK_3", "BLOCK_4", "BLOCK_5"}},
     };
     for (const BoardFixture& fixture : fixtures)

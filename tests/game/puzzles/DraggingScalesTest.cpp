@@ -157,3 +157,19 @@ TEST_F(ScalesTest, SkipReportsNowAndTheScalesOnceMoreASecondLater)
     EXPECT_EQ(Object("S1").mX, 640.0f);
     EXPECT_EQ(Object("S1").mY, 120.0f);
 }
+
+// The puzzle hides its target places, so the wall shows where the weights go: a light rim around
+// each target, and the wall between them.
+TEST_F(ScalesTest, TheWallShowsTheFiveTargetPlaces)
+{
+    constexpr std::uint32_t kRim = 0xFF8A7A60, kWall = 0xFF40362C;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto [x, y] = Target(i);
+        EXPECT_TRUE(Object(("T" + std::to_string(i + 1)).c_str()).mHidden) << i;
+        EXPECT_TRUE(ColourNear(mDriver.PixelAt(x - 35, y), kRim)) << i;
+        EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y - 35), kRim)) << i;
+        EXPECT_FALSE(ColourNear(mDriver.PixelAt(x, y), kRim)) << i;
+        EXPECT_TRUE(ColourNear(mDriver.PixelAt(x + 60, y), kWall)) << i;
+    }
+}

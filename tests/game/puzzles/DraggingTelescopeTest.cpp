@@ -40,7 +40,7 @@ protected:
     bool Shown(const char* name) { return mDriver.Scene(0)->FindObject(name)->mHidden == 0; }
 };
 
-constexpr int kUpX = 320, kUpY = 560, kDownX = 320, kDownY = 680, kLeftX = 240, kLeftY = 620;
+constexpr int kUpX = 320, kUpY = 520, kDownX = 320, kDownY = 640, kLeftX = 240, kLeftY = 580;
 
 } // namespace
 
@@ -79,7 +79,7 @@ TEST_F(TelescopeTest, ThePictureAlwaysCoversTheView)
     Hold(kDownX, kDownY, 1000);
     EXPECT_EQ(mWall->mY, -120.0f);
     mDriver.MouseUp(0, 0);
-    Hold(400, 620, 1000);
+    Hold(400, 580, 1000);
     EXPECT_EQ(mWall->mX, -360.0f);
     EXPECT_TRUE(mDriver.Host().Reports().empty());
 }

@@ -70,4 +70,36 @@ TEST(ScalesPlaces, EveryPlaceOfAWeightIsTakenOnlyAboveTheBottomBand)
     }
 }
 
+// Other things a player presses or reads in the gallery's close-ups lie wholly above the band:
+// the telescope's arrows, the bomb's newspaper and the arrow back of the close-ups whose RESET
+// button sits in the band.
+struct BandObject
+{
+    const char* fixture;
+    const char* object;
+};
+
+class AboveTheBandTable : public ::testing::TestWithParam<BandObject>
+{
+};
+
+TEST_P(AboveTheBandTable, TheObjectEndsAboveTheBottomBand)
+{
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    ASSERT_EQ(AddFixtureScreen(driver, GetParam().fixture), 0);
+    const Tesk::KivFile& scene = *driver.Scene(0);
+    const Tesk::SceneObject* object = scene.FindObject(GetParam().object);
+    ASSERT_NE(object, nullptr);
+    const float h = static_cast<float>(scene.GetFrameHeight(object->mFrame)) * object->mScale / 100;
+    EXPECT_LE(object->mY + h / 2, kBandTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, AboveTheBandTable,
+                         ::testing::Values(BandObject{"telescope", "UU"}, BandObject{"telescope", "DU"},
+                                           BandObject{"telescope", "LU"}, BandObject{"telescope", "RU"},
+                                           BandObject{"bomb", "NEWSPAPER"}, BandObject{"barndoor", "BACK"},
+
+                                           BandObject{"maze", "BACK"}, BandObject{"sokoban", "BACK"}));
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -436,4 +437,58 @@ TEST_F(ColourSpidersTest, AGlowAtItsPulsesPeakIsDrawnFull)
     for (int i = 0; i < 10; ++i)
         mDriver.Frame(10);
     EXPECT_EQ(Object("F0").mAlpha, 0.0f);
+}
+
+// The puzzle draws no web itself: the scene's threads must show the player which nodes are linked.
+TEST_F(ColourSpidersTest, ThreadsShowExactlyTheLinkedNodes)
+{
+    constexpr std::uint32_t kThread = 0xFF0000FF;
+    auto linked = [](int a, int b) {
+        const std::array<int, 3>& links = kLinks[static_cast<std::size_t>(a)];
+        return std::find(links.begin(), links.end(), b) != links.end();
+    };
+    auto centre = [&](int n) {
+        const Tesk::SceneObject& base = Object("B" + std::to_string(n));
+        return std::array<float, 2>{base.mX, base.mY};
+    };
+    // A point is judged only clear of every node's glow and, for an unlinked pair, of every thread.
+    auto clearOfNodes = [&](float x, float y) {
+        for (int n = 0; n < kNodes; ++n)
+            if (std::fabs(x - centre(n)[0]) < 70 && std::fabs(y - centre(n)[1]) < 70)
+                return false;
+        return true;
+    };
+    auto clearOfThreads = [&](float x, float y) {
+        for (int a = 0; a < kNodes; ++a)
+            for (int b = a + 1; b < kNodes; ++b)
+            {
+                if (!linked(a, b))
+                    continue;
+                const auto [ax, ay] = centre(a);
+                const auto [bx, by] = centre(b);
+                const float cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+                if (std::fabs(cross) / std::hypot(bx - ax, by - ay) < 12)
+                    return false;
+            }
+        return true;
+    };
+    int judged = 0;
+    for (int a = 0; a < kNodes; ++a)
+        for (int b = a + 1; b < kNodes; ++b)
+        {
+            EXPECT_EQ(linked(a, b), linked(b, a)) << a << "-" << b;
+            for (float t : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f})
+            {
+                const float x = centre(a)[0] + (centre(b)[0] - centre(a)[0]) * t;
+                const float y = centre(a)[1] + (centre(b)[1] - centre(a)[1]) * t;
+                if (!clearOfNodes(x, y) || (!linked(a, b) && !clearOfThreads(x, y)))
+                    continue;
+                ++judged;
+                const std::uint32_t pixel =
+                    mDriver.PixelAt(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+                EXPECT_EQ(ColourNear(pixel, kThread, 8), linked(a, b))
+                    << a << "-" << b << " at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(judged, 40);
 }

@@ -106,7 +106,7 @@ TEST(GameInitDeathTest, AFontMissingFromInitEndsWithTheResourceError)
             game.app->mNoMusic = true;
             game.app->Init();
         },
-        ::testing::ExitedWithCode(0), "FONT_CORVANEMEDIUM");
+        ::testing::ExitedWithCode(1), "FONT_CORVANEMEDIUM");
 }
 
 } // namespace

@@ -462,8 +462,6 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
     }
 }
 
-constexpr int kBlendCount = 5;
-
 int DestIndex(int format)
 {
     return format == 0x565 ? 1 : (format == 0x555 ? 2 : 0);

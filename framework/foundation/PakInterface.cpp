@@ -141,6 +141,13 @@ PakInterface::~PakInterface() = default;
 
 bool PakInterface::AddArchive(const std::string& path)
 {
+    // The same unchanged file added last once more would register the same entries again: the
+    // game adds its archive from the folder current at start and again from its own folder, which
+    // are most often one folder, and the archive is read whole each time.
+    Platform::FileIdentity identity;
+    if (!mArchives.empty() && Platform::GetFileIdentity(path, &identity) &&
+        mArchives.back().mView->Identity() == identity)
+        return true;
     auto view = std::make_unique<Platform::MappedFile>();
     if (!view->Open(path))
         return false;

@@ -246,6 +246,27 @@ MappedFile::~MappedFile()
     Close();
 }
 
+namespace
+{
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+bool GetFileIdentity(const std::string& path, FileIdentity* identity)
+{
+    struct stat st;
+    if (stat(MapPath(path).c_str(), &st) != 0)
+        return false;
+    *identity = IdentityOf(st);
+    return true;
+}
+
 bool MappedFile::Open(const std::string& path)
 {
     Close();
@@ -288,6 +309,7 @@ bool MappedFile::Open(const std::string& path)
     mData = static_cast<const uint8_t*>(view);
     mSize = static_cast<uint64_t>(size);
     mLastWriteTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    mIdentity = IdentityOf(st);
     return true;
 }
 

@@ -84,6 +84,20 @@ private:
 
 // A whole file held read-only in memory; the bytes stay valid and unchanged until Close or
 // destruction, even when the file is later removed, cut or rewritten.
+// What tells one file from another while it is unchanged: its device and node, size and last write.
+struct FileIdentity
+{
+    uint64_t device = 0;
+    uint64_t node = 0;
+    uint64_t size = 0;
+    int64_t writeNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// False when nothing is there (a final symbolic link followed).
+bool GetFileIdentity(const std::string& path, FileIdentity* identity);
+
 class MappedFile
 {
 public:
@@ -98,11 +112,14 @@ public:
     const uint8_t* Data() const { return mData; }
     uint64_t Size() const { return mSize; }
     const FILETIME& LastWriteTime() const { return mLastWriteTime; }
+    // The file the bytes were read from, as it was then.
+    const FileIdentity& Identity() const { return mIdentity; }
 
 private:
     const uint8_t* mData = nullptr;
     uint64_t mSize = 0;
     FILETIME mLastWriteTime{};
+    FileIdentity mIdentity;
 };
 
 } // namespace Platform

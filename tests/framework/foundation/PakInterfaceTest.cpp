@@ -272,6 +272,29 @@ TEST(PakAddArchiveTest, RejectsDamagedArchivesAndAddsNothing)
     EXPECT_EQ(pak.mEntries.size(), 2u);
 }
 
+TEST(PakAddArchiveTest, TheSameUnchangedArchiveAddedLastIsNotReadAgain)
+{
+    TempDir dir;
+    const std::string first = dir.Write("main.pak", Scramble(RawArchive({{"a.txt", "one"}})));
+    const std::string other = dir.Write("other.pak", Scramble(RawArchive({{"a.txt", "two"}})));
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddArchive(first));
+    ASSERT_TRUE(pak.AddArchive(first));
+    EXPECT_EQ(pak.mArchives.size(), 1u);
+
+    // Another archive between: the first added again must win once more, so it is read again.
+    ASSERT_TRUE(pak.AddArchive(other));
+    ASSERT_TRUE(pak.AddArchive(first));
+    EXPECT_EQ(pak.mArchives.size(), 3u);
+    EXPECT_EQ(pak.mEntries.at("A.TXT").mArchive, &pak.mArchives.back());
+
+    // Rewritten with other contents, the same name is a new archive.
+    dir.Write("main.pak", Scramble(RawArchive({{"a.txt", "three"}, {"b.txt", "four"}})));
+    ASSERT_TRUE(pak.AddArchive(first));
+    EXPECT_EQ(pak.mArchives.size(), 4u);
+    EXPECT_EQ(pak.mEntries.count("B.TXT"), 1u);
+}
+
 TEST(PakAddArchiveTest, RefusesTwoGigabytesOrMore)
 {
     std::string bytes = Scramble(RawArchive({{"a.txt", "x"}}));

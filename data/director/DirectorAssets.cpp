@@ -1112,6 +1112,59 @@ void TelescopeView()
     Save(c, gTree + "/Data/puzzle_telescope/WALL.png");
 }
 
+// The nested locks' close-ups (framed, 760 x 500): a brass plate on a door with the 3 x 3 wells
+// the pieces travel between (slots 92 x 91 apart, centred on (320, 230)) and the door's handle.
+void LockPlates()
+{
+    for (int variant = 1; variant <= 2; ++variant)
+    {
+        Canvas c(760, 500);
+        c.Rect(0, 0, 760, 500, Wood(kDarkOak, 7 + variant));
+        c.Rect(0, 0, 760, 500, [](double x, double) {
+            return Rgba{0, 0, 0, 60 * std::fabs(std::sin(x / 760 * M_PI * 3))};
+        });
+        WarmLight(c, 560, 60, 300, 50);
+        c.RoundRect(156, 66, 328, 328, 22, Solid(Shade(kBrass, 0.45)));
+        c.RoundRect(162, 72, 316, 316, 18, Sphere(kBrass, 250, 150, 420));
+        c.RoundRect(174, 84, 292, 292, 12, Solid(Shade(kBrass, 0.7)));
+        c.RoundRect(178, 88, 284, 284, 10, Vertical(Shade(kBrass, 0.95), Shade(kBrass, 0.75), 88, 372));
+        for (double x : {180.0, 460.0})
+            for (double y : {90.0, 370.0})
+                c.Ellipse(x, y, 7, 7, Sphere(Shade(kBrass, 1.15), x - 2, y - 2, 7));
+        // Grooves between neighbouring wells, then the wells.
+        const Rgba groove = Shade(kBrass, 0.42);
+        for (int i = 0; i < 3; ++i)
+        {
+            c.Rect(228, 139 + 91.0 * i - 7, 184, 14, Solid(groove));
+            c.Rect(228 + 92.0 * i - 7, 139, 14, 182, Solid(groove));
+        }
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+            {
+                const double x = 228 + 92.0 * col;
+                const double y = 139 + 91.0 * row;
+                c.Ellipse(x, y, 42, 42, Solid(Shade(kBrass, 1.2)));
+                c.Ellipse(x, y, 39, 39, [x, y](double px, double py) {
+                    double t = std::hypot(px - x + 10, py - y + 10) / 55;
+                    return Lerp({24, 18, 14}, {70, 54, 34}, t);
+                });
+            }
+        // The handle and its escutcheon to the right of the plate; the second lock has two bolts.
+        c.RoundRect(580, 150, 70, 170, 30, Sphere(Shade(kBrass, 0.9), 600, 180, 160));
+        c.Ellipse(615, 200, 16, 16, Sphere({40, 30, 24}, 615, 200, 16));
+        c.Polygon({{607, 206}, {623, 206}, {628, 250}, {602, 250}}, Solid({40, 30, 24}));
+        c.RoundRect(602, 270, 130, 26, 13, Sphere(kBrass, 640, 272, 90));
+        for (int bolt = 0; bolt < variant; ++bolt)
+        {
+            const double y = variant == 1 ? 230 : 170 + 120.0 * bolt;
+            c.Rect(484, y - 10, 70, 20, Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.55), y - 10, y + 10));
+        }
+        Vignette(c, 0.6);
+        const std::string scene = "puzzle_lock" + std::to_string(variant);
+        Save(c, gTree + "/Data/" + scene + "/" + scene + "_bg.png");
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1131,6 +1184,7 @@ int main(int argc, char** argv)
     Garden();
     Gallery();
     TelescopeView();
+    LockPlates();
     Credits();
     Panel();
     Pictures();

@@ -524,10 +524,12 @@ private:
         if (puzzle == nullptr)
             Fail("the close-up has no puzzle");
         // A person clicks what the screen shows: the solver starts once the close-up has been
-        // drawn, as its pictures, which the hit tests read, load with its first draw.
+        // drawn, as its pictures, which the hit tests read, load with its first draw, and once a
+        // framed close-up's zoom, which that draw starts and which takes no input, is over.
         Tesk::KivFile* scene = Screens()->GetActiveScreen()->mScene;
-        Wait("the close-up drawn",
-             [&] { return Active() != name || scene == nullptr || scene->mImagesPending == 0; });
+        Wait("the close-up drawn", [&] {
+            return Active() != name || scene == nullptr || (scene->mImagesPending == 0 && Settled());
+        });
         const std::size_t flagsBefore = Game()->SF.Names().size();
         const std::string kind = PuzzleStepName(*Screens()->GetActiveScreen());
         bool solved = false;

@@ -4,8 +4,11 @@
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "Graphics.h"
+#include "Image.h"
 #include "Intro.h"
 #include "KivFile.h"
+#include "MemoryImage.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
@@ -23,12 +26,23 @@ std::string Active(DemoGame& game)
     return game.Screens().mScreens.at(static_cast<std::size_t>(game.Screens().mActiveScreen)).mName;
 }
 
-// Lets the game run until the screen is active and its zoom and fades are over.
+// One frame drawn as the window would: a scene's pictures load on its first draw, and the
+// close-ups' overlays place their buttons there.
+void DrawFrame(DemoGame& game)
+{
+    Tesk::MemoryImage canvas;
+    canvas.Create(1280, 800);
+    Tesk::Graphics g(&canvas);
+    game.Screens().Draw(&g);
+}
+
+// Lets the game run, drawn, until the screen is active and its zoom and fades are over.
 void Settle(DemoGame& game, const std::string& screen)
 {
     Tesk::ScreenSelect& screens = game.Screens();
     for (int frame = 0; frame < 300; ++frame)
     {
+        DrawFrame(game);
         if (Active(game) == screen && screens.mZoomImage == nullptr && screens.mBlackAlpha <= 0 &&
             !screens.mZoomLeaving)
             return;
@@ -101,5 +115,56 @@ TEST_P(ResetCloseUps, ResetKeepsThePlayerInTheCloseUpAndTheArrowLeadsBack)
 
 INSTANTIATE_TEST_SUITE_P(Gallery, ResetCloseUps,
                          testing::Values("PUZZLE_BARNDOOR", "PUZZLE_MAZE", "PUZZLE_SOKOBAN"));
+
+// The locks hide every object of their scene, so they cannot show an arrow back: each is a framed
+// close-up on its painted plate, left by a press outside the frame, with RESET under its middle.
+class LockCloseUps : public ResetCloseUps
+{
+};
+
+TEST_P(LockCloseUps, ThePiecesLieInsideAFramedCloseUpThatAPressOutsideItLeaves)
+{
+    DemoGame& game = *sGame;
+    ASSERT_EQ(game.player->mIntro, nullptr);
+    Enter(game, "GALLERY");
+    Enter(game, GetParam());
+    Tesk::ScreenRecord& screen = game.Screen(GetParam());
+    ASSERT_NE(screen.mPuzzle, nullptr);
+    const Tesk::KivFile& scene = *screen.mScene;
+    ASSERT_NE(scene.mBackground, nullptr);
+    const int left = scene.mOriginX;
+    const int top = scene.mOriginY;
+    const int right = left + scene.mBackground->GetWidth();
+    const int bottom = top + scene.mBackground->GetHeight();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, 1280);
+    EXPECT_FALSE(screen.mPuzzle->IsInBottomPanel(bottom));
+
+    int pieces = 0;
+    for (const auto& object : scene.mObjects)
+    {
+        const std::string name = scene.GetObjectName(object.get());
+        if (name != "BULLET" && name.rfind("SMALL_", 0) != 0 && name.rfind("BIG_", 0) != 0)
+            continue;
+        ++pieces;
+        const int w = scene.GetFrameWidth(object->mFrame);
+        const int h = scene.GetFrameHeight(object->mFrame);
+        const int x = static_cast<int>(left + object->mX);
+        const int y = static_cast<int>(top + object->mY);
+        EXPECT_TRUE(x - w / 2 > left && x + w / 2 < right && y - h / 2 > top && y + h / 2 < bottom) << name;
+    }
+    EXPECT_GE(pieces, 3);
+
+    const Tesk::SceneObject* reset = scene.FindObject("OK");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(static_cast<int>(left + reset->mX), 640);
+    Click(game, 640, static_cast<int>(top + reset->mY));
+    EXPECT_EQ(Active(game), GetParam());
+
+    Click(game, left / 2, (top + bottom) / 2);
+    EXPECT_EQ(Active(game), "GALLERY");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, LockCloseUps, testing::Values("PUZZLE_LOCK1", "PUZZLE_LOCK2"));
 
 } // namespace

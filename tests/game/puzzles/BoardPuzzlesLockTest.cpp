@@ -171,9 +171,11 @@ TEST_F(LockTest, ResetRestoresTheStartAtOnce)
     Start("lock1");
     Stroke('R');
     Stroke('U');
+    const Tesk::KivFile& scene = *mDriver.Scene(0);
+    const int buttonX = static_cast<int>(scene.mOriginX + scene.FindObject("OK")->mX);
     const int buttonY = static_cast<int>(mDriver.Host().mPanelY) + 45;
-    mDriver.MouseMove(640, buttonY);
-    mDriver.Click(640, buttonY);
+    mDriver.MouseMove(buttonX, buttonY);
+    mDriver.Click(buttonX, buttonY);
     EXPECT_EQ(mDriver.Host().CallsStartingWith("sound BUTTON").size(), 1u);
     EXPECT_EQ(SlotOf("BULLET"), (Slot{1, 1}));
     EXPECT_EQ(SlotOf("SMALL_0"), (Slot{2, 1}));

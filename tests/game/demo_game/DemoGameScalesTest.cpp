@@ -5,7 +5,6 @@
 
 #include "CEventListener.h"
 #include "Graphics.h"
-#include "ImageLib.h"
 #include "Intro.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
@@ -44,24 +43,6 @@ bool IsCord(std::uint32_t pixel)
     return true;
 }
 
-std::string Active(DemoGame& game)
-{
-    return game.Screens().mScreens.at(static_cast<std::size_t>(game.Screens().mActiveScreen)).mName;
-}
-
-void Enter(DemoGame& game, const char* screen)
-{
-    ScreenSelect& screens = game.Screens();
-    screens.GoToScreen(screens.FindScreen(screen));
-    for (int frame = 0; frame < 300; ++frame)
-    {
-        if (Active(game) == screen && screens.mZoomImage == nullptr && screens.mBlackAlpha <= 0 &&
-            !screens.mZoomLeaving)
-            return;
-        game.player->Update(1.0f);
-    }
-}
-
 class ScalesCloseUp : public testing::Test
 {
 protected:
@@ -69,9 +50,7 @@ protected:
     {
         std::filesystem::create_directories(kShots);
         sGame = new DemoGame();
-        sGame->player->mIntro->Stop();
-        for (int frame = 0; frame < 1000 && sGame->player->mIntro != nullptr; ++frame)
-            sGame->player->Update(1.0f);
+        sGame->PassTheIntro();
     }
     static void TearDownTestSuite()
     {
@@ -82,9 +61,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(sGame->player->mIntro, nullptr);
-        Enter(*sGame, "GALLERY");
-        Enter(*sGame, "PUZZLE_SCALES");
-        ASSERT_EQ(Active(*sGame), "PUZZLE_SCALES");
+        sGame->Enter("GALLERY");
+        sGame->Enter("PUZZLE_SCALES");
+        ASSERT_EQ(sGame->ActiveScreen(), "PUZZLE_SCALES");
         mScreen = &sGame->Screen("PUZZLE_SCALES");
         ASSERT_NE(mScreen->mPuzzle, nullptr);
         ASSERT_TRUE(mScreen->mPuzzle->CanSkip());
@@ -132,16 +111,6 @@ protected:
         Object("BAR").mHidden = 0;
     }
 
-    static void WriteShot(MemoryImage& image, const std::string& name)
-    {
-        const int count = image.GetWidth() * image.GetHeight();
-        auto* bits = new std::uint32_t[static_cast<std::size_t>(count)];
-        for (int i = 0; i < count; ++i)
-            bits[i] = image.GetBits()[i] | 0xFF000000u;
-        ImageLib::Image out(image.GetWidth(), image.GetHeight(), bits);
-        EXPECT_TRUE(ImageLib::WritePNG(kShots + "/" + name + ".png", &out)) << name;
-    }
-
     // Above each pan's centre an unbroken cord runs up into the beam, which covers its top: the
     // first pixel that is not cord is one the beam draws, and above the beam no cord shows.
     void ExpectPansHang(const std::string& shot)
@@ -153,7 +122,7 @@ protected:
             MemoryImage withoutBeam;
             Draw(picture, is3D, true);
             Draw(withoutBeam, is3D, false);
-            WriteShot(picture, name);
+            EXPECT_TRUE(DemoGameTest::WriteShot(picture, kShots + "/" + name + ".png")) << name;
             for (const char* pan : {"LEFT", "RIGHT"})
             {
                 const int x = static_cast<int>(Object(pan).mX) + mScreen->mScene->mOriginX;

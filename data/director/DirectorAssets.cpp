@@ -1123,9 +1123,14 @@ void ScalesCloseUp()
     const Rgba cord{122, 86, 46};
     const Rgba iron{58, 58, 66};
     Canvas wall(1280, 800);
-    Wallpaper(wall, 0, 640);
+    // The table's top runs back to the wall: the balance stands at the back, the weights in front.
+    Wallpaper(wall, 0, 580);
     WarmLight(wall, 640, 360, 420, 70);
-    wall.Rect(0, 640, 1280, 22, Vertical(Shade(kOak, 1.5), kOak, 640, 662));
+    wall.Rect(0, 580, 1280, 72, [](double x, double y) {
+        return Shade(Wood(kOak, 2.4)(x, y * 3), 0.75 + (y - 580) / 72 * 0.4);
+    });
+    wall.Rect(0, 580, 1280, 6, Vertical({0, 0, 0, 160}, {0, 0, 0, 0}, 580, 586));
+    wall.Rect(0, 652, 1280, 10, Vertical(Shade(kOak, 1.5), kOak, 652, 662));
     wall.Rect(0, 662, 1280, 138, Wood(kDarkOak, 3.1));
     wall.Rect(0, 662, 1280, 8, Vertical({0, 0, 0, 150}, {0, 0, 0, 0}, 662, 670));
     Vignette(wall, 0.45);
@@ -1152,10 +1157,10 @@ void ScalesCloseUp()
 
     // The plinth stands on the table; its upper half is left clear.
     Canvas base(260, 160);
-    base.RoundRect(0, 92, 260, 66, 8, Wood(kOak, 4.2));
-    base.Rect(0, 92, 260, 5, Solid(Shade(kOak, 1.5)));
-    base.RoundRect(40, 60, 180, 36, 6, Wood(Shade(kOak, 0.8), 5.3));
-    base.Rect(40, 60, 180, 4, Solid(Shade(kOak, 1.4)));
+    base.RoundRect(0, 84, 260, 28, 6, Wood(kDarkOak, 4.2));
+    base.Rect(0, 84, 260, 4, Solid(kBrass));
+    base.RoundRect(40, 60, 180, 28, 6, Wood(kDarkOak, 5.3));
+    base.Rect(40, 60, 180, 4, Solid(kBrass));
     base.Ellipse(130, 62, 30, 8, Sphere(kBrass, 130, 62, 30));
     Frame(base, "scales_base");
 

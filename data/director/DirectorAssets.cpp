@@ -1165,6 +1165,109 @@ void LockPlates()
     }
 }
 
+// The scales close-up's pictures (data/director/scenes/puzzle_scales.txt): a brass balance on an
+// oak table before the plum wall, five niches for the weights above it, five weights marked with
+// one to five pips. Each pan hangs by three cords from a ring and one cord from the ring up to
+// 160 pixels above the pan's centre, the middle of the beam's end cap (the pans hang 75 pixels
+// either side of the pivot); the caps, 56 high, keep that cord's top covered while the pans ride
+// up and down 19 pixels under the unturned beam.
+void ScalesCloseUp()
+{
+    const Rgba cord{122, 86, 46};
+    const Rgba iron{58, 58, 66};
+    Canvas wall(1280, 800);
+    // The table's top runs back to the wall: the balance stands at the back, the weights in front.
+    Wallpaper(wall, 0, 580);
+    WarmLight(wall, 640, 360, 420, 70);
+    wall.Rect(0, 580, 1280, 72, [](double x, double y) {
+        return Shade(Wood(kOak, 2.4)(x, y * 3), 0.75 + (y - 580) / 72 * 0.4);
+    });
+    wall.Rect(0, 580, 1280, 6, Vertical({0, 0, 0, 160}, {0, 0, 0, 0}, 580, 586));
+    wall.Rect(0, 652, 1280, 10, Vertical(Shade(kOak, 1.5), kOak, 652, 662));
+    wall.Rect(0, 662, 1280, 138, Wood(kDarkOak, 3.1));
+    wall.Rect(0, 662, 1280, 8, Vertical({0, 0, 0, 150}, {0, 0, 0, 0}, 662, 670));
+    Vignette(wall, 0.45);
+    Frame(wall, "scales_wall");
+
+    Canvas niche(76, 76);
+    niche.RoundRect(0, 0, 76, 76, 8, Sphere(kBrass, 38, 38, 60));
+    Frame(niche, "scales_niche");
+    Canvas inside(64, 64);
+    inside.RoundRect(0, 0, 64, 64, 6, Vertical({20, 14, 24}, {52, 36, 48}, 0, 64));
+    inside.Rect(4, 52, 56, 6, Solid(Shade(kOak, 0.8)));
+    Frame(inside, "scales_niche_inside");
+    Canvas target(70, 70);
+    target.RoundRect(0, 0, 70, 70, 8, Solid({80, 80, 80}));
+    Frame(target, "scales_target");
+
+    Canvas magnet(600, 100);
+    magnet.RoundRect(0, 0, 600, 100, 14, Vertical(Shade(iron, 1.4), Shade(iron, 0.6), 0, 100));
+    for (double x = 24; x < 600; x += 138)
+        for (double y : {18.0, 82.0})
+            magnet.Ellipse(x, y, 6, 6, Sphere(Shade(iron, 1.8), x, y, 6));
+    magnet.RoundRect(190, 34, 220, 32, 6, Sphere(kBrass, 300, 50, 140));
+    Frame(magnet, "scales_magnet");
+
+    // The plinth stands on the table; its upper half is left clear.
+    Canvas base(260, 160);
+    base.RoundRect(0, 84, 260, 28, 6, Wood(kDarkOak, 4.2));
+    base.Rect(0, 84, 260, 4, Solid(kBrass));
+    base.RoundRect(40, 60, 180, 28, 6, Wood(kDarkOak, 5.3));
+    base.Rect(40, 60, 180, 4, Solid(kBrass));
+    base.Ellipse(130, 62, 30, 8, Sphere(kBrass, 130, 62, 30));
+    Frame(base, "scales_base");
+
+    Canvas column(48, 220);
+    column.Rect(14, 10, 20, 210, Horizontal(Shade(kBrass, 1.3), Shade(kBrass, 0.5), 14, 34));
+    for (double y : {40.0, 120.0, 200.0})
+        column.RoundRect(10, y, 28, 8, 3, Horizontal(Shade(kBrass, 1.5), Shade(kBrass, 0.6), 10, 38));
+    column.Polygon({{2, 0}, {46, 0}, {34, 16}, {14, 16}}, Vertical(Shade(kBrass, 1.4), kBrass, 0, 16));
+    Frame(column, "scales_column");
+
+    // The pivot at the picture's centre (110, 70); the caps' centres 75 pixels either side.
+    Canvas beam(220, 140);
+    beam.Polygon({{16, 65}, {110, 61}, {204, 65}, {204, 75}, {110, 79}, {16, 75}},
+                 Vertical(Shade(kBrass, 1.5), Shade(kBrass, 0.55), 61, 79));
+    beam.Polygon({{108, 70}, {110, 14}, {112, 70}}, Solid(Shade(kBrass, 0.6)));
+    for (double x : {35.0, 185.0})
+    {
+        beam.RoundRect(x - 15, 42, 30, 56, 8,
+                       Horizontal(Shade(kBrass, 1.35), Shade(kBrass, 0.55), x - 15, x + 15));
+        beam.Ellipse(x, 42, 10, 6, Sphere(kBrass, x, 42, 10));
+    }
+    beam.Ellipse(110, 70, 12, 12, Sphere(kBrass, 110, 70, 12));
+    Frame(beam, "scales_beam");
+
+    // The pan's centre is the picture's (55, 160); a weight stands on the plate 30 pixels above it.
+    Canvas pan(110, 320);
+    pan.Rect(54, 0, 3, 58, Solid(cord));
+    pan.Ring(55.5, 62, 6, 6, 2, Solid(Shade(kBrass, 0.8)));
+    for (double end : {9.0, 102.0})
+        pan.Line({55.5, 67}, {end, 130}, 2, Solid(cord));
+    pan.Fill(
+        4, 130, 107, 150, [](double x, double y) { return std::hypot((x - 55.5) / 50, (y - 130) / 18) < 1; },
+        Vertical(kBrass, Shade(kBrass, 0.45), 130, 148));
+    pan.RoundRect(4, 127, 103, 6, 3, Horizontal(Shade(kBrass, 1.5), Shade(kBrass, 0.7), 4, 107));
+    Frame(pan, "scales_pan");
+
+    // The weights in the plain scene's colours, each marked with its number in pips.
+    const Rgba lacquer[] = {{176, 64, 64}, {64, 176, 64}, {64, 64, 176}, {176, 176, 64}, {176, 64, 176}};
+    for (int k = 0; k < 5; ++k)
+    {
+        Canvas weight(60, 60);
+        weight.Ring(30, 9, 7, 6, 3, Solid(Shade(iron, 1.6)));
+        weight.Polygon({{14, 14}, {46, 14}, {56, 60}, {4, 60}},
+                       Horizontal(Shade(iron, 1.7), Shade(iron, 0.7), 4, 56));
+        weight.Rect(9, 32, 42, 12, Horizontal(Shade(lacquer[k], 1.4), Shade(lacquer[k], 0.7), 9, 51));
+        for (int pip = 0; pip <= k; ++pip)
+        {
+            const double x = 30 + (pip - k / 2.0) * 8;
+            weight.Ellipse(x, 38, 2.6, 2.6, Solid(kIvory));
+        }
+        Frame(weight, "scales_weight_" + std::to_string(k + 1));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1185,6 +1288,7 @@ int main(int argc, char** argv)
     Gallery();
     TelescopeView();
     LockPlates();
+    ScalesCloseUp();
     Credits();
     Panel();
     Pictures();

@@ -2,8 +2,12 @@
 
 #include "DirectorPuzzleHost.h"
 
+#include "Graphics.h"
+#include "ImageLib.h"
+#include "Intro.h"
 #include "KivFile.h"
 #include "LanguageFile.h"
+#include "MemoryImage.h"
 #include "ResourceIds.h"
 #include "ResourceManager.h"
 #include "SceneText.h"
@@ -23,6 +27,17 @@ namespace DemoGameTest
 std::string ProgramFolder()
 {
     return std::string(TESK_TOOLS_DIR) + "/../program";
+}
+
+bool WriteShot(Tesk::MemoryImage& image, const std::string& path)
+{
+    const int count = image.GetWidth() * image.GetHeight();
+    // The writer takes the pixels it is given.
+    auto* bits = new std::uint32_t[static_cast<std::size_t>(count)];
+    for (int i = 0; i < count; ++i)
+        bits[i] = image.GetBits()[i] | 0xFF000000u;
+    Tesk::ImageLib::Image out(image.GetWidth(), image.GetHeight(), bits);
+    return Tesk::ImageLib::WritePNG(path, &out);
 }
 
 std::string InCase(std::string text, bool upper)
@@ -123,6 +138,45 @@ void DemoGame::TakeQueuedItems()
     queued.swap(player->mSpawnLater);
     for (const std::string& name : queued)
         EXPECT_TRUE(player->GiveItem(name.c_str())) << name;
+}
+
+void DemoGame::PassTheIntro()
+{
+    player->mIntro->Stop();
+    for (int frame = 0; frame < 1000 && player->mIntro != nullptr; ++frame)
+        player->Update(1.0f);
+}
+
+std::string DemoGame::ActiveScreen()
+{
+    return Screens().mScreens.at(static_cast<std::size_t>(Screens().mActiveScreen)).mName;
+}
+
+void DemoGame::DrawFrame()
+{
+    Tesk::MemoryImage canvas;
+    canvas.Create(app->mWidth, app->mHeight);
+    Tesk::Graphics g(&canvas);
+    Screens().Draw(&g);
+}
+
+void DemoGame::Settle(const std::string& screen)
+{
+    Tesk::ScreenSelect& screens = Screens();
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        DrawFrame();
+        if (ActiveScreen() == screen && screens.mZoomImage == nullptr && screens.mBlackAlpha <= 0 &&
+            !screens.mZoomLeaving)
+            return;
+        player->Update(1.0f);
+    }
+}
+
+void DemoGame::Enter(const char* screen)
+{
+    Screens().GoToScreen(Screens().FindScreen(screen));
+    Settle(screen);
 }
 
 std::vector<std::string> DemoGame::ScreenList()

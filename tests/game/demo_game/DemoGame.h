@@ -6,6 +6,11 @@
 #include "Player.h"
 #include "TeskAppBase.h"
 
+namespace Tesk
+{
+class MemoryImage;
+}
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,8 @@ namespace DemoGameTest
 
 // The program folder the build fills with the demo tree and main.pak.
 std::string ProgramFolder();
+// Writes the picture, made opaque, as a PNG file; false when it cannot be written.
+bool WriteShot(Tesk::MemoryImage& image, const std::string& path);
 // The text in upper or lower case (ASCII letters).
 std::string InCase(std::string text, bool upper);
 
@@ -85,6 +92,18 @@ public:
     bool Apply(const char* screen, const char* item, const char* target);
     // Hands over every queued item, as closing the found box does.
     void TakeQueuedItems();
+    // Stops the opening cut-scene as a click stops it, and runs the game until it has ended.
+    void PassTheIntro();
+    // The name of the screen shown.
+    std::string ActiveScreen();
+    // One frame of the game screen drawn as the window draws it: a scene's pictures load on its
+    // first draw, and close-ups' overlays place their buttons there.
+    void DrawFrame();
+    // Runs the game, drawn, until the screen is shown and its zoom and fades are over, or a while
+    // has passed.
+    void Settle(const std::string& screen);
+    // Goes to the screen and lets it settle.
+    void Enter(const char* screen);
     // The screen names of Data/Scripts/all.xml in order, "main" left out.
     static std::vector<std::string> ScreenList();
 

@@ -4,11 +4,9 @@
 #include "DemoGame.h"
 
 #include "CEventListener.h"
-#include "Graphics.h"
 #include "Image.h"
 #include "Intro.h"
 #include "KivFile.h"
-#include "MemoryImage.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
@@ -21,52 +19,16 @@ namespace
 
 using DemoGameTest::DemoGame;
 
-std::string Active(DemoGame& game)
-{
-    return game.Screens().mScreens.at(static_cast<std::size_t>(game.Screens().mActiveScreen)).mName;
-}
-
-// One frame drawn as the window would: a scene's pictures load on its first draw, and the
-// close-ups' overlays place their buttons there.
-void DrawFrame(DemoGame& game)
-{
-    Tesk::MemoryImage canvas;
-    canvas.Create(1280, 800);
-    Tesk::Graphics g(&canvas);
-    game.Screens().Draw(&g);
-}
-
-// Lets the game run, drawn, until the screen is active and its zoom and fades are over.
-void Settle(DemoGame& game, const std::string& screen)
-{
-    Tesk::ScreenSelect& screens = game.Screens();
-    for (int frame = 0; frame < 300; ++frame)
-    {
-        DrawFrame(game);
-        if (Active(game) == screen && screens.mZoomImage == nullptr && screens.mBlackAlpha <= 0 &&
-            !screens.mZoomLeaving)
-            return;
-        game.player->Update(1.0f);
-    }
-}
-
-void Enter(DemoGame& game, const char* screen)
-{
-    game.Screens().GoToScreen(game.Screens().FindScreen(screen));
-    Settle(game, screen);
-    ASSERT_EQ(Active(game), screen);
-}
-
 // A press and release; the game then runs until the screen has changed or a while has passed.
 void Click(DemoGame& game, int x, int y)
 {
-    const std::string before = Active(game);
+    const std::string before = game.ActiveScreen();
     game.Screens().MouseMove(x, y);
     game.Screens().MouseDown(x, y, 1);
     game.Screens().MouseUp(x, y, 1);
-    for (int frame = 0; frame < 100 && Active(game) == before; ++frame)
+    for (int frame = 0; frame < 100 && game.ActiveScreen() == before; ++frame)
         game.player->Update(1.0f);
-    Settle(game, Active(game));
+    game.Settle(game.ActiveScreen());
 }
 
 // One game for the table: the opening cut-scene, stopped as a click stops it, takes the input
@@ -77,9 +39,7 @@ protected:
     static void SetUpTestSuite()
     {
         sGame = new DemoGame();
-        sGame->player->mIntro->Stop();
-        for (int frame = 0; frame < 1000 && sGame->player->mIntro != nullptr; ++frame)
-            sGame->player->Update(1.0f);
+        sGame->PassTheIntro();
     }
     static void TearDownTestSuite()
     {
@@ -95,8 +55,9 @@ TEST_P(ResetCloseUps, ResetKeepsThePlayerInTheCloseUpAndTheArrowLeadsBack)
 {
     DemoGame& game = *sGame;
     ASSERT_EQ(game.player->mIntro, nullptr);
-    Enter(game, "GALLERY");
-    Enter(game, GetParam());
+    game.Enter("GALLERY");
+    game.Enter(GetParam());
+    ASSERT_EQ(game.ActiveScreen(), GetParam());
     Tesk::ScreenRecord& screen = game.Screen(GetParam());
     ASSERT_NE(screen.mPuzzle, nullptr);
     const Tesk::SceneObject* reset = screen.mScene->FindObject("OK");
@@ -104,13 +65,13 @@ TEST_P(ResetCloseUps, ResetKeepsThePlayerInTheCloseUpAndTheArrowLeadsBack)
     ASSERT_TRUE(screen.mPuzzle->IsInBottomPanel(static_cast<int>(reset->mY)));
 
     Click(game, static_cast<int>(reset->mX), static_cast<int>(reset->mY));
-    EXPECT_EQ(Active(game), GetParam());
+    EXPECT_EQ(game.ActiveScreen(), GetParam());
 
     const Tesk::SceneObject* back = screen.mScene->FindObject("BACK");
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(screen.mPuzzle->IsInBottomPanel(static_cast<int>(back->mY)));
     Click(game, static_cast<int>(back->mX), static_cast<int>(back->mY));
-    EXPECT_EQ(Active(game), "GALLERY");
+    EXPECT_EQ(game.ActiveScreen(), "GALLERY");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, ResetCloseUps,
@@ -126,8 +87,9 @@ TEST_P(LockCloseUps, ThePiecesLieInsideAFramedCloseUpThatAPressOutsideItLeaves)
 {
     DemoGame& game = *sGame;
     ASSERT_EQ(game.player->mIntro, nullptr);
-    Enter(game, "GALLERY");
-    Enter(game, GetParam());
+    game.Enter("GALLERY");
+    game.Enter(GetParam());
+    ASSERT_EQ(game.ActiveScreen(), GetParam());
     Tesk::ScreenRecord& screen = game.Screen(GetParam());
     ASSERT_NE(screen.mPuzzle, nullptr);
     const Tesk::KivFile& scene = *screen.mScene;
@@ -159,10 +121,10 @@ TEST_P(LockCloseUps, ThePiecesLieInsideAFramedCloseUpThatAPressOutsideItLeaves)
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(static_cast<int>(left + reset->mX), 640);
     Click(game, 640, static_cast<int>(top + reset->mY));
-    EXPECT_EQ(Active(game), GetParam());
+    EXPECT_EQ(game.ActiveScreen(), GetParam());
 
     Click(game, left / 2, (top + bottom) / 2);
-    EXPECT_EQ(Active(game), "GALLERY");
+    EXPECT_EQ(game.ActiveScreen(), "GALLERY");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, LockCloseUps, testing::Values("PUZZLE_LOCK1", "PUZZLE_LOCK2"));

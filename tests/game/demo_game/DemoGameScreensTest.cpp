@@ -5,7 +5,6 @@
 
 #include "EffectSystem.h"
 #include "Graphics.h"
-#include "ImageLib.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "SceneText.h"
@@ -68,16 +67,6 @@ Look LookAt(MemoryImage& image)
     return {colours.size(), sum / count};
 }
 
-void WriteShot(MemoryImage& image, const std::string& name)
-{
-    const int count = image.GetWidth() * image.GetHeight();
-    auto* bits = new std::uint32_t[static_cast<std::size_t>(count)];
-    for (int i = 0; i < count; ++i)
-        bits[i] = image.GetBits()[i] | 0xFF000000u;
-    ImageLib::Image out(image.GetWidth(), image.GetHeight(), bits);
-    EXPECT_TRUE(ImageLib::WritePNG(kShots + "/" + name + ".png", &out)) << name;
-}
-
 // Enters the screen as the game does; a close-up left towards its parent takes two calls.
 void Enter(ScreenSelect& screens, int index)
 {
@@ -121,7 +110,8 @@ TEST(DemoGameScreens, EveryLocationIsEnteredAndDrawn)
         DrawScene(screens, record, g, 1.0f);
         if (record.mOutdoor && screens.mEffects != nullptr)
             screens.mEffects->DrawRain(&g, 0, 1.0f, 1.0f, true);
-        WriteShot(image, DemoGameTest::InCase(name, false));
+        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
+            << name;
         const Look look = LookAt(image);
         // The puzzle close-ups are drawn in plain colours by their fixtures.
         if (record.mName.rfind("PUZZLE_", 0) != 0)

@@ -121,7 +121,7 @@ TEST(ScatteredPieces, PlacingEveryPieceFadesInTheFinalPictureAndReportsOnce)
     EXPECT_EQ(pieces.Driver().Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_beetle"});
     EXPECT_EQ(pieces.Driver().Host().CallsStartingWith("sound OK").size(), 6u);
     // The finished picture takes no clicks.
-    pieces.Driver().Click(512, 360);
+    pieces.Driver().Click(640, 360);
     EXPECT_EQ(pieces.Scene().mObjects.back().get(), &final);
 }
 

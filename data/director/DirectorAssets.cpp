@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1140,14 +1141,14 @@ Canvas BeetlePlate(int w, int h)
         return Shade(Lerp(parchment, kIvory, Noise(int(x) / 3, int(y) / 3, 5) * 0.5),
                      0.8 + 0.2 * std::clamp(edge, 0.0, 1.0));
     });
-    c.Rect(10, 10, w - 20, 3, Solid(ink));
-    c.Rect(10, h - 13, w - 20, 3, Solid(ink));
-    c.Rect(10, 10, 3, h - 20, Solid(ink));
-    c.Rect(w - 13, 10, 3, h - 20, Solid(ink));
-    c.Rect(18, 18, w - 36, 1, Solid(ink));
-    c.Rect(18, h - 19, w - 36, 1, Solid(ink));
-    c.Rect(18, 18, 1, h - 36, Solid(ink));
-    c.Rect(w - 19, 18, 1, h - 36, Solid(ink));
+    // A heavy rule outside a fine one.
+    for (auto [inset, width] : {std::pair{10.0, 3.0}, std::pair{18.0, 1.0}})
+    {
+        c.Rect(inset, inset, w - 2 * inset, width, Solid(ink));
+        c.Rect(inset, h - inset - width, w - 2 * inset, width, Solid(ink));
+        c.Rect(inset, inset, width, h - 2 * inset, Solid(ink));
+        c.Rect(w - inset - width, inset, width, h - 2 * inset, Solid(ink));
+    }
     for (Pt corner : {Pt{26, 26}, Pt{w - 26.0, 26}, Pt{26, h - 26.0}, Pt{w - 26.0, h - 26.0}})
         c.Polygon({{corner.x, corner.y - 7},
                    {corner.x + 7, corner.y},

@@ -14,7 +14,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -1268,6 +1272,207 @@ void ScalesCloseUp()
     }
 }
 
+namespace
+{
+
+// A plain frame of the beetle fixture: where the object stands and its size.
+struct FixturePlace
+{
+    double x = 0;
+    double y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// The naturalist's plate the pieces are cut from: a jewel beetle seen from above, head to the
+// right, on parchment in a ruled border. Light from the upper left and the spots and scale bar
+// that differ above and below the seam tell a piece's top from its mirror twin.
+Canvas BeetlePlate(int w, int h)
+{
+    Canvas c(w, h);
+    const Rgba parchment{232, 216, 178};
+    const Rgba ink{70, 48, 30};
+    c.Rect(0, 0, w, h, [&](double x, double y) {
+        double edge = std::min({x, y, w - x, h - y}) / 40;
+        return Shade(Lerp(parchment, kIvory, Noise(int(x) / 3, int(y) / 3, 5) * 0.5),
+                     0.8 + 0.2 * std::clamp(edge, 0.0, 1.0));
+    });
+    // A heavy rule outside a fine one.
+    for (auto [inset, width] : {std::pair{10.0, 3.0}, std::pair{18.0, 1.0}})
+    {
+        c.Rect(inset, inset, w - 2 * inset, width, Solid(ink));
+        c.Rect(inset, h - inset - width, w - 2 * inset, width, Solid(ink));
+        c.Rect(inset, inset, width, h - 2 * inset, Solid(ink));
+        c.Rect(w - inset - width, inset, width, h - 2 * inset, Solid(ink));
+    }
+    for (Pt corner : {Pt{26, 26}, Pt{w - 26.0, 26}, Pt{26, h - 26.0}, Pt{w - 26.0, h - 26.0}})
+        c.Polygon({{corner.x, corner.y - 7},
+                   {corner.x + 7, corner.y},
+                   {corner.x, corner.y + 7},
+                   {corner.x - 7, corner.y}},
+                  Solid(Shade(kBrass, 0.7)));
+    // The scale bar, bottom right, with its ticks.
+    c.Rect(w - 150, h - 44, 100, 3, Solid(ink));
+    for (double x = w - 150; x <= w - 50; x += 25)
+        c.Rect(x, h - 52, 2, 11, Solid(ink));
+
+    const double cx = w / 2.0;
+    const double cy = h / 2.0;
+    const Rgba leg{34, 26, 22};
+    c.Ellipse(cx - 30, cy + 10, 230, 110, Glow({60, 40, 20, 90}, cx - 30, cy + 10, 230));
+    // Legs: from the body out to a knee and a foot, each side the other's mirror image.
+    for (double side : {-1.0, 1.0})
+    {
+        const std::vector<std::vector<Pt>> legs = {
+            {{cx + 135, cy + side * 45}, {cx + 170, cy + side * 105}, {cx + 215, cy + side * 128}},
+            {{cx + 45, cy + side * 80}, {cx + 60, cy + side * 125}, {cx + 25, cy + side * 138}},
+            {{cx - 50, cy + side * 80}, {cx - 95, cy + side * 122}, {cx - 160, cy + side * 130}},
+        };
+        for (const std::vector<Pt>& joints : legs)
+        {
+            c.Line(joints[0], joints[1], 9, Solid(leg));
+            c.Line(joints[1], joints[2], 6, Solid(leg));
+        }
+        c.Line({cx + 205, cy + side * 12}, {cx + 245, cy + side * 60}, 4, Solid(leg));
+        c.Line({cx + 245, cy + side * 60}, {cx + 262, cy + side * 100}, 4, Solid(leg));
+        c.Line({cx + 222, cy + side * 6}, {cx + 244, cy + side * 18}, 6, Solid(leg));
+    }
+    // Wing cases, pronotum and head, lit from the upper left.
+    const Rgba emerald{40, 150, 96};
+    c.Ellipse(cx - 35, cy, 155, 92, Sphere(emerald, cx - 35, cy, 170));
+    c.Line({cx - 185, cy}, {cx + 110, cy}, 3, Solid(Shade(emerald, 0.35)));
+    const Rgba gold{236, 196, 70};
+    for (Pt spot : {Pt{cx - 120, cy - 45}, Pt{cx - 30, cy - 55}, Pt{cx + 50, cy - 35}, Pt{cx - 90, cy + 50},
+                    Pt{cx + 20, cy + 45}})
+        c.Ellipse(spot.x, spot.y, 15, 11, Sphere(gold, spot.x, spot.y, 15));
+    const Rgba bronze{150, 100, 44};
+    c.Ellipse(cx + 140, cy, 50, 66, Sphere(bronze, cx + 140, cy, 60));
+    c.Ellipse(cx + 200, cy, 28, 32, Sphere({36, 40, 34}, cx + 200, cy, 30));
+    c.Ellipse(cx + 208, cy - 18, 6, 6, Solid({210, 190, 120}));
+    c.Ellipse(cx + 208, cy + 18, 6, 6, Solid({210, 190, 120}));
+    return c;
+}
+
+// The study table the plate is put together on: a baize board with a sunken bed where the plate
+// goes, its cells marked, and a magnifier beside it.
+Canvas BeetleTable(const FixturePlace& plate, const std::vector<FixturePlace>& pieces)
+{
+    Canvas c(1280, 800);
+    c.Rect(0, 0, 1280, 800, Wood(kOak, 0.6));
+    for (double y = 0; y < 800; y += 100)
+        c.Rect(0, y, 1280, 2, Solid(Shade(kDarkOak, 0.6)));
+    const double left = plate.x - plate.w / 2.0;
+    const double top = plate.y - plate.h / 2.0;
+    c.RoundRect(left - 60, top - 60, plate.w + 120, plate.h + 120, 18, Solid(kDarkOak));
+    c.RoundRect(left - 50, top - 50, plate.w + 100, plate.h + 100, 14,
+                Vertical({40, 84, 60}, {26, 60, 42}, top - 50, top + plate.h + 50));
+    c.Rect(left - 4, top - 4, plate.w + 8, plate.h + 8, Solid(kBrass));
+    c.Rect(left, top, plate.w, plate.h, Vertical({20, 40, 30}, {14, 30, 22}, top, top + plate.h));
+    for (const FixturePlace& piece : pieces)
+    {
+        const double x = piece.x - piece.w / 2.0;
+        const double y = piece.y - piece.h / 2.0;
+        c.Rect(x, y, piece.w, 1, Solid({70, 110, 86}));
+        c.Rect(x, y, 1, piece.h, Solid({70, 110, 86}));
+    }
+    // The magnifier on the right, where no piece is ever scattered.
+    c.Line({1150, 330}, {1210, 440}, 22, Vertical(kDarkOak, kOak, 330, 440));
+    c.Ring(1120, 270, 72, 72, 12, Sphere(kBrass, 1120, 270, 72));
+    c.Ellipse(1120, 270, 60, 60, Glow({220, 240, 255, 120}, 1100, 250, 90));
+    WarmLight(c, 640, 120, 700, 70);
+    Vignette(c, 0.6);
+    return c;
+}
+
+Canvas Cut(const Canvas& from, int x0, int y0, int w, int h)
+{
+    Canvas piece(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const std::uint32_t p = from.Pixels()[std::size_t(y0 + y) * from.Width() + (x0 + x)];
+            piece.Blend(
+                x, y, {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                1.0);
+        }
+    return piece;
+}
+
+} // namespace
+
+// The gallery's beetle close-up as the player meets it. The fixture keeps plain frames so that
+// the puzzle tests compile it anywhere; the copy written here takes the plate, its pieces and the
+// table instead, at the fixture's places and sizes, and the demo compiles it over the fixture.
+void BeetleCloseUp()
+{
+    const std::string fixturePath = std::string(DEMO_PUZZLE_FIXTURES) + "/beetle.txt";
+    std::ifstream in(fixturePath);
+    std::vector<std::string> lines;
+    std::map<std::string, FixturePlace> places;
+    std::string object;
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "object")
+            words >> object;
+        else if (keyword == "at")
+            words >> places[object].x >> places[object].y;
+        else if (keyword == "solid")
+            words >> places[object].w >> places[object].h;
+    }
+    const auto final = places.find("FINAL");
+    if (final == places.end() || final->second.w <= 0 || final->second.h <= 0)
+    {
+        std::fprintf(stderr, "director_assets: %s has no FINAL picture\n", fixturePath.c_str());
+        gFailed = true;
+        return;
+    }
+    const FixturePlace& plate = final->second;
+    const Canvas whole = BeetlePlate(plate.w, plate.h);
+    const std::string folder = gFrames + "/puzzles";
+    std::vector<FixturePlace> pieces;
+    for (const auto& [name, place] : places)
+    {
+        const int x0 = static_cast<int>(place.x - place.w / 2.0 - (plate.x - plate.w / 2.0));
+        const int y0 = static_cast<int>(place.y - place.h / 2.0 - (plate.y - plate.h / 2.0));
+        if (x0 < 0 || y0 < 0 || x0 + place.w > plate.w || y0 + place.h > plate.h)
+        {
+            std::fprintf(stderr, "director_assets: %s's %s lies outside FINAL\n", fixturePath.c_str(),
+                         name.c_str());
+            gFailed = true;
+            return;
+        }
+        Save(Cut(whole, x0, y0, place.w, place.h), folder + "/beetle/" + name + ".png");
+        if (name != "FINAL")
+            pieces.push_back(place);
+    }
+    Save(BeetleTable(plate, pieces), folder + "/beetle/table.png");
+
+    std::ofstream out(folder + "/beetle.txt");
+    for (const std::string& line : lines)
+    {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "object")
+            words >> object;
+        if (keyword == "solid")
+            out << "  frames beetle/" << object << ".png\n";
+        else
+            out << line << "\n";
+        if (keyword == "scene")
+            out << "background beetle/table.png\n";
+    }
+    if (!out)
+    {
+        std::fprintf(stderr, "director_assets: cannot write %s/beetle.txt\n", folder.c_str());
+        gFailed = true;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1289,6 +1494,7 @@ int main(int argc, char** argv)
     TelescopeView();
     LockPlates();
     ScalesCloseUp();
+    BeetleCloseUp();
     Credits();
     Panel();
     Pictures();

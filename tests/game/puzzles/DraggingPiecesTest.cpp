@@ -1,4 +1,5 @@
 #include "CEventListener.h"
+#include "ClassicRandom.h"
 #include "KivFile.h"
 #include "ProfileStore.h"
 #include "PuzzleFixtures.h"
@@ -18,6 +19,9 @@ class Pieces
 public:
     explicit Pieces(const std::string& description = PuzzleFixture("beetle"))
     {
+        // The scatter draws from the shared generator: the same start whatever ran before, so
+        // that a piece taken at its centre is the one on top there.
+        Tesk::SeedClassicRand(1);
         std::string error;
         EXPECT_EQ(mDriver.AddScreen(description, error), 0) << error;
         mDriver.RunPuzzleStep(0, "beetle");
@@ -121,7 +125,7 @@ TEST(ScatteredPieces, PlacingEveryPieceFadesInTheFinalPictureAndReportsOnce)
     EXPECT_EQ(pieces.Driver().Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_beetle"});
     EXPECT_EQ(pieces.Driver().Host().CallsStartingWith("sound OK").size(), 6u);
     // The finished picture takes no clicks.
-    pieces.Driver().Click(512, 360);
+    pieces.Driver().Click(640, 360);
     EXPECT_EQ(pieces.Scene().mObjects.back().get(), &final);
 }
 

@@ -2,6 +2,8 @@
 // also runs the close-up's NAV_BACK and leaves for the gallery. Whatever a press takes in the
 // turning and weighing close-ups of the gallery must lie above it, at any angle or swing, or
 // taking it throws the player out of the puzzle.
+#include "CBeetlePuzzle.h"
+#include "ClassicRandom.h"
 #include "KivFile.h"
 #include "PuzzleFixtures.h"
 #include "SceneObject.h"
@@ -71,8 +73,8 @@ TEST(ScalesPlaces, EveryPlaceOfAWeightIsTakenOnlyAboveTheBottomBand)
 }
 
 // Other things a player presses or reads in the gallery's close-ups lie wholly above the band:
-// the telescope's arrows, the bomb's newspaper and the arrow back of the close-ups whose RESET
-// button sits in the band.
+// the telescope's arrows, the bomb's newspaper, the arrow back of the close-ups whose RESET
+// button sits in the band, and the colour spiders' web with its lowest nodes' glows.
 struct BandObject
 {
     const char* fixture;
@@ -100,6 +102,41 @@ INSTANTIATE_TEST_SUITE_P(Gallery, AboveTheBandTable,
                                            BandObject{"telescope", "LU"}, BandObject{"telescope", "RU"},
                                            BandObject{"bomb", "NEWSPAPER"}, BandObject{"barndoor", "BACK"},
 
-                                           BandObject{"maze", "BACK"}, BandObject{"sokoban", "BACK"}));
+                                           BandObject{"maze", "BACK"}, BandObject{"sokoban", "BACK"},
+                                           BandObject{"colorspiders", "STATIC_WEB"},
+                                           BandObject{"colorspiders", "F4"},
+                                           BandObject{"colorspiders", "F5"}));
+
+// The beetle's pieces are scattered over a 1024 x 720 area that reaches into the band; a piece is
+// taken where the player sees it, about its centre, which a turn keeps: every scatter leaves each
+// centre above the band. The finished picture stands above it, in the middle of the screen.
+TEST(BeetlePieces, EveryScatterLeavesEachPieceTakenAboveTheBottomBand)
+{
+    TeskTest::TempDir dir;
+    PuzzleDriver driver(dir.Path());
+    ASSERT_EQ(AddFixtureScreen(driver, "beetle"), 0);
+    auto* puzzle = dynamic_cast<CBeetlePuzzle*>(driver.Puzzle(0));
+    ASSERT_NE(puzzle, nullptr);
+    const Tesk::KivFile& scene = *driver.Scene(0);
+    const Tesk::SceneObject* final = scene.FindObject("FINAL");
+    ASSERT_NE(final, nullptr);
+    EXPECT_EQ(final->mX + static_cast<float>(scene.mOriginX), PuzzleDriver::kWidth / 2.0f);
+    EXPECT_LE(final->mY + static_cast<float>(scene.GetFrameHeight(final->mFrame)) / 2, kBandTop);
+    int pieces = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed)
+    {
+        Tesk::SeedClassicRand(seed);
+        puzzle->Scatter();
+        for (const auto& object : scene.mObjects)
+        {
+            if (object->IsPassive())
+                continue;
+            ++pieces;
+            EXPECT_LT(object->mY + static_cast<float>(scene.mOriginY), kBandTop)
+                << scene.GetObjectName(object.get()) << " seed " << seed;
+        }
+    }
+    EXPECT_EQ(pieces, 200 * 6);
+}
 
 } // namespace

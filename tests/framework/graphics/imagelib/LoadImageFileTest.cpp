@@ -84,6 +84,21 @@ TEST_F(LoadImageFileTest, DotInFolderIsNoExtension)
     EXPECT_EQ(Load("v1.0/title")->GetWidth(), 4);
 }
 
+TEST_F(LoadImageFileTest, PicturesAndMasksAreFoundInAnyLetterCaseAndLookedForAgainOnEachLoad)
+{
+    Put("Pics/Door.TGA", SolidTga(2, 1, 0xFF336699));
+    Put("Pics/DOOR_.Png", SolidPng(2, 1, 0xFF000080));
+    auto image = Load("pics/door");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBits()[0], 0x80336699u);
+
+    EXPECT_EQ(Load("pics/late"), nullptr);
+    Put("Pics/_LATE.jpg", EncodeJpeg(3, 1, 1, {9, 9, 9}, 90));
+    auto mask = Load("pics/late");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetWidth(), 3);
+}
+
 TEST_F(LoadImageFileTest, MaskBlueBecomesAlpha)
 {
     Put("img/door.tga", SolidTga(2, 1, 0xFF336699));

@@ -209,15 +209,8 @@ public:
         const HRESULT locked = LockTarget(draw);
         if (locked != D3D_OK)
             return locked;
-        if (count == 0)
-            DeviceFillRect(draw.clip, color, draw);
-        for (DWORD i = 0; i < count; ++i)
-        {
-            const Rect area = draw.clip.Intersection(
-                Rect(rects[i].x1, rects[i].y1, rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1));
-            if (area.mWidth > 0 && area.mHeight > 0)
-                DeviceFillRect(area, color, draw);
-        }
+        if (!mTarget->PixelsUnseen())
+            Fill(count, rects, color, draw);
         mTarget->Unlock(nullptr);
         return D3D_OK;
     }
@@ -314,16 +307,9 @@ public:
         const HRESULT locked = LockTarget(draw);
         if (locked != D3D_OK)
             return locked;
-        const auto* v = static_cast<const D3DTLVERTEX*>(vertices);
-        const int n = static_cast<int>(count);
-        if (type == D3DPT_LINESTRIP)
-        {
-            draw.texels = nullptr;
-            for (int i = 0; i + 1 < n; ++i)
-                DeviceDrawLine(Corner(v[i]), Corner(v[i + 1]), draw);
-        }
-        else if (!(type == D3DPT_TRIANGLESTRIP && n == 4 && DrawAligned(v, draw)))
-            DrawTriangles(type, v, n, draw);
+        // Locked and unlocked even when unseen, so that a lost target fails the same way.
+        if (!mTarget->PixelsUnseen())
+            Rasterize(type, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count), draw);
         mTarget->Unlock(nullptr);
         return D3D_OK;
     }
@@ -356,6 +342,31 @@ private:
         else
             return false;
         return true;
+    }
+
+    static void Fill(DWORD count, const D3DRECT* rects, DWORD color, const DeviceDraw& draw)
+    {
+        if (count == 0)
+            DeviceFillRect(draw.clip, color, draw);
+        for (DWORD i = 0; i < count; ++i)
+        {
+            const Rect area = draw.clip.Intersection(
+                Rect(rects[i].x1, rects[i].y1, rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1));
+            if (area.mWidth > 0 && area.mHeight > 0)
+                DeviceFillRect(area, color, draw);
+        }
+    }
+
+    void Rasterize(DWORD type, const D3DTLVERTEX* v, int n, DeviceDraw& draw)
+    {
+        if (type == D3DPT_LINESTRIP)
+        {
+            draw.texels = nullptr;
+            for (int i = 0; i + 1 < n; ++i)
+                DeviceDrawLine(Corner(v[i]), Corner(v[i + 1]), draw);
+        }
+        else if (!(type == D3DPT_TRIANGLESTRIP && n == 4 && DrawAligned(v, draw)))
+            DrawTriangles(type, v, n, draw);
     }
 
     HRESULT LockTarget(DeviceDraw& draw)

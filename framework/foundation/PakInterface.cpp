@@ -179,14 +179,19 @@ PakFileHandle* PakInterface::Open(const char* path, const char* mode)
         return nullptr;
     if (IsReadMode(mode))
     {
-        auto found = mEntries.find(NormalizePakPath(path));
-        if (found != mEntries.end())
-            return new PakFileHandle{&found->second, 0, nullptr, false, nullptr};
+        if (PakEntry* entry = FindEntry(path))
+            return new PakFileHandle{entry, 0, nullptr, false, nullptr};
     }
     FILE* file = Platform::OpenFile(path, mode);
     if (file == nullptr)
         return nullptr;
     return NewDiskFileHandle(file, mode);
+}
+
+PakEntry* PakInterface::FindEntry(const char* path)
+{
+    auto found = mEntries.find(NormalizePakPath(path));
+    return found != mEntries.end() ? &found->second : nullptr;
 }
 
 int PakInterface::Close(PakFileHandle* handle)

@@ -109,6 +109,9 @@ public:
     // mapped or is not a sound archive. Must not run while another thread uses the interface.
     bool AddArchive(const std::string& path);
 
+    // The archive entry a read of `path` is served from; null when the disk serves it.
+    PakEntry* FindEntry(const char* path);
+
     std::list<PakArchive> mArchives;
     std::map<std::string, PakEntry> mEntries;
 

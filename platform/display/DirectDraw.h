@@ -116,6 +116,10 @@ public:
     const DDPIXELFORMAT& Format() const { return mFormat; }
     DWORD Caps() const { return mCaps; }
     const uint8_t* Pixels() const { return mPixels.data(); }
+    // Set while nothing will look at the pixels before they are drawn whole again (a frame drawn
+    // for what drawing does to the game, never shown): a 3D device may then leave its drawing out.
+    void SetPixelsUnseen(bool unseen) { mPixelsUnseen = unseen; }
+    bool PixelsUnseen() const { return mPixelsUnseen; }
 
 private:
     friend class DirectDraw;
@@ -133,6 +137,7 @@ private:
     std::vector<uint8_t, LargePageAllocator<uint8_t>> mPixels;
     bool mLocked = false;
     bool mLockWrites = false;
+    bool mPixelsUnseen = false;
     int mVersion = 0;
     DDPalette* mPalette = nullptr;
     bool mHasKey = false;

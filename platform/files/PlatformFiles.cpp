@@ -2,6 +2,7 @@
 #include "LargePages.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -96,6 +97,22 @@ std::string MapPath(const std::string& path)
 FILE* OpenFile(const std::string& path, const char* mode)
 {
     return fopen(MapPath(path).c_str(), mode);
+}
+
+std::vector<std::string> FolderEntryNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    const std::string mapped = MapPath(folder);
+    DIR* dir = opendir(mapped.empty() ? "." : mapped.c_str());
+    if (dir == nullptr)
+        return names;
+    while (dirent* entry = readdir(dir))
+    {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
 }
 
 bool GetFileInfo(const std::string& path, FileInfo* info)

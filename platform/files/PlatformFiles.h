@@ -7,6 +7,7 @@
 //
 //   std::string MapPath(path)                  the disk path to use for `path`
 //   FILE* OpenFile(path, mode)                 fopen through MapPath (standard modes)
+//   FolderEntryNames(folder)                   the names a folder holds, found through MapPath
 //   bool GetFileInfo(path, FileInfo*)          size, times as FILETIME, directory flag
 //   bool GetFileInfoUnmapped(path, FileInfo*)  the same for a path used as it stands
 //   bool ReadWholeFile(path, std::string*)     all bytes of a file
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -28,6 +30,10 @@ namespace Platform
 std::string MapPath(const std::string& path);
 
 FILE* OpenFile(const std::string& path, const char* mode);
+
+// Every entry of the folder but "." and "..", in the order the system lists them; none when the
+// folder cannot be read. An empty folder path is the working folder.
+std::vector<std::string> FolderEntryNames(const std::string& folder);
 
 struct FileInfo
 {

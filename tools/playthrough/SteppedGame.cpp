@@ -1,6 +1,8 @@
 #include "SteppedGame.h"
 
 #include "Board.h"
+#include "D3DInterface.h"
+#include "DDInterface.h"
 #include "DirectorPuzzleHost.h"
 #include "GameDirector.h"
 #include "MainMenu.h"
@@ -48,7 +50,7 @@ void SteppedGame::Update()
     GameApp::Update();
     HoldDraws();
     if (mUpdateCount % kDrawEvery == 0)
-        DrawWhole();
+        DrawUnseen();
     if (mRecordingDemo && !mRequested.empty())
     {
         AddDemoMarker(mRequested);
@@ -110,6 +112,20 @@ void SteppedGame::DrawWhole()
     mDrawing = true;
     mWidgetManager->DrawScreen();
     mDrawing = false;
+}
+
+void SteppedGame::DrawUnseen()
+{
+    // Every widget still draws (a draw may change what later updates do), but the frame is never
+    // shown: the next one looked at is drawn whole. The 3D device leaves its pixels out.
+    Platform::DDSurface* target = mDDInterface != nullptr && mDDInterface->mD3DInterface != nullptr
+                                      ? mDDInterface->mD3DInterface->mDrawSurface
+                                      : nullptr;
+    if (target != nullptr)
+        target->SetPixelsUnseen(true);
+    DrawWhole();
+    if (target != nullptr)
+        target->SetPixelsUnseen(false);
 }
 
 std::uint64_t SteppedGame::HashFrame()

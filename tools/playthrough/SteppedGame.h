@@ -6,7 +6,8 @@
 // same updates in both runs, every kDrawEvery updates and at checkpoints (widgets are kept clean
 // otherwise, after every step, update and fraction): a draw may change what later updates do (the
 // inventory strip is laid out when drawn), and the loop draws at other moments when recording
-// than when fast-forwarding. At checkpoints the run takes a hash of the
+// than when fast-forwarding. Only the checkpoints' frames are looked at, so the others are drawn
+// without their 3D device pixels. At checkpoints the run takes a hash of the
 // whole frame and of the game's state; the same code serves both runs.
 
 #include "Checkpoints.h"
@@ -74,6 +75,7 @@ private:
     void TakeCheckpoint(const std::string& name);
     void HoldDraws();
     void DrawWhole();
+    void DrawUnseen();
 
     std::string mRequested;
     std::map<int, std::string> mDue;

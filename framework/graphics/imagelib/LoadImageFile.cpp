@@ -1,4 +1,5 @@
 #include "ImageLib.h"
+#include "PakFolderProbe.h"
 
 #include <memory>
 
@@ -37,7 +38,7 @@ bool EqualsNoCase(const std::string& text, const char* lowerCase)
     return i == text.size() && lowerCase[i] == '\0';
 }
 
-Image* ReadByExtension(const std::string& path)
+Image* ReadByExtension(const std::string& path, PakFolderProbe& probe)
 {
     const std::size_t separator = path.find_last_of("\\/");
     const std::size_t dot = path.rfind('.');
@@ -48,30 +49,31 @@ Image* ReadByExtension(const std::string& path)
     {
         if (!extension.empty() && !EqualsNoCase(extension, reader.extension))
             continue;
-        if (Image* image = reader.read(base + reader.extension))
+        const std::string candidate = base + reader.extension;
+        if (!probe.MayOpen(candidate))
+            continue;
+        if (Image* image = reader.read(candidate))
             return image;
     }
     return nullptr;
 }
 
-} // namespace
-
-Image* LoadImageFile(const std::string& path, bool useAlphaImage)
+Image* LoadWithMask(const std::string& path, bool useAlphaImage, PakFolderProbe& probe)
 {
-    std::unique_ptr<Image> image(ReadByExtension(path));
+    std::unique_ptr<Image> image(ReadByExtension(path, probe));
     if (!gAutoLoadAlpha || !useAlphaImage)
         return image.release();
 
     const std::size_t separator = path.find_last_of("\\/");
     const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
     std::unique_ptr<Image> mask(
-        LoadImageFile(path.substr(0, nameStart) + "_" + path.substr(nameStart), false));
+        LoadWithMask(path.substr(0, nameStart) + "_" + path.substr(nameStart), false, probe));
     if (mask == nullptr)
-        mask.reset(LoadImageFile(path + "_", false));
+        mask.reset(LoadWithMask(path + "_", false, probe));
     if (!path.empty() && path.back() == '_')
     {
         // Replaces a mask found before even when this one is missing.
-        mask.reset(LoadImageFile(path, false));
+        mask.reset(LoadWithMask(path, false, probe));
     }
     if (mask == nullptr)
         return image.release();
@@ -91,6 +93,15 @@ Image* LoadImageFile(const std::string& path, bool useAlphaImage)
     for (std::size_t i = 0; i < count; ++i)
         maskBits[i] = (maskBits[i] << 24) | gAlphaImageColor;
     return mask.release();
+}
+
+} // namespace
+
+Image* LoadImageFile(const std::string& path, bool useAlphaImage)
+{
+    // The picture and its masks share one folder: one probe rules out the names it lacks.
+    PakFolderProbe probe;
+    return LoadWithMask(path, useAlphaImage, probe);
 }
 
 } // namespace Tesk::ImageLib

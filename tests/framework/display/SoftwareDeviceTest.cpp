@@ -277,6 +277,32 @@ TEST(SoftwareDevice, TrianglesReachingFarBeyondTheTargetWriteOnlyInsideIt)
     }
 }
 
+TEST(SoftwareDevice, AnUnseenTargetKeepsItsPixelsThroughEveryDrawAndFailsAsASeenOne)
+{
+    DeviceKit kit(6, 4);
+    kit.Clear(0xFF102030);
+    const std::vector<std::uint32_t> before = kit.Frame();
+    const std::vector<D3DTLVERTEX> line = {{0, 1, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                                           {5, 1, 0, 1, 0xFFFFFFFF, 0, 0, 0}};
+    kit.mTarget->SetPixelsUnseen(true);
+    ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(3, 2, PixelFormat_A8R8G8B8, kSixTexels)), D3D_OK);
+    EXPECT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 5.5f, 3.5f, 0xFFFFFFFF)), D3D_OK);
+    EXPECT_EQ(DrawStrip(kit.mDevice, Quad(0.5f, 0.5f, 4.5f, 2.5f, 0x80FFFFFF), D3DPT_TRIANGLEFAN), D3D_OK);
+    EXPECT_EQ(DrawStrip(kit.mDevice, line, D3DPT_LINESTRIP), D3D_OK);
+    kit.Clear(0xFF00FF00);
+    EXPECT_EQ(kit.Frame(), before);
+
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(kit.mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF)), DDERR_SURFACEBUSY);
+    kit.mTarget->Unlock(nullptr);
+
+    kit.mTarget->SetPixelsUnseen(false);
+    ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 5.5f, 3.5f, 0xFFFFFFFF)), D3D_OK);
+    EXPECT_NE(kit.Frame(), before);
+    EXPECT_EQ(kit.Pixel(0, 0), kSixTexels[0] & 0xFFFFFF);
+}
+
 TEST(SoftwareDevice, ALockedTargetFailsTheDraw)
 {
     DeviceKit kit(4, 4);

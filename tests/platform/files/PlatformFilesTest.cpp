@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -36,6 +37,25 @@ TEST(MapPathTest, ExactNameWinsOverOtherCases)
     dir.Write("A/x.txt", "upper");
     EXPECT_EQ(ReadFileBytes(Platform::MapPath(dir.Path() + "/A/x.txt")), "upper");
     EXPECT_EQ(ReadFileBytes(Platform::MapPath(dir.Path() + "/a/x.txt")), "lower");
+}
+
+TEST(FolderEntryNamesTest, ListsAFolderNamedInAnyCaseAndNothingForWhatIsNoFolder)
+{
+    TempDir dir;
+    dir.Write("Data/Pics/One.PNG", "1");
+    dir.Write("Data/Pics/two.tga", "2");
+    dir.Write("Data/Pics/Sub/three.jpg", "3");
+    std::vector<std::string> names = Platform::FolderEntryNames(dir.Path() + "\\data\\PICS\\");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"One.PNG", "Sub", "two.tga"}));
+    EXPECT_TRUE(Platform::FolderEntryNames(dir.Path() + "/Data/Missing/").empty());
+    EXPECT_TRUE(Platform::FolderEntryNames(dir.Path() + "/Data/Pics/One.PNG").empty());
+
+    const std::string oldFolder = Platform::GetCurrentFolder();
+    ASSERT_TRUE(Platform::SetCurrentFolder(dir.Path() + "/Data/Pics/Sub"));
+    const std::vector<std::string> here = Platform::FolderEntryNames("");
+    ASSERT_TRUE(Platform::SetCurrentFolder(oldFolder));
+    EXPECT_EQ(here, std::vector<std::string>{"three.jpg"});
 }
 
 TEST(PlatformFilesTest, OpenReadAndInfo)

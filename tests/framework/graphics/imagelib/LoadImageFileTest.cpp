@@ -84,6 +84,37 @@ TEST_F(LoadImageFileTest, DotInFolderIsNoExtension)
     EXPECT_EQ(Load("v1.0/title")->GetWidth(), 4);
 }
 
+TEST_F(LoadImageFileTest, PicturesAndMasksAreFoundInAnyLetterCase)
+{
+    struct Case
+    {
+        const char* picture;
+        const char* mask;
+        const char* request;
+    };
+    const Case cases[] = {{"A/Door.TGA", "A/DOOR_.Tga", "a/door"},
+                          {"B/door.tga", "B/_DOOR.TGA", "b/DOOR"},
+                          {"C/Door.tga", "C/_door.tga", "C/Door.TGA"}};
+    for (const Case& c : cases)
+    {
+        Put(c.picture, SolidTga(2, 1, 0xFF336699));
+        Put(c.mask, SolidTga(2, 1, 0xFF000080));
+        std::unique_ptr<Image> picture = Load(c.request);
+        ASSERT_NE(picture, nullptr) << c.request;
+        EXPECT_EQ(picture->GetBits()[0], 0x80336699u) << c.request;
+    }
+}
+
+TEST_F(LoadImageFileTest, AMissingPictureIsLookedForAgainOnEachLoad)
+{
+    Put("Pics/other.tga", SolidTga(1, 1, 0xFF000001));
+    EXPECT_EQ(Load("pics/late"), nullptr);
+    Put("Pics/_LATE.jpg", EncodeJpeg(3, 1, 1, {9, 9, 9}, 90));
+    std::unique_ptr<Image> mask = Load("pics/late");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetWidth(), 3);
+}
+
 TEST_F(LoadImageFileTest, MaskBlueBecomesAlpha)
 {
     Put("img/door.tga", SolidTga(2, 1, 0xFF336699));

@@ -10,6 +10,7 @@
 #include "MemoryImage.h"
 #include "Point.h"
 #include "SoundTestFiles.h"
+#include "SysFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,24 @@ int Mix(int a, int b, double t)
     return static_cast<int>(a + (b - a) * t);
 }
 
-// A night (or dawn) sky over hills with a moon and a row of lit windows: the title splashes.
+// Text centred on x with its baseline at y, over a soft dark shadow so that it reads on the sky.
+void DrawTitleText(Graphics& g, Tesk::SysFont& font, const std::string& text, int x, int y,
+                   const Color& colour)
+{
+    g.SetFont(&font);
+    const int left = x - font.GetStringWidth(text) / 2;
+    for (int dy = -2; dy <= 3; ++dy)
+        for (int dx = -2; dx <= 3; ++dx)
+        {
+            g.SetColor(Color(0, 0, 0, 40));
+            g.DrawString(text, left + dx, y + dy);
+        }
+    g.SetColor(colour);
+    g.DrawString(text, left, y);
+}
+
+// A night (or dawn) sky with stars over hills, the moon and the lit manor on the near hill, and
+// the game's name: the title splashes.
 void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const Color& moon, bool final)
 {
     Graphics g(&image);
@@ -73,13 +91,38 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
                          Mix(top.mBlue, bottom.mBlue, t)));
         g.FillRect(0, y, w, 1);
     }
+    // Stars, fewer towards the horizon; a fixed sequence so that every build draws the same sky.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < (final ? 60 : 260); ++i)
+    {
+        const int x = static_cast<int>(next() % static_cast<std::uint32_t>(w));
+        const int y = static_cast<int>(next() % static_cast<std::uint32_t>(h * 55 / 100));
+        const int bright = 120 + static_cast<int>(next() % 136) * (h - y) / h;
+        g.SetColor(Color(255, 255, 240, std::min(255, bright)));
+        g.FillRect(x, y, 1 + static_cast<int>(next() % 5 == 0), 1);
+    }
     const int moonX = w * 3 / 4;
     const int moonY = h / 4;
-    const int radius = h / 10;
+    const int radius = h / 12;
+    // A halo of light round the moon.
+    for (int ring = 24; ring >= 1; --ring)
+    {
+        std::vector<Point> halo;
+        const int r = radius + ring * radius / 12;
+        for (int i = 0; i < 64; ++i)
+            halo.emplace_back(moonX + static_cast<int>(r * std::cos(i * M_PI / 32)),
+                              moonY + static_cast<int>(r * std::sin(i * M_PI / 32)));
+        g.SetColor(Color(moon.mRed, moon.mGreen, moon.mBlue, 4));
+        g.FillPolygonAA(halo.data(), static_cast<int>(halo.size()), true);
+    }
     std::vector<Point> disc;
-    for (int i = 0; i < 48; ++i)
-        disc.emplace_back(moonX + static_cast<int>(radius * std::cos(i * M_PI / 24)),
-                          moonY + static_cast<int>(radius * std::sin(i * M_PI / 24)));
+    for (int i = 0; i < 128; ++i)
+        disc.emplace_back(moonX + static_cast<int>(std::lround(radius * std::cos(i * M_PI / 64))),
+                          moonY + static_cast<int>(std::lround(radius * std::sin(i * M_PI / 64))));
     g.SetColor(moon);
     g.FillPolygonAA(disc.data(), static_cast<int>(disc.size()), true);
     // Two ranges of hills.
@@ -96,14 +139,33 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
         g.SetColor(range == 0 ? Color(24, 30, 48) : Color(12, 16, 26));
         g.FillPolygonAA(hills.data(), static_cast<int>(hills.size()), false);
     }
-    // A house with lit windows on the near hill; the final splash has a banner instead.
+    // The manor on the near hill: a hall with a pitched roof, a tower with a spire, lit windows.
+    const int baseX = w / 12;
+    const int baseY = h * 80 / 100;
+    const int unit = w / 64;
     g.SetColor(Color(8, 10, 16));
-    g.FillRect(w / 5, h * 66 / 100, w / 8, h / 8);
+    g.FillRect(baseX, baseY - 9 * unit, 14 * unit, 9 * unit + 1);
+    const Point roof[] = {{baseX - unit, baseY - 9 * unit},
+                          {baseX + 7 * unit, baseY - 14 * unit},
+                          {baseX + 15 * unit, baseY - 9 * unit}};
+    g.FillPolygonAA(roof, 3, false);
+    g.FillRect(baseX + 10 * unit, baseY - 16 * unit, 3 * unit, 7 * unit);
+    const Point spire[] = {{baseX + 9 * unit + unit / 2, baseY - 16 * unit},
+                           {baseX + 11 * unit + unit / 2, baseY - 20 * unit},
+                           {baseX + 13 * unit + unit / 2, baseY - 16 * unit}};
+    g.FillPolygonAA(spire, 3, false);
     g.SetColor(Color(250, 210, 120));
-    for (int i = 0; i < 3; ++i)
-        g.FillRect(w / 5 + w / 80 + i * w / 30, h * 70 / 100, w / 80, h / 40);
-    g.SetColor(final ? Color(200, 170, 110, 220) : Color(255, 255, 255, 40));
-    g.FillRect(w / 4, h / 2 - h / 30, w / 2, h / 15);
+    for (int i = 0; i < 4; ++i)
+    {
+        g.FillRect(baseX + unit + i * 3 * unit, baseY - 7 * unit, unit, 2 * unit);
+        g.FillRect(baseX + unit + i * 3 * unit, baseY - 3 * unit, unit, 2 * unit);
+    }
+    g.FillRect(baseX + 11 * unit, baseY - 14 * unit, unit, unit + unit / 2);
+    Tesk::SysFont title("DejaVu Serif", h / 9, true);
+    Tesk::SysFont line("DejaVu Serif", h / 32);
+    DrawTitleText(g, title, "Velmoor", w / 2, h * 36 / 100, Color(240, 228, 196));
+    DrawTitleText(g, line, final ? "The rain has stopped" : "A night at the manor", w / 2, h * 44 / 100,
+                  Color(214, 196, 160));
 }
 
 void DrawDisc(MemoryImage& image, const Color& colour)

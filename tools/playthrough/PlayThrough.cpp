@@ -25,6 +25,7 @@
 #include "Turns.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -693,6 +694,16 @@ PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
         Turns turns([&] { script.Play(); });
         script.mTurns = &turns;
         game->mAfterStep = [&] { turns.GameStep(); };
+        if (setup.shotEvery > 0 && !setup.shotsFolder.empty())
+            game->mAfterDraw = [&] {
+                if (game->mUpdateCount % setup.shotEvery != 0)
+                    return;
+                char update[16];
+                std::snprintf(update, sizeof(update), "%06d", game->mUpdateCount);
+                const std::string stage = run.stages.empty() ? "start" : run.stages.back();
+                WriteFramePicture(game->mWindows.LastFrame(),
+                                  setup.shotsFolder + "/u" + update + "-" + stage + ".png");
+            };
         RunSteppedGame(*game);
         turns.GameEnd();
         if (!turns.ScriptFinished() || run.stages.empty() || run.stages.back() != "quit")

@@ -34,6 +34,9 @@ struct PlayThroughSetup
     PuzzleSolver solver;
     // When not empty, the frame of every checkpoint and of a failure is written here as PNG.
     std::string shotsFolder;
+    // When above 0 (with a shots folder), also the frame the game draws every that many updates
+    // (taken at its regular draws, so a multiple of kDrawEvery), named by update and stage.
+    int shotEvery = 0;
     // Told the name of every stage as it starts.
     std::function<void(const std::string&)> onStage;
     // How many of the gallery's doors are opened, from the first (2 at least); all when negative

@@ -48,7 +48,14 @@ void SteppedGame::Update()
     GameApp::Update();
     HoldDraws();
     if (mUpdateCount % kDrawEvery == 0)
+    {
         DrawWhole();
+        if (mAfterDraw)
+        {
+            Redraw(nullptr);
+            mAfterDraw();
+        }
+    }
     if (mRecordingDemo && !mRequested.empty())
     {
         AddDemoMarker(mRequested);

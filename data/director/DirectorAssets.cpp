@@ -703,6 +703,105 @@ void Credits()
     Frame(c, "credits_bg");
 }
 
+// ---- the diary ----
+
+// The open diary on the desk: a leather cover, two cream pages with the gutter between them, the
+// page-turning corners, the close button and the small things lying beside the book.
+void Diary()
+{
+    Canvas desk(1280, 800);
+    desk.Rect(0, 0, 1280, 800, Wood(kDarkOak, 11));
+    Vignette(desk, 0.8);
+    // The cover, a little larger than the pages, with a shadow under it.
+    desk.RoundRect(231, 48, 880, 712, 26, Solid({0, 0, 0, 110}));
+    desk.RoundRect(221, 34, 884, 712, 24, Vertical({96, 34, 30}, {58, 18, 18}, 34, 746));
+    desk.Rect(653, 34, 20, 712, Horizontal({50, 14, 14}, {90, 30, 28}, 653, 673));
+    // Stitches round the cover's edge.
+    for (double x = 246; x < 1084; x += 16)
+        for (double y : {44.0, 734.0})
+            desk.Rect(x, y, 8, 2, Solid({206, 164, 84, 110}));
+    for (double y = 60; y < 724; y += 16)
+        for (double x : {231.0, 1093.0})
+            desk.Rect(x, y, 2, 8, Solid({206, 164, 84, 110}));
+    Frame(desk, "diary_book");
+
+    Canvas pages(800, 640);
+    pages.Rect(0, 0, 800, 640, [](double x, double y) {
+        // Paper, shaded towards the gutter and the outer edges, with a faint grain.
+        const double gutter = std::abs(x - 400) / 400;
+        const double shade = 0.80 + 0.20 * std::min(1.0, gutter * 6) - 0.05 * std::pow(gutter, 6);
+        const double grain = 0.98 + 0.04 * Noise(int(x), int(y), 5);
+        return Shade(Rgba{244, 232, 204}, shade * grain);
+    });
+    // Page edges stacked at the outer sides.
+    for (int k = 0; k < 4; ++k)
+    {
+        pages.Rect(2 + k * 2, 4, 1, 632, Solid({150, 130, 100, 90}));
+        pages.Rect(797 - k * 2, 4, 1, 632, Solid({150, 130, 100, 90}));
+    }
+    pages.Rect(398, 0, 4, 640, Solid({120, 96, 70, 120}));
+    Frame(pages, "diary_pages");
+
+    // The page corners: a turned-up corner with an arrow showing the way the page turns.
+    for (bool left : {true, false})
+    {
+        Canvas corner(48, 48);
+        auto x = [left](double v) { return left ? v : 48 - v; };
+        corner.Polygon({{x(2), 46}, {x(2), 6}, {x(42), 46}},
+                       Vertical({214, 196, 160}, {178, 150, 110}, 6, 46));
+        corner.Polygon({{x(2), 6}, {x(42), 46}, {x(46), 40}, {x(10), 2}}, Solid({120, 90, 60, 160}));
+        corner.Polygon(
+            {{x(8), 34}, {x(20), 24}, {x(20), 30}, {x(30), 30}, {x(30), 38}, {x(20), 38}, {x(20), 44}},
+            Solid({96, 34, 30}));
+        Frame(corner, left ? "diary_page_left" : "diary_page_right");
+    }
+
+    // The close button: a brass-rimmed leather tab with a cross, lit and pressed.
+    const std::tuple<const char*, double> looks[] = {{"", 1.0}, {"_lit", 1.35}, {"_pressed", 0.7}};
+    for (const auto& [suffix, light] : looks)
+    {
+        Canvas close(96, 40);
+        close.RoundRect(0, 0, 96, 40, 14, Sphere(kBrass, 30, 0, 96));
+        close.RoundRect(3, 3, 90, 34, 11,
+                        Vertical(Shade({120, 40, 36}, light), Shade({70, 20, 20}, light), 3, 37));
+        close.Line({38, 10}, {58, 30}, 4, Solid(Shade(kIvory, light)));
+        close.Line({58, 10}, {38, 30}, 4, Solid(Shade(kIvory, light)));
+        Frame(close, std::string("diary_close") + suffix);
+    }
+
+    // A pressed flower and its leaf, a fly, a ladybird and a dandelion seed.
+    Canvas flower(40, 40);
+    for (int petal = 0; petal < 5; ++petal)
+    {
+        const double a = petal * 2 * M_PI / 5;
+        flower.Ellipse(20 + 10 * std::cos(a), 20 + 10 * std::sin(a), 8, 8,
+                       Sphere({200, 70, 110}, 20 + 10 * std::cos(a), 20 + 10 * std::sin(a), 10));
+    }
+    flower.Ellipse(20, 20, 6, 6, Sphere({240, 200, 80}, 18, 18, 7));
+    Frame(flower, "diary_flower");
+    Canvas leaf(30, 20);
+    leaf.Ellipse(15, 10, 14, 7, Vertical({90, 160, 70}, {40, 100, 40}, 3, 17));
+    leaf.Line({2, 10}, {28, 10}, 1, Solid({30, 80, 30}));
+    Frame(leaf, "diary_leaf");
+    Canvas fly(20, 20);
+    fly.Ellipse(6, 7, 5, 4, Solid({210, 220, 230, 150}));
+    fly.Ellipse(14, 7, 5, 4, Solid({210, 220, 230, 150}));
+    fly.Ellipse(10, 12, 3, 6, Sphere({40, 40, 44}, 9, 10, 6));
+    Frame(fly, "diary_fly");
+    Canvas ladybird(24, 20);
+    ladybird.Ellipse(12, 11, 10, 8, Sphere({210, 30, 30}, 10, 8, 11));
+    ladybird.Ellipse(12, 4, 5, 3, Solid({20, 20, 20}));
+    ladybird.Line({12, 4}, {12, 19}, 1, Solid({20, 20, 20}));
+    for (const auto& [sx, sy] : {std::pair{7.0, 10.0}, {17.0, 10.0}, {8.0, 15.0}, {16.0, 15.0}})
+        ladybird.Ellipse(sx, sy, 1.6, 1.6, Solid({20, 20, 20}));
+    Frame(ladybird, "diary_ladybird");
+    Canvas seed(30, 12);
+    seed.Line({3, 6}, {18, 6}, 1, Solid({120, 110, 90}));
+    for (int k = -3; k <= 3; ++k)
+        seed.Line({18, 6}, {28, 6 + k * 1.6}, 1, Solid({245, 245, 235, 200}));
+    Frame(seed, "diary_seed");
+}
+
 // ---- the game's frame: panel, help bubble, frames, pencil, small pictures ----
 
 void Button(const std::string& name, int w, int h, const Rgba& base)
@@ -1132,6 +1231,7 @@ int main(int argc, char** argv)
     Gallery();
     TelescopeView();
     Credits();
+    Diary();
     Panel();
     Pictures();
     Sounds();

@@ -197,15 +197,26 @@ void Hall()
     Frame(library, "hall_library_door");
     Canvas gallery(180, 320);
     ArchedDoor(gallery, 180, 320, true, kDarkOak);
+    // Through the arch, the gallery itself: a dim wall hung with framed pictures over a dark floor.
+    gallery.Fill(
+        0, 0, 180, 320,
+        [](double x, double y) {
+            return x >= 14 && x <= 166 && y <= 315 && (y >= 90 || std::hypot(x - 90, y - 90) <= 76);
+        },
+        [](double, double y) {
+            return y < 250 ? Lerp(Shade(kPlumTop, 0.8), kPlumBottom, y / 250)
+                           : Lerp(Shade(kDarkOak, 1.2), Shade(kDarkOak, 0.6), (y - 250) / 70);
+        });
+    gallery.Rect(68, 104, 44, 54, Solid(Shade(kBrass, 0.95)));
+    gallery.Rect(72, 108, 36, 46, Vertical({70, 90, 150}, {150, 120, 110}, 108, 140));
+    gallery.Ellipse(98, 118, 4, 4, Solid(kMoon));
+    gallery.Polygon({{72, 154}, {72, 138}, {88, 130}, {108, 142}, {108, 154}}, Solid({50, 90, 60}));
+    WarmLight(gallery, 90, 110, 70, 60);
     // Red velvet curtains drawn aside.
     gallery.Polygon({{14, 20}, {70, 20}, {30, 320}, {14, 320}},
                     Horizontal({150, 30, 40}, {90, 16, 26}, 14, 70));
     gallery.Polygon({{166, 20}, {110, 20}, {150, 320}, {166, 320}},
                     Horizontal({90, 16, 26}, {150, 30, 40}, 110, 166));
-    gallery.Rect(60, 140, 60, 40, Solid(Shade(kBrass, 0.9)));
-    gallery.Rect(64, 144, 52, 32, Vertical({60, 40, 30}, {40, 26, 20}, 144, 176));
-    for (int i = 0; i < 3; ++i)
-        gallery.Rect(70 + i * 16, 150, 10, 20, Solid(kAmber));
     Frame(gallery, "hall_gallery_door");
 
     // The writing desk: a top in perspective, drawers with brass pulls, turned legs.

@@ -892,8 +892,11 @@ void Panel()
         wing.Polygon(feathers, Sphere(kBrass, 35, 10, 60));
         Frame(wing, side == 0 ? "panel_wing_left" : "panel_wing_right");
     }
-    Canvas base(110, 30);
-    base.RoundRect(0, 4, 110, 24, 12, Sphere(kBrass, 40, 4, 100));
+    // The base, with the orb's dark glass above it: the fill glows in front of the glass, and the
+    // resting task note's corner stays hidden behind it.
+    Canvas base(110, 156);
+    base.Ellipse(55, 36, 31, 31, Sphere({70, 44, 30}, 45, 26, 40));
+    base.RoundRect(0, 67, 110, 24, 12, Sphere(kBrass, 40, 67, 100));
     Frame(base, "panel_hint_base");
     Canvas heart(24, 22);
     heart.Polygon({{12, 21}, {1, 9}, {4, 2}, {12, 6}, {20, 2}, {23, 9}}, Sphere({200, 40, 60}, 8, 6, 20));

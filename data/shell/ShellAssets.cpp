@@ -1,6 +1,6 @@
 // Draws the pictures and synthesises the sounds of the demo game's shell: title splashes, the
 // final splash, the small effect pictures and the fire effects' flame strip, the studio logo,
-// the cursor frames, the button click and the menu tune.
+// the cursor frames, the button click, the menu tune and the game's music, ambience and rain.
 //
 //   shell_assets TREE FRAMES   pictures and sounds into TREE (Data/, Sounds/, music/), cursor
 //                              frames into FRAMES (beside the scene descriptions)
@@ -313,6 +313,95 @@ std::string MenuTune()
     return SoundTest::EncodeOgg(1, rate, samples);
 }
 
+// A slow tune of the given notes (one a second, each with a soft attack and a long fall) over a
+// low drone: the in-game music.
+std::string SlowTune(const std::vector<double>& notes, double drone)
+{
+    const int rate = 22050;
+    std::vector<float> samples;
+    for (std::size_t n = 0; n < notes.size(); ++n)
+        for (int i = 0; i < rate * 2; ++i)
+        {
+            const double t = static_cast<double>(n * 2 * rate + i) / rate;
+            const double envelope =
+                std::min(1.0, i / 1500.0) * std::exp(-static_cast<double>(i) / rate * 1.6);
+            const double note =
+                0.18 * envelope *
+                (std::sin(2 * M_PI * notes[n] * i / rate) + 0.3 * std::sin(4 * M_PI * notes[n] * i / rate));
+            const double pad =
+                0.06 * std::sin(2 * M_PI * drone * t) * (0.8 + 0.2 * std::sin(2 * M_PI * t / 8));
+            samples.push_back(static_cast<float>(note + pad));
+        }
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
+// Noise from a fixed sequence, so that every build makes the same sounds.
+class NoiseSource
+{
+public:
+    double Next()
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return static_cast<double>(mState >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+    }
+
+private:
+    std::uint32_t mState = 2024;
+};
+
+// Makes a loop of noise seamless: its last quarter second is faded into its start.
+void CloseLoop(std::vector<float>& samples, int rate)
+{
+    const int fade = rate / 4;
+    for (int i = 0; i < fade; ++i)
+    {
+        const double t = static_cast<double>(i) / fade;
+        const std::size_t tail =
+            samples.size() - static_cast<std::size_t>(fade) + static_cast<std::size_t>(i);
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<float>(samples[static_cast<std::size_t>(i)] * t + samples[tail] * (1 - t));
+    }
+    samples.resize(samples.size() - static_cast<std::size_t>(fade));
+}
+
+// Rain: soft filtered noise with drops pattering in it, more of them with a larger density.
+std::string Rain(double density)
+{
+    const int rate = 22050;
+    NoiseSource noise;
+    std::vector<float> samples;
+    double low = 0;
+    double drop = 0;
+    for (int i = 0; i < rate * 4; ++i)
+    {
+        low += (noise.Next() - low) * 0.25;
+        if (noise.Next() > 1 - 0.0015 * density)
+            drop = 0.5 * (0.5 + 0.5 * noise.Next());
+        drop *= 0.985;
+        samples.push_back(static_cast<float>(0.35 * low + drop * noise.Next()));
+    }
+    CloseLoop(samples, rate);
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
+// The house at night: a low wind round the walls, rising and falling.
+std::string Ambience()
+{
+    const int rate = 22050;
+    NoiseSource noise;
+    std::vector<float> samples;
+    double low = 0;
+    for (int i = 0; i < rate * 6; ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        low += (noise.Next() - low) * 0.02;
+        const double swell = 0.5 + 0.5 * std::sin(2 * M_PI * t / 3);
+        samples.push_back(static_cast<float>(low * (0.6 + 0.8 * swell) + 0.03 * std::sin(2 * M_PI * 55 * t)));
+    }
+    CloseLoop(samples, rate);
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -367,5 +456,11 @@ int main(int argc, char** argv)
     DrawCursors(argv[2]);
     SaveBytes(ButtonClick(), tree + "/Sounds/BUTTON.ogg");
     SaveBytes(MenuTune(), tree + "/music/menu.ogg");
+    // In the game: a tune, the house's ambience indoors and the garden's rain (its rain type 1). Kept
+    // short: every song is decoded whole when the board is made, on the way to the main menu.
+    SaveBytes(SlowTune({196.0, 233.08, 293.66, 261.63, 233.08, 220.0, 174.61, 196.0}, 98),
+              tree + "/music/track_0.ogg");
+    SaveBytes(Ambience(), tree + "/music/amb_0.ogg");
+    SaveBytes(Rain(2), tree + "/music/rain1.ogg");
     return gFailed ? 1 : 0;
 }

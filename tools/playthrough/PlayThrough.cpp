@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace PlayThrough
@@ -675,6 +676,8 @@ void IsolateUserFolders(const std::string& folder)
 PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
 {
     PlayThroughRun run;
+    if (!setup.shotsFolder.empty())
+        std::filesystem::create_directories(setup.shotsFolder);
     PrepareDemoGame();
     const std::string previousFolder = Platform::GetCurrentFolder();
     if (setup.demoFile.empty())
@@ -700,7 +703,8 @@ PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
                     return;
                 char update[16];
                 std::snprintf(update, sizeof(update), "%06d", game->mUpdateCount);
-                const std::string stage = run.stages.empty() ? "start" : run.stages.back();
+                std::string stage = run.stages.empty() ? "start" : run.stages.back();
+                std::replace(stage.begin(), stage.end(), ' ', '-');
                 WriteFramePicture(game->mWindows.LastFrame(),
                                   setup.shotsFolder + "/u" + update + "-" + stage + ".png");
             };

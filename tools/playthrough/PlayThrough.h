@@ -32,7 +32,8 @@ struct PlayThroughSetup
     // Recorded into this demo file when not empty.
     std::string demoFile;
     PuzzleSolver solver;
-    // When not empty, the frame of every checkpoint and of a failure is written here as PNG.
+    // When not empty, the frame of every checkpoint and of a failure is written here as PNG (the
+    // folder is made).
     std::string shotsFolder;
     // When above 0 (with a shots folder), also the frame the game draws every that many updates
     // (taken at its regular draws, so a multiple of kDrawEvery), named by update and stage.

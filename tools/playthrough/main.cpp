@@ -52,8 +52,6 @@ int main(int argc, char** argv)
     setup.shotsFolder = shots;
     setup.shotEvery = every;
     setup.onStage = [](const std::string& stage) { std::fprintf(stderr, "stage %s\n", stage.c_str()); };
-    if (!shots.empty())
-        std::filesystem::create_directories(shots);
     setup.skipped = PlayThrough::kSkippedOnPurpose;
     const PlayThrough::PlayThroughRun run = PlayThrough::PlayDemoGame(setup);
 

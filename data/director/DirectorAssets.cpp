@@ -1104,8 +1104,18 @@ void Pictures()
         {
             card.Ellipse(110, 250, 80, 70, Solid({14, 16, 14}));
             card.Ellipse(110, 130, 44, 54, Solid({14, 16, 14}));
-            card.Line({96, 110}, {124, 110}, 10, Solid({200, 190, 150}));
-            card.Ellipse(110, 150, 7, 7, Solid({200, 190, 150}));
+            // A question mark on the unknown face: a hook, its stem and the dot.
+            const Paint pale = Solid({200, 190, 150});
+            Pt previous{110 + 18 * std::cos(M_PI * 1.1), 112 - 18 * std::sin(M_PI * 1.1)};
+            for (int step = 1; step <= 12; ++step)
+            {
+                const double a = M_PI * (1.1 - 1.45 * step / 12);
+                const Pt next{110 + 18 * std::cos(a), 112 - 18 * std::sin(a)};
+                card.Line(previous, next, 7, pale);
+                previous = next;
+            }
+            card.Line(previous, {110, 150}, 7, pale);
+            card.Ellipse(110, 166, 5, 5, pale);
         }
         Save(card, pics + (known ? "person1.png" : "person1_Unknown.png"));
     }

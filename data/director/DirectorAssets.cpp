@@ -201,15 +201,26 @@ void Hall()
     Frame(library, "hall_library_door");
     Canvas gallery(180, 320);
     ArchedDoor(gallery, 180, 320, true, kDarkOak);
+    // Through the arch, the gallery itself: a dim wall hung with framed pictures over a dark floor.
+    gallery.Fill(
+        0, 0, 180, 320,
+        [](double x, double y) {
+            return x >= 14 && x <= 166 && y <= 315 && (y >= 90 || std::hypot(x - 90, y - 90) <= 76);
+        },
+        [](double, double y) {
+            return y < 250 ? Lerp(Shade(kPlumTop, 0.8), kPlumBottom, y / 250)
+                           : Lerp(Shade(kDarkOak, 1.2), Shade(kDarkOak, 0.6), (y - 250) / 70);
+        });
+    gallery.Rect(68, 104, 44, 54, Solid(Shade(kBrass, 0.95)));
+    gallery.Rect(72, 108, 36, 46, Vertical({70, 90, 150}, {150, 120, 110}, 108, 140));
+    gallery.Ellipse(98, 118, 4, 4, Solid(kMoon));
+    gallery.Polygon({{72, 154}, {72, 138}, {88, 130}, {108, 142}, {108, 154}}, Solid({50, 90, 60}));
+    WarmLight(gallery, 90, 110, 70, 60);
     // Red velvet curtains drawn aside.
     gallery.Polygon({{14, 20}, {70, 20}, {30, 320}, {14, 320}},
                     Horizontal({150, 30, 40}, {90, 16, 26}, 14, 70));
     gallery.Polygon({{166, 20}, {110, 20}, {150, 320}, {166, 320}},
                     Horizontal({90, 16, 26}, {150, 30, 40}, 110, 166));
-    gallery.Rect(60, 140, 60, 40, Solid(Shade(kBrass, 0.9)));
-    gallery.Rect(64, 144, 52, 32, Vertical({60, 40, 30}, {40, 26, 20}, 144, 176));
-    for (int i = 0; i < 3; ++i)
-        gallery.Rect(70 + i * 16, 150, 10, 20, Solid(kAmber));
     Frame(gallery, "hall_gallery_door");
 
     // The writing desk: a top in perspective, drawers with brass pulls, turned legs.
@@ -707,6 +718,105 @@ void Credits()
     Frame(c, "credits_bg");
 }
 
+// ---- the diary ----
+
+// The open diary on the desk: a leather cover, two cream pages with the gutter between them, the
+// page-turning corners, the close button and the small things lying beside the book.
+void Diary()
+{
+    Canvas desk(1280, 800);
+    desk.Rect(0, 0, 1280, 800, Wood(kDarkOak, 11));
+    Vignette(desk, 0.8);
+    // The cover, a little larger than the pages, with a shadow under it.
+    desk.RoundRect(231, 48, 880, 712, 26, Solid({0, 0, 0, 110}));
+    desk.RoundRect(221, 34, 884, 712, 24, Vertical({96, 34, 30}, {58, 18, 18}, 34, 746));
+    desk.Rect(653, 34, 20, 712, Horizontal({50, 14, 14}, {90, 30, 28}, 653, 673));
+    // Stitches round the cover's edge.
+    for (double x = 246; x < 1084; x += 16)
+        for (double y : {44.0, 734.0})
+            desk.Rect(x, y, 8, 2, Solid({206, 164, 84, 110}));
+    for (double y = 60; y < 724; y += 16)
+        for (double x : {231.0, 1093.0})
+            desk.Rect(x, y, 2, 8, Solid({206, 164, 84, 110}));
+    Frame(desk, "diary_book");
+
+    Canvas pages(800, 640);
+    pages.Rect(0, 0, 800, 640, [](double x, double y) {
+        // Paper, shaded towards the gutter and the outer edges, with a faint grain.
+        const double gutter = std::abs(x - 400) / 400;
+        const double shade = 0.80 + 0.20 * std::min(1.0, gutter * 6) - 0.05 * std::pow(gutter, 6);
+        const double grain = 0.98 + 0.04 * Noise(int(x), int(y), 5);
+        return Shade(Rgba{244, 232, 204}, shade * grain);
+    });
+    // Page edges stacked at the outer sides.
+    for (int k = 0; k < 4; ++k)
+    {
+        pages.Rect(2 + k * 2, 4, 1, 632, Solid({150, 130, 100, 90}));
+        pages.Rect(797 - k * 2, 4, 1, 632, Solid({150, 130, 100, 90}));
+    }
+    pages.Rect(398, 0, 4, 640, Solid({120, 96, 70, 120}));
+    Frame(pages, "diary_pages");
+
+    // The page corners: a turned-up corner with an arrow showing the way the page turns.
+    for (bool left : {true, false})
+    {
+        Canvas corner(48, 48);
+        auto x = [left](double v) { return left ? v : 48 - v; };
+        corner.Polygon({{x(2), 46}, {x(2), 6}, {x(42), 46}},
+                       Vertical({214, 196, 160}, {178, 150, 110}, 6, 46));
+        corner.Polygon({{x(2), 6}, {x(42), 46}, {x(46), 40}, {x(10), 2}}, Solid({120, 90, 60, 160}));
+        corner.Polygon(
+            {{x(8), 34}, {x(20), 24}, {x(20), 30}, {x(30), 30}, {x(30), 38}, {x(20), 38}, {x(20), 44}},
+            Solid({96, 34, 30}));
+        Frame(corner, left ? "diary_page_left" : "diary_page_right");
+    }
+
+    // The close button: a brass-rimmed leather tab with a cross, lit and pressed.
+    const std::tuple<const char*, double> looks[] = {{"", 1.0}, {"_lit", 1.35}, {"_pressed", 0.7}};
+    for (const auto& [suffix, light] : looks)
+    {
+        Canvas close(96, 40);
+        close.RoundRect(0, 0, 96, 40, 14, Sphere(kBrass, 30, 0, 96));
+        close.RoundRect(3, 3, 90, 34, 11,
+                        Vertical(Shade({120, 40, 36}, light), Shade({70, 20, 20}, light), 3, 37));
+        close.Line({38, 10}, {58, 30}, 4, Solid(Shade(kIvory, light)));
+        close.Line({58, 10}, {38, 30}, 4, Solid(Shade(kIvory, light)));
+        Frame(close, std::string("diary_close") + suffix);
+    }
+
+    // A pressed flower and its leaf, a fly, a ladybird and a dandelion seed.
+    Canvas flower(40, 40);
+    for (int petal = 0; petal < 5; ++petal)
+    {
+        const double a = petal * 2 * M_PI / 5;
+        flower.Ellipse(20 + 10 * std::cos(a), 20 + 10 * std::sin(a), 8, 8,
+                       Sphere({200, 70, 110}, 20 + 10 * std::cos(a), 20 + 10 * std::sin(a), 10));
+    }
+    flower.Ellipse(20, 20, 6, 6, Sphere({240, 200, 80}, 18, 18, 7));
+    Frame(flower, "diary_flower");
+    Canvas leaf(30, 20);
+    leaf.Ellipse(15, 10, 14, 7, Vertical({90, 160, 70}, {40, 100, 40}, 3, 17));
+    leaf.Line({2, 10}, {28, 10}, 1, Solid({30, 80, 30}));
+    Frame(leaf, "diary_leaf");
+    Canvas fly(20, 20);
+    fly.Ellipse(6, 7, 5, 4, Solid({210, 220, 230, 150}));
+    fly.Ellipse(14, 7, 5, 4, Solid({210, 220, 230, 150}));
+    fly.Ellipse(10, 12, 3, 6, Sphere({40, 40, 44}, 9, 10, 6));
+    Frame(fly, "diary_fly");
+    Canvas ladybird(24, 20);
+    ladybird.Ellipse(12, 11, 10, 8, Sphere({210, 30, 30}, 10, 8, 11));
+    ladybird.Ellipse(12, 4, 5, 3, Solid({20, 20, 20}));
+    ladybird.Line({12, 4}, {12, 19}, 1, Solid({20, 20, 20}));
+    for (const auto& [sx, sy] : {std::pair{7.0, 10.0}, {17.0, 10.0}, {8.0, 15.0}, {16.0, 15.0}})
+        ladybird.Ellipse(sx, sy, 1.6, 1.6, Solid({20, 20, 20}));
+    Frame(ladybird, "diary_ladybird");
+    Canvas seed(30, 12);
+    seed.Line({3, 6}, {18, 6}, 1, Solid({120, 110, 90}));
+    for (int k = -3; k <= 3; ++k)
+        seed.Line({18, 6}, {28, 6 + k * 1.6}, 1, Solid({245, 245, 235, 200}));
+    Frame(seed, "diary_seed");
+}
+
 // ---- the game's frame: panel, help bubble, frames, pencil, small pictures ----
 
 void Button(const std::string& name, int w, int h, const Rgba& base)
@@ -786,8 +896,11 @@ void Panel()
         wing.Polygon(feathers, Sphere(kBrass, 35, 10, 60));
         Frame(wing, side == 0 ? "panel_wing_left" : "panel_wing_right");
     }
-    Canvas base(110, 30);
-    base.RoundRect(0, 4, 110, 24, 12, Sphere(kBrass, 40, 4, 100));
+    // The base, with the orb's dark glass above it: the fill glows in front of the glass, and the
+    // resting task note's corner stays hidden behind it.
+    Canvas base(110, 156);
+    base.Ellipse(55, 36, 31, 31, Sphere({70, 44, 30}, 45, 26, 40));
+    base.RoundRect(0, 67, 110, 24, 12, Sphere(kBrass, 40, 67, 100));
     Frame(base, "panel_hint_base");
     Canvas heart(24, 22);
     heart.Polygon({{12, 21}, {1, 9}, {4, 2}, {12, 6}, {20, 2}, {23, 9}}, Sphere({200, 40, 60}, 8, 6, 20));
@@ -995,8 +1108,18 @@ void Pictures()
         {
             card.Ellipse(110, 250, 80, 70, Solid({14, 16, 14}));
             card.Ellipse(110, 130, 44, 54, Solid({14, 16, 14}));
-            card.Line({96, 110}, {124, 110}, 10, Solid({200, 190, 150}));
-            card.Ellipse(110, 150, 7, 7, Solid({200, 190, 150}));
+            // A question mark on the unknown face: a hook, its stem and the dot.
+            const Paint pale = Solid({200, 190, 150});
+            Pt previous{110 + 18 * std::cos(M_PI * 1.1), 112 - 18 * std::sin(M_PI * 1.1)};
+            for (int step = 1; step <= 12; ++step)
+            {
+                const double a = M_PI * (1.1 - 1.45 * step / 12);
+                const Pt next{110 + 18 * std::cos(a), 112 - 18 * std::sin(a)};
+                card.Line(previous, next, 7, pale);
+                previous = next;
+            }
+            card.Line(previous, {110, 150}, 7, pale);
+            card.Ellipse(110, 166, 5, 5, pale);
         }
         Save(card, pics + (known ? "person1.png" : "person1_Unknown.png"));
     }
@@ -1496,6 +1619,7 @@ int main(int argc, char** argv)
     ScalesCloseUp();
     BeetleCloseUp();
     Credits();
+    Diary();
     Panel();
     Pictures();
     Sounds();

@@ -1,6 +1,6 @@
 // Draws the pictures and synthesises the sounds of the demo game's shell: title splashes, the
 // final splash, the small effect pictures and the fire effects' flame strip, the studio logo,
-// the cursor frames, the button click and the menu tune.
+// the cursor frames, the button click, the menu tune and the game's music, ambience and rain.
 //
 //   shell_assets TREE FRAMES   pictures and sounds into TREE (Data/, Sounds/, music/), cursor
 //                              frames into FRAMES (beside the scene descriptions)
@@ -10,6 +10,7 @@
 #include "MemoryImage.h"
 #include "Point.h"
 #include "SoundTestFiles.h"
+#include "SysFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,24 @@ int Mix(int a, int b, double t)
     return static_cast<int>(a + (b - a) * t);
 }
 
-// A night (or dawn) sky over hills with a moon and a row of lit windows: the title splashes.
+// Text centred on x with its baseline at y, over a soft dark shadow so that it reads on the sky.
+void DrawTitleText(Graphics& g, Tesk::SysFont& font, const std::string& text, int x, int y,
+                   const Color& colour)
+{
+    g.SetFont(&font);
+    const int left = x - font.GetStringWidth(text) / 2;
+    for (int dy = -2; dy <= 3; ++dy)
+        for (int dx = -2; dx <= 3; ++dx)
+        {
+            g.SetColor(Color(0, 0, 0, 40));
+            g.DrawString(text, left + dx, y + dy);
+        }
+    g.SetColor(colour);
+    g.DrawString(text, left, y);
+}
+
+// A night (or dawn) sky with stars over hills, the moon and the lit manor on the near hill, and
+// the game's name: the title splashes.
 void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const Color& moon, bool final)
 {
     Graphics g(&image);
@@ -73,13 +91,38 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
                          Mix(top.mBlue, bottom.mBlue, t)));
         g.FillRect(0, y, w, 1);
     }
+    // Stars, fewer towards the horizon; a fixed sequence so that every build draws the same sky.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < (final ? 60 : 260); ++i)
+    {
+        const int x = static_cast<int>(next() % static_cast<std::uint32_t>(w));
+        const int y = static_cast<int>(next() % static_cast<std::uint32_t>(h * 55 / 100));
+        const int bright = 120 + static_cast<int>(next() % 136) * (h - y) / h;
+        g.SetColor(Color(255, 255, 240, std::min(255, bright)));
+        g.FillRect(x, y, 1 + static_cast<int>(next() % 5 == 0), 1);
+    }
     const int moonX = w * 3 / 4;
     const int moonY = h / 4;
-    const int radius = h / 10;
+    const int radius = h / 12;
+    // A halo of light round the moon.
+    for (int ring = 24; ring >= 1; --ring)
+    {
+        std::vector<Point> halo;
+        const int r = radius + ring * radius / 12;
+        for (int i = 0; i < 64; ++i)
+            halo.emplace_back(moonX + static_cast<int>(r * std::cos(i * M_PI / 32)),
+                              moonY + static_cast<int>(r * std::sin(i * M_PI / 32)));
+        g.SetColor(Color(moon.mRed, moon.mGreen, moon.mBlue, 4));
+        g.FillPolygonAA(halo.data(), static_cast<int>(halo.size()), true);
+    }
     std::vector<Point> disc;
-    for (int i = 0; i < 48; ++i)
-        disc.emplace_back(moonX + static_cast<int>(radius * std::cos(i * M_PI / 24)),
-                          moonY + static_cast<int>(radius * std::sin(i * M_PI / 24)));
+    for (int i = 0; i < 128; ++i)
+        disc.emplace_back(moonX + static_cast<int>(std::lround(radius * std::cos(i * M_PI / 64))),
+                          moonY + static_cast<int>(std::lround(radius * std::sin(i * M_PI / 64))));
     g.SetColor(moon);
     g.FillPolygonAA(disc.data(), static_cast<int>(disc.size()), true);
     // Two ranges of hills.
@@ -96,14 +139,33 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
         g.SetColor(range == 0 ? Color(24, 30, 48) : Color(12, 16, 26));
         g.FillPolygonAA(hills.data(), static_cast<int>(hills.size()), false);
     }
-    // A house with lit windows on the near hill; the final splash has a banner instead.
+    // The manor on the near hill: a hall with a pitched roof, a tower with a spire, lit windows.
+    const int baseX = w / 12;
+    const int baseY = h * 80 / 100;
+    const int unit = w / 64;
     g.SetColor(Color(8, 10, 16));
-    g.FillRect(w / 5, h * 66 / 100, w / 8, h / 8);
+    g.FillRect(baseX, baseY - 9 * unit, 14 * unit, 9 * unit + 1);
+    const Point roof[] = {{baseX - unit, baseY - 9 * unit},
+                          {baseX + 7 * unit, baseY - 14 * unit},
+                          {baseX + 15 * unit, baseY - 9 * unit}};
+    g.FillPolygonAA(roof, 3, false);
+    g.FillRect(baseX + 10 * unit, baseY - 16 * unit, 3 * unit, 7 * unit);
+    const Point spire[] = {{baseX + 9 * unit + unit / 2, baseY - 16 * unit},
+                           {baseX + 11 * unit + unit / 2, baseY - 20 * unit},
+                           {baseX + 13 * unit + unit / 2, baseY - 16 * unit}};
+    g.FillPolygonAA(spire, 3, false);
     g.SetColor(Color(250, 210, 120));
-    for (int i = 0; i < 3; ++i)
-        g.FillRect(w / 5 + w / 80 + i * w / 30, h * 70 / 100, w / 80, h / 40);
-    g.SetColor(final ? Color(200, 170, 110, 220) : Color(255, 255, 255, 40));
-    g.FillRect(w / 4, h / 2 - h / 30, w / 2, h / 15);
+    for (int i = 0; i < 4; ++i)
+    {
+        g.FillRect(baseX + unit + i * 3 * unit, baseY - 7 * unit, unit, 2 * unit);
+        g.FillRect(baseX + unit + i * 3 * unit, baseY - 3 * unit, unit, 2 * unit);
+    }
+    g.FillRect(baseX + 11 * unit, baseY - 14 * unit, unit, unit + unit / 2);
+    Tesk::SysFont title("DejaVu Serif", h / 9, true);
+    Tesk::SysFont line("DejaVu Serif", h / 32);
+    DrawTitleText(g, title, "Velmoor", w / 2, h * 36 / 100, Color(240, 228, 196));
+    DrawTitleText(g, line, final ? "The rain has stopped" : "A night at the manor", w / 2, h * 44 / 100,
+                  Color(214, 196, 160));
 }
 
 void DrawDisc(MemoryImage& image, const Color& colour)
@@ -251,6 +313,95 @@ std::string MenuTune()
     return SoundTest::EncodeOgg(1, rate, samples);
 }
 
+// A slow tune of the given notes (one a second, each with a soft attack and a long fall) over a
+// low drone: the in-game music.
+std::string SlowTune(const std::vector<double>& notes, double drone)
+{
+    const int rate = 22050;
+    std::vector<float> samples;
+    for (std::size_t n = 0; n < notes.size(); ++n)
+        for (int i = 0; i < rate * 2; ++i)
+        {
+            const double t = static_cast<double>(n * 2 * rate + i) / rate;
+            const double envelope =
+                std::min(1.0, i / 1500.0) * std::exp(-static_cast<double>(i) / rate * 1.6);
+            const double note =
+                0.18 * envelope *
+                (std::sin(2 * M_PI * notes[n] * i / rate) + 0.3 * std::sin(4 * M_PI * notes[n] * i / rate));
+            const double pad =
+                0.06 * std::sin(2 * M_PI * drone * t) * (0.8 + 0.2 * std::sin(2 * M_PI * t / 8));
+            samples.push_back(static_cast<float>(note + pad));
+        }
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
+// Noise from a fixed sequence, so that every build makes the same sounds.
+class NoiseSource
+{
+public:
+    double Next()
+    {
+        mState = mState * 1664525u + 1013904223u;
+        return static_cast<double>(mState >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+    }
+
+private:
+    std::uint32_t mState = 2024;
+};
+
+// Makes a loop of noise seamless: its last quarter second is faded into its start.
+void CloseLoop(std::vector<float>& samples, int rate)
+{
+    const int fade = rate / 4;
+    for (int i = 0; i < fade; ++i)
+    {
+        const double t = static_cast<double>(i) / fade;
+        const std::size_t tail =
+            samples.size() - static_cast<std::size_t>(fade) + static_cast<std::size_t>(i);
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<float>(samples[static_cast<std::size_t>(i)] * t + samples[tail] * (1 - t));
+    }
+    samples.resize(samples.size() - static_cast<std::size_t>(fade));
+}
+
+// Rain: soft filtered noise with drops pattering in it, more of them with a larger density.
+std::string Rain(double density)
+{
+    const int rate = 22050;
+    NoiseSource noise;
+    std::vector<float> samples;
+    double low = 0;
+    double drop = 0;
+    for (int i = 0; i < rate * 4; ++i)
+    {
+        low += (noise.Next() - low) * 0.25;
+        if (noise.Next() > 1 - 0.0015 * density)
+            drop = 0.5 * (0.5 + 0.5 * noise.Next());
+        drop *= 0.985;
+        samples.push_back(static_cast<float>(0.35 * low + drop * noise.Next()));
+    }
+    CloseLoop(samples, rate);
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
+// The house at night: a low wind round the walls, rising and falling.
+std::string Ambience()
+{
+    const int rate = 22050;
+    NoiseSource noise;
+    std::vector<float> samples;
+    double low = 0;
+    for (int i = 0; i < rate * 6; ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        low += (noise.Next() - low) * 0.02;
+        const double swell = 0.5 + 0.5 * std::sin(2 * M_PI * t / 3);
+        samples.push_back(static_cast<float>(low * (0.6 + 0.8 * swell) + 0.03 * std::sin(2 * M_PI * 55 * t)));
+    }
+    CloseLoop(samples, rate);
+    return SoundTest::EncodeOgg(1, rate, samples);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -305,5 +456,11 @@ int main(int argc, char** argv)
     DrawCursors(argv[2]);
     SaveBytes(ButtonClick(), tree + "/Sounds/BUTTON.ogg");
     SaveBytes(MenuTune(), tree + "/music/menu.ogg");
+    // In the game: a tune, the house's ambience indoors and the garden's rain (its rain type 1). Kept
+    // short: every song is decoded whole when the board is made, on the way to the main menu.
+    SaveBytes(SlowTune({196.0, 233.08, 293.66, 261.63, 233.08, 220.0, 174.61, 196.0}, 98),
+              tree + "/music/track_0.ogg");
+    SaveBytes(Ambience(), tree + "/music/amb_0.ogg");
+    SaveBytes(Rain(2), tree + "/music/rain1.ogg");
     return gFailed ? 1 : 0;
 }

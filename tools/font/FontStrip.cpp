@@ -2,6 +2,7 @@
 
 #include "SystemFont.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace FontTool
@@ -35,8 +36,8 @@ struct FaceCloser
 
 } // namespace
 
-bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, const std::string& pictureName,
-                   FontStrip& out)
+bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, int lineHeight,
+                   const std::string& pictureName, FontStrip& out)
 {
     std::unique_ptr<Platform::SystemFontFace, FaceCloser> face(
         Platform::SystemFontOpen(family, pixelHeight, bold, false, false));
@@ -99,7 +100,7 @@ bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, const 
                      std::to_string(ascent) +
                      ";\n"
                      "LayerSetHeight Main " +
-                     std::to_string(height) +
+                     std::to_string(std::max(height, lineHeight)) +
                      ";\n"
                      "LayerSetPointSize Main " +
                      std::to_string(pixelHeight) +

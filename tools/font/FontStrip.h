@@ -20,8 +20,9 @@ struct FontStrip
 };
 
 // False when the face cannot be opened. pictureName is the strip's file name as the descriptor
-// names it (beside the descriptor).
-bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, const std::string& pictureName,
-                   FontStrip& out);
+// names it (beside the descriptor). The descriptor's height is lineHeight where that is larger than
+// the typeface's own (leading for text laid out at a fraction of the font's height).
+bool MakeFontStrip(const std::string& family, int pixelHeight, bool bold, int lineHeight,
+                   const std::string& pictureName, FontStrip& out);
 
 } // namespace FontTool

@@ -1,5 +1,5 @@
-// The font maker: font [--bold] FAMILY PIXELS OUT_STEM writes OUT_STEM.png (the strip) and
-// OUT_STEM.txt (its descriptor).
+// The font maker: font [--bold] [--line-height PIXELS] FAMILY PIXELS OUT_STEM writes OUT_STEM.png (the strip)
+// and OUT_STEM.txt (its descriptor).
 #include "FontStrip.h"
 #include "ImageLib.h"
 
@@ -14,16 +14,22 @@ int main(int argc, char** argv)
 {
     int first = 1;
     bool bold = false;
-    if (argc > 1 && std::strcmp(argv[1], "--bold") == 0)
+    int lineHeight = 0;
+    for (;; ++first)
     {
-        bold = true;
-        first = 2;
+        if (first < argc && std::strcmp(argv[first], "--bold") == 0)
+            bold = true;
+        else if (first + 1 < argc && std::strcmp(argv[first], "--line-height") == 0)
+            lineHeight = std::atoi(argv[++first]);
+        else
+            break;
     }
     if (argc - first != 3)
     {
-        std::fprintf(stderr, "usage: font [--bold] FAMILY PIXELS OUT_STEM\n"
+        std::fprintf(stderr, "usage: font [--bold] [--line-height PIXELS] FAMILY PIXELS OUT_STEM\n"
                              "Renders the printable ASCII characters of an installed typeface into a\n"
-                             "white strip OUT_STEM.png and its descriptor OUT_STEM.txt.\n");
+                             "white strip OUT_STEM.png and its descriptor OUT_STEM.txt. The line height\n"
+                             "written (the font's height) is the typeface's unless a larger one is given.\n");
         return 2;
     }
     const int pixels = std::atoi(argv[first + 1]);
@@ -36,7 +42,7 @@ int main(int argc, char** argv)
     // The descriptor names its picture without extension, as pictures are looked up.
     const std::string picture = std::filesystem::path(stem).filename().string();
     FontTool::FontStrip strip;
-    if (!FontTool::MakeFontStrip(argv[first], pixels, bold, picture, strip))
+    if (!FontTool::MakeFontStrip(argv[first], pixels, bold, lineHeight, picture, strip))
     {
         std::fprintf(stderr, "font: cannot open the typeface %s\n", argv[first]);
         return 1;

@@ -25,7 +25,9 @@
 #include "Turns.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace PlayThrough
@@ -676,6 +678,8 @@ void IsolateUserFolders(const std::string& folder)
 PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
 {
     PlayThroughRun run;
+    if (!setup.shotsFolder.empty())
+        std::filesystem::create_directories(setup.shotsFolder);
     PrepareDemoGame();
     const std::string previousFolder = Platform::GetCurrentFolder();
     if (setup.demoFile.empty())
@@ -695,6 +699,17 @@ PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
         Turns turns([&] { script.Play(); });
         script.mTurns = &turns;
         game->mAfterStep = [&] { turns.GameStep(); };
+        if (setup.shotEvery > 0 && !setup.shotsFolder.empty())
+            game->mAfterDraw = [&] {
+                if (game->mUpdateCount % setup.shotEvery != 0)
+                    return;
+                char update[16];
+                std::snprintf(update, sizeof(update), "%06d", game->mUpdateCount);
+                std::string stage = run.stages.empty() ? "start" : run.stages.back();
+                std::replace(stage.begin(), stage.end(), ' ', '-');
+                WriteFramePicture(game->mWindows.LastFrame(),
+                                  setup.shotsFolder + "/u" + update + "-" + stage + ".png");
+            };
         RunSteppedGame(*game);
         turns.GameEnd();
         if (!turns.ScriptFinished() || run.stages.empty() || run.stages.back() != "quit")

@@ -32,8 +32,12 @@ struct PlayThroughSetup
     // Recorded into this demo file when not empty.
     std::string demoFile;
     PuzzleSolver solver;
-    // When not empty, the frame of every checkpoint and of a failure is written here as PNG.
+    // When not empty, the frame of every checkpoint and of a failure is written here as PNG (the
+    // folder is made).
     std::string shotsFolder;
+    // When above 0 (with a shots folder), also the frame the game draws every that many updates
+    // (taken at its regular draws, so a multiple of kDrawEvery), named by update and stage.
+    int shotEvery = 0;
     // Told the name of every stage as it starts.
     std::function<void(const std::string&)> onStage;
     // How many of the gallery's doors are opened, from the first (2 at least); all when negative

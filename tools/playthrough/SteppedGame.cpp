@@ -50,7 +50,17 @@ void SteppedGame::Update()
     GameApp::Update();
     HoldDraws();
     if (mUpdateCount % kDrawEvery == 0)
-        DrawUnseen();
+    {
+        // A frame written out is looked at, so it is drawn whole; the others are drawn unseen.
+        if (mAfterDraw)
+        {
+            DrawWhole();
+            Redraw(nullptr);
+            mAfterDraw();
+        }
+        else
+            DrawUnseen();
+    }
     if (mRecordingDemo && !mRequested.empty())
     {
         AddDemoMarker(mRequested);

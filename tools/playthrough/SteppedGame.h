@@ -51,6 +51,8 @@ public:
     std::function<void()> mAfterInit;
     // Called with every checkpoint taken.
     std::function<void(const Checkpoint&)> mOnCheckpoint;
+    // Runs after every frame drawn at the regular updates (every kDrawEvery), once it is presented.
+    std::function<void()> mAfterDraw;
 
     // Recording: the next update ends with a checkpoint of this name, kept as a demo marker.
     void RequestCheckpoint(const std::string& name) { mRequested = name; }

@@ -1,6 +1,7 @@
 // Records the demo game's play-through: `playthrough OUT-FOLDER` plays the game from a new player
 // to QUIT in a fresh per-user folder and writes OUT-FOLDER/playthrough.dmo (written by the game
-// itself) and OUT-FOLDER/playthrough.checkpoints. The demo tree is the program folder's beside it
+// itself) and OUT-FOLDER/playthrough.checkpoints; --shots writes the checkpoints' frames as PNG, and
+// with --every also a frame every that many updates. The demo tree is the program folder's beside it
 // in the build (build/<kind>/program), or the folder given with --game.
 #include "Paths.h"
 #include "PlatformSystem.h"
@@ -9,6 +10,7 @@
 #include "ScratchFolder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
 {
     std::string out;
     std::string shots;
+    int every = 0;
     std::string game = Tesk::ExtractFileDir(Platform::GetProgramPath(), false) + "/../../program";
     for (int i = 1; i < argc; ++i)
     {
@@ -24,6 +27,8 @@ int main(int argc, char** argv)
             game = argv[++i];
         else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = argv[++i];
+        else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
+            every = std::atoi(argv[++i]);
         else if (out.empty() && argv[i][0] != '-')
             out = argv[i];
         else
@@ -31,8 +36,8 @@ int main(int argc, char** argv)
     }
     if (out.empty())
     {
-        std::fprintf(stderr,
-                     "usage: playthrough [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER] OUT-FOLDER\n");
+        std::fprintf(stderr, "usage: playthrough [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER [--every "
+                             "UPDATES]] OUT-FOLDER\n");
         return 2;
     }
     std::filesystem::create_directories(out);
@@ -45,9 +50,8 @@ int main(int argc, char** argv)
     setup.demoFile = out + "/playthrough.dmo";
     setup.solver = &PlayThrough::SolvePuzzle;
     setup.shotsFolder = shots;
+    setup.shotEvery = every;
     setup.onStage = [](const std::string& stage) { std::fprintf(stderr, "stage %s\n", stage.c_str()); };
-    if (!shots.empty())
-        std::filesystem::create_directories(shots);
     setup.skipped = PlayThrough::kSkippedOnPurpose;
     const PlayThrough::PlayThroughRun run = PlayThrough::PlayDemoGame(setup);
 

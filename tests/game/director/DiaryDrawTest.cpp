@@ -21,8 +21,11 @@ namespace
 
 constexpr std::uint32_t kHarbour = 0xFF2040C0;
 constexpr std::uint32_t kKnife = 0xFF804020;
-constexpr std::uint32_t kPage = 0xFFF2E6CC;
-constexpr std::uint32_t kCloseButton = 0xFF7A6338;
+// The page picture's pixel under the screen point (the pages stand at (263, 70)).
+std::uint32_t Page(int x, int y)
+{
+    return DiaryTest::DiaryArtPixel("diary_pages", x - 263, y - 70);
+}
 
 // The book's fonts are block fonts (10 high, ascent 8, glyphs 5 x 8 in 6-pixel cells) for the
 // test's life.
@@ -88,8 +91,8 @@ TEST(DiaryDraw, SpreadShowsPicturesTextsAndPageNumbersWhereTheLayoutPutsThem)
     // 200 - 50 below the column top (107): the picture at (288 + 175 - 60, 257), the text under it.
     EXPECT_TRUE(DiaryTest::Near(pixel(403, 257), kHarbour));
     EXPECT_TRUE(DiaryTest::Near(pixel(522, 346), kHarbour));
-    EXPECT_TRUE(DiaryTest::Near(pixel(402, 300), kPage));
-    EXPECT_TRUE(DiaryTest::Near(pixel(523, 300), kPage));
+    EXPECT_TRUE(DiaryTest::Near(pixel(402, 300), Page(402, 300)));
+    EXPECT_TRUE(DiaryTest::Near(pixel(523, 300), Page(523, 300)));
     EXPECT_TRUE(HasLine(fonts.body, "The harbour at dawn", 288 + (350 - 19 * 6) / 2, 347 + 8));
     EXPECT_TRUE(IsDark(pixel(408, 352)));
 
@@ -99,7 +102,7 @@ TEST(DiaryDraw, SpreadShowsPicturesTextsAndPageNumbersWhereTheLayoutPutsThem)
     EXPECT_TRUE(HasLine(fonts.heading, "Knife", 688 + (350 - 30) / 2, 282 + 8));
     EXPECT_TRUE(DiaryTest::Near(pixel(833, 302), kKnife));
     EXPECT_TRUE(DiaryTest::Near(pixel(892, 341), kKnife));
-    EXPECT_TRUE(DiaryTest::Near(pixel(863, 342), kPage));
+    EXPECT_TRUE(DiaryTest::Near(pixel(863, 342), Page(863, 342)));
     EXPECT_TRUE(HasLine(fonts.body, "Sharp", 688 + (350 - 30) / 2, 342 + 8));
 
     // Page numbers centred under the columns: "- 1 -" on the baseline 620, "- 2 -" on 610; the
@@ -107,12 +110,13 @@ TEST(DiaryDraw, SpreadShowsPicturesTextsAndPageNumbersWhereTheLayoutPutsThem)
     EXPECT_TRUE(HasLine(fonts.body, "- 1 -", 463 - 15, 620));
     EXPECT_TRUE(HasLine(fonts.body, "- 2 -", 863 - 15, 610));
     EXPECT_TRUE(IsDark(pixel(462, 616)));
-    EXPECT_TRUE(DiaryTest::Near(pixel(457, 616), kPage));
+    EXPECT_TRUE(DiaryTest::Near(pixel(457, 616), Page(457, 616)));
     EXPECT_TRUE(IsDark(pixel(862, 606)));
     // Text is black at 200 of 255 over the page.
     EXPECT_NE(pixel(462, 616), 0xFF000000u);
 
-    EXPECT_TRUE(DiaryTest::Near(pixel(1180, 60), kCloseButton));
+    // The close button's picture, centred on (1180, 60).
+    EXPECT_TRUE(DiaryTest::Near(pixel(1180, 60), DiaryTest::DiaryArtPixel("diary_close", 48, 20)));
 }
 
 TEST(DiaryDraw, CrossFadeDrawsTheSpreadGoingAtTheFadeAndTheSpreadShownAtTheRest)

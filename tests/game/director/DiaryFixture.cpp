@@ -3,10 +3,12 @@
 #include "Diary.h"
 
 #include "../../../tools/scene/SceneCompiler.h"
+#include "ImageLib.h"
 #include "StoredPicture.h"
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace DiaryTest
@@ -34,15 +36,32 @@ std::unique_ptr<Tesk::MemoryImage> FilledImage(int width, int height, std::uint3
     return image;
 }
 
+std::string DiaryArtFolder()
+{
+    return std::string(TESK_TOOLS_DIR) + "/../demo/work/director";
+}
+
+std::uint32_t DiaryArtPixel(const std::string& picture, int x, int y)
+{
+    std::unique_ptr<Tesk::ImageLib::Image> image(
+        Tesk::ImageLib::ReadPNG(DiaryArtFolder() + "/" + picture + ".png"));
+    if (image == nullptr || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight())
+    {
+        ADD_FAILURE() << "no pixel (" << x << ", " << y << ") in " << picture;
+        return 0;
+    }
+    return image->GetBits()[y * image->GetWidth() + x];
+}
+
 DiaryFolder::DiaryFolder()
 {
-    const std::string source = std::string(TESK_TEST_DATA_DIR) + "/../../data/director/scenes/diary.txt";
+    const std::string source = DiaryArtFolder() + "/diary.txt";
     std::ifstream file(source);
     std::stringstream text;
     text << file.rdbuf();
     SceneTool::SceneDescription parsed;
     SceneTool::DescriptionError problem;
-    if (!file || !SceneTool::ParseSceneDescription(text.str(), Path(), parsed, problem) ||
+    if (!file || !SceneTool::ParseSceneDescription(text.str(), DiaryArtFolder(), parsed, problem) ||
         !SceneTool::CompileScene(parsed, Path(), problem))
         mCompileError = source + " line " + std::to_string(problem.line) + ": " + problem.message;
 }

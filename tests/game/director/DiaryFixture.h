@@ -27,7 +27,13 @@ namespace DiaryTest
 // A picture of one colour.
 std::unique_ptr<Tesk::MemoryImage> FilledImage(int width, int height, std::uint32_t argb);
 
-// A game folder with the diary scene compiled from the demo sources (data/director/scenes).
+// The folder where the demo build paints the diary's pictures beside its description
+// (data/director/scenes/diary.txt).
+std::string DiaryArtFolder();
+// A pixel of one of the diary's pictures there (the picture named without ".png").
+std::uint32_t DiaryArtPixel(const std::string& picture, int x, int y);
+
+// A game folder with the diary scene compiled as the demo build compiles it.
 class DiaryFolder : public DirectorTest::GameFolder
 {
 public:

@@ -8,20 +8,28 @@
 #include "PuzzleSolvers.h"
 #include "TempDir.h"
 
+#include "ImageLib.h"
 #include "ProfileFiles.h"
 #include "ProfileStore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
+// The suite's play writes the frame the game draws every this many updates.
+constexpr int kShotEvery = 200;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -56,6 +64,8 @@ protected:
         setup.solver = &PlayThrough::SolvePuzzle;
         setup.skipped = {"PUZZLE_BARNDOOR"};
         setup.galleryDoors = 2;
+        setup.shotsFolder = sFolder->File("shots");
+        setup.shotEvery = kShotEvery;
         sRun = new PlayThrough::PlayThroughRun(PlayThrough::PlayDemoGame(setup));
         sProfile = new std::map<std::string, std::string>(FinalProfile());
         PlayThrough::WriteCheckpointFile(sFolder->File("play.checkpoints"), sRun->checkpoints);
@@ -109,6 +119,48 @@ TEST_F(PlayThroughTest, TheFinishedGameLeavesNoGameInTheProfileAndTheCreditsAchi
     ASSERT_EQ(sProfile->count("ACH_5"), 1u);
     EXPECT_EQ(sProfile->at("ACH_5"), "1");
     EXPECT_EQ(sProfile->at("PROFILE_NAME"), "Ann");
+}
+
+// The recording was made with the frames written (the replay below matches it, so writing them
+// changed nothing the game did).
+TEST_F(PlayThroughTest, AFrameIsWrittenEveryChosenNumberOfUpdatesNamedByUpdateAndStage)
+{
+    std::map<int, std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(sFolder->File("shots")))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 12 && name[0] == 'u' && name.ends_with(".png"))
+            frames[std::stoi(name.substr(1, 6))] = name.substr(8, name.size() - 12);
+    }
+    ASSERT_GT(sRun->updates, 10 * kShotEvery);
+    for (int update = kShotEvery; update + kShotEvery <= sRun->updates; update += kShotEvery)
+        EXPECT_EQ(frames.count(update), 1u) << "no frame at update " << update;
+    // Named by the stage running, its blanks as dashes ("new player").
+    std::vector<std::string> stages;
+    for (std::string stage : sRun->stages)
+    {
+        std::replace(stage.begin(), stage.end(), ' ', '-');
+        stages.push_back(stage);
+    }
+    for (const auto& [update, stage] : frames)
+    {
+        EXPECT_EQ(update % kShotEvery, 0) << update;
+        EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+    }
+    EXPECT_EQ(frames.at(kShotEvery), "new-player");
+    // The frames are what the screen showed: the first and the last differ.
+    const auto picture = [&](int update) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "shots/u%06d-%s.png", update, frames.at(update).c_str());
+        return std::unique_ptr<Tesk::ImageLib::Image>(Tesk::ImageLib::ReadPNG(sFolder->File(name)));
+    };
+    const auto first = picture(kShotEvery);
+    const auto last = picture(frames.rbegin()->first);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(first->GetWidth(), 1280);
+    ASSERT_EQ(first->GetHeight(), 800);
+    EXPECT_FALSE(std::equal(first->GetBits(), first->GetBits() + 1280 * 800, last->GetBits()));
 }
 
 TEST_F(PlayThroughTest, TheReplayMatchesEveryCheckpointAndLeavesTheSameProfile)

@@ -46,6 +46,19 @@ protected:
         delete sGame;
         sGame = nullptr;
     }
+    // Enters the close-up from the gallery; null, with a failure, when it did not open on its puzzle.
+    Tesk::ScreenRecord* OpenCloseUp()
+    {
+        DemoGame& game = *sGame;
+        EXPECT_EQ(game.player->mIntro, nullptr);
+        game.Enter("GALLERY");
+        game.Enter(GetParam());
+        EXPECT_EQ(game.ActiveScreen(), GetParam());
+        Tesk::ScreenRecord& screen = game.Screen(GetParam());
+        EXPECT_NE(screen.mPuzzle, nullptr);
+        return game.ActiveScreen() == GetParam() && screen.mPuzzle != nullptr ? &screen : nullptr;
+    }
+
     static DemoGame* sGame;
 };
 
@@ -54,12 +67,9 @@ DemoGame* ResetCloseUps::sGame = nullptr;
 TEST_P(ResetCloseUps, ResetKeepsThePlayerInTheCloseUpAndTheArrowLeadsBack)
 {
     DemoGame& game = *sGame;
-    ASSERT_EQ(game.player->mIntro, nullptr);
-    game.Enter("GALLERY");
-    game.Enter(GetParam());
-    ASSERT_EQ(game.ActiveScreen(), GetParam());
-    Tesk::ScreenRecord& screen = game.Screen(GetParam());
-    ASSERT_NE(screen.mPuzzle, nullptr);
+    Tesk::ScreenRecord* opened = OpenCloseUp();
+    ASSERT_NE(opened, nullptr);
+    Tesk::ScreenRecord& screen = *opened;
     const Tesk::SceneObject* reset = screen.mScene->FindObject("OK");
     ASSERT_NE(reset, nullptr);
     ASSERT_TRUE(screen.mPuzzle->IsInBottomPanel(static_cast<int>(reset->mY)));
@@ -86,12 +96,9 @@ class LockCloseUps : public ResetCloseUps
 TEST_P(LockCloseUps, ThePiecesLieInsideAFramedCloseUpThatAPressOutsideItLeaves)
 {
     DemoGame& game = *sGame;
-    ASSERT_EQ(game.player->mIntro, nullptr);
-    game.Enter("GALLERY");
-    game.Enter(GetParam());
-    ASSERT_EQ(game.ActiveScreen(), GetParam());
-    Tesk::ScreenRecord& screen = game.Screen(GetParam());
-    ASSERT_NE(screen.mPuzzle, nullptr);
+    Tesk::ScreenRecord* opened = OpenCloseUp();
+    ASSERT_NE(opened, nullptr);
+    Tesk::ScreenRecord& screen = *opened;
     const Tesk::KivFile& scene = *screen.mScene;
     ASSERT_NE(scene.mBackground, nullptr);
     const int left = scene.mOriginX;

@@ -1315,6 +1315,8 @@ struct CloseUpBackdrop
     Surface surface;
     Inset inset;
     double x, y, w, h;
+    // What belongs to the close-up's picture rather than to its objects, or null.
+    void (*dress)(Canvas&);
 };
 
 void PaintSurface(Canvas& c, Surface surface, double seed)
@@ -1360,6 +1362,23 @@ void PaintInset(Canvas& c, const CloseUpBackdrop& backdrop)
         c.RoundRect(x, y, w, h, 10, Vertical(kIvory, {214, 200, 168}, y, y + h));
 }
 
+// The valves' pipes: one main under the seven wheels, a riser from each wheel to its gauge and a
+// lead from the gauge to its lamp; the gauges' faces are dark, for their pale needles.
+void ValvePipes(Canvas& c)
+{
+    const Rgba copper{184, 115, 51};
+    c.Rect(200, 506, 880, 28, Vertical(Shade(copper, 1.3), Shade(copper, 0.6), 506, 534));
+    for (int k = 0; k < 7; ++k)
+    {
+        const double x = 220 + 140.0 * k;
+        c.Rect(x - 10, 370, 20, 150, Horizontal(Shade(copper, 1.3), Shade(copper, 0.6), x - 10, x + 10));
+        c.Rect(x - 3, 212, 6, 78, Solid(Shade(kBrass, 0.6)));
+        c.Ellipse(x, 330, 52, 52, Sphere(kBrass, x - 14, 316, 52));
+        c.Ellipse(x, 330, 44, 44, Solid({28, 24, 30}));
+        c.Ring(x, 200, 18, 18, 5, Sphere(kBrass, x - 4, 196, 18));
+    }
+}
+
 // The bomb's keys and windows belong to its picture: the puzzle hides its objects and draws only
 // the digits, the clock and the newspaper.
 void BombCasing(Canvas& c)
@@ -1391,20 +1410,20 @@ void BombCasing(Canvas& c)
 void CloseUpBackdrops()
 {
     const CloseUpBackdrop backdrops[] = {
-        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 130, 45, 600, 620},
-        {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0},
-        {"puzzle_bookswap", Surface::Cabinet, Inset::Dark, 260, 255, 760, 320},
-        {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460},
-        {"puzzle_bug", Surface::Table, Inset::Parchment, 350, 170, 580, 460},
-        {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500},
-        {"puzzle_elock", Surface::Cabinet, Inset::Dark, 330, 90, 920, 580},
-        {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0},
-        {"puzzle_maze", Surface::Table, Inset::None, 0, 0, 0, 0},
-        {"puzzle_picklock", Surface::Cabinet, Inset::None, 0, 0, 0, 0},
-        {"puzzle_sokoban", Surface::Table, Inset::None, 0, 0, 0, 0},
-        {"puzzle_spider", Surface::Table, Inset::Parchment, 380, 240, 520, 330},
-        {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490},
-        {"puzzle_valves", Surface::Cabinet, Inset::Dark, 140, 160, 1000, 440},
+        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 130, 45, 600, 620, nullptr},
+        {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
+        {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
+        {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
+        {"puzzle_bug", Surface::Table, Inset::Parchment, 350, 170, 580, 460, nullptr},
+        {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
+        {"puzzle_elock", Surface::Cabinet, Inset::Dark, 330, 90, 920, 580, nullptr},
+        {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_maze", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_picklock", Surface::Cabinet, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_sokoban", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_spider", Surface::Table, Inset::Parchment, 380, 240, 520, 330, nullptr},
+        {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},
+        {"puzzle_valves", Surface::Cabinet, Inset::Dark, 140, 160, 1000, 440, ValvePipes},
     };
     double seed = 1;
     for (const CloseUpBackdrop& backdrop : backdrops)
@@ -1413,8 +1432,8 @@ void CloseUpBackdrops()
         PaintSurface(c, backdrop.surface, seed++);
         WarmLight(c, 640, 120, 700, 50);
         PaintInset(c, backdrop);
-        if (std::string(backdrop.scene) == "puzzle_bomb")
-            BombCasing(c);
+        if (backdrop.dress != nullptr)
+            backdrop.dress(c);
         Vignette(c, 0.6);
         Save(c, gTree + "/Data/" + backdrop.scene + "/" + backdrop.scene + "_bg.png");
     }

@@ -62,8 +62,11 @@ TEST(DemoGameCloseUps, EveryPuzzleCloseUpHidesTheGalleryBehindIt)
         if (name.rfind("PUZZLE_", 0) != 0)
             continue;
         ++closeUps;
-        game.Enter("GALLERY");
-        game.Enter(name.c_str());
+        // Entered as the gallery's door enters it; a close-up left towards another takes two calls.
+        const int index = screens.FindScreen(name.c_str());
+        screens.GoToScreen(index);
+        if (screens.mActiveScreen != index)
+            screens.GoToScreen(index);
         ASSERT_EQ(game.ActiveScreen(), name);
         Graphics g(&image);
         screens.Draw(&g);

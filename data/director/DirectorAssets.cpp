@@ -1292,6 +1292,153 @@ void LockPlates()
     }
 }
 
+// The close-ups' backgrounds, each the screen's size so that the scene stays where it is and hides
+// the gallery: a plum wall, an oak table or a dark oak cabinet, with a darker or a parchment inset
+// behind the puzzle's pieces where they need it to read.
+enum class Surface
+{
+    Wall,
+    Table,
+    Cabinet
+};
+
+enum class Inset
+{
+    None,
+    Dark,
+    Parchment
+};
+
+struct CloseUpBackdrop
+{
+    const char* scene;
+    Surface surface;
+    Inset inset;
+    double x, y, w, h;
+    // What belongs to the close-up's picture rather than to its objects, or null.
+    void (*dress)(Canvas&);
+};
+
+void PaintSurface(Canvas& c, Surface surface, double seed)
+{
+    switch (surface)
+    {
+    case Surface::Wall:
+        c.Rect(0, 0, 1280, 800, Vertical(kPlumTop, kPlumBottom, 0, 800));
+        for (double x = 80; x < 1280; x += 280)
+            c.Rect(x, 0, 8, 680, Horizontal(Shade(kPlumBottom, 1.2), Shade(kPlumTop, 0.8), x, x + 8));
+        c.Rect(0, 680, 1280, 120, Vertical(kOak, kDarkOak, 680, 800));
+        c.Rect(0, 676, 1280, 6, Solid(kBrass));
+        break;
+    case Surface::Table:
+        c.Rect(0, 0, 1280, 800, Wood(kOak, seed));
+        for (double y = 0; y < 800; y += 160)
+            c.Rect(0, y, 1280, 2, Solid(Shade(kDarkOak, 0.6)));
+        break;
+    case Surface::Cabinet:
+        c.Rect(0, 0, 1280, 800, Wood(kDarkOak, seed));
+        c.Rect(24, 24, 1232, 4, Solid(Shade(kBrass, 0.8)));
+        c.Rect(24, 24, 4, 752, Solid(Shade(kBrass, 0.8)));
+        c.Rect(24, 772, 1232, 4, Solid(Shade(kBrass, 0.5)));
+        c.Rect(1252, 24, 4, 752, Solid(Shade(kBrass, 0.5)));
+        for (double x : {40.0, 1240.0})
+            for (double y : {40.0, 760.0})
+                c.Ellipse(x, y, 8, 8, Sphere(kBrass, x - 2, y - 2, 8));
+        break;
+    }
+}
+
+void PaintInset(Canvas& c, const CloseUpBackdrop& backdrop)
+{
+    if (backdrop.inset == Inset::None)
+        return;
+    const double x = backdrop.x, y = backdrop.y, w = backdrop.w, h = backdrop.h;
+    c.RoundRect(x - 10, y - 10, w + 20, h + 20, 16, Solid({0, 0, 0, 90}));
+    c.RoundRect(x - 6, y - 6, w + 12, h + 12, 14,
+                Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.5), y - 6, y + h + 6));
+    if (backdrop.inset == Inset::Dark)
+        c.RoundRect(x, y, w, h, 10, Vertical({34, 26, 40}, {18, 14, 22}, y, y + h));
+    else
+        c.RoundRect(x, y, w, h, 10, Vertical(kIvory, {214, 200, 168}, y, y + h));
+}
+
+// The valves' pipes: one main under the seven wheels, a riser from each wheel to its gauge and a
+// lead from the gauge to its lamp; the gauges' faces are dark, for their pale needles.
+void ValvePipes(Canvas& c)
+{
+    const Rgba copper{184, 115, 51};
+    c.Rect(200, 506, 880, 28, Vertical(Shade(copper, 1.3), Shade(copper, 0.6), 506, 534));
+    for (int k = 0; k < 7; ++k)
+    {
+        const double x = 220 + 140.0 * k;
+        c.Rect(x - 10, 370, 20, 150, Horizontal(Shade(copper, 1.3), Shade(copper, 0.6), x - 10, x + 10));
+        c.Rect(x - 3, 212, 6, 78, Solid(Shade(kBrass, 0.6)));
+        c.Ellipse(x, 330, 52, 52, Sphere(kBrass, x - 14, 316, 52));
+        c.Ellipse(x, 330, 44, 44, Solid({28, 24, 30}));
+        c.Ring(x, 200, 18, 18, 5, Sphere(kBrass, x - 4, 196, 18));
+    }
+}
+
+// The bomb's keys and windows belong to its picture: the puzzle hides its objects and draws only
+// the digits, the clock and the newspaper.
+void BombCasing(Canvas& c)
+{
+    c.RoundRect(420, 100, 560, 400, 18, Vertical({96, 104, 84}, {62, 68, 54}, 100, 500));
+    c.RoundRect(432, 112, 536, 376, 12, Solid({0, 0, 0, 40}));
+    for (double x : {444.0, 956.0})
+        for (double y : {124.0, 476.0})
+            c.Ellipse(x, y, 7, 7, Sphere({150, 156, 140}, x - 2, y - 2, 7));
+    c.RoundRect(520, 118, 240, 64, 8, Solid({20, 14, 12}));
+    c.RoundRect(580, 232, 240, 56, 8, Solid({20, 24, 20}));
+    c.RoundRect(846, 306, 168, 218, 10, Solid({30, 32, 28}));
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+        {
+            const double x = 880 + 50.0 * col;
+            const double y = 340 + 50.0 * row;
+            const Rgba key = row < 3 || col == 1 ? Rgba{224, 224, 208}
+                             : col == 0          ? Rgba{220, 60, 50}
+                                                 : Rgba{70, 190, 80};
+            c.RoundRect(x - 20, y - 20, 40, 40, 6, Vertical(key, Shade(key, 0.7), y - 20, y + 20));
+        }
+    // Wires from the casing to the clock.
+    c.Line({520, 300}, {470, 420}, 6, Solid({200, 40, 40}));
+    c.Line({540, 310}, {500, 440}, 6, Solid({40, 90, 200}));
+    c.Line({560, 300}, {540, 450}, 6, Solid({220, 200, 60}));
+}
+
+void CloseUpBackdrops()
+{
+    const CloseUpBackdrop backdrops[] = {
+        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 130, 45, 600, 620, nullptr},
+        {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
+        {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
+        {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
+        {"puzzle_bug", Surface::Table, Inset::Parchment, 350, 170, 580, 460, nullptr},
+        {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
+        {"puzzle_elock", Surface::Cabinet, Inset::Dark, 330, 90, 920, 580, nullptr},
+        {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_maze", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_picklock", Surface::Cabinet, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_sokoban", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_spider", Surface::Table, Inset::Parchment, 380, 240, 520, 330, nullptr},
+        {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},
+        {"puzzle_valves", Surface::Cabinet, Inset::Dark, 140, 160, 1000, 440, ValvePipes},
+    };
+    double seed = 1;
+    for (const CloseUpBackdrop& backdrop : backdrops)
+    {
+        Canvas c(1280, 800);
+        PaintSurface(c, backdrop.surface, seed++);
+        WarmLight(c, 640, 120, 700, 50);
+        PaintInset(c, backdrop);
+        if (backdrop.dress != nullptr)
+            backdrop.dress(c);
+        Vignette(c, 0.6);
+        Save(c, gTree + "/Data/" + backdrop.scene + "/" + backdrop.scene + "_bg.png");
+    }
+}
+
 // The scales close-up's pictures (data/director/scenes/puzzle_scales.txt): a brass balance on an
 // oak table before the plum wall, five niches for the weights above it, five weights marked with
 // one to five pips. Each pan hangs by three cords from a ring and one cord from the ring up to
@@ -1616,6 +1763,7 @@ int main(int argc, char** argv)
     Gallery();
     TelescopeView();
     LockPlates();
+    CloseUpBackdrops();
     ScalesCloseUp();
     BeetleCloseUp();
     Credits();

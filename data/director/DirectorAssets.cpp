@@ -1420,6 +1420,7 @@ void CloseUpBackdrops()
         {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
         {"puzzle_maze", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
         {"puzzle_picklock", Surface::Cabinet, Inset::None, 0, 0, 0, 0, nullptr},
+        {"puzzle_safe", Surface::Wall, Inset::Dark, 110, 72, 414, 256, nullptr},
         {"puzzle_sokoban", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
         {"puzzle_spider", Surface::Table, Inset::Parchment, 380, 240, 520, 330, nullptr},
         {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},

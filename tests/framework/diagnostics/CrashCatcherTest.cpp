@@ -10,6 +10,7 @@
 #include "TeskAppBase.h"
 
 #include <csignal>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,9 @@ namespace Tesk
 {
 namespace
 {
+
+// A low address the compiler cannot see through, so the store is made, and faults, as written.
+volatile std::uintptr_t gLowAddress = 16;
 
 std::string ReadFile(const std::string& path)
 {
@@ -59,7 +63,7 @@ bool EndedByTheFault(int status)
 __attribute__((noinline)) void WriteToLowAddress()
 {
     // Not null: the undefined-behaviour checker would stop a null store before it faults.
-    *reinterpret_cast<volatile int*>(16) = 1;
+    *reinterpret_cast<volatile int*>(gLowAddress) = 1;
 }
 
 __attribute__((noinline)) void DivideByZero()

@@ -2,6 +2,7 @@
 // test sees them as they were at entry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -18,6 +19,14 @@
 #include "Paths.h"
 #include "PerfTimer.h"
 #include "TempDir.h"
+
+namespace
+{
+
+// A low address the compiler cannot see through, so the store is made, and faults, as written.
+volatile std::uintptr_t gLowAddress = 16;
+
+} // namespace
 
 TEST(StaticSetupTest, ThePakInterfaceIsPublishedBeforeMain)
 {
@@ -81,7 +90,7 @@ TEST(StaticSetupTest, TheCrashCatcherIsInPlaceBeforeMain)
         {
             if (chdir(dir.Path().c_str()) != 0)
                 std::_Exit(3);
-            *reinterpret_cast<volatile int*>(16) = 1;
+            *reinterpret_cast<volatile int*>(gLowAddress) = 1;
             std::_Exit(0);
         },
         ended, "");

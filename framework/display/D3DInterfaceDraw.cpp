@@ -139,6 +139,9 @@ void D3DInterface::BltStretched(MemoryImage* src, const Rect* dest, const Rect* 
                                 const Color* color, int drawMode, bool fastStretch, bool mirror)
 {
     const Rect source = WholeOr(srcRect, src);
+    // An empty source has no scale to stretch by.
+    if (source.mWidth <= 0 || source.mHeight <= 0)
+        return;
     float sx = static_cast<float>(dest->mWidth) / static_cast<float>(source.mWidth);
     const float sy = static_cast<float>(dest->mHeight) / static_cast<float>(source.mHeight);
     Transform2D transform;

@@ -39,18 +39,28 @@ void WriteSurfacePixel(std::uint8_t* row, int x, int bytes, std::uint32_t value)
         reinterpret_cast<std::uint32_t*>(row)[x] = value;
 }
 
-// A value no pixel with non-zero alpha has, or `key` when every value is taken.
+// A surface value that no pixel with non-zero alpha has, or `key` when every value is taken.
+// 16-bit surfaces are searched over their 65536 values, 32-bit ones over the colours they can
+// hold, by the RGB they show: a candidate must show exactly its own colour, so no two colours the
+// surface holds apart can share a slot of the bitmap, whatever the channel order.
 std::uint32_t FreeKey(const std::uint32_t* bits, std::size_t count, const SurfaceChannels& channels,
                       int bytes, std::uint32_t key)
 {
-    const std::size_t values = bytes == 2 ? 0x10000u : 0x1000000u;
+    const bool wide = bytes == 4;
+    const auto slot = [&](std::uint32_t value) {
+        return wide ? channels.ToArgb(value) & 0x00FFFFFFu : value;
+    };
+    const std::size_t values = wide ? 0x1000000u : 0x10000u;
     std::vector<bool> used(values, false);
     for (std::size_t i = 0; i < count; ++i)
         if ((bits[i] >> 24) != 0)
-            used[bytes == 2 ? channels.FromArgb(bits[i]) : (bits[i] & 0x00FFFFFFu)] = true;
-    for (std::size_t v = 0; v < values; ++v)
-        if (!used[v])
-            return static_cast<std::uint32_t>(v);
+            used[slot(channels.FromArgb(bits[i]))] = true;
+    for (std::uint32_t v = 0; v < values; ++v)
+    {
+        const std::uint32_t candidate = wide ? channels.FromArgb(v) : v;
+        if (!used[v] && slot(candidate) == v)
+            return candidate;
+    }
     return key;
 }
 
@@ -126,8 +136,14 @@ bool DDImage::CreateSurfaceFromBits()
     desc.dwWidth = static_cast<DWORD>(mWidth);
     desc.dwHeight = static_cast<DWORD>(mHeight);
     desc.ddsCaps.dwCaps = mVideoMemory ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
-    if (mDDInterface->CreateSurface(&desc, &mSurface) < 0 || !LockSurface())
+    if (mDDInterface->CreateSurface(&desc, &mSurface) < 0)
         return false;
+    // A surface that cannot be filled would stand for the image with blank pixels.
+    if (!LockSurface())
+    {
+        ReleaseSurface();
+        return false;
+    }
 
     const int bytes = static_cast<int>(mLockedDesc.ddpfPixelFormat.dwRGBBitCount / 8);
     const SurfaceChannels channels(mLockedDesc.ddpfPixelFormat);
@@ -136,14 +152,12 @@ bool DDImage::CreateSurfaceFromBits()
     else if (mBits != nullptr)
     {
         const std::size_t count = static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight);
-        const auto surfaceValue = [&](std::uint32_t argb) {
-            return bytes == 2 ? channels.FromArgb(argb) : (argb & 0x00FFFFFFu);
-        };
+        // The key is chosen and compared as the surface stores pixels, after the masks.
         const std::uint32_t* firstClear =
             std::find_if(mBits, mBits + count, [](std::uint32_t p) { return (p >> 24) != 0xFF; });
-        std::uint32_t key = firstClear != mBits + count ? surfaceValue(*firstClear) : 0;
+        std::uint32_t key = firstClear != mBits + count ? channels.FromArgb(*firstClear) : 0;
         const bool collides = std::any_of(mBits, mBits + count, [&](std::uint32_t p) {
-            return (p >> 24) == 0xFF && surfaceValue(p) == key;
+            return (p >> 24) == 0xFF && channels.FromArgb(p) == key;
         });
         if (collides)
             key = FreeKey(mBits, count, channels, bytes, key);

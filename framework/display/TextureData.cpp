@@ -146,6 +146,13 @@ void TextureData::CreateTextureDimensions(MemoryImage* image)
 
 void TextureData::CreateTextures(D3DInterface* d3d, MemoryImage* image)
 {
+    // An image without pixels has nothing to upload, and no grid of pieces can cover it.
+    if (image->mWidth <= 0 || image->mHeight <= 0)
+    {
+        ReleaseSurfaces();
+        mPixelFormat = 0;
+        return;
+    }
     image->DeleteDerivedBuffers();
     image->UpdateAlphaFlags();
     const int flags = image->mTextureFlags;

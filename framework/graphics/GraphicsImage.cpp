@@ -17,6 +17,12 @@ bool IsNegative(const Rect& r)
     return r.mX < 0 || r.mY < 0 || r.mWidth < 0 || r.mHeight < 0;
 }
 
+// Stretching needs a source at least one pixel wide and high, as a plain draw needs one to copy.
+bool Stretchable(const Rect& r)
+{
+    return !IsNegative(r) && r.mWidth > 0 && r.mHeight > 0;
+}
+
 // The source rectangle is usable: not negative and not past the image's right or bottom edge.
 bool FitsImage(const Image* image, const Rect& r)
 {
@@ -123,7 +129,7 @@ void Graphics::DrawImageStretched(Image* image, int x, int y, int w, int h)
 
 void Graphics::DrawImageStretched(Image* image, const Rect& destRect, const Rect& srcRect)
 {
-    if (image == nullptr || IsNegative(srcRect))
+    if (image == nullptr || !Stretchable(srcRect))
         return;
     const Rect dest = TranslatedRect(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
     mDestImage->BlitStretched(image, &dest, &srcRect, &mClipRect, &TintColor(), mDrawMode, mFastStretch);
@@ -136,7 +142,7 @@ void Graphics::DrawImageMirrorStretched(Image* image, const Rect& destRect, cons
         DrawImageStretched(image, destRect, srcRect);
         return;
     }
-    if (image == nullptr || IsNegative(srcRect))
+    if (image == nullptr || !Stretchable(srcRect))
         return;
     const Rect dest = TranslatedRect(destRect.mX, destRect.mY, destRect.mWidth, destRect.mHeight);
     mDestImage->BlitStretchedMirrored(image, &dest, &srcRect, &mClipRect, &TintColor(), mDrawMode,

@@ -284,6 +284,27 @@ TEST_F(D3DDraw, TheScreenImageHandsMatrixAndTriangleBlitsToTheDevice)
     EXPECT_TRUE(image->mDrawn);
 }
 
+TEST_F(D3DDraw, AnImageWithoutPixelsMakesNoTextureAndIsNotDrawn)
+{
+    DDImage* screen = display->GetScreenImage();
+    const Rect dest(2, 2, 10, 10);
+    const Rect clip(0, 0, 64, 64);
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 5}, std::pair{5, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        MemoryImage image(&app);
+        image.Create(width, height);
+        EXPECT_FALSE(d3d->CreateImageTexture(&image));
+        const Rect whole(0, 0, width, height);
+        for (const bool mirror : {false, true})
+            d3d->BltStretched(&image, &dest, &whole, &clip, &Color::White, 0, false, mirror);
+        screen->BlitStretched(&image, &dest, &whole, &clip, &Color::White, 0, true);
+        screen->BlitStretchedMirrored(&image, &dest, &whole, &clip, &Color::White, 0, true);
+        d3d->Blt(&image, 1.0f, 1.0f, &whole, &Color::White, 0, false);
+        EXPECT_TRUE(device->mDraws.empty());
+    }
+}
+
 ino_t FileIdentity(const std::string& path)
 {
     struct stat info

@@ -2,6 +2,7 @@
 #include "Color.h"
 #include "DisplayFixture.h"
 #include "Span.h"
+#include "SurfacePixels.h"
 
 #include <cstring>
 #include <set>
@@ -109,6 +110,75 @@ TEST_F(DDImageTest, TheColourKeyAvoidsEveryVisibleColour)
     EXPECT_EQ(SurfacePixel(image, 0, 0), key.dwColorSpaceLowValue);
     EXPECT_EQ(SurfacePixel(image, 1, 0), 0x000000u);
     EXPECT_EQ(SurfacePixel(image, 3, 0), 0x123456u);
+}
+
+TEST_F(DDImageTest, NoOpaquePixelTakesTheColourKeyOnAnyLayout)
+{
+    struct Case
+    {
+        const char* layout;
+        int bits;
+        bool is555;
+        bool blueFirst;
+        std::uint32_t transparent;
+        std::uint32_t opaque;
+    };
+    // Each opaque colour is stored as the transparent one would be: directly, once red and blue
+    // trade places, or once the channels lose their low bits.
+    const Case cases[] = {
+        {"888", 32, false, false, 0x00112233, 0xFF112233},
+        {"bgr888", 32, false, true, 0x00112233, 0xFF332211},
+        {"565", 16, false, false, 0x00FF0000, 0xFFFF0303},
+        {"bgr565", 16, false, true, 0x00FF0000, 0xFFFF0303},
+        {"555", 16, true, false, 0x00FF0000, 0xFFFF0606},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.layout);
+        Platform::DisplaySettings& settings = Platform::GetDisplaySettings();
+        settings.sixteenBitIs555 = c.is555;
+        settings.blueFirst = c.blueFirst;
+        SetUpDisplay(c.bits);
+        DDImage image(display);
+        const std::vector<std::uint32_t> pixels = {c.transparent, c.opaque, 0xFF000000, c.transparent};
+        image.SetBits(pixels.data(), 2, 2, true);
+        ASSERT_TRUE(image.GenerateSurface());
+        DDCOLORKEY key{};
+        ASSERT_EQ(image.mSurface->GetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        EXPECT_EQ(SurfacePixel(image, 0, 0), key.dwColorSpaceLowValue);
+        EXPECT_NE(SurfacePixel(image, 1, 0), key.dwColorSpaceLowValue);
+        EXPECT_NE(SurfacePixel(image, 0, 1), key.dwColorSpaceLowValue);
+        // Read back from the surface alone, the opaque pixels are still there.
+        image.DeleteMemoryCopies();
+        const SurfaceChannels channels(image.mSurface->Format());
+        const std::vector<std::uint32_t> read = Bits(image);
+        EXPECT_EQ(read[0] >> 24, 0u);
+        EXPECT_EQ(read[1], channels.ToArgb(channels.FromArgb(c.opaque)));
+        EXPECT_EQ(read[2], 0xFF000000u);
+        EXPECT_EQ(read[3] >> 24, 0u);
+    }
+}
+
+TEST_F(DDImageTest, ASurfaceThatCannotBeFilledIsDroppedAndThePixelsStay)
+{
+    SetUpDisplay(32);
+    DDImage image(display);
+    const std::vector<std::uint32_t> pixels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+    image.SetBits(pixels.data(), 2, 2, true);
+    Platform::GetDisplaySettings().failLock = true;
+    EXPECT_FALSE(image.GenerateSurface());
+    EXPECT_EQ(image.mSurface, nullptr);
+    // Memory is the only copy, so nothing is freed.
+    image.DeleteMemoryCopies();
+    EXPECT_EQ(Bits(image), pixels);
+    Platform::GetDisplaySettings().failLock = false;
+    // A later write into the surface starts from the image's own pixels.
+    const Rect corner(0, 0, 1, 1);
+    const Color black(0, 0, 0);
+    image.FillRect(&corner, &black, 0);
+    ASSERT_NE(image.mSurface, nullptr);
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_EQ(Bits(image), (std::vector<std::uint32_t>{0xFF000000, 0xFF405060, 0xFF708090, 0xFFA0B0C0}));
 }
 
 TEST_F(DDImageTest, AKeyThatCollidesNowhereIsTheFirstTransparentColour)

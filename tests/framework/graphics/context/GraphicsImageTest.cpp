@@ -96,6 +96,20 @@ TEST(GraphicsImage, BadSourceRectanglesDrawNothing)
     EXPECT_TRUE(dest.mCalls.empty());
 }
 
+TEST(GraphicsImage, StretchedDrawsRefuseAnEmptyImageAsPlainDrawsDo)
+{
+    RecordingImage dest(100, 100);
+    Graphics g(&dest);
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 7}, std::pair{7, 0}})
+    {
+        RecordingImage empty(width, height);
+        g.DrawImage(&empty, 3, 3);
+        g.DrawImageStretched(&empty, 3, 3, 20, 20);
+        g.DrawImageMirrorStretched(&empty, Rect(3, 3, 20, 20), Rect(0, 0, width, height), true);
+    }
+    EXPECT_TRUE(dest.mCalls.empty());
+}
+
 TEST(GraphicsImage, ScaledDrawStretches)
 {
     Fixture f;

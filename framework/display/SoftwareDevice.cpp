@@ -1,6 +1,7 @@
 #include "SoftwareDevice.h"
 
 #include "DeviceRaster.h"
+#include "SurfacePixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +53,10 @@ TexelKind KindOf(const DDPIXELFORMAT& f)
     return TexelKind::None;
 }
 
+// 24-bit targets are drawn through a 32-bit copy of their pixels.
 int TargetFormat(const DDPIXELFORMAT& f)
 {
-    if (f.dwRGBBitCount == 32)
+    if (f.dwRGBBitCount == 32 || f.dwRGBBitCount == 24)
         return 0x888;
     if (f.dwRGBBitCount == 16 && f.dwGBitMask == 0x07E0)
         return 0x565;
@@ -211,7 +213,7 @@ public:
             return locked;
         if (!mTarget->PixelsUnseen())
             Fill(count, rects, color, draw);
-        mTarget->Unlock(nullptr);
+        UnlockTarget();
         return D3D_OK;
     }
 
@@ -310,7 +312,7 @@ public:
         // Locked and unlocked even when unseen, so that a lost target fails the same way.
         if (!mTarget->PixelsUnseen())
             Rasterize(type, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count), draw);
-        mTarget->Unlock(nullptr);
+        UnlockTarget();
         return D3D_OK;
     }
 
@@ -380,7 +382,51 @@ private:
         draw.format = TargetFormat(desc.ddpfPixelFormat);
         draw.clip = Rect(static_cast<int>(mViewport.dwX), static_cast<int>(mViewport.dwY),
                          static_cast<int>(mViewport.dwWidth), static_cast<int>(mViewport.dwHeight));
+        mPacked = desc.ddpfPixelFormat.dwRGBBitCount == 24 ? desc : DDSURFACEDESC2{};
+        if (mPacked.lpSurface != nullptr)
+        {
+            CopyPacked(true);
+            draw.bits = mWide.data();
+            draw.pitch = static_cast<int>(mPacked.dwWidth) * 4;
+        }
         return DD_OK;
+    }
+
+    // Puts the drawing of a 24-bit target back into its pixels, then unlocks it.
+    void UnlockTarget()
+    {
+        if (mPacked.lpSurface != nullptr)
+            CopyPacked(false);
+        mPacked = DDSURFACEDESC2{};
+        mTarget->Unlock(nullptr);
+    }
+
+    // Between the locked 24-bit pixels (three bytes, by their masks) and their 0x00RRGGBB copy.
+    void CopyPacked(bool widen)
+    {
+        const SurfaceChannels channels(mPacked.ddpfPixelFormat);
+        const std::size_t width = mPacked.dwWidth;
+        mWide.resize(width * mPacked.dwHeight);
+        for (std::size_t y = 0; y < mPacked.dwHeight; ++y)
+        {
+            auto* row = static_cast<std::uint8_t*>(mPacked.lpSurface) +
+                        static_cast<std::ptrdiff_t>(y) * mPacked.lPitch;
+            std::uint32_t* wide = mWide.data() + y * width;
+            for (std::size_t x = 0; x < width; ++x)
+            {
+                std::uint8_t* p = row + 3 * x;
+                if (widen)
+                {
+                    wide[x] = channels.ToArgb(static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16)) &
+                              0xFFFFFFu;
+                    continue;
+                }
+                const std::uint32_t v = channels.FromArgb(wide[x]);
+                p[0] = static_cast<std::uint8_t>(v);
+                p[1] = static_cast<std::uint8_t>(v >> 8);
+                p[2] = static_cast<std::uint8_t>(v >> 16);
+            }
+        }
     }
 
     DeviceTexels Texels(DDSurface& texture, bool additive)
@@ -490,6 +536,9 @@ private:
     bool mLinear = false;
     bool mModulateAlpha = false;
     std::unordered_map<DDSurface*, TexelCache> mCache;
+    // The lock of a 24-bit target while it is drawn through mWide; no pixels otherwise.
+    DDSURFACEDESC2 mPacked{};
+    std::vector<std::uint32_t> mWide;
 };
 
 class SoftwareDirect3D final : public Platform::Direct3D7

@@ -28,6 +28,7 @@ protected:
         oldHome = home != nullptr ? home : "";
         setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
         gBreakAdditive = false;
+        gAfterScene = nullptr;
         display->mIs3D = true;
         d3d = display->mD3DInterface;
         d3d->mDirect3DSource = &RecordingSource;

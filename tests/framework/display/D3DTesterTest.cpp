@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         gBreakAdditive = false;
+        gAfterScene = nullptr;
         previous = getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : "";
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         ASSERT_EQ(Platform::DirectDraw::Create(&dd), DD_OK);
@@ -29,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        gAfterScene = nullptr;
         dd->Release();
         ASSERT_EQ(chdir(previous.c_str()), 0);
     }
@@ -64,6 +66,18 @@ TEST_F(TesterFixture, ACardWithBrokenAdditiveBlendingIsUnsupported)
     tester.mDirect3DSource = &RecordingSource;
     tester.Run(window, dd);
     EXPECT_EQ(tester.mFailureReason, "Additive blend not supported.");
+}
+
+TEST_F(TesterFixture, ATwentyFourBitDesktopFailsTheFirstTest)
+{
+    Platform::GetDisplaySettings().desktopBits = 24;
+    int scenes = 0;
+    gAfterScene = [&](int, Platform::DDSurface*) { ++scenes; };
+    tester.mDirect3DSource = &RecordingSource;
+    tester.Run(window, dd);
+    EXPECT_EQ(tester.mFailureReason, "Can't test 24-bit mode.");
+    // The alpha test drew its pictures; its read-back refused the depth, and no test followed.
+    EXPECT_EQ(scenes, 1);
 }
 
 TEST_F(TesterFixture, CardListsDecideWithTheBlockListFirst)

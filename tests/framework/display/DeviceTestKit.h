@@ -16,8 +16,11 @@
 namespace DisplayTest
 {
 
+// 0x888, 0x565 or 0x555, or 24 for three bytes 8-8-8.
 inline DDPIXELFORMAT TargetFormat(int format)
 {
+    if (format == 24)
+        return DDPIXELFORMAT{24, 0xFF0000, 0x00FF00, 0x0000FF, 0, 0};
     if (format == 0x565)
         return DDPIXELFORMAT{16, 0xF800, 0x07E0, 0x001F, 0, 0};
     if (format == 0x555)
@@ -42,6 +45,8 @@ inline std::uint32_t SurfacePixel(const Platform::DDSurface* surface, int x, int
     std::uint32_t raw = 0;
     if (f.dwRGBBitCount == 32)
         std::memcpy(&raw, p + 4 * x, 4);
+    else if (f.dwRGBBitCount == 24)
+        std::memcpy(&raw, p + 3 * x, 3);
     else
     {
         std::uint16_t v = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // A 3D device that records what the display code asks of it and passes every call on to the
 // software device, so that tests can check both the calls and the pixels. It can also be told to
-// break the additive blends, as a faulty card would.
+// break the additive blends, or to spoil the pictures of its scenes, as a faulty card would.
 
+#include <functional>
 #include <vector>
 
 #include "Direct3DDevice.h"
@@ -18,10 +19,16 @@ struct RecordedDraw
     Platform::DDSurface* texture;
 };
 
+// Called when a scene ends, with its number (from 0) and the target it drew into.
+using SceneHook = std::function<void(int scene, Platform::DDSurface* target)>;
+
 class RecordingDevice : public Platform::Direct3DDevice7
 {
 public:
-    explicit RecordingDevice(Platform::Direct3DDevice7* inner) : mInner(inner) {}
+    RecordingDevice(Platform::Direct3DDevice7* inner, Platform::DDSurface* target)
+        : mInner(inner), mTarget(target)
+    {
+    }
 
     std::vector<RecordedDraw> mDraws;
     std::vector<std::pair<DWORD, DWORD>> mRenderStates;
@@ -29,6 +36,7 @@ public:
     // Every DrawPrimitive answers this instead of drawing (0: draws).
     HRESULT mDrawResult = D3D_OK;
     bool mBreakAdditive = false;
+    SceneHook mAfterScene;
 
     HRESULT GetCaps(D3DDEVICEDESC7* desc) override { return mInner->GetCaps(desc); }
     HRESULT EnumTextureFormats(std::vector<DDPIXELFORMAT>* formats) override
@@ -37,11 +45,22 @@ public:
     }
     HRESULT SetRenderTarget(Platform::DDSurface* target, DWORD flags) override
     {
-        return mInner->SetRenderTarget(target, flags);
+        const HRESULT result = mInner->SetRenderTarget(target, flags);
+        if (result == D3D_OK)
+            mTarget = target;
+        return result;
     }
     HRESULT SetViewport(const D3DVIEWPORT7* viewport) override { return mInner->SetViewport(viewport); }
     HRESULT BeginScene() override { return mInner->BeginScene(); }
-    HRESULT EndScene() override { return mInner->EndScene(); }
+    HRESULT EndScene() override
+    {
+        const HRESULT result = mInner->EndScene();
+        if (result == D3D_OK && mAfterScene)
+            mAfterScene(mScenes, mTarget);
+        if (result == D3D_OK)
+            ++mScenes;
+        return result;
+    }
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, DWORD color, float z,
                   DWORD stencil) override
     {
@@ -85,11 +104,14 @@ public:
 private:
     ~RecordingDevice() override { mInner->Release(); }
     Platform::Direct3DDevice7* mInner;
+    Platform::DDSurface* mTarget;
+    int mScenes = 0;
 };
 
 // The device the recording source made last, and how the next one behaves.
 inline RecordingDevice* gRecordingDevice = nullptr;
 inline bool gBreakAdditive = false;
+inline SceneHook gAfterScene;
 
 class RecordingDirect3D : public Platform::Direct3D7
 {
@@ -101,8 +123,9 @@ public:
         const HRESULT result = mInner->CreateDevice(target, &inner);
         if (result != D3D_OK)
             return result;
-        gRecordingDevice = new RecordingDevice(inner);
+        gRecordingDevice = new RecordingDevice(inner, target);
         gRecordingDevice->mBreakAdditive = gBreakAdditive;
+        gRecordingDevice->mAfterScene = gAfterScene;
         *out = gRecordingDevice;
         return D3D_OK;
     }

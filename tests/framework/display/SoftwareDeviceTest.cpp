@@ -18,7 +18,7 @@ const std::vector<std::uint32_t> kSixTexels = {0xFF102030, 0xFF405060, 0xFF70809
 
 TEST(SoftwareDevice, AnUnscaledQuadCopiesEachTexelToOnePixelInEveryTargetFormat)
 {
-    for (int format : {0x888, 0x565, 0x555})
+    for (int format : {0x888, 0x565, 0x555, 24})
     {
         SCOPED_TRACE(format);
         DeviceKit kit(8, 6, format);
@@ -26,7 +26,7 @@ TEST(SoftwareDevice, AnUnscaledQuadCopiesEachTexelToOnePixelInEveryTargetFormat)
         Platform::DDSurface* texture = kit.Texture(3, 2, PixelFormat_A8R8G8B8, kSixTexels);
         ASSERT_EQ(kit.mDevice->SetTexture(0, texture), D3D_OK);
         ASSERT_EQ(DrawStrip(kit.mDevice, Quad(1.5f, 2.5f, 4.5f, 4.5f, 0xFFFFFFFF)), D3D_OK);
-        const int bits = format == 0x888 ? 8 : 5;
+        const int bits = format == 0x888 || format == 24 ? 8 : 5;
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x)
             {
@@ -122,15 +122,18 @@ TEST(SoftwareDevice, BlendPairsByPixel)
         {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFF808080, 0xFF40FF20, 0x208010},
         {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF123456, 0x00FFFFFF, 0x123456},
     };
-    for (const Case& c : cases)
-    {
-        DeviceKit kit(4, 4);
-        kit.Clear(c.below);
-        kit.Blend(c.source, c.dest);
-        ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 3.5f, 3.5f, c.color)), D3D_OK);
-        EXPECT_EQ(kit.Pixel(1, 1), c.want) << std::hex << c.below << " " << c.color;
-        EXPECT_EQ(kit.Pixel(3, 3), c.want);
-    }
+    // A 24-bit target blends what its three bytes hold.
+    for (int format : {0x888, 24})
+        for (const Case& c : cases)
+        {
+            DeviceKit kit(4, 4, format);
+            kit.Clear(c.below);
+            kit.Blend(c.source, c.dest);
+            ASSERT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, -0.5f, 3.5f, 2.5f, c.color)), D3D_OK);
+            EXPECT_EQ(kit.Pixel(1, 1), c.want) << format << std::hex << " " << c.below << " " << c.color;
+            EXPECT_EQ(kit.Pixel(3, 2), c.want);
+            EXPECT_EQ(kit.Pixel(3, 3), c.below & 0xFFFFFF) << "below the quad";
+        }
 }
 
 TEST(SoftwareDevice, ABlendPairOutsideTheDisplaysSetIsRefusedAndDrawsNothing)

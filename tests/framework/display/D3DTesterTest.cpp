@@ -68,6 +68,59 @@ TEST_F(TesterFixture, ACardWithBrokenAdditiveBlendingIsUnsupported)
     EXPECT_EQ(tester.mFailureReason, "Additive blend not supported.");
 }
 
+// Changes the pixel at (x, y) of a 32-bit surface.
+void Spoil(Platform::DDSurface* surface, int x, int y, std::uint32_t (*change)(std::uint32_t))
+{
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    auto* pixel =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch) + x;
+    *pixel = change(*pixel);
+    surface->Unlock(nullptr);
+}
+
+TEST_F(TesterFixture, EachTestNamesItsFaultAndWarnsOfAnUnevenPicture)
+{
+    struct Case
+    {
+        int scene; // 0 to 3 the blend tests in order, 4 the clip test
+        bool far;  // every checked pixel far from the expected colour, or one pixel a step off
+        const char* failure;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {0, true, "Alpha blend Not Supported", ""},
+        {0, false, "", "Alpha blend test not uniform."},
+        {1, true, "Additive blend not supported.", ""},
+        {1, false, "", "Additive blend test not uniform."},
+        {2, true, "AlphaAdd blend not supported.", ""},
+        {2, false, "", "AlphaAdd blend test not uniform."},
+        {3, true, "AlphaModulated blend not supported.", ""},
+        {3, false, "", "AlphaModulated blend test not uniform."},
+        {4, false, "", "Clip problem detected."},
+    };
+    tester.mDirect3DSource = &RecordingSource;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scene " << c.scene << (c.far ? " far" : " near"));
+        gAfterScene = [&c](int scene, Platform::DDSurface* target) {
+            if (scene != c.scene)
+                return;
+            if (c.far)
+                for (int y = 0; y < 10; ++y)
+                    for (int x = 0; x < 10; ++x)
+                        Spoil(target, x, y, [](std::uint32_t) { return 0u; });
+            else if (c.scene < 4)
+                Spoil(target, 5, 5, [](std::uint32_t p) { return p ^ 1u; });
+            else
+                Spoil(target, 11, 7, [](std::uint32_t p) { return p ^ 0xFFFFFFu; });
+        };
+        tester.Run(window, dd);
+        EXPECT_EQ(tester.mFailureReason, c.failure);
+        EXPECT_EQ(tester.mWarning, c.warning);
+    }
+}
+
 TEST_F(TesterFixture, ATwentyFourBitDesktopFailsTheFirstTest)
 {
     Platform::GetDisplaySettings().desktopBits = 24;

@@ -169,6 +169,26 @@ TEST_P(SurfaceFills, AnAntiAliasedLineSharesEachStepBetweenTwoPixels)
     EXPECT_TRUE(Changed(*added, 0xFF000000).empty()) << "the additive anti-aliased line draws nothing";
 }
 
+TEST_P(SurfaceFills, AnAntiAliasedLineGivesTheNearerPixelTheLargerWeight)
+{
+    auto image = FilledImage(16, 16, 0xFF000000);
+    image->DrawLineAA(1, 2, 13, 6, &Color::White, 0);
+    // A slope of one in three: at x = 2 the line is a third of the way from row 2 to row 3, at
+    // x = 3 two thirds, at x = 4 on row 3, at x = 5 a third of the way from row 3 to row 4. The
+    // 16-bit blends lose up to three steps of the channel: far less than a swap of the weights.
+    struct Weight
+    {
+        int x, y, weight;
+    };
+    const Weight weights[] = {{2, 2, 170}, {2, 3, 85},  {3, 2, 85},  {3, 3, 170},
+                              {4, 2, 0},   {4, 3, 255}, {5, 3, 170}, {5, 4, 85}};
+    for (const Weight& w : weights)
+    {
+        const int green = static_cast<int>((Rgb(*image, w.x, w.y) >> 8) & 0xFF);
+        EXPECT_NEAR(green, 255 * w.weight / 256, 3 * Step(GetParam())) << w.x << ", " << w.y;
+    }
+}
+
 TEST(SurfaceFillsLayout, AnAntiAliasedLineOnAnUnknownSixteenBitLayoutDrawsNothing)
 {
     std::vector<std::uint16_t> pixels(8 * 8, 0x0123);

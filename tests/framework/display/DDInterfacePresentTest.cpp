@@ -3,6 +3,7 @@
 #include "DisplayFixture.h"
 #include "MemoryImage.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Tesk;
@@ -51,6 +52,20 @@ protected:
         return expected;
     }
 };
+
+// Fills a 32-bit surface with one colour, straight into its pixels.
+void FillSurface(Platform::DDSurface* surface, std::uint32_t rgb)
+{
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+    {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+        std::fill(row, row + desc.dwWidth, rgb);
+    }
+    surface->Unlock(nullptr);
+}
 
 TEST_F(PresentTest, NothingIsShownBeforeTheDisplayIsSetUp)
 {
@@ -254,6 +269,62 @@ TEST_F(CursorTest, FullScreenMovesTheCursorOnScreenAndPutsTheBackgroundBack)
         EXPECT_EQ(rest, expected) << "everything but the cursor is the frame";
         EXPECT_EQ(display->mCursorDrawnX, to.first);
     }
+}
+
+TEST_F(PresentTest, AWindowDrawingInVideoMemoryShowsThatSurface)
+{
+    ASSERT_EQ(display->Init(window, true), RESULT_OK);
+    display->SetDrawToVideoMemory(true);
+    ASSERT_TRUE(display->mDrawToVideoMemory);
+    ASSERT_EQ(display->GetScreenImage()->mSurface, display->mSecondarySurface);
+    EXPECT_TRUE(display->GetScreenImage()->mNoLock);
+    FillSurface(display->mSecondarySurface, 0x204060);
+    FillSurface(display->mDrawSurface, 0x00FF00);
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(Shown(), std::vector<std::uint32_t>(64 * 40, 0x204060));
+}
+
+TEST_F(CursorTest, FullScreenInVideoMemoryFlipsTheBackBufferItDrewInto)
+{
+    ASSERT_EQ(display->Init(window, false), RESULT_OK);
+    display->SetDrawToVideoMemory(true);
+    ASSERT_EQ(display->GetScreenImage()->mSurface, display->mSecondarySurface);
+    FillSurface(display->mSecondarySurface, 0x204060);
+    FillSurface(display->mDrawSurface, 0x00FF00);
+    display->SetCursorImage(&picture);
+    display->mCursorX = 10;
+    display->mCursorY = 10;
+    ASSERT_TRUE(display->Redraw(nullptr));
+    // The frame is already in the back buffer: the draw surface is not copied over it.
+    EXPECT_TRUE(ShowsCursorAt(10, 10));
+    EXPECT_EQ(Shown()[static_cast<std::size_t>(39 * 64 + 63)], 0x204060u);
+    EXPECT_TRUE(display->mHasOldCursorArea);
+}
+
+TEST_F(CursorTest, FullScreenUnderAMessageBoxCopiesTheFrameWithoutFlippingOrCursor)
+{
+    ASSERT_EQ(display->Init(window, false), RESULT_OK);
+    FillSurface(display->mDrawSurface, 0x00FF00);
+    FillSurface(display->mSecondarySurface, 0x204060);
+    display->SetCursorImage(&picture);
+    display->mCursorX = 10;
+    display->mCursorY = 10;
+    app.mNoDraw = true;
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(Shown(), std::vector<std::uint32_t>(64 * 40, 0x00FF00));
+    // No flip: the back buffer keeps what it held.
+    std::vector<std::uint32_t> back(64 * 40, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x)
+            back[static_cast<std::size_t>(y * 64 + x)] =
+                *reinterpret_cast<const std::uint32_t*>(display->mSecondarySurface->Pixels() +
+                                                        y * display->mSecondarySurface->Pitch() + 4 * x) &
+                0xFFFFFF;
+    EXPECT_EQ(back, std::vector<std::uint32_t>(64 * 40, 0x204060));
+    EXPECT_FALSE(display->mHasOldCursorArea);
+    Platform::GetDisplaySettings().lostSurfaces = true;
+    EXPECT_FALSE(display->Redraw(nullptr));
+    EXPECT_EQ(display->mErrorString, "Redraw FullScreen Blt: DDERR_SURFACELOST");
 }
 
 } // namespace

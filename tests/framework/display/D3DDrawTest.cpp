@@ -284,6 +284,37 @@ TEST_F(D3DDraw, TheScreenImageHandsMatrixAndTriangleBlitsToTheDevice)
     EXPECT_TRUE(image->mDrawn);
 }
 
+TEST_F(D3DDraw, MirroredBlitsPutColumnNAtXPlusWidthMinusN)
+{
+    const std::uint32_t columns[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    std::vector<std::uint32_t> pixels;
+    for (int row = 0; row < 2; ++row)
+        pixels.insert(pixels.end(), std::begin(columns), std::end(columns));
+    auto image = Picture(4, 2, pixels);
+    image->mTextureFlags = 8;
+    const Rect whole(0, 0, 4, 2);
+    d3d->BltMirror(image.get(), 10, 5, &whole, &Color::White, 0, false);
+    // Columns counted from 1: column n lands on x + width - n.
+    for (int n = 1; n <= 4; ++n)
+        for (int y = 5; y < 7; ++y)
+            EXPECT_EQ(Shown(10 + 4 - n, y), columns[n - 1] & 0xFFFFFF) << n;
+    EXPECT_EQ(Shown(9, 5), 0u);
+    EXPECT_EQ(Shown(14, 5), 0u);
+    ASSERT_EQ(device->Quads().size(), 1u);
+    EXPECT_FLOAT_EQ(device->Quads()[0].vertices[0].x, 13.5f) << "the source's left edge is on the right";
+    EXPECT_FLOAT_EQ(device->Quads()[0].vertices[3].x, 9.5f);
+
+    // Stretched to twice the width, each column covers two: column n from x + 2 (width - n).
+    const Rect dest(20, 10, 8, 2);
+    const Rect clip(0, 0, 64, 64);
+    d3d->BltStretched(image.get(), &dest, &whole, &clip, &Color::White, 0, true, true);
+    for (int n = 1; n <= 4; ++n)
+        for (int dx = 0; dx < 2; ++dx)
+            EXPECT_EQ(Shown(20 + 2 * (4 - n) + dx, 10), columns[n - 1] & 0xFFFFFF) << n;
+    EXPECT_EQ(Shown(19, 10), 0u);
+    EXPECT_EQ(Shown(28, 10), 0u);
+}
+
 TEST_F(D3DDraw, AnImageWithoutPixelsMakesNoTextureAndIsNotDrawn)
 {
     DDImage* screen = display->GetScreenImage();

@@ -56,6 +56,7 @@ public:
     bool mSceneBegun = false;
     bool mIsWindowed = true;
     std::set<MemoryImage*> mImageSet;
+    // While not empty, draws go through its last transform (PushTransform).
     std::list<Transform2D> mTransformStack;
     DDInterface* mDisplay = nullptr;
     Direct3DSource mDirect3DSource;
@@ -77,6 +78,11 @@ public:
     virtual bool RecoverBits(MemoryImage* image);
 
     bool CreateImageTexture(MemoryImage* image);
+    // Pushes a transform every later draw goes through, concatenated (applied first, then the
+    // transform below it) when asked and the stack is not empty; PopTransform drops it again.
+    // While one is pushed, plain blits are drawn as filtered transformed blits.
+    void PushTransform(const Transform2D* transform, bool concatenate);
+    void PopTransform();
     void SetTexture(MemoryImage* image);
 
     // Draws onto the draw surface; each starts the scene when none is open.
@@ -116,13 +122,14 @@ public:
                     double angle, float centreX, float centreY, const Rect& srcRect) override;
     void BltStretched(Image* src, const Rect& dest, const Rect& srcRect, const Rect& clip,
                       const Color& colour, int drawMode, bool fast, bool mirror) override;
-    // The device keeps no transform stack of its own.
-    bool TransformStackEmpty() const override { return true; }
+    bool TransformStackEmpty() const override { return mTransformStack.empty(); }
 
 private:
     bool InitDevice();
     void SetupViewport();
     bool StartImageDraw(MemoryImage* src, int drawMode, const Color* color, bool linearFilter);
+    // An untextured vertex at (x, y) through the pushed transform, then moved up and left by offset.
+    D3DTLVERTEX UntexturedAt(double x, double y, double offset, std::uint32_t color) const;
 };
 
 } // namespace Tesk

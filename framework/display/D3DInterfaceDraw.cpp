@@ -29,6 +29,37 @@ Rect WholeOr(const Rect* rect, const MemoryImage* image)
 
 } // namespace
 
+void D3DInterface::PushTransform(const Transform2D* transform, bool concatenate)
+{
+    if (!concatenate || mTransformStack.empty())
+    {
+        mTransformStack.push_back(*transform);
+        return;
+    }
+    // The new transform applies first, then the one it is pushed onto.
+    Transform2D combined;
+    static_cast<Matrix3&>(combined) = mTransformStack.back().Multiply(*transform);
+    mTransformStack.push_back(combined);
+}
+
+void D3DInterface::PopTransform()
+{
+    if (!mTransformStack.empty())
+        mTransformStack.pop_back();
+}
+
+D3DTLVertex D3DInterface::UntexturedAt(double x, double y, double offset, std::uint32_t color) const
+{
+    if (!mTransformStack.empty())
+    {
+        const Vector2 p =
+            mTransformStack.back().TransformPoint(Vector2(static_cast<float>(x), static_cast<float>(y)));
+        x = p.mX;
+        y = p.mY;
+    }
+    return Untextured(x - offset, y - offset, color);
+}
+
 bool D3DInterface::PreDraw()
 {
     if (mD3DDevice == nullptr ||
@@ -111,6 +142,11 @@ bool D3DInterface::StartImageDraw(MemoryImage* src, int drawMode, const Color* c
 void D3DInterface::Blt(MemoryImage* src, float x, float y, const Rect* srcRect, const Color* color,
                        int drawMode, bool linearFilter)
 {
+    if (!mTransformStack.empty())
+    {
+        BltClipF(src, x, y, srcRect, nullptr, color, drawMode);
+        return;
+    }
     if (!StartImageDraw(src, drawMode, color, linearFilter))
         return;
     static_cast<TextureData*>(src->mTextureData)->Blt(mD3DDevice, x, y, WholeOr(srcRect, src), color);
@@ -169,10 +205,23 @@ void D3DInterface::BltTransformed(MemoryImage* src, const Rect* clip, const Colo
                                   const Rect* srcRect, const Transform2D* transform, bool linearFilter,
                                   float x, float y, bool center)
 {
-    if (!StartImageDraw(src, drawMode, color, linearFilter))
+    if (mTransformStack.empty())
+    {
+        if (!StartImageDraw(src, drawMode, color, linearFilter))
+            return;
+        static_cast<TextureData*>(src->mTextureData)
+            ->BltTransformed(mD3DDevice, *transform, WholeOr(srcRect, src), color, clip, x, y, center);
         return;
+    }
+    // The pushed transform applies after the draw's own, position included, and is filtered.
+    if (!StartImageDraw(src, drawMode, color, true))
+        return;
+    Transform2D placed = *transform;
+    placed.Translate(x, y);
+    Transform2D combined;
+    static_cast<Matrix3&>(combined) = mTransformStack.back().Multiply(placed);
     static_cast<TextureData*>(src->mTextureData)
-        ->BltTransformed(mD3DDevice, *transform, WholeOr(srcRect, src), color, clip, x, y, center);
+        ->BltTransformed(mD3DDevice, combined, WholeOr(srcRect, src), color, clip, 0.0f, 0.0f, center);
 }
 
 void D3DInterface::BltTriangles(const TriVertex (*triangles)[3], int count, const Color* color, int drawMode,
@@ -189,11 +238,11 @@ void D3DInterface::FillRect(const Rect* rect, const Color* color, int drawMode)
         return;
     SetupDrawMode(drawMode, color, nullptr);
     const std::uint32_t c = PackColor(color);
-    const double x = rect->mX - 0.5;
-    const double y = rect->mY - 0.5;
-    const D3DTLVertex vertices[4] = {Untextured(x, y, c), Untextured(x, y + rect->mHeight, c),
-                                     Untextured(x + rect->mWidth, y, c),
-                                     Untextured(x + rect->mWidth, y + rect->mHeight, c)};
+    const double x = rect->mX;
+    const double y = rect->mY;
+    const D3DTLVertex vertices[4] = {UntexturedAt(x, y, 0.5, c), UntexturedAt(x, y + rect->mHeight, 0.5, c),
+                                     UntexturedAt(x + rect->mWidth, y, 0.5, c),
+                                     UntexturedAt(x + rect->mWidth, y + rect->mHeight, 0.5, c)};
     D3DCheckResult(mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL");
     D3DCheckResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, vertices, 4, 0),
                    "DrawPrimitive (Rect)");
@@ -209,7 +258,7 @@ void D3DInterface::FillPoly(const Point* vertices, int count, const Rect* clip, 
     const std::uint32_t c = PackColor(color);
     D3DTLVertexList list;
     for (int i = 0; i < count; ++i)
-        list.Add(Untextured(vertices[i].mX + tx, vertices[i].mY + ty, c));
+        list.Add(UntexturedAt(vertices[i].mX + tx, vertices[i].mY + ty, 0.0, c));
     if (clip != nullptr)
         DrawPolyClipped(*clip, list, mD3DDevice);
     else
@@ -225,8 +274,8 @@ void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Co
     SetupDrawMode(drawMode, color, nullptr);
     const std::uint32_t c = PackColor(color);
     // The third vertex makes the end pixel part of the line.
-    const D3DTLVertex vertices[3] = {Untextured(x1, y1, c), Untextured(x2, y2, c),
-                                     Untextured(x2 + 0.5, y2 + 0.5, c)};
+    const D3DTLVertex vertices[3] = {UntexturedAt(x1, y1, 0.0, c), UntexturedAt(x2, y2, 0.0, c),
+                                     UntexturedAt(x2, y2, -0.5, c)};
     D3DCheckResult(mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL");
     D3DCheckResult(mD3DDevice->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, vertices, 3, 0),
                    "DrawPrimitive (Line)");

@@ -505,6 +505,9 @@ public:
     bool mStretch = false;
     Rect mScreenBounds;
     AspectRatio mWindowAspect{4, 3};
+    // A window whose drawing is narrower than mWindowAspect is widened to it and the picture
+    // stretched across; off unless set.
+    bool mWindowAspectHack = false;
 
     std::map<std::string, std::wstring> mStringProperties;
     std::map<std::string, bool> mBooleanProperties;

@@ -176,8 +176,10 @@ int DDInterface::Init(HWND window, bool windowed)
 
 int DDInterface::InitWindowed(HWND window)
 {
-    DebugPrint("Hack aspect is                   [%2d:%2d]\n", mApp->mWindowAspect.mNumerator,
-               mApp->mWindowAspect.mDenominator);
+    const AspectRatio& hack = mApp->mWindowAspect;
+    DebugPrint("Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator);
+    if (mApp->mWindowAspectHack && mAspect.IsNarrowerThan(hack))
+        WidenWindow(window, hack);
     DebugPrint("Window is            %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
                static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator,
                mDisplayAspect.mDenominator);
@@ -199,6 +201,24 @@ int DDInterface::InitWindowed(HWND window)
     if (CheckResult(CreateSurface(&draw, &mDrawSurface), "CreateSurface Windowed DrawSurface"))
         return RESULT_SURFACE_FAIL;
     return CreateClipper(window, "CreateClipper Windowed");
+}
+
+// The client area grows to the aspect about its old centre, never past the screen's top or left
+// edge; the window system draws no frame, so the client area is the whole window.
+void DDInterface::WidenWindow(HWND window, const AspectRatio& aspect)
+{
+    mIsAspectCorrected = true;
+    mDisplayHeight = mHeight;
+    mDisplayWidth = mHeight * aspect.mNumerator / aspect.mDenominator;
+    mDisplayAspect = aspect;
+    Platform::WindowSystem& windows = Platform::GetWindowSystem();
+    int left = 0;
+    int top = 0;
+    windows.ClientOrigin(window, left, top);
+    left -= (mDisplayWidth - mWidth) / 2;
+    top -= (mDisplayHeight - mHeight) / 2;
+    windows.PlaceWindow(window, std::max(left, 0), std::max(top, 0), mDisplayWidth, mDisplayHeight);
+    mPresentationRect = Rect((mDisplayWidth - mWidth) / 2, 0, mWidth, mHeight);
 }
 
 int DDInterface::InitFullScreen(HWND window)

@@ -121,6 +121,8 @@ public:
     virtual void DeleteImageTexture(MemoryImage* image);
 
 private:
+    // Windowed aspect correction: the window widens to `aspect` and the picture is stretched across.
+    void WidenWindow(HWND window, const AspectRatio& aspect);
     int InitWindowed(HWND window);
     int InitFullScreen(HWND window);
     int CreateClipper(HWND window, const char* step);

@@ -1,5 +1,7 @@
+#include "Color.h"
 #include "DDImage.h"
 #include "DisplayFixture.h"
+#include "MemoryImage.h"
 
 using namespace Tesk;
 using DisplayTest::DisplayFixture;
@@ -156,6 +158,59 @@ TEST_F(DisplayFixture, FullScreenAspectCorrectionLetterboxesAndClearsBothFlipSur
     app.mStretch = true;
     ASSERT_EQ(display->Init(window, false), RESULT_OK);
     EXPECT_EQ(display->mPresentationRect, Rect(0, 0, 1280, 800));
+}
+
+TEST_F(DisplayFixture, AWindowIsWidenedToItsAspectOnlyWhenAsked)
+{
+    app.mWidth = 1024;
+    app.mHeight = 768;
+    app.mWindowAspect = AspectRatio(16, 10);
+    struct Case
+    {
+        bool asked;
+        int clientX; // where the client area stood
+        int wantX;   // and where it stands after set-up
+        int wantWidth;
+    };
+    // 768 x 16 / 10 = 1228 wide, 102 more on each side; never left of the screen.
+    const Case cases[] = {{false, 300, 300, 1024}, {true, 300, 198, 1228}, {true, 50, 0, 1228}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.asked << " " << c.clientX);
+        windows.PlaceWindow(window, c.clientX, 20, 1024, 768);
+        app.mWindowAspectHack = c.asked;
+        ASSERT_EQ(display->Init(window, true), RESULT_OK);
+        int x = 0, y = 0, width = 0, height = 0;
+        windows.ClientOrigin(window, x, y);
+        ASSERT_TRUE(windows.GetClientSize(window, width, height));
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, 20);
+        EXPECT_EQ(width, c.wantWidth);
+        EXPECT_EQ(height, 768);
+        EXPECT_EQ(display->mIsAspectCorrected, c.asked);
+        EXPECT_EQ(display->mDisplayWidth, c.wantWidth);
+        EXPECT_EQ(display->mPrimarySurface->Width(), c.wantWidth);
+        EXPECT_EQ(display->mPresentationRect, Rect(c.asked ? 102 : 0, 0, 1024, 768));
+        EXPECT_EQ(display->mDisplayAspect.mNumerator, c.asked ? 8 : 4);
+    }
+
+    // The picture is stretched across the widened window: its middle column stays in the middle.
+    const std::vector<std::uint32_t> halves = [] {
+        std::vector<std::uint32_t> pixels(1024 * 768);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = i % 1024 < 512 ? 0xFFFF0000 : 0xFF0000FF;
+        return pixels;
+    }();
+    MemoryImage picture;
+    picture.SetBits(halves.data(), 1024, 768, true);
+    const Rect all(0, 0, 1024, 768);
+    display->GetScreenImage()->Blit(&picture, 0, 0, &all, &Color::White, 0);
+    ASSERT_TRUE(display->Redraw(nullptr));
+    ASSERT_EQ(windows.LastFrame().width, 1228);
+    EXPECT_EQ(Shown()[0], 0xFF0000u);
+    EXPECT_EQ(Shown()[613], 0xFF0000u);
+    EXPECT_EQ(Shown()[614], 0x0000FFu);
+    EXPECT_EQ(Shown()[1227], 0x0000FFu);
 }
 
 TEST_F(DisplayFixture, InjectedFailuresGiveTheirResultsAndErrorTexts)

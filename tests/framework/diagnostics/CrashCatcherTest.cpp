@@ -235,7 +235,6 @@ TEST(CrashReport, TheApplicationsDemoIsClosedAndItsLinesAdded)
     event.code = 0xC0000005;
     event.address = reinterpret_cast<uint64_t>(&WriteToLowAddress);
     HandleCrash(event);
-    alarm(0);
     EXPECT_TRUE(gCrashHasDemoFile);
     EXPECT_EQ(gCrashDemoFilePath, dir.File("run.dmo"));
     EXPECT_TRUE(FileExists(dir.File("run.dmo")));

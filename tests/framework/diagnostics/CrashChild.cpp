@@ -5,9 +5,6 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <linux/capability.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,20 +59,6 @@ bool EndedByTheFault(const ChildEnd& end)
     int status = end.status;
     return end.ended && (WIFSIGNALED(status) ||
                          (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 91));
-}
-
-void GiveUpWriteOverride()
-{
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return;
-    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    data[0].permitted &= ~(1u << CAP_DAC_OVERRIDE);
-    data[0].inheritable &= ~(1u << CAP_DAC_OVERRIDE);
-    syscall(SYS_capset, &header, data);
-    // And for programs it starts.
-    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
 }
 
 std::string ReadFile(const std::string& path)

@@ -32,10 +32,6 @@ ChildEnd CrashInChild(const std::string& folder, const std::function<void()>& bo
 // with its own report), or ended the process by its signal.
 bool EndedByTheFault(const ChildEnd& end);
 
-// The calling process loses the right to write where the permissions forbid it (a superuser's
-// override is given up); for a child about to fail to write into a read-only folder.
-void GiveUpWriteOverride();
-
 std::string ReadFile(const std::string& path);
 
 } // namespace Tesk

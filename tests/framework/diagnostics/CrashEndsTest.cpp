@@ -11,6 +11,7 @@
 #include "SoundTestFiles.h"
 #include "TempDir.h"
 #include "TeskAppBase.h"
+#include "WriteOverride.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(CrashCatcher, AnUnwritableWorkingFolderSendsTheReportToTheFolderOfTheProfil
     TeskTest::TempDir user;
     ASSERT_EQ(chmod(work.Path().c_str(), 0555), 0);
     ChildEnd end = CrashInChild(work.Path(), [&] {
-        GiveUpWriteOverride();
+        TeskTest::GiveUpWriteOverride();
         if (FILE* probe = fopen("probe", "w"))
         {
             fclose(probe);

@@ -10,9 +10,8 @@
 #include "TempDir.h"
 #include "WriteOverride.h"
 #include "X11Screen.h"
+#include "XDesktop.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,67 +95,19 @@ void KillChildrenOf(std::initializer_list<pid_t> parents)
     closedir(proc);
 }
 
-class Screen
+// A viewable top-level window: the one with this title, or (for an empty title) any at least
+// `minWidth` wide; its client origin goes to x, y.
+bool FindWindow(TeskTest::XDesktop& desktop, const std::string& title, int minWidth, int& x, int& y)
 {
-public:
-    Screen() : mDisplay(XOpenDisplay(nullptr))
-    {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Screen()
-    {
-        if (mDisplay != nullptr)
-            XCloseDisplay(mDisplay);
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    // A viewable top-level window: the one with this title, or (for an empty title) any at least
-    // `minWidth` wide. Its client origin on the screen goes to x, y.
-    bool Find(const char* title, int minWidth, int& x, int& y)
-    {
-        Window root = DefaultRootWindow(mDisplay);
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(mDisplay, root, &root, &parent, &children, &count) == 0)
-            return false;
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i)
+    for (const TeskTest::ShownWindow& window : desktop.Windows())
+        if (window.width >= minWidth && (title.empty() || window.title == title))
         {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(mDisplay, children[i], &attributes) == 0 ||
-                attributes.map_state != IsViewable || attributes.width < minWidth)
-                continue;
-            char* name = nullptr;
-            bool named = XFetchName(mDisplay, children[i], &name) != 0 && name != nullptr;
-            found = title[0] == 0 || (named && std::string(name) == title);
-            if (named)
-                XFree(name);
-            Window child = 0;
-            if (found)
-                XTranslateCoordinates(mDisplay, children[i], root, 0, 0, &x, &y, &child);
+            x = window.x;
+            y = window.y;
+            return true;
         }
-        if (children != nullptr)
-            XFree(children);
-        return found;
-    }
-
-    void Click(int x, int y)
-    {
-        XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
-        XSync(mDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-        XSync(mDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-        XSync(mDisplay, False);
-    }
-
-private:
-    Display* mDisplay;
-};
+    return false;
+}
 
 // What the crash window draws for this title and report, drawn here by the same windows' code
 // on a headless window system.
@@ -236,18 +187,19 @@ TEST(CrashOnDisplay, AnInstalledGamesCrashIsReportedFromTheUsersFolderInAWindowT
             prctl(PR_SET_CHILD_SUBREAPER, 0);
         }
     } cleanup{game};
-    Screen screen;
+    TeskTest::XDesktop desktop;
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return screen.Find("", 640, x, y); }))
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(60), [&] { return FindWindow(desktop, "", 640, x, y); }))
         << "the game's window never showed";
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
     // A fault on the game's main thread.
     auto crashed = Clock::now();
     ASSERT_EQ(syscall(SYS_tgkill, game, game, SIGSEGV), 0);
-    ASSERT_TRUE(WaitFor(std::chrono::seconds(30), [&] { return screen.Find("Fatal Error!", 0, x, y); }))
-        << "no crash window";
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(30), [&] {
+        return FindWindow(desktop, "Fatal Error!", 0, x, y);
+    })) << "no crash window";
 
     // The report and the hand-over lie with the settings and profiles, not in the program folder.
     EXPECT_FALSE(fs::exists(fs::path(program.Path()) / "crash.txt"));
@@ -272,14 +224,14 @@ TEST(CrashOnDisplay, AnInstalledGamesCrashIsReportedFromTheUsersFolderInAWindowT
     EXPECT_LT(lasted, std::chrono::seconds(14));
     EXPECT_TRUE(ScreenShows(picture, x, y)) << "the crash window went with the crashed game";
 
-    screen.Click(x + 200, y + 280);
+    desktop.Click(x + 200, y + 280);
     pid_t reported = 0;
     ASSERT_TRUE(WaitFor(std::chrono::seconds(10), [&] {
         reported = waitpid(-1, &status, WNOHANG);
         return reported > 0;
     })) << "the report process did not end on Close Now";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_FALSE(screen.Find("Fatal Error!", 0, x, y));
+    EXPECT_FALSE(FindWindow(desktop, "Fatal Error!", 0, x, y));
 }
 
 } // namespace

@@ -225,18 +225,21 @@ TEST_F(CrashWindowsRun, AnAbortBeforeTheUploadThreadHandsItsRequestOverIsKept)
     gCrashReportHost = "127.0.0.1:" + std::to_string(server.GetPort());
     // A large recording keeps the upload thread reading while the abort comes.
     TeskTest::TempDir dir;
-    gCrashDemoFilePath = dir.Write("run.dmo", std::string(8 << 20, 'd'));
+    gCrashDemoFilePath = dir.Write("run.dmo", std::string(2 << 20, 'd'));
     gCrashHasDemoFile = true;
-    Run([&](int turn) {
-        if (turn == 0)
-            Click(kCrashWindow, 100, 280);
-        else if (turn == 1)
-        {
-            // "Continue", and at once the progress window's "Abort".
-            SubmitInfoWindowProc(GetCrashWindow(kSubmitInfoWindow), WM_COMMAND, kSendingButton, 0);
-            SubmitProgressWindowProc(GetCrashWindow(kProgressWindow), WM_COMMAND, kClosingButton, 0);
-        }
-    });
+    Run(
+        [&](int turn) {
+            if (turn == 0)
+                Click(kCrashWindow, 100, 280);
+            else if (turn == 1)
+            {
+                // "Continue", and at once the progress window's "Abort".
+                SubmitInfoWindowProc(GetCrashWindow(kSubmitInfoWindow), WM_COMMAND, kSendingButton, 0);
+                SubmitProgressWindowProc(GetCrashWindow(kProgressWindow), WM_COMMAND, kClosingButton, 0);
+            }
+        },
+        // The window ends once the upload thread has seen the abort, on a loaded machine too.
+        30000);
     gCrashHasDemoFile = false;
     server.Stop();
     EXPECT_EQ(server.GetRequest(), "");

@@ -43,10 +43,17 @@ std::string GetSystemInfoText();
 // Replaces "SSSS:OOOOOOOO" addresses with names and lines from the first "*.map" file of the
 // working folder.
 void ApplyMapFileSymbols(std::string& report);
-// The report's file in the working folder.
+// The report's file, "crash.txt".
 extern const char kCrashFileName[];
-// Writes the report and a line feed to "crash.txt" in the working folder; failures are silent.
-void WriteCrashFile(const std::string& report);
+// Writes the report and a line feed to the file; false when it could not be written.
+bool WriteCrashFile(const std::string& path, const std::string& report);
+// Where the crash files go when the working folder cannot be written (an installed game's folder):
+// the application's folder in the user's data folder, where its settings and profiles are; the
+// user's data folder itself without an application.
+std::string GetCrashFallbackFolder();
+// Writes "crash.txt" in the working folder, else in the fallback folder (made when missing);
+// the path written, empty when neither could be written.
+std::string StoreCrashFile(const std::string& report);
 
 // Whether a crash starts this program again in report mode ("-crashreport <hand-over file>"):
 // only a program that handles that argument turns it on.

@@ -1,6 +1,7 @@
 #include "CrashReportState.h"
 
 #include "CrashCatcher.h"
+#include "Paths.h"
 #include "TeskAppBase.h"
 
 #include <cstdio>
@@ -39,7 +40,12 @@ bool ReadCrashFile(const std::string& path, std::string& out)
     return !in.bad();
 }
 
-std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
+std::string CrashFileBeside(const std::string& handOverPath)
+{
+    return ExtractFileDir(handOverPath, true) + kCrashFileName;
+}
+
+std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app, const std::string& crashFile)
 {
     std::string bytes;
     Put(bytes, "title", title);
@@ -56,19 +62,20 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
         for (const auto& [name, value] : fields)
             Put(bytes, "field:" + name, value);
     }
-    FILE* file = fopen(kHandOverFile, "wb");
+    std::string path = ExtractFileDir(crashFile, true) + kHandOverFile;
+    FILE* file = fopen(path.c_str(), "wb");
     if (file != nullptr)
     {
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
     }
-    return kHandOverFile;
+    return path;
 }
 
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
 {
     std::string bytes;
-    if (!ReadCrashFile(path, bytes) || !ReadCrashFile(kCrashFileName, out.report))
+    if (!ReadCrashFile(path, bytes) || !ReadCrashFile(CrashFileBeside(path), out.report))
         return false;
     // "crash.txt" ends with one line feed after the report.
     if (!out.report.empty() && out.report.back() == '\n')

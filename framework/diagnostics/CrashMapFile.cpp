@@ -124,16 +124,16 @@ bool ReadMapFile(const std::string& path, MapTables& tables)
 }
 
 // The entry at or before the address in its own section; null when there is none. An address
-// below the first entry of its section is not taken for that entry.
+// after the last entry of its section belongs to that entry; one below the first entry of its
+// section belongs to none.
 template <typename Value>
 const std::pair<const MapKey, Value>* FindAtOrBefore(const std::map<MapKey, Value>& table, MapKey key)
 {
-    auto it = table.lower_bound(key);
-    if (it == table.end())
+    auto it = table.upper_bound(key);
+    if (it == table.begin())
         return nullptr;
-    if (it != table.begin() && it->first.second != key.second)
-        --it;
-    if (it->first.first != key.first || it->first > key)
+    --it;
+    if (it->first.first != key.first)
         return nullptr;
     return &*it;
 }

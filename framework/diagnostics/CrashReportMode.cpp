@@ -23,7 +23,7 @@ int RunCrashReportMode(const std::string& handOverPath, bool withWindows)
         Platform::GetWindowSystem().SetClipboardText(handOver.report);
     std::string report = handOver.report;
     ApplyMapFileSymbols(report);
-    WriteCrashFile(report);
+    WriteCrashFile(CrashFileBeside(handOverPath), report);
     if (!gShowCrashWindow)
         return 0;
     if (!withWindows)

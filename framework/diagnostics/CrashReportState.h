@@ -38,10 +38,12 @@ struct CrashHandOver
     std::map<std::string, std::string> fields;
 };
 
-// Writes the hand-over file beside "crash.txt" and returns its path; the report is read back from
-// "crash.txt".
-std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app);
+// Writes the hand-over file beside the report's file `crashFile` and returns its path; the report
+// is read back from that file.
+std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app, const std::string& crashFile);
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out);
+// The report's file that belongs to a hand-over file: "crash.txt" in the same folder.
+std::string CrashFileBeside(const std::string& handOverPath);
 // The whole file; false when it cannot be read.
 bool ReadCrashFile(const std::string& path, std::string& out);
 

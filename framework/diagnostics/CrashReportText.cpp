@@ -4,8 +4,6 @@
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
 
-#include <cstdio>
-
 namespace Tesk
 {
 
@@ -41,8 +39,6 @@ const ExceptionName gExceptionNames[] = {
     {0xC000013A, "Ctrl+C Exit"},
     {0xFFFFFFFF, nullptr},
 };
-
-const char kCrashFileName[] = "crash.txt";
 
 const char* FindExceptionName(uint32_t code)
 {
@@ -96,17 +92,6 @@ void BuildCrashReport(const Platform::CrashEvent& event, std::string& report, st
         if (!info.empty())
             report += "\r\n" + info;
     }
-}
-
-void WriteCrashFile(const std::string& report)
-{
-    FILE* file = fopen(kCrashFileName, "w");
-    if (file == nullptr)
-        return;
-    fwrite(report.data(), 1, report.size(), file);
-    fputc('\n', file);
-    fflush(file);
-    fclose(file);
 }
 
 } // namespace Tesk

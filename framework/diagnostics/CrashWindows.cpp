@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -146,9 +147,34 @@ bool HandleFormInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The request is handed to the transfer under this lock, so an abort that comes before the upload
+// thread gets that far keeps the request from leaving (the transfer's own start would clear it).
+std::mutex gUploadLock;
+bool gUploadAborted = false;
+// The upload thread saw the abort and sent nothing.
+bool gUploadDropped = false;
+
 void StartUpload()
 {
+    {
+        std::lock_guard<std::mutex> guard(gUploadLock);
+        gUploadAborted = false;
+        gUploadDropped = false;
+    }
     std::thread(UploadCrashReport).detach();
+}
+
+void AbortUpload()
+{
+    std::lock_guard<std::mutex> guard(gUploadLock);
+    gUploadAborted = true;
+    gCrashReportTransfer.Abort();
+}
+
+bool UploadDropped()
+{
+    std::lock_guard<std::mutex> guard(gUploadLock);
+    return gUploadDropped;
 }
 
 std::string DotsText()
@@ -329,11 +355,11 @@ LRESULT SubmitProgressWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     if (message == WM_CLOSE)
     {
-        gCrashReportTransfer.Abort();
+        AbortUpload();
         return 0;
     }
     if (message == WM_COMMAND && wParam == kClosingButton)
-        gCrashReportTransfer.Abort();
+        AbortUpload();
     if (message != WM_TIMER)
         return Windows().DefWindowProc(window, message, wParam, lParam);
 
@@ -345,6 +371,11 @@ LRESULT SubmitProgressWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         FormOf(window)->SetText(kProgressBox, DotsText());
     }
     int result = gCrashReportTransfer.GetResultCode();
+    if (result == HTTP_NOT_STARTED && UploadDropped())
+    {
+        gCrashWindowDone = true;
+        return 0;
+    }
     if (result == HTTP_NOT_STARTED || result == HTTP_NOT_COMPLETED)
         return 0;
     if (result == HTTP_DONE || result == HTTP_ABORTED)
@@ -373,9 +404,15 @@ void UploadCrashReport()
     CrashHandOver source = gUploadSource;
     source.title = gCrashErrorTitle;
     source.report = gCrashErrorText;
-    gCrashReportTransfer.SendRequest(
-        gCrashReportHost,
-        BuildCrashUploadRequest(source, gCrashUserText, hasDemo ? &demoBytes : nullptr, gCrashReportHost));
+    std::string request =
+        BuildCrashUploadRequest(source, gCrashUserText, hasDemo ? &demoBytes : nullptr, gCrashReportHost);
+    std::lock_guard<std::mutex> guard(gUploadLock);
+    if (gUploadAborted)
+    {
+        gUploadDropped = true;
+        return;
+    }
+    gCrashReportTransfer.SendRequest(gCrashReportHost, request);
 }
 
 } // namespace Tesk

@@ -1,4 +1,5 @@
 #include "CrashCatcher.h"
+#include "CrashChild.h"
 #include "CrashForm.h"
 #include "CrashReportMode.h"
 #include "CrashReportState.h"
@@ -23,48 +24,6 @@ namespace Tesk
 {
 namespace
 {
-
-// A low address the compiler cannot see through, so the store is made, and faults, as written.
-volatile std::uintptr_t gLowAddress = 16;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs the body in a forked child working in `folder`, with the crash catcher in place; returns
-// the child's wait status.
-int CrashInChild(const std::string& folder, const std::function<void()>& body)
-{
-    pid_t child = fork();
-    if (child == 0)
-    {
-        if (chdir(folder.c_str()) != 0)
-            _exit(90);
-        gCrashStartsReportProcess = false;
-        CrashCatcher catcher;
-        body();
-        _exit(91);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
-
-// The fault goes on to the handler that was there before (a sanitizer's, which ends the process
-// with its own report), or ends the process by its signal.
-bool EndedByTheFault(int status)
-{
-    return WIFSIGNALED(status) ||
-           (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 91);
-}
-
-__attribute__((noinline)) void WriteToLowAddress()
-{
-    // Not null: the undefined-behaviour checker would stop a null store before it faults.
-    *reinterpret_cast<volatile int*>(gLowAddress) = 1;
-}
 
 __attribute__((noinline)) void DivideByZero()
 {
@@ -91,8 +50,8 @@ TEST(CrashCatcher, EachFaultLeavesAReportNamingIt)
     for (const FaultCase& c : cases)
     {
         TeskTest::TempDir dir;
-        int status = CrashInChild(dir.Path(), c.body);
-        EXPECT_TRUE(EndedByTheFault(status)) << c.what << " status " << status;
+        ChildEnd end = CrashInChild(dir.Path(), c.body);
+        EXPECT_TRUE(EndedByTheFault(end)) << c.what << " status " << end.status;
         std::string report = ReadFile(dir.File("crash.txt"));
         ASSERT_EQ(report.rfind(c.firstLineStart, 0), 0u) << c.what << "\n" << report;
         size_t firstEnd = report.find("\r\n");
@@ -116,8 +75,8 @@ TEST(CrashCatcher, EachFaultLeavesAReportNamingIt)
 TEST(CrashCatcher, TheFaultingFunctionIsInTheProgramsOwnModule)
 {
     TeskTest::TempDir dir;
-    int status = CrashInChild(dir.Path(), WriteToLowAddress);
-    ASSERT_TRUE(EndedByTheFault(status)) << status;
+    ChildEnd end = CrashInChild(dir.Path(), WriteToLowAddress);
+    ASSERT_TRUE(EndedByTheFault(end)) << end.status;
     std::string report = ReadFile(dir.File("crash.txt"));
     EXPECT_NE(report.find("Module: test_framework_diagnostics\r\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("Logical Address: 0000:"), std::string::npos) << report;
@@ -209,6 +168,7 @@ std::string SampleMap()
     map += Padded(" 0001:00000200", 21) + "_Draw                00401200 f   game.obj\n";
     map += Padded(" 0001:00000300", 21) + "_Quit                00401300 f   game.obj\n";
     map += Padded(" 0002:00000010", 21) + "_NoBlankAfter\n";
+    map += Padded(" 0002:00000450", 21) + "_Other               00402450 f   other.obj\n";
     map += "Line numbers for .\\obj\\game.obj(c:\\src\\game.cpp) segment .text\n\n";
     map += LineEntry(10, "0001:00000100") + LineEntry(12, "0001:00000140") + LineEntry(13, "0001:00000148") +
            LineEntry(20, "0001:00000200") + "\n";
@@ -229,12 +189,16 @@ TEST(CrashReport, MapFilesNameTheLogicalAddress)
     } cases[] = {
         {"0001:00000150", "_Update\r\n    c:\\src\\game.cpp line 13 +0x8"},
         {"0001:00000100", "_Update\r\n    c:\\src\\game.cpp line 10 +0x0"},
-        // Past the last line entry: the name stands alone.
-        {"0001:00000234", "_Draw"},
-        // Below the first symbol of its section, beyond the map's last, another section, a symbol
-        // whose name runs to the end of its line: left as they are.
+        // Past the last line entry of the section: that entry's line, with the distance from it.
+        {"0001:00000234", "_Draw\r\n    c:\\src\\game.cpp line 20 +0x34"},
+        // Past the last symbol of the section, with symbols of the next section after it, also
+        // at the same offset.
+        {"0001:00000400", "_Quit\r\n    c:\\src\\game.cpp line 20 +0x200"},
+        {"0001:00000450", "_Quit\r\n    c:\\src\\game.cpp line 20 +0x250"},
+        {"0002:00000460", "_Other"},
+        // Below the first symbol of its section, a section with no symbols, a symbol whose name
+        // runs to the end of its line: left as they are.
         {"0001:00000050", "0001:00000050"},
-        {"0001:00000400", "0001:00000400"},
         {"0003:00000100", "0003:00000100"},
         {"0002:00000010", "0002:00000010"},
     };
@@ -271,7 +235,6 @@ TEST(CrashReport, TheApplicationsDemoIsClosedAndItsLinesAdded)
     event.code = 0xC0000005;
     event.address = reinterpret_cast<uint64_t>(&WriteToLowAddress);
     HandleCrash(event);
-    alarm(0);
     EXPECT_TRUE(gCrashHasDemoFile);
     EXPECT_EQ(gCrashDemoFilePath, dir.File("run.dmo"));
     EXPECT_TRUE(FileExists(dir.File("run.dmo")));
@@ -351,8 +314,8 @@ TEST(CrashReportMode, TheCleanProcessDecoratesShowsAndCopiesThePlainReport)
     gCrashHasDemoFile = true;
     gCrashDemoFilePath = "run.dmo";
     std::string plain = "Exception: Access Violation\r\nLogical Address: 0001:00000150\r\n";
-    WriteCrashFile(plain);
-    std::string handOverPath = MakeCrashHandOver("Exception at 0001:00000150", &app);
+    WriteCrashFile(kCrashFileName, plain);
+    std::string handOverPath = MakeCrashHandOver("Exception at 0001:00000150", &app, kCrashFileName);
     gCrashHasDemoFile = false;
     gCrashDemoFilePath.clear();
 
@@ -393,7 +356,7 @@ TEST(CrashReportMode, DamagedHandOversAreRefused)
 {
     TeskTest::TempDir dir;
     WorkingFolder folder(dir.Path());
-    WriteCrashFile("report");
+    WriteCrashFile(kCrashFileName, "report");
     const char* damaged[] = {"title=5\nabc", "title=x\nabc\n", "title=3\nabcd", "title",
                              "title=99999999999\n"};
     for (const char* bytes : damaged)

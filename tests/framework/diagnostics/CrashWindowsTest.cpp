@@ -1,10 +1,12 @@
 #include "CrashWindows.h"
 #include "CrashForm.h"
 #include "CrashReportState.h"
+#include "HTTPResult.h"
 #include "HTTPTransfer.h"
 #include "HeadlessWindowSystem.h"
 #include "LoopbackServer.h"
 #include "StoredPicture.h"
+#include "TempDir.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -214,6 +216,34 @@ TEST_F(CrashWindowsRun, AbortWhileConnectingEndsOnTheNextTickAndTheDotsGrowEachS
     EXPECT_EQ(textAfterThreeSeconds, "Please Wait . . .");
     EXPECT_GT(abortedAt, 0);
     EXPECT_EQ(gCrashReportTransfer.GetResultCode(), 5);
+    EXPECT_TRUE(mWindows.MessageBoxes().empty());
+}
+
+TEST_F(CrashWindowsRun, AnAbortBeforeTheUploadThreadHandsItsRequestOverIsKept)
+{
+    LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"});
+    gCrashReportHost = "127.0.0.1:" + std::to_string(server.GetPort());
+    // A large recording keeps the upload thread reading while the abort comes.
+    TeskTest::TempDir dir;
+    gCrashDemoFilePath = dir.Write("run.dmo", std::string(2 << 20, 'd'));
+    gCrashHasDemoFile = true;
+    Run(
+        [&](int turn) {
+            if (turn == 0)
+                Click(kCrashWindow, 100, 280);
+            else if (turn == 1)
+            {
+                // "Continue", and at once the progress window's "Abort".
+                SubmitInfoWindowProc(GetCrashWindow(kSubmitInfoWindow), WM_COMMAND, kSendingButton, 0);
+                SubmitProgressWindowProc(GetCrashWindow(kProgressWindow), WM_COMMAND, kClosingButton, 0);
+            }
+        },
+        // The window ends once the upload thread has seen the abort, on a loaded machine too.
+        30000);
+    gCrashHasDemoFile = false;
+    server.Stop();
+    EXPECT_EQ(server.GetRequest(), "");
+    EXPECT_EQ(gCrashReportTransfer.GetResultCode(), HTTP_NOT_STARTED);
     EXPECT_TRUE(mWindows.MessageBoxes().empty());
 }
 

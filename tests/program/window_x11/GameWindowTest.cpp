@@ -5,12 +5,10 @@
 #include "StoredPicture.h"
 #include "TempDir.h"
 #include "X11Screen.h"
+#include "XDesktop.h"
 
 #include "ImageLib.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -133,52 +131,22 @@ private:
 class GameWindow
 {
 public:
-    GameWindow() : mDisplay(XOpenDisplay(nullptr))
-    {
-        // Windows come and go while the tree is read (the program's own start-up windows): an
-        // error about one that has gone is no fault of the test's.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~GameWindow()
-    {
-        if (mDisplay != nullptr)
-            XCloseDisplay(mDisplay);
-    }
-    GameWindow(const GameWindow&) = delete;
-    GameWindow& operator=(const GameWindow&) = delete;
-
-    bool Connected() const { return mDisplay != nullptr; }
+    bool Connected() const { return mDesktop.Connected(); }
 
     // Looks for the largest viewable top-level window; false while there is none.
     bool Find()
     {
-        Window root = DefaultRootWindow(mDisplay);
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(mDisplay, root, &root, &parent, &children, &count) == 0)
-            return false;
         int best = 0;
-        for (unsigned i = 0; i < count; ++i)
+        for (const TeskTest::ShownWindow& window : mDesktop.Windows())
         {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(mDisplay, children[i], &attributes) == 0 ||
-                attributes.map_state != IsViewable || attributes.width < kWidth / 2)
+            if (window.width < kWidth / 2 || window.width * window.height <= best)
                 continue;
-            if (attributes.width * attributes.height <= best)
-                continue;
-            Window child = 0;
-            int x = 0;
-            int y = 0;
-            XTranslateCoordinates(mDisplay, children[i], root, 0, 0, &x, &y, &child);
-            best = attributes.width * attributes.height;
+            best = window.width * window.height;
             // The picture at scale 1 in the middle of the window (the desktop here is at least
             // as large as the picture).
-            mLeft = x + (attributes.width - kWidth) / 2;
-            mTop = y + (attributes.height - kHeight) / 2;
+            mLeft = window.x + (window.width - kWidth) / 2;
+            mTop = window.y + (window.height - kHeight) / 2;
         }
-        if (children != nullptr)
-            XFree(children);
         return best > 0;
     }
 
@@ -189,20 +157,10 @@ public:
         return frame;
     }
 
-    void Click(int x, int y)
-    {
-        XTestFakeMotionEvent(mDisplay, -1, mLeft + x, mTop + y, CurrentTime);
-        XSync(mDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
-        XSync(mDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-        XSync(mDisplay, False);
-    }
+    void Click(int x, int y) { mDesktop.Click(mLeft + x, mTop + y); }
 
 private:
-    Display* mDisplay;
+    TeskTest::XDesktop mDesktop;
     int mLeft = 0;
     int mTop = 0;
 };

@@ -1,0 +1,74 @@
+#include "XDesktop.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace TeskTest
+{
+
+XDesktop::XDesktop() : mDisplay(XOpenDisplay(nullptr))
+{
+    // Windows come and go while the tree is read (a program's own start-up windows): an error about
+    // one that has gone is no fault of the test's.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+XDesktop::~XDesktop()
+{
+    if (mDisplay != nullptr)
+        XCloseDisplay(mDisplay);
+}
+
+std::vector<ShownWindow> XDesktop::Windows()
+{
+    std::vector<ShownWindow> shown;
+    if (mDisplay == nullptr)
+        return shown;
+    Window root = DefaultRootWindow(mDisplay);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(mDisplay, root, &root, &parent, &children, &count) == 0)
+        return shown;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(mDisplay, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            continue;
+        ShownWindow window;
+        window.width = attributes.width;
+        window.height = attributes.height;
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, children[i], root, 0, 0, &window.x, &window.y, &child);
+        char* name = nullptr;
+        if (XFetchName(mDisplay, children[i], &name) != 0 && name != nullptr)
+        {
+            window.title = name;
+            XFree(name);
+        }
+        shown.push_back(window);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+void XDesktop::Click(int x, int y)
+{
+    if (mDisplay == nullptr)
+        return;
+    // Pauses between the steps, so the program sees the pointer arrive before the button.
+    XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+    XSync(mDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XSync(mDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    XSync(mDisplay, False);
+}
+
+} // namespace TeskTest

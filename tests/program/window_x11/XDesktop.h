@@ -1,0 +1,41 @@
+#pragma once
+// The X server's desktop as a person meets it: the windows shown on it, and the pointer, worked
+// through the server's test extension.
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+namespace TeskTest
+{
+
+struct ShownWindow
+{
+    // The client area's origin on the screen.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::string title;
+};
+
+class XDesktop
+{
+public:
+    XDesktop();
+    ~XDesktop();
+    XDesktop(const XDesktop&) = delete;
+    XDesktop& operator=(const XDesktop&) = delete;
+
+    bool Connected() const { return mDisplay != nullptr; }
+    // The viewable top-level windows.
+    std::vector<ShownWindow> Windows();
+    // Moves the pointer to the screen position and clicks the left button there.
+    void Click(int x, int y);
+
+private:
+    Display* mDisplay;
+};
+
+} // namespace TeskTest

@@ -322,7 +322,7 @@ bool TeskAppBase::UpdateApp()
             mLoading = false;
             LoadingThreadCompleted();
         }
-        if (mLoaded != mDemoLoadingDone || mUpdateCount == mDemoRecordUpdate)
+        if (mLoaded != mDemoLoadingDone || DemoRecordHoldsUpdate())
             return false;
     }
     else if (mLoadingThreadCompleted && !mLoaded)
@@ -372,7 +372,12 @@ bool TeskAppBase::DrawFrame()
         if (mOverlayMode == 0)
             DrawFpsOverlay();
         else
-            DrawMouseOverlay(mDemoMouseX, mDemoMouseY);
+        {
+            int x = 0;
+            int y = 0;
+            WidgetsLastMousePosition(x, y);
+            DrawMouseOverlay(x, y);
+        }
         if (mPlayingDemo)
             DrawDemoTimeOverlay();
     }

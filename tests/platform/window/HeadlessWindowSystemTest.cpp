@@ -9,8 +9,13 @@ namespace
 
 std::vector<MSG> gReceived;
 
+Platform::WindowSystem* gSystem = nullptr;
+void* gDataAtCreate = nullptr;
+
 LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE && gSystem != nullptr)
+        gDataAtCreate = gSystem->GetUserData(window);
     gReceived.push_back(MSG{window, message, wParam, lParam});
     return 7;
 }
@@ -277,4 +282,21 @@ TEST(WindowSystemTest, SystemClockMovesForward)
     uint32_t before = clock.NowMs();
     clock.Sleep(5);
     EXPECT_GE(clock.NowMs() - before, 5u);
+}
+
+TEST_F(HeadlessWindowSystemTest, ANewWindowGetsCreateWithItsDataAlreadyThereAndDestroyWhenItGoes)
+{
+    int owner = 0;
+    gSystem = &windows;
+    gReceived.clear();
+    HWND made = windows.CreateAppWindow("made", 0, 0, 20, 10, true, &Record, &owner);
+    gSystem = nullptr;
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(gReceived.size(), 1u);
+    EXPECT_EQ(gReceived[0].hwnd, made);
+    EXPECT_EQ(gReceived[0].message, WM_CREATE);
+    EXPECT_EQ(gDataAtCreate, &owner);
+    EXPECT_EQ(windows.GetUserData(made), &owner);
+    windows.DestroyAppWindow(made);
+    EXPECT_EQ(gReceived.back().message, WM_DESTROY);
 }

@@ -159,8 +159,6 @@ void TeskAppBase::DemoEndStream()
     mDemoBuffer.mReadBitPos = mDemoBuffer.GetBitCount();
     mDemoNeedHeader = true;
     mDemoRecordUpdate = -1;
-    // No loading-done record can come any more: the load ends when the loading thread does.
-    mDemoLoadingDone = true;
 }
 
 // A record due at this update holds the next update back until it is replayed. An input record is

@@ -316,8 +316,10 @@ bool TeskAppBase::UpdateApp()
 
     if (mPlayingDemo)
     {
-        if (mLoadingThreadCompleted && !mLoaded && mDemoLoadingDone)
+        // A stream that ended before its loading-done record can bring none any more.
+        if (mLoadingThreadCompleted && !mLoaded && (mDemoLoadingDone || mDemoBuffer.IsReadAtEnd()))
         {
+            mDemoLoadingDone = true;
             mLoaded = true;
             mLoading = false;
             LoadingThreadCompleted();

@@ -3,12 +3,15 @@
 // records at every display initialisation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "Color.h"
 #include "D3DTester.h"
+#include "DDImage.h"
 #include "DDInterface.h"
+#include "DemoProbe.h"
 #include "DisplaySettings.h"
 #include "Graphics.h"
 #include "HeadlessApp.h"
@@ -82,6 +85,23 @@ std::vector<uint32_t> Shown(const Platform::HeadlessWindowSystem::Frame& frame, 
     return pixels;
 }
 
+// Pixels whose colours differ by more than the display's rounding (a step or two of a channel).
+int Unlike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int unlike = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                         static_cast<int>((b[i] >> shift) & 0xFF)) > 2)
+            {
+                ++unlike;
+                break;
+            }
+    return unlike;
+}
+
 } // namespace
 
 TEST(AppDisplayStepsTest, TheMouseReadOutShowsTheWidgetManagersLastMousePositionAndTheDemoItsTimeLeft)
@@ -107,10 +127,10 @@ TEST(AppDisplayStepsTest, TheMouseReadOutShowsTheWidgetManagersLastMousePosition
     const int strip = static_cast<int>(mouse.size()) / 50;
     const auto& frame = backend.windows.LastFrame();
     ASSERT_EQ(frame.width, 200);
-    EXPECT_EQ(Shown(frame, 200 - 60, 100 - strip - 10, strip), mouse);
-    EXPECT_NE(mouse, ReadOut("7,8"));
+    EXPECT_EQ(Unlike(Shown(frame, 200 - 60, 100 - strip - 10, strip), mouse), 0);
+    EXPECT_GT(Unlike(mouse, ReadOut("7,8")), 20) << "the demo's pointer is another text";
     // 372345 updates of 10 ms left: 1 hour, 2 minutes and 3 seconds.
-    EXPECT_EQ(Shown(frame, 200 - 60, 100 - 2 * strip - 15, strip), ReadOut("01:02:03"));
+    EXPECT_EQ(Unlike(Shown(frame, 200 - 60, 100 - 2 * strip - 15, strip), ReadOut("01:02:03")), 0);
     app.mPlayingDemo = false;
 }
 

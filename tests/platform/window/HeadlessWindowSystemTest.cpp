@@ -154,8 +154,9 @@ TEST_F(HeadlessWindowSystemTest, DispatchCallsTheWindowProcedure)
 {
     HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &Record);
     EXPECT_EQ(windows.DispatchMessage(MSG{a, WM_CHAR, 'x', 1}), 7);
-    ASSERT_EQ(gReceived.size(), 1u);
-    EXPECT_EQ(gReceived[0].wParam, static_cast<WPARAM>('x'));
+    ASSERT_EQ(gReceived.size(), 2u);
+    EXPECT_EQ(gReceived[0].message, WM_CREATE);
+    EXPECT_EQ(gReceived[1].wParam, static_cast<WPARAM>('x'));
     EXPECT_EQ(windows.DispatchMessage(MSG{nullptr, WM_CHAR, 'x', 1}), 0);
 
     windows.PostMessage(a, WM_KEYDOWN, 1, 0);

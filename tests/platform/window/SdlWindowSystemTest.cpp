@@ -33,6 +33,8 @@ protected:
         ASSERT_NE(windows, nullptr) << SDL_GetError();
         window = windows->CreateAppWindow("test \xe9", 10, 10, 320, 200, true, &Record);
         ASSERT_NE(window, nullptr) << SDL_GetError();
+        // What the tests look at comes after the window's creation.
+        gReceived.clear();
     }
 
     void Push(SDL_Event event)

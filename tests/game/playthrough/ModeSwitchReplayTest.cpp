@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include "CommandLine.h"
+#include "Folders.h"
 #include "PlatformFiles.h"
 #include "ProfileFiles.h"
 

@@ -1,5 +1,6 @@
 #include "HeadlessRun.h"
 
+#include "CommandLine.h"
 #include "FramePicture.h"
 #include "GameApp.h"
 #include "HeadlessWindowSystem.h"
@@ -56,6 +57,11 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const char* rest = nullptr;
         bool read = false;
+        if (argument[0] == '-' && argument[1] != '-' && argument[1] != '\0')
+        {
+            options.gameArguments.emplace_back(argument);
+            continue;
+        }
         if (std::strcmp(argument, "--frames") == 0 && value != nullptr)
             read = ReadNumber(value, options.frames, &rest) && *rest == '\0';
         else if (std::strcmp(argument, "--shot") == 0 && value != nullptr)
@@ -149,6 +155,10 @@ private:
 
 int RunHeadless(const HeadlessOptions& options)
 {
+    std::vector<const char*> commandLine{"tesk_game"};
+    for (const std::string& argument : options.gameArguments)
+        commandLine.push_back(argument.c_str());
+    Platform::SetCommandLine(static_cast<int>(commandLine.size()), commandLine.data());
     Platform::SteppedClock clock;
     Platform::HeadlessWindowSystem windows(&clock, 1280, 800);
     Platform::SetWindowSystem(&windows);
@@ -169,6 +179,7 @@ int RunHeadless(const HeadlessOptions& options)
         failures = app->mFailures;
     }
     Platform::SetWindowSystem(nullptr);
+    Platform::SetCommandLine(0, nullptr);
     return failures == 0 ? 0 : 1;
 }
 

@@ -30,10 +30,14 @@ struct HeadlessOptions
     int frames = 0;
     std::vector<HeadlessShot> shots;
     std::vector<HeadlessMove> moves;
+    // The game's own options ("-record", "-play", "-demofile=FILE", ...), in order.
+    std::vector<std::string> gameArguments;
 };
 
 // Reads "--frames N", "--shot FRAME:FILE", "--move FRAME:X,Y" and "--click FRAME:X,Y" (each shot,
-// move and click may repeat);
+// move and click may repeat), and keeps every argument with a single dash for the game, which reads
+// it as it reads its command line (so a run records with "-record" and replays with "-play"; a
+// replay takes its input from the demo only);
 // false with a message on an argument it does not know or cannot read.
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& options, std::string& error);
 

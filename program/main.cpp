@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr,
                          "tesk_game: %s\nusage: tesk_game [--frames N [--shot FRAME:FILE]... "
-                         "[--move FRAME:X,Y]... [--click FRAME:X,Y]...]\n",
+                         "[--move FRAME:X,Y]... [--click FRAME:X,Y]... [-record | -play] "
+                         "[-demofile=FILE]]\n",
                          error.empty() ? "--frames N is needed" : error.c_str());
             return 2;
         }

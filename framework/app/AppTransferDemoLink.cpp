@@ -19,9 +19,7 @@ bool AppTransferDemoLink::IsRecordingDemo()
 // transfer waits for that one.
 bool AppTransferDemoLink::IsDemoRecordDue(int id)
 {
-    if (mApp.mDemoNeedHeader && mApp.mDemoBuffer.IsReadAtEnd())
-        return false;
-    return mApp.DemoReadRecordHeader() && !mApp.mDemoShortRecord && mApp.mDemoRecordId == id;
+    return mApp.DemoRecordDue(id);
 }
 
 void AppTransferDemoLink::ConsumeDemoRecord()

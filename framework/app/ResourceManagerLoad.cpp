@@ -142,12 +142,12 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
     DDImage* image = ref.GetDDImage();
     if (image == nullptr)
         return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
-    if (isNew)
+    if (isNew && ((!res->mAlphaImage.empty() && !LoadAlphaImage(res, image)) ||
+                  (!res->mAlphaGridImage.empty() && !LoadAlphaGridImage(res, image))))
     {
-        if (!res->mAlphaImage.empty() && !LoadAlphaImage(res, image))
-            return false;
-        if (!res->mAlphaGridImage.empty() && !LoadAlphaGridImage(res, image))
-            return false;
+        // Shared without its mask, the image would let a retry succeed without applying it.
+        mApp->DropSharedImage(ref);
+        return false;
     }
     image->UpdateAlphaFlags();
     res->mImage = ref;

@@ -175,7 +175,6 @@ void TeskAppBase::Init()
         return;
 
     PreInit();
-    ReadSettings();
     SetUpAppDataFolder();
     if (!mCommandLineParsed)
         ParseCommandLine();
@@ -186,7 +185,10 @@ void TeskAppBase::Init()
     if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
         pak->AddArchive("main.pak");
 
+    // A second copy ends before it writes anything: its settings' "InProgress" would be the first
+    // copy's.
     CheckOtherInstance();
+    ReadSettings();
 
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
     mRunSeed = windows.Clock().NowMs();
@@ -197,8 +199,7 @@ void TeskAppBase::Init()
     bool demo = mRecordingDemo || mPlayingDemo;
     SeedClassicRand(demo ? mRunSeed : static_cast<unsigned>(windows.Clock().NowMs()));
 
-    mInvisHWnd = windows.CreateAppWindow(mTitle, 0, 0, 0, 0, false, &TeskAppBase::WindowProc);
-    windows.SetUserData(mInvisHWnd, this);
+    mInvisHWnd = windows.CreateAppWindow(mTitle, 0, 0, 0, 0, false, &TeskAppBase::WindowProc, this);
 
     CursorMasks hand = HandCursorMasks();
     mHandCursor = windows.CreateMaskCursor(hand.andMask, hand.xorMask, 32, 32, hand.hotX, hand.hotY);
@@ -209,8 +210,7 @@ void TeskAppBase::Init()
     BeforeMakeWindow();
     mWidgetManager->SetViewRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     MakeWindow();
-    // The display mode the window got is recorded, and on replay the recorded one is taken.
-    DemoSyncDisplayMode();
+    // On replay the display mode the recording's first window got is taken.
     ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr)
@@ -299,7 +299,7 @@ void TeskAppBase::ShutdownBody()
 
 void TeskAppBase::ConfirmHardwareAcceleration()
 {
-    if (!m3DChangedThisSession || mIsScreenSaver)
+    if (!m3DChangedThisSession)
         return;
     bool stored = false;
     if (ReadSettingBoolean("Is3D", stored) || Is3DRecommended())
@@ -307,7 +307,8 @@ void TeskAppBase::ConfirmHardwareAcceleration()
         WriteSettingBoolean("Is3D", Is3D());
         return;
     }
-    if (!Is3D())
+    // A screen saver asks nobody anything.
+    if (!Is3D() || mIsScreenSaver)
         return;
     std::string caption =
         mPublisherName + " " +

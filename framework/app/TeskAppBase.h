@@ -27,6 +27,7 @@ namespace Platform
 {
 class InstanceLock;
 class Thread;
+class Waitable;
 } // namespace Platform
 
 namespace Tesk
@@ -168,6 +169,7 @@ public:
     void UpdateFocus();
     void ClearKeysDown();
     bool Is3D();
+    bool IsScreenSaver() const { return mIsScreenSaver; }
     bool Is3DSupported();
     bool Is3DRecommended();
     void DeleteImageTexture(MemoryImage* image);
@@ -212,6 +214,10 @@ public:
     bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
     bool EraseFile(const std::string& path);
     void DemoSyncDisplayMode();
+    // Waits a demo replays: a registered handle's wait is recorded with the update it ended at.
+    void DemoRegisterHandle(Platform::Waitable* handle);
+    DWORD WaitForObject(Platform::Waitable* handle);
+    bool DemoWaitForObject(Platform::Waitable* handle);
     bool WriteDemoFile();
     bool ReadDemoFile(std::string& error);
     void SetUpAppDataFolder();
@@ -297,6 +303,8 @@ public:
     std::vector<MemoryImage*> MemoryImageSnapshot();
     void RemoveMemoryImage(MemoryImage* image);
     void CleanSharedImages();
+    // Takes the image out of the cache at once when no one else holds it; the reference is released.
+    void DropSharedImage(SharedImageRef& ref);
     // Decodes a picture ahead of its LoadImageFile with the same path and scan; safe on any thread.
     void PreloadImageFile(const std::string& path, bool scanAlpha);
     // Lets go of the preloaded pictures no load took.
@@ -480,7 +488,7 @@ public:
     int mDemoRecordCount = -1;
     int mDemoRecordStart = 0;
     bool mDemoLoadingDone = false;
-    std::map<int, int> mDemoHandleIds;
+    std::map<Platform::Waitable*, int> mDemoHandleIds;
     int mDemoHandleCount = 0;
     std::list<std::pair<std::string, int>> mDemoMarkers;
 
@@ -526,10 +534,13 @@ private:
     void ConfirmHardwareAcceleration();
     void CheckDemoThread();
     void ApplyActivation();
+    bool ModeSwitchKey(int key, bool withAlt);
     void DemoWriteRecordHeader(bool shortRecord, int id);
+    bool DemoRecordDue(int id);
     bool DemoTakeRecord(int id);
     bool DemoStreamHolds(int64_t bits);
     void DemoEndStream();
+    bool DemoRecordHoldsUpdate();
     void DemoReplayRecord();
     void DemoRecordMouse(const MSG& msg);
     void CursorThreadProc();
@@ -541,6 +552,8 @@ private:
     void CreateDisplayInterface();
     Image* DisplayScreenImage();
     bool DisplayHasGammaControl();
+    void DisplaySetDrawToVideoMemory(bool on);
+    bool DisplayTestResultsChanged();
     void DisplaySetGammaRamp(const uint16_t ramp[3][256]);
     int DisplayMillisPerFrame();
     void DisplayCursorPosition(int& x, int& y);
@@ -576,6 +589,7 @@ private:
     void WidgetsAppFocus(bool gained);
     void WidgetsReleaseMouseCapture();
     void WidgetsClearKeysDown();
+    void WidgetsLastMousePosition(int& x, int& y);
     void DeleteWidget(Widget* widget);
 };
 

@@ -7,7 +7,9 @@
 #include "FolderSearch.h"
 #include "InstanceLock.h"
 #include "PlatformFiles.h"
+#include "PlatformSystem.h"
 #include "TeskAppBase.h"
+#include "TextHelpers.h"
 #include "WindowSystem.h"
 
 namespace Tesk
@@ -171,13 +173,19 @@ void TeskAppBase::CheckOtherInstance()
         HandleOtherInstance();
 }
 
+// The first copy comes to the front; this one says why it ends, on the terminal and, with a
+// display, in a message box, and fails.
 void TeskAppBase::HandleOtherInstance()
 {
     if (!mSingleInstance)
         return;
     if (mNotifyMessage != 0 && mInstanceMutex != nullptr)
         mInstanceMutex->NotifyFirst();
-    DoExit(0);
+    const std::string text = (mTitle.empty() ? mProductName : mTitle) + " is already running.";
+    Platform::DebugOutput(text + "\n");
+    Platform::GetWindowSystem().ShowMessageBox(nullptr, WidenString(text), WidenString(mProductName),
+                                               MB_ICONINFORMATION);
+    DoExit(1);
 }
 
 void TeskAppBase::PollOtherInstance()

@@ -5,6 +5,7 @@
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
 #include "TeskAppBase.h"
+#include "TextHelpers.h"
 #include "WindowSystem.h"
 
 namespace Tesk
@@ -37,6 +38,15 @@ enum DemoRecord
 bool IsValueRecord(int id)
 {
     return (id >= 14 && id <= 20) || id == 22;
+}
+
+const char* ValueRecordName(int id)
+{
+    static const char* const kNames[] = {
+        "file exists",   "file read",         "file written",       "HTTP transfer result",
+        "buffer value",  "string checkpoint", "integer checkpoint", "",
+        "wait completed"};
+    return kNames[id - 14];
 }
 
 bool IsMouseButtonMessage(UINT message)
@@ -151,6 +161,29 @@ void TeskAppBase::DemoEndStream()
     mDemoRecordUpdate = -1;
 }
 
+// A record due at this update holds the next update back until it is replayed. An input record is
+// replayed by the next pump; a value record belongs to the call that wrote it, and when that call
+// has not come before the next update the run went another way (or the stream is damaged): waiting
+// would freeze the run for ever, so playback ends there.
+bool TeskAppBase::DemoRecordHoldsUpdate()
+{
+    if (mUpdateCount != mDemoRecordUpdate)
+        return false;
+    if (mDemoNeedHeader && mDemoBuffer.IsReadAtEnd())
+    {
+        DemoEndStream();
+        return false;
+    }
+    if (!DemoReadRecordHeader())
+        return false;
+    if (mDemoShortRecord || !IsValueRecord(mDemoRecordId))
+        return true;
+    Platform::DebugOutput(FormatString("Demo playback ends: record %d (%s) due at update %d was not taken\n",
+                                       mDemoRecordId, ValueRecordName(mDemoRecordId), mUpdateCount));
+    DemoEndStream();
+    return false;
+}
+
 bool TeskAppBase::DemoReadRecordHeader()
 {
     CheckDemoThread();
@@ -172,11 +205,17 @@ bool TeskAppBase::DemoReadRecordHeader()
     return mUpdateCount == mDemoRecordUpdate;
 }
 
-bool TeskAppBase::DemoTakeRecord(int id)
+// The long record `id` is due now; its header is read and its payload is not.
+bool TeskAppBase::DemoRecordDue(int id)
 {
     if (mDemoNeedHeader && mDemoBuffer.IsReadAtEnd())
         return false;
-    if (!DemoReadRecordHeader() || mDemoShortRecord || mDemoRecordId != id)
+    return DemoReadRecordHeader() && !mDemoShortRecord && mDemoRecordId == id;
+}
+
+bool TeskAppBase::DemoTakeRecord(int id)
+{
+    if (!DemoRecordDue(id))
         return false;
     mDemoNeedHeader = true;
     return true;
@@ -269,8 +308,13 @@ void TeskAppBase::DemoReplayRecord()
         if (!DemoStreamHolds(8))
             return;
         int key = mDemoBuffer.ReadBits(8, false);
+        // The stream keeps no system-key flag: Enter pressed with Alt held (as the replayed keys
+        // left it) is the recorded mode switch.
         if (mDemoRecordId == RECORD_KEY_DOWN)
-            WidgetsKeyDown(key);
+        {
+            if (!ModeSwitchKey(key, WidgetsIsKeyDown(VK_MENU)))
+                WidgetsKeyDown(key);
+        }
         else
             WidgetsKeyUp(key);
         break;

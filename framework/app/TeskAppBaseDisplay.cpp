@@ -29,6 +29,8 @@ int TeskAppBase::InitDisplay()
         result = mDDInterface->Init(mHWnd, mInWindow);
     }
     mVSyncRefreshRate = mDDInterface->mRefreshRate;
+    // Every mode a recording ran in is in its stream, so a switch while recording replays the same way.
+    DemoSyncDisplayMode();
     if (result == RESULT_OK)
     {
         mScreenBounds = Rect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,

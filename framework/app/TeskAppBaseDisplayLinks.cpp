@@ -1,4 +1,5 @@
 // Every call the window code makes into the display interface, kept in one place.
+#include "D3DTester.h"
 #include "DDImage.h"
 #include "DDInterface.h"
 #include "TeskAppBase.h"
@@ -58,6 +59,18 @@ void TeskAppBase::DisplaySetPendingCursor(int x, int y)
         return;
     mDDInterface->mCursorX = x;
     mDDInterface->mCursorY = y;
+}
+
+void TeskAppBase::DisplaySetDrawToVideoMemory(bool on)
+{
+    if (mDDInterface != nullptr)
+        mDDInterface->SetDrawToVideoMemory(on);
+}
+
+bool TeskAppBase::DisplayTestResultsChanged()
+{
+    return mDDInterface != nullptr && mDDInterface->mD3DTester != nullptr &&
+           mDDInterface->mD3DTester->mResultsChanged;
 }
 
 std::string TeskAppBase::DisplayErrorText()

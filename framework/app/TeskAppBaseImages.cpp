@@ -249,6 +249,25 @@ SharedImageRef TeskAppBase::GetSharedImage(const std::string& path, const std::s
     return result;
 }
 
+void TeskAppBase::DropSharedImage(SharedImageRef& ref)
+{
+    SharedImage* shared = ref.mSharedImage;
+    ref.Release();
+    if (shared == nullptr)
+        return;
+    DisplayLock lock(mDDInterface);
+    for (auto it = mSharedImageMap.begin(); it != mSharedImageMap.end(); ++it)
+        if (&it->second == shared)
+        {
+            if (it->second.mRefCount.load() == 0)
+            {
+                delete it->second.mImage;
+                mSharedImageMap.erase(it);
+            }
+            return;
+        }
+}
+
 void TeskAppBase::CleanSharedImages()
 {
     DisplayLock lock(mDDInterface);

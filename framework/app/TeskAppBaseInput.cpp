@@ -265,12 +265,9 @@ void TeskAppBase::HandleQueuedMessage(const MSG& msg)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         mLastInputTick = mLastTimerTick;
-        if (msg.message == WM_SYSKEYDOWN && key == VK_RETURN && !mForceFullscreen && !mFullscreenFailed)
-        {
-            SwitchWindowed(!mIsWindowed);
-            ClearKeysDown();
-        }
-        else if (!mDebugKeysEnabled || !DebugKeyDown(key))
+        if (ModeSwitchKey(key, msg.message == WM_SYSKEYDOWN))
+            break;
+        if (!mDebugKeysEnabled || !DebugKeyDown(key))
             WidgetsKeyDown(key);
         break;
     case WM_KEYUP:
@@ -294,6 +291,17 @@ void TeskAppBase::HandleQueuedMessage(const MSG& msg)
             HandleMouseMessage(msg);
         break;
     }
+}
+
+// Alt+Enter switches between the window and full screen, live and replayed alike; the key then
+// goes to no widget.
+bool TeskAppBase::ModeSwitchKey(int key, bool withAlt)
+{
+    if (!withAlt || key != VK_RETURN || mForceFullscreen || mFullscreenFailed)
+        return false;
+    SwitchWindowed(!mIsWindowed);
+    ClearKeysDown();
+    return true;
 }
 
 // Live and replayed activation changes alike: the focus follows, a full screen is redrawn, and a

@@ -316,13 +316,15 @@ bool TeskAppBase::UpdateApp()
 
     if (mPlayingDemo)
     {
-        if (mLoadingThreadCompleted && !mLoaded && mDemoLoadingDone)
+        // A stream that ended before its loading-done record can bring none any more.
+        if (mLoadingThreadCompleted && !mLoaded && (mDemoLoadingDone || mDemoBuffer.IsReadAtEnd()))
         {
+            mDemoLoadingDone = true;
             mLoaded = true;
             mLoading = false;
             LoadingThreadCompleted();
         }
-        if (mLoaded != mDemoLoadingDone || mUpdateCount == mDemoRecordUpdate)
+        if (mLoaded != mDemoLoadingDone || DemoRecordHoldsUpdate())
             return false;
     }
     else if (mLoadingThreadCompleted && !mLoaded)
@@ -372,7 +374,12 @@ bool TeskAppBase::DrawFrame()
         if (mOverlayMode == 0)
             DrawFpsOverlay();
         else
-            DrawMouseOverlay(mDemoMouseX, mDemoMouseY);
+        {
+            int x = 0;
+            int y = 0;
+            WidgetsLastMousePosition(x, y);
+            DrawMouseOverlay(x, y);
+        }
         if (mPlayingDemo)
             DrawDemoTimeOverlay();
     }

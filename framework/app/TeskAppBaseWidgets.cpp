@@ -122,6 +122,12 @@ void TeskAppBase::WidgetsReleaseMouseCapture()
         mWidgetManager->ReleaseMouseCapture();
 }
 
+void TeskAppBase::WidgetsLastMousePosition(int& x, int& y)
+{
+    x = mWidgetManager != nullptr ? mWidgetManager->mLastMouseX : 0;
+    y = mWidgetManager != nullptr ? mWidgetManager->mLastMouseY : 0;
+}
+
 void TeskAppBase::WidgetsClearKeysDown()
 {
     if (mWidgetManager != nullptr)

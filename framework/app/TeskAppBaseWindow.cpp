@@ -49,7 +49,7 @@ void TeskAppBase::MakeWindow()
         if (mPreferredX != -1)
             place = KeepInWorkArea(mPreferredX, mPreferredY, mWidth, mHeight, area);
         mHWnd = windows.CreateAppWindow(mTitle, place.x, place.y, place.width, place.height, false,
-                                        &TeskAppBase::WindowProc);
+                                        &TeskAppBase::WindowProc, this);
         if (mHWnd != nullptr && mPreferredX == -1)
         {
             place = CentreInWorkArea(place.width, place.height, area);
@@ -59,7 +59,7 @@ void TeskAppBase::MakeWindow()
     }
     else
     {
-        mHWnd = windows.CreateAppWindow(mTitle, 0, 0, mWidth, mHeight, true, &TeskAppBase::WindowProc);
+        mHWnd = windows.CreateAppWindow(mTitle, 0, 0, mWidth, mHeight, true, &TeskAppBase::WindowProc, this);
         mInWindow = false;
     }
     if (mHWnd == nullptr)
@@ -68,7 +68,6 @@ void TeskAppBase::MakeWindow()
                DDInterface::ResultToString(RESULT_FAIL) + " could not create the window");
         DoExit(1);
     }
-    windows.SetUserData(mHWnd, this);
 
     if (mDDInterface == nullptr)
     {
@@ -88,6 +87,9 @@ void TeskAppBase::MakeWindow()
     }
 
     int result = InitDisplay();
+    // The card's 3D test came out otherwise than last time: the stored 3D choice is no longer known good.
+    if (DisplayTestResultsChanged())
+        EraseRegistryValue("Is3D");
 
     if (windowWanted && result == RESULT_INVALID_COLORDEPTH)
     {
@@ -211,7 +213,13 @@ void TeskAppBase::Set3DMode(bool on, bool reinit)
 
 void TeskAppBase::SetDrawToVideoMemory(bool on)
 {
+    if (on == mDrawToVideoMemory)
+        return;
     mDrawToVideoMemory = on;
+    DisplaySetDrawToVideoMemory(on);
+    // The display made a new screen image for the other memory.
+    WidgetsSetScreenImage(DisplayScreenImage());
+    WidgetsMarkAllDirty();
 }
 
 // The desktop's display mode is never changed here, so there is nothing to restore.

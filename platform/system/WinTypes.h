@@ -4,7 +4,7 @@
 //
 //   FILETIME            100-ns units since 1601-01-01 UTC, low word first
 //   WIN32_FIND_DATAA    search record filled by Platform::FolderSearch and the pak search
-//   HANDLE, INVALID_HANDLE_VALUE, BOOL/TRUE/FALSE, DWORD, MAX_PATH, FILE_ATTRIBUTE_*
+//   HANDLE, INVALID_HANDLE_VALUE, BOOL/TRUE/FALSE, DWORD, MAX_PATH, FILE_ATTRIBUTE_*, WAIT_*
 //   HRESULT and the result codes (see DirectXResults.h)
 //   FileTimeFromUnix / UnixFromFileTime convert between FILETIME and Unix seconds.
 
@@ -24,6 +24,9 @@ typedef void* HANDLE;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
 constexpr int MAX_PATH = 260;
+
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;

@@ -12,11 +12,13 @@ bool Thread::Start(std::function<void()> body)
 {
     if (mThread.joinable())
         return false;
+    mFinished = false;
     try
     {
-        mThread = std::thread([body = std::move(body)] {
+        mThread = std::thread([this, body = std::move(body)] {
             PrepareThreadForCrashes();
             body();
+            mFinished = true;
         });
     }
     catch (const std::system_error&)

@@ -2,11 +2,15 @@
 // Threads and locks.
 //
 //   class RecursiveLock      a critical section: Enter/Leave may nest on one thread; TryEnter
+//   class Waitable           something a thread can wait for: IsSignalled never blocks, Wait blocks
+//                            until it is signalled
 //   class Thread             Start(function) runs it on a new thread; Join waits; a Thread that is
-//                            destroyed while still joinable joins first
+//                            destroyed while still joinable joins first. As a Waitable it is
+//                            signalled once its function has returned
 //   void SleepMilliseconds(int)
 //   uint64_t CurrentThreadId()
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -26,11 +30,19 @@ private:
     std::recursive_mutex mMutex;
 };
 
-class Thread
+class Waitable
+{
+public:
+    virtual ~Waitable() = default;
+    virtual bool IsSignalled() = 0;
+    virtual void Wait() = 0;
+};
+
+class Thread : public Waitable
 {
 public:
     Thread() = default;
-    ~Thread() { Join(); }
+    ~Thread() override { Join(); }
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
@@ -39,8 +51,12 @@ public:
     void Join();
     bool IsRunning() const { return mThread.joinable(); }
 
+    bool IsSignalled() override { return mFinished; }
+    void Wait() override { Join(); }
+
 private:
     std::thread mThread;
+    std::atomic<bool> mFinished{false};
 };
 
 void SleepMilliseconds(int milliseconds);

@@ -12,11 +12,6 @@ namespace Platform
 namespace
 {
 
-HWND HandleOf(size_t index)
-{
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(index + 1));
-}
-
 bool IsMouseButtonMessage(UINT message)
 {
     return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP;
@@ -35,79 +30,31 @@ HeadlessWindowSystem::HeadlessWindowSystem(AppClock* clock, int screenWidth, int
     }
 }
 
-HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND window) const
+std::unique_ptr<HeadlessWindowSystem::WindowRecord> HeadlessWindowSystem::NewWindow(const std::string& title,
+                                                                                    int x, int y, int width,
+                                                                                    int height, bool visible)
 {
-    uintptr_t id = reinterpret_cast<uintptr_t>(window);
-    if (id == 0 || id > mWindows.size())
-        return nullptr;
-    return mWindows[id - 1].get();
+    auto record = std::make_unique<Window>();
+    record->title = title;
+    record->x = x;
+    record->y = y;
+    record->width = width;
+    record->height = height;
+    record->visible = visible;
+    return record;
 }
 
-HWND HeadlessWindowSystem::CreateAppWindow(const std::string& title, int x, int y, int width, int height,
-                                           bool visible, WindowProcedure procedure)
+void HeadlessWindowSystem::ReleaseWindow(HWND window, WindowRecord&)
 {
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
-    mWindows.push_back(
-        std::make_unique<Window>(Window{title, x, y, width, height, visible, false, procedure, nullptr, 0}));
-    return HandleOf(mWindows.size() - 1);
-}
-
-void HeadlessWindowSystem::DestroyAppWindow(HWND window)
-{
-    Window* record = Find(window);
-    if (record == nullptr)
-        return;
-    if (record->procedure != nullptr)
-        record->procedure(window, WM_DESTROY, 0, 0);
     if (mCapture == window)
         mCapture = nullptr;
     if (mActive == window)
         mActive = nullptr;
-    mQueue.Forget(window);
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
-    mWindows[reinterpret_cast<uintptr_t>(window) - 1].reset();
-}
-
-void HeadlessWindowSystem::SetUserData(HWND window, void* data)
-{
-    if (Window* record = Find(window))
-        record->userData = data;
-}
-
-void* HeadlessWindowSystem::GetUserData(HWND window)
-{
-    Window* record = Find(window);
-    return record != nullptr ? record->userData : nullptr;
-}
-
-bool HeadlessWindowSystem::PeekMessage(MSG& out)
-{
-    return mQueue.Take(out, mClock->NowMs());
-}
-
-LRESULT HeadlessWindowSystem::DispatchMessage(const MSG& msg)
-{
-    Window* record = Find(msg.hwnd);
-    if (record == nullptr || record->procedure == nullptr)
-        return 0;
-    return record->procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-}
-
-LRESULT HeadlessWindowSystem::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
-{
-    mQueue.DefaultProcessing(window, message, wParam);
-    return 0;
-}
-
-void HeadlessWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
-{
-    if (Find(window) != nullptr)
-        mQueue.SetTimer(window, intervalMs, mClock->NowMs());
 }
 
 void HeadlessWindowSystem::GetCursorPos(int& x, int& y)
 {
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     x = mCursorX;
     y = mCursorY;
 }
@@ -131,7 +78,7 @@ bool HeadlessWindowSystem::GetRestoredPosition(HWND window, int& x, int& y)
 
 void HeadlessWindowSystem::MoveWindow(HWND window, int x, int y)
 {
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     Window* record = Find(window);
     if (record == nullptr)
         return;
@@ -143,9 +90,9 @@ void HeadlessWindowSystem::MoveWindow(HWND window, int x, int y)
 HWND HeadlessWindowSystem::WindowFromPoint(int x, int y)
 {
     // The most recently made visible window lies on top.
-    for (size_t i = mWindows.size(); i-- > 0;)
+    for (size_t i = WindowSlots(); i-- > 0;)
     {
-        const Window* record = mWindows[i].get();
+        const auto* record = static_cast<const Window*>(RecordAt(i));
         if (record != nullptr && record->visible && x >= record->x && y >= record->y &&
             x < record->x + record->width && y < record->y + record->height)
             return HandleOf(i);
@@ -238,7 +185,7 @@ void HeadlessWindowSystem::SetWorkArea(int left, int top, int right, int bottom)
 
 void HeadlessWindowSystem::PlaceWindow(HWND window, int x, int y, int clientWidth, int clientHeight)
 {
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     Window* record = Find(window);
     if (record == nullptr)
         return;
@@ -360,7 +307,7 @@ bool HeadlessWindowSystem::IsPointerInside(HWND window)
 bool HeadlessWindowSystem::GetPointerInClient(HWND window, int& x, int& y, int& clientWidth,
                                               int& clientHeight)
 {
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     Window* record = Find(window);
     if (record == nullptr)
         return false;
@@ -371,11 +318,6 @@ bool HeadlessWindowSystem::GetPointerInClient(HWND window, int& x, int& y, int& 
     return true;
 }
 
-void HeadlessWindowSystem::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    mQueue.Post(MSG{window, message, wParam, lParam});
-}
-
 WPARAM HeadlessWindowSystem::MouseKeyState() const
 {
     return mButtons;
@@ -383,7 +325,7 @@ WPARAM HeadlessWindowSystem::MouseKeyState() const
 
 void HeadlessWindowSystem::SetCursorScreenPos(int x, int y)
 {
-    std::lock_guard<std::recursive_mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     mCursorX = x;
     mCursorY = y;
 }

@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "WindowMessageQueue.h"
-#include "WindowSystem.h"
+#include "WindowSystemBase.h"
 
 namespace Platform
 {
 
-class HeadlessWindowSystem : public WindowSystem
+class HeadlessWindowSystem : public WindowSystemBase
 {
 public:
     struct MessageBoxRecord
@@ -34,17 +33,6 @@ public:
     explicit HeadlessWindowSystem(AppClock* clock = nullptr, int screenWidth = 1280, int screenHeight = 800);
 
     AppClock& Clock() override { return *mClock; }
-
-    HWND CreateAppWindow(const std::string& title, int x, int y, int width, int height, bool visible,
-                         WindowProcedure procedure) override;
-    void DestroyAppWindow(HWND window) override;
-    void SetUserData(HWND window, void* data) override;
-    void* GetUserData(HWND window) override;
-
-    bool PeekMessage(MSG& out) override;
-    LRESULT DispatchMessage(const MSG& msg) override;
-    LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void SetTimer(HWND window, uint32_t intervalMs) override;
 
     void GetCursorPos(int& x, int& y) override;
     void ClientOrigin(HWND window, int& x, int& y) override;
@@ -83,7 +71,6 @@ public:
     bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) override;
 
     // Injected input. Mouse positions are in the client coordinates of `window`.
-    void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void InjectMouseMove(HWND window, int x, int y);
     void InjectMouseButton(HWND window, UINT message, int x, int y);
     void InjectWheel(HWND window, int delta);
@@ -142,29 +129,31 @@ public:
     };
     const std::vector<Warp>& Warps() const { return mWarps; }
 
+protected:
+    std::unique_ptr<WindowRecord> NewWindow(const std::string& title, int x, int y, int width, int height,
+                                            bool visible) override;
+    void ReleaseWindow(HWND window, WindowRecord& record) override;
+
 private:
-    struct Window
+    struct Window : WindowRecord
     {
         std::string title;
-        int x, y, width, height;
-        bool visible;
-        bool fullScreen;
-        WindowProcedure procedure;
-        void* userData;
-        int raises;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool visible = false;
+        bool fullScreen = false;
+        int raises = 0;
     };
 
-    Window* Find(HWND window) const;
+    Window* Find(HWND window) const { return static_cast<Window*>(FindRecord(window)); }
     WPARAM MouseKeyState() const;
 
     std::unique_ptr<AppClock> mOwnClock;
     AppClock* mClock;
     int mScreenWidth;
     int mScreenHeight;
-    // Guards the window list, window places and the pointer against the cursor thread's reads.
-    mutable std::recursive_mutex mPointerLock;
-    std::vector<std::unique_ptr<Window>> mWindows;
-    WindowMessageQueue mQueue;
     int mCursorX = 0;
     int mCursorY = 0;
     WPARAM mButtons = 0;

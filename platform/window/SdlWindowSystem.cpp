@@ -12,11 +12,6 @@ namespace Platform
 namespace
 {
 
-HWND HandleOf(size_t index)
-{
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(index + 1));
-}
-
 uint32_t EventWindowId(const SDL_Event& event)
 {
     switch (event.type)
@@ -55,21 +50,13 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open()
 
 SdlWindowSystem::~SdlWindowSystem()
 {
-    for (size_t i = 0; i < mWindows.size(); ++i)
-        if (mWindows[i])
+    for (size_t i = 0; i < WindowSlots(); ++i)
+        if (At(i) != nullptr)
             DestroyAppWindow(HandleOf(i));
     for (SDL_Cursor* cursor : mSystemCursors)
         if (cursor != nullptr)
             SDL_FreeCursor(cursor);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-SdlWindowSystem::Window* SdlWindowSystem::Find(HWND window) const
-{
-    uintptr_t id = reinterpret_cast<uintptr_t>(window);
-    if (id == 0 || id > mWindows.size())
-        return nullptr;
-    return mWindows[id - 1].get();
 }
 
 SDL_Window* SdlWindowSystem::SdlWindowOf(HWND window) const
@@ -81,17 +68,17 @@ SDL_Window* SdlWindowSystem::SdlWindowOf(HWND window) const
 HWND SdlWindowSystem::HandleOfSdl(uint32_t windowId) const
 {
     SDL_Window* sdl = SDL_GetWindowFromID(windowId);
-    for (size_t i = 0; i < mWindows.size(); ++i)
-        if (mWindows[i] && mWindows[i]->sdl != nullptr && mWindows[i]->sdl == sdl)
+    for (size_t i = 0; i < WindowSlots(); ++i)
+        if (At(i) != nullptr && At(i)->sdl != nullptr && At(i)->sdl == sdl)
             return HandleOf(i);
     return nullptr;
 }
 
-HWND SdlWindowSystem::CreateAppWindow(const std::string& title, int x, int y, int width, int height,
-                                      bool visible, WindowProcedure procedure)
+std::unique_ptr<SdlWindowSystem::WindowRecord> SdlWindowSystem::NewWindow(const std::string& title, int x,
+                                                                          int y, int width, int height,
+                                                                          bool visible)
 {
     auto record = std::make_unique<Window>();
-    record->procedure = procedure;
     if (width > 0 && height > 0)
     {
         Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -107,41 +94,21 @@ HWND SdlWindowSystem::CreateAppWindow(const std::string& title, int x, int y, in
         record->width = width;
         record->height = height;
     }
-    std::lock_guard<std::mutex> guard(mPointerLock);
-    mWindows.push_back(std::move(record));
-    return HandleOf(mWindows.size() - 1);
+    return record;
 }
 
-void SdlWindowSystem::DestroyAppWindow(HWND window)
+void SdlWindowSystem::ReleaseWindow(HWND window, WindowRecord& base)
 {
-    Window* record = Find(window);
-    if (record == nullptr)
-        return;
-    if (record->procedure != nullptr)
-        record->procedure(window, WM_DESTROY, 0, 0);
-    mQueue.Forget(window);
-    if (record->texture != nullptr)
-        SDL_DestroyTexture(record->texture);
-    if (record->renderer != nullptr)
-        SDL_DestroyRenderer(record->renderer);
-    if (record->sdl != nullptr)
-        SDL_DestroyWindow(record->sdl);
-    std::lock_guard<std::mutex> guard(mPointerLock);
+    auto& record = static_cast<Window&>(base);
+    if (record.texture != nullptr)
+        SDL_DestroyTexture(record.texture);
+    if (record.renderer != nullptr)
+        SDL_DestroyRenderer(record.renderer);
+    if (record.sdl != nullptr)
+        SDL_DestroyWindow(record.sdl);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     if (mPointerWindow == window)
         mPointerWindow = nullptr;
-    mWindows[reinterpret_cast<uintptr_t>(window) - 1].reset();
-}
-
-void SdlWindowSystem::SetUserData(HWND window, void* data)
-{
-    if (Window* record = Find(window))
-        record->userData = data;
-}
-
-void* SdlWindowSystem::GetUserData(HWND window)
-{
-    Window* record = Find(window);
-    return record != nullptr ? record->userData : nullptr;
 }
 
 void SdlWindowSystem::PumpEvents()
@@ -162,7 +129,7 @@ void SdlWindowSystem::PumpEvents()
         {
             if (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONUP)
             {
-                std::lock_guard<std::mutex> guard(mPointerLock);
+                std::lock_guard<std::recursive_mutex> guard(mWindowLock);
                 mPointerWindow = window;
                 mPointerX = GET_X_LPARAM(msg.lParam);
                 mPointerY = GET_Y_LPARAM(msg.lParam);
@@ -176,27 +143,7 @@ bool SdlWindowSystem::PeekMessage(MSG& out)
 {
     if (mQueue.Size() == 0)
         PumpEvents();
-    return mQueue.Take(out, mClock.NowMs());
-}
-
-LRESULT SdlWindowSystem::DispatchMessage(const MSG& msg)
-{
-    Window* record = Find(msg.hwnd);
-    if (record == nullptr || record->procedure == nullptr)
-        return 0;
-    return record->procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-}
-
-LRESULT SdlWindowSystem::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM)
-{
-    mQueue.DefaultProcessing(window, message, wParam);
-    return 0;
-}
-
-void SdlWindowSystem::SetTimer(HWND window, uint32_t intervalMs)
-{
-    if (Find(window) != nullptr)
-        mQueue.SetTimer(window, intervalMs, mClock.NowMs());
+    return WindowSystemBase::PeekMessage(out);
 }
 
 void SdlWindowSystem::WindowToPicture(const Window& record, int& x, int& y) const
@@ -214,9 +161,9 @@ void SdlWindowSystem::GetCursorPos(int& x, int& y)
 {
     SDL_GetGlobalMouseState(&x, &y);
     SDL_Window* focus = SDL_GetMouseFocus();
-    for (size_t i = 0; i < mWindows.size(); ++i)
+    for (size_t i = 0; i < WindowSlots(); ++i)
     {
-        const Window* record = mWindows[i].get();
+        const Window* record = At(i);
         if (record == nullptr || record->sdl == nullptr || record->sdl != focus)
             continue;
         // Over one of our windows the position is its origin plus the picture position, so that
@@ -258,9 +205,9 @@ HWND SdlWindowSystem::WindowFromPoint(int x, int y)
 {
     // Only our own windows can be known; the one under the pointer is the one with the mouse focus.
     SDL_Window* focus = SDL_GetMouseFocus();
-    for (size_t i = 0; i < mWindows.size(); ++i)
+    for (size_t i = 0; i < WindowSlots(); ++i)
     {
-        const Window* record = mWindows[i].get();
+        const Window* record = At(i);
         if (record == nullptr || record->sdl == nullptr || record->sdl != focus)
             continue;
         int ox = 0;
@@ -360,7 +307,7 @@ bool SdlWindowSystem::PresentFrame(HWND window, const uint32_t* pixels, int widt
         SDL_RenderSetLogicalSize(record->renderer, width, height);
     }
     {
-        std::lock_guard<std::mutex> guard(mPointerLock);
+        std::lock_guard<std::recursive_mutex> guard(mWindowLock);
         record->width = width;
         record->height = height;
     }
@@ -437,7 +384,7 @@ void SdlWindowSystem::PlaceWindow(HWND window, int x, int y, int clientWidth, in
         return;
     SDL_SetWindowSize(record->sdl, clientWidth, clientHeight);
     SDL_SetWindowPosition(record->sdl, x, y);
-    std::lock_guard<std::mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     if (record->textureWidth == 0)
     {
         record->width = clientWidth;
@@ -575,7 +522,7 @@ bool SdlWindowSystem::WarpPointer(HWND window, int x, int y)
     if (record->textureWidth != 0)
         SDL_RenderLogicalToWindow(record->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
     SDL_WarpMouseInWindow(record->sdl, wx, wy);
-    std::lock_guard<std::mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     mPointerWindow = window;
     mPointerX = x;
     mPointerY = y;
@@ -596,7 +543,7 @@ bool SdlWindowSystem::IsPointerInside(HWND window)
 
 bool SdlWindowSystem::GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight)
 {
-    std::lock_guard<std::mutex> guard(mPointerLock);
+    std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     Window* record = Find(window);
     if (record == nullptr || mPointerWindow != window)
         return false;

@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "SdlEventTranslator.h"
-#include "WindowMessageQueue.h"
-#include "WindowSystem.h"
+#include "WindowSystemBase.h"
 
 namespace Platform
 {
 
-class SdlWindowSystem : public WindowSystem
+class SdlWindowSystem : public WindowSystemBase
 {
 public:
     // Null when no display can be opened.
@@ -28,16 +27,8 @@ public:
 
     AppClock& Clock() override { return mClock; }
 
-    HWND CreateAppWindow(const std::string& title, int x, int y, int width, int height, bool visible,
-                         WindowProcedure procedure) override;
-    void DestroyAppWindow(HWND window) override;
-    void SetUserData(HWND window, void* data) override;
-    void* GetUserData(HWND window) override;
-
+    // The display's events join the queue when nothing else waits.
     bool PeekMessage(MSG& out) override;
-    LRESULT DispatchMessage(const MSG& msg) override;
-    LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void SetTimer(HWND window, uint32_t intervalMs) override;
 
     void GetCursorPos(int& x, int& y) override;
     void ClientOrigin(HWND window, int& x, int& y) override;
@@ -59,10 +50,6 @@ public:
     void ShowAppWindow(HWND window, int command) override;
     HWND GetActiveWindow() override;
     void RaiseWindow(HWND window) override { ShowAppWindow(window, SW_RESTORE); }
-    void PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        mQueue.Post(MSG{window, message, wParam, lParam});
-    }
 
     HCURSOR LoadSystemCursor(int id) override;
     HCURSOR CreateMaskCursor(const uint8_t* andMask, const uint8_t* xorMask, int width, int height, int hotX,
@@ -80,8 +67,13 @@ public:
     // The SDL window behind a handle; null for the invisible window or an unknown handle.
     SDL_Window* SdlWindowOf(HWND window) const;
 
+protected:
+    std::unique_ptr<WindowRecord> NewWindow(const std::string& title, int x, int y, int width, int height,
+                                            bool visible) override;
+    void ReleaseWindow(HWND window, WindowRecord& record) override;
+
 private:
-    struct Window
+    struct Window : WindowRecord
     {
         SDL_Window* sdl = nullptr;
         SDL_Renderer* renderer = nullptr;
@@ -90,8 +82,6 @@ private:
         int textureHeight = 0;
         int width = 0; // client size in picture pixels
         int height = 0;
-        WindowProcedure procedure = nullptr;
-        void* userData = nullptr;
         bool fullScreen = false;
         // The window's place before it went full screen.
         int restoreX = 0;
@@ -101,7 +91,8 @@ private:
     };
 
     SdlWindowSystem() = default;
-    Window* Find(HWND window) const;
+    Window* Find(HWND window) const { return static_cast<Window*>(FindRecord(window)); }
+    Window* At(size_t index) const { return static_cast<Window*>(RecordAt(index)); }
     HWND HandleOfSdl(uint32_t windowId) const;
     void PumpEvents();
     // Shows the window's last frame again (after an expose or a size change).
@@ -111,12 +102,9 @@ private:
 
     SystemClock mClock;
     SdlEventTranslator mTranslator;
-    std::vector<std::unique_ptr<Window>> mWindows;
-    WindowMessageQueue mQueue;
     std::vector<SDL_Cursor*> mSystemCursors;
-    // The pointer as the last event placed it, in the client coordinates of `mPointerWindow`: the
-    // cursor thread reads it without touching the display connection.
-    std::mutex mPointerLock;
+    // The pointer as the last event placed it, in the client coordinates of `mPointerWindow` (under
+    // the window lock): the cursor thread reads it without touching the display connection.
     HWND mPointerWindow = nullptr;
     int mPointerX = 0;
     int mPointerY = 0;

@@ -4,7 +4,8 @@
 // the same interface. Messages carry Windows message and key numbers (WindowTypes.h).
 //
 //   Clock()                     the application's millisecond clock
-//   CreateAppWindow(...)        a window whose messages go to `procedure`; null on failure
+//   CreateAppWindow(...)        a window whose messages go to `procedure`, holding `userData`;
+//                               WM_CREATE is sent to it before this returns; null on failure
 //   DestroyAppWindow(window)    WM_DESTROY is sent to its procedure first
 //   SetUserData/GetUserData     one pointer kept with the window (the application)
 //   PeekMessage(out)            takes the next waiting message; false when none waits. A window with
@@ -65,7 +66,7 @@ public:
     virtual AppClock& Clock() = 0;
 
     virtual HWND CreateAppWindow(const std::string& title, int x, int y, int width, int height, bool visible,
-                                 WindowProcedure procedure) = 0;
+                                 WindowProcedure procedure, void* userData = nullptr) = 0;
     virtual void DestroyAppWindow(HWND window) = 0;
     virtual void SetUserData(HWND window, void* data) = 0;
     virtual void* GetUserData(HWND window) = 0;

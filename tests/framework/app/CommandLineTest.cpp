@@ -90,8 +90,9 @@ TEST(CommandLineTest, OptionsSetTheirMembers)
 {
     TeskTest::HeadlessBackend backend;
     Tesk::TeskAppBase app;
+    EXPECT_FALSE(app.IsScreenSaver());
     app.ParseCommandLineArgs("-screensaver -changedir=/games/here -demofile=/tmp/x.dmo -record");
-    EXPECT_TRUE(app.mIsScreenSaver);
+    EXPECT_TRUE(app.IsScreenSaver());
     EXPECT_EQ(app.mStartFolder, "/games/here");
     EXPECT_EQ(app.mDemoFileName, "/tmp/x.dmo");
     EXPECT_TRUE(app.mRecordingDemo);

@@ -22,7 +22,7 @@ public:
     void Update() override
     {
         TeskAppBase::Update();
-        if (mUpdateCount == 12 || mUpdateCount == 30)
+        if ((mUpdateCount == 12 && !mSkipFirstRead) || mUpdateCount == 30)
             Read(mDataPath);
         if (mUpdateCount == 20)
         {
@@ -53,6 +53,8 @@ public:
     std::string mLoadPath;
     std::vector<std::string> mReads;
     int mCompletions = 0;
+    // A run that went another way: the read the recording made at update 12 is not made.
+    bool mSkipFirstRead = false;
 };
 
 // Steps the main loop until shutdown; `script` runs once when its update count is reached.
@@ -61,6 +63,17 @@ struct ScriptedRun : TeskTest::LoggedApp<ScriptedApp>
     explicit ScriptedRun(TeskTest::HeadlessBackend& backend) : LoggedApp(backend)
     {
         app.mProductVersion = "Demo 1.0";
+    }
+
+    // Plays the demo at `path` until it closes the run or `updates` updates have run.
+    void PlayUntil(const std::string& path, int updates)
+    {
+        app.mPlayingDemo = true;
+        app.mDemoFileName = path;
+        app.mLoadingThreadCompleted = true;
+        std::string error;
+        ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+        RunToEnd({{updates, [&] { app.Shutdown(); }}});
     }
 
     void RunToEnd(std::map<int, std::function<void()>> script)
@@ -205,5 +218,52 @@ TEST_F(DemoPlaybackTest, EveryCutOfTheFileBeforeTheStreamIsInvalidAndLaterCutsRe
             play.app.UpdateApp();
         }
         EXPECT_LE(play.app.mDemoBuffer.mReadBitPos, play.app.mDemoBuffer.GetBitCount()) << cut;
+    }
+}
+
+TEST_F(DemoPlaybackTest, AValueRecordTheRunDoesNotTakeEndsPlaybackNamingItInsteadOfFreezingTheRun)
+{
+    Record();
+    ScriptedRun play(backend);
+    play.app.mDataPath = dataPath;
+    play.app.mLoadPath = loadPath;
+    play.app.mSkipFirstRead = true;
+    testing::internal::CaptureStderr();
+    play.PlayUntil(demoPath, recordedUpdates + 50);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(said.find("record 15 (file read) due at update 12 was not taken"), std::string::npos) << said;
+    EXPECT_EQ(play.app.mUpdateCount, recordedUpdates + 50) << "the run plays on without the demo";
+    EXPECT_TRUE(play.app.mDemoBuffer.IsReadAtEnd());
+    // The input recorded after the record that was not taken is not replayed.
+    for (const std::string& event : play.log.mEvents)
+        EXPECT_LE(std::stoi(event), 12) << event;
+    EXPECT_EQ(play.app.mReads.back(), "30: level one") << "later reads are live";
+}
+
+TEST_F(DemoPlaybackTest, EveryByteOfARealRecordingMutatedEndsThePlaybackOrPlaysOn)
+{
+    Record();
+    std::string bytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(demoPath, &bytes));
+    const size_t streamStart = 14 + 8 + 4 + (4 + (2 + 5 + 4) + (2 + 6 + 4)) + 4;
+    ASSERT_GT(bytes.size(), streamStart + 8);
+    for (size_t at = streamStart; at < bytes.size(); ++at)
+    {
+        for (uint8_t mask : {0xFF, 0x01, 0x10, 0x80})
+        {
+            std::string mutated = bytes;
+            mutated[at] = static_cast<char>(mutated[at] ^ mask);
+            const std::string path = dir.Write("mutated.dmo", mutated);
+            ScriptedRun play(backend);
+            play.app.mDataPath = dataPath;
+            play.app.mLoadPath = loadPath;
+            // Replayed keys never switch the screen mode here: this application has no display.
+            play.app.mFullscreenFailed = true;
+            testing::internal::CaptureStderr();
+            play.PlayUntil(path, recordedUpdates + 20);
+            testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(play.app.mShutdown) << "byte " << at << " mask " << int(mask);
+        }
     }
 }

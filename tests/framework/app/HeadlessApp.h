@@ -22,8 +22,7 @@ inline HWND AttachMainWindow(HeadlessBackend& backend, Tesk::TeskAppBase& app, i
                              int height = 480)
 {
     HWND window = backend.windows.CreateAppWindow("MainWindow", 0, 0, width, height, true,
-                                                  &Tesk::TeskAppBase::WindowProc);
-    backend.windows.SetUserData(window, &app);
+                                                  &Tesk::TeskAppBase::WindowProc, &app);
     app.mHWnd = window;
     return window;
 }

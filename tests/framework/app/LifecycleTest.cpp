@@ -95,7 +95,7 @@ TEST(LifecycleTest, InitRunsItsStepsInOrderWithoutADisplay)
     HookApp app;
     app.mNoMusic = true;
     app.Init();
-    EXPECT_EQ(app.mCalls, "pre settings cmdline before window post ");
+    EXPECT_EQ(app.mCalls, "pre cmdline settings before window post ");
     EXPECT_TRUE(app.mInitialized);
     EXPECT_TRUE(app.mSettingsRead);
     EXPECT_NE(app.mPrimaryThreadId, 0u);

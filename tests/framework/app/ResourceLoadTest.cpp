@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <string>
@@ -453,4 +454,33 @@ TEST(ResourceManifestLoadDeathTest, AMissingManifestEndsTheProcessWithAFailureCo
             app.LoadResourceManifest();
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(ResourceLoadTest, AFailedMaskLeavesNoHalfMadeImageSoARetryAppliesTheMaskOrFailsAgain)
+{
+    WritePicture("pic", 2, 2, std::vector<std::uint32_t>(4, 0xFF336699));
+    const std::vector<std::uint32_t> mask = {0xFF000010, 0xFF000020, 0xFF000030, 0xFF000040};
+    for (const char* option : {"alphaimage", "alphagrid"})
+    {
+        SCOPED_TRACE(option);
+        mApp.CleanSharedImages();
+        std::remove((mDir.File("mask") + ".png").c_str());
+        const std::string path =
+            mDir.Write("retry.xml", "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"" +
+                                        mDir.Path() + "\"/><Image id=\"X\" path=\"pic\" " + option +
+                                        "=\"mask\" nopal=\"\"/></Resources></ResourceManifest>");
+        ResourceManager manager(&mApp);
+        ASSERT_TRUE(manager.ParseResourcesFile(path)) << manager.GetErrorText();
+        EXPECT_FALSE(manager.LoadResources("Init"));
+        EXPECT_TRUE(mApp.mSharedImageMap.empty()) << "the image without its mask stays out of the cache";
+        EXPECT_FALSE(manager.LoadResources("Init")) << "the mask is still missing";
+
+        WritePicture("mask", 2, 2, mask);
+        ASSERT_TRUE(manager.LoadResources("Init")) << manager.GetErrorText();
+        MemoryImage* image = manager.GetImageNoLoad("X").GetMemoryImage();
+        ASSERT_NE(image, nullptr);
+        for (std::size_t i = 0; i < mask.size(); ++i)
+            EXPECT_EQ(image->GetBits()[i], ((mask[i] & 0xFF) << 24) | 0x336699u) << i;
+        manager.DeleteResources("Init");
+    }
 }

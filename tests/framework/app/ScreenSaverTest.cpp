@@ -19,9 +19,10 @@ protected:
         gScreenSaverFilter = ScreenSaverFilterState();
         gLastMonitorPowerTick = 0;
         backend.clock.Advance(5000);
-        TeskTest::AttachMainWindow(backend, app);
         app.mIsScreenSaver = true;
         backend.windows.SetCursorScreenPos(100, 100);
+        // Made as Init makes it: the window's creation tells the filter where the pointer starts.
+        TeskTest::AttachMainWindow(backend, app);
     }
     ~ScreenSaverTest() override { gScreenSaverFilter = ScreenSaverFilterState(); }
 
@@ -52,9 +53,20 @@ protected:
 
 } // namespace
 
+TEST_F(ScreenSaverTest, TheFilterLearnsThePointersStartFromTheWindowAsItIsMade)
+{
+    EXPECT_TRUE(gScreenSaverFilter.mStarted);
+    EXPECT_EQ(gScreenSaverFilter.mMouseX, 100);
+    EXPECT_EQ(gScreenSaverFilter.mMouseY, 100);
+    backend.windows.SetCursorScreenPos(300, 200);
+    HWND second =
+        backend.windows.CreateAppWindow("Second", 0, 0, 10, 10, true, &TeskAppBase::WindowProc, &app);
+    EXPECT_EQ(gScreenSaverFilter.mMouseX, 100) << "only the first creation counts";
+    backend.windows.DestroyAppWindow(second);
+}
+
 TEST_F(ScreenSaverTest, ThreeSmallMovesAreIgnoredAndTheFourthEndsTheSaver)
 {
-    Send(WM_CREATE);
     EXPECT_TRUE(Send(WM_MOUSEMOVE, 0, At(100, 100)).handled) << "no move at all";
     for (int i = 1; i <= 3; ++i)
     {

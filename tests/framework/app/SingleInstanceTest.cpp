@@ -2,6 +2,7 @@
 
 #include "HeadlessApp.h"
 #include "InstanceLock.h"
+#include "PlatformFiles.h"
 
 namespace
 {
@@ -23,15 +24,16 @@ protected:
 
 } // namespace
 
-TEST_F(SingleInstanceTest, ASecondInstanceExitsWithCodeZeroAndTheFirstIsRaised)
+TEST_F(SingleInstanceTest, ASecondInstanceSaysSoFailsAndTheFirstIsRaised)
 {
     EXPECT_EXIT(
         {
             Tesk::TeskAppBase second;
             second.mProductName = "SingleInstanceTest";
+            second.mTitle = "Second Copy";
             second.CheckOtherInstance();
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "Second Copy is already running.");
     EXPECT_EQ(backend.windows.RaiseCount(window), 0);
     first.ProcessStep(nullptr);
     EXPECT_EQ(backend.windows.RaiseCount(window), 1);
@@ -55,4 +57,24 @@ TEST_F(SingleInstanceTest, OnlyTheNotifyWithParameterZeroRaises)
     EXPECT_EQ(backend.windows.RaiseCount(window), 0);
     Tesk::TeskAppBase::WindowProc(window, first.mNotifyMessage, 0, 0);
     EXPECT_EQ(backend.windows.RaiseCount(window), 1);
+}
+
+TEST_F(SingleInstanceTest, ASecondInstanceWritesNoSettingsBeforeItEnds)
+{
+    Tesk::TeskAppBase probe;
+    probe.mProductName = "SingleInstanceTest";
+    const std::string settings = probe.GetSettingsPath();
+    Platform::DeleteFile(settings);
+    EXPECT_EXIT(
+        {
+            Tesk::TeskAppBase second;
+            second.mProductName = "SingleInstanceTest";
+            second.mRegKey = "Quenrow\\SingleInstanceTest";
+            second.mCommandLineParsed = true;
+            second.mStartFolder.clear();
+            second.Init();
+        },
+        ::testing::ExitedWithCode(1), "already running");
+    std::string bytes;
+    EXPECT_FALSE(Platform::ReadWholeFile(settings, &bytes)) << "the second copy wrote the settings";
 }

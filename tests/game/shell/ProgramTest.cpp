@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,11 +26,10 @@ const std::string& UserFolder()
     return folder.Path();
 }
 
-int RunGame(const std::string& arguments, const std::string& output)
+int RunGame(const std::string& arguments, const std::string& output, const std::string& home = UserFolder())
 {
-    std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + UserFolder() +
-                          "' XDG_RUNTIME_DIR='" + UserFolder() + "' ./tesk_game " + arguments + " > '" +
-                          output + "' 2>&1";
+    std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + home + "' XDG_RUNTIME_DIR='" +
+                          home + "' ./tesk_game " + arguments + " > '" + output + "' 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -78,6 +78,30 @@ TEST(Program, RunsTheDemoWithoutADisplayAndWritesItsFrames)
     const std::uint32_t sky = board.At(100, 100);
     EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF);
     EXPECT_GT(board.Brightness(644, 412), 740);
+}
+
+TEST(Program, AHeadlessRunRecordsWithRecordAndItsRecordingPlaysBackHeadless)
+{
+    TeskTest::TempDir dir;
+    const std::string demo = dir.File("headless.dmo");
+    // Through the splash to the new-player dialog, a name typed by nobody: the clicks alone.
+    ASSERT_EQ(RunGame("--frames 400 --click 10:5,5 --click 125:5,5 --move 300:640,400 --shot 390:" +
+                          dir.File("recorded.png") + " -record -demofile=" + demo,
+                      dir.File("record.txt"), dir.File("record-home")),
+              0)
+        << TeskTest::ReadFileBytes(dir.File("record.txt"));
+    // Played in a home of its own, with no input but the demo's.
+    ASSERT_EQ(RunGame("--frames 400 --shot 390:" + dir.File("played.png") + " -play -demofile=" + demo,
+                      dir.File("play.txt"), dir.File("play-home")),
+              0)
+        << TeskTest::ReadFileBytes(dir.File("play.txt"));
+    Picture recorded = Load(dir.File("recorded.png"));
+    Picture played = Load(dir.File("played.png"));
+    ASSERT_TRUE(recorded.image && played.image);
+    EXPECT_TRUE(std::equal(recorded.image->mBits, recorded.image->mBits + 1280 * 800, played.image->mBits))
+        << "the replay shows the recorded frame";
+    // The frame is the Board's, which the recorded clicks reached.
+    EXPECT_GT(played.Brightness(644, 412), 740);
 }
 
 TEST(Program, ArgumentsItCannotReadAreRefused)

@@ -9,8 +9,13 @@ namespace
 
 std::vector<MSG> gReceived;
 
+Platform::WindowSystem* gSystem = nullptr;
+void* gDataAtCreate = nullptr;
+
 LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE && gSystem != nullptr)
+        gDataAtCreate = gSystem->GetUserData(window);
     gReceived.push_back(MSG{window, message, wParam, lParam});
     return 7;
 }
@@ -149,8 +154,9 @@ TEST_F(HeadlessWindowSystemTest, DispatchCallsTheWindowProcedure)
 {
     HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &Record);
     EXPECT_EQ(windows.DispatchMessage(MSG{a, WM_CHAR, 'x', 1}), 7);
-    ASSERT_EQ(gReceived.size(), 1u);
-    EXPECT_EQ(gReceived[0].wParam, static_cast<WPARAM>('x'));
+    ASSERT_EQ(gReceived.size(), 2u);
+    EXPECT_EQ(gReceived[0].message, WM_CREATE);
+    EXPECT_EQ(gReceived[1].wParam, static_cast<WPARAM>('x'));
     EXPECT_EQ(windows.DispatchMessage(MSG{nullptr, WM_CHAR, 'x', 1}), 0);
 
     windows.PostMessage(a, WM_KEYDOWN, 1, 0);
@@ -277,4 +283,21 @@ TEST(WindowSystemTest, SystemClockMovesForward)
     uint32_t before = clock.NowMs();
     clock.Sleep(5);
     EXPECT_GE(clock.NowMs() - before, 5u);
+}
+
+TEST_F(HeadlessWindowSystemTest, ANewWindowGetsCreateWithItsDataAlreadyThereAndDestroyWhenItGoes)
+{
+    int owner = 0;
+    gSystem = &windows;
+    gReceived.clear();
+    HWND made = windows.CreateAppWindow("made", 0, 0, 20, 10, true, &Record, &owner);
+    gSystem = nullptr;
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(gReceived.size(), 1u);
+    EXPECT_EQ(gReceived[0].hwnd, made);
+    EXPECT_EQ(gReceived[0].message, WM_CREATE);
+    EXPECT_EQ(gDataAtCreate, &owner);
+    EXPECT_EQ(windows.GetUserData(made), &owner);
+    windows.DestroyAppWindow(made);
+    EXPECT_EQ(gReceived.back().message, WM_DESTROY);
 }

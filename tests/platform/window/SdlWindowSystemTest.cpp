@@ -10,8 +10,13 @@ namespace
 
 std::vector<MSG> gReceived;
 
+Platform::WindowSystem* gSystem = nullptr;
+void* gDataAtCreate = nullptr;
+
 LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE && gSystem != nullptr)
+        gDataAtCreate = gSystem->GetUserData(window);
     gReceived.push_back(MSG{window, message, wParam, lParam});
     return 0;
 }
@@ -28,6 +33,8 @@ protected:
         ASSERT_NE(windows, nullptr) << SDL_GetError();
         window = windows->CreateAppWindow("test \xe9", 10, 10, 320, 200, true, &Record);
         ASSERT_NE(window, nullptr) << SDL_GetError();
+        // What the tests look at comes after the window's creation.
+        gReceived.clear();
     }
 
     void Push(SDL_Event event)
@@ -163,5 +170,22 @@ TEST_F(SdlWindowSystemTest, TheInvisibleWindowHasNoDisplayWindowButTakesMessages
     EXPECT_EQ(messages[0].message, WM_CLOSE);
     windows->DestroyAppWindow(invisible);
     ASSERT_FALSE(gReceived.empty());
+    EXPECT_EQ(gReceived.back().message, WM_DESTROY);
+}
+
+TEST_F(SdlWindowSystemTest, ANewWindowGetsCreateWithItsDataAlreadyThereAndDestroyWhenItGoes)
+{
+    int owner = 0;
+    gSystem = windows.get();
+    gReceived.clear();
+    HWND made = windows->CreateAppWindow("made", 0, 0, 20, 10, true, &Record, &owner);
+    gSystem = nullptr;
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(gReceived.size(), 1u);
+    EXPECT_EQ(gReceived[0].hwnd, made);
+    EXPECT_EQ(gReceived[0].message, WM_CREATE);
+    EXPECT_EQ(gDataAtCreate, &owner);
+    EXPECT_EQ(windows->GetUserData(made), &owner);
+    windows->DestroyAppWindow(made);
     EXPECT_EQ(gReceived.back().message, WM_DESTROY);
 }

@@ -222,9 +222,6 @@ public:
     ScriptRecord* mHeldItem = nullptr;
     SceneObject* mCarriedPart = nullptr;
     float mHeldDelay = 0;
-    // Seconds left of the panel's two hint-ready glows (over the hint meter and the hint button),
-    // started when the hint charge is full and counted down by the update.
-    float mHintReadyGlows[2] = {0, 0};
 
     // services: the application's side (scenes load their pictures through it).
     ScreenSelect(GameApp* app, Player* player, DirectorServices* services);

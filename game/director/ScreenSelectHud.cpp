@@ -41,20 +41,6 @@ void DrawObject(Graphics* g, SceneObject* object)
         object->Draw(g, nullptr, nullptr);
 }
 
-// A pulse of light over the object: drawn once more, added to what is there, bright until its
-// last second and fading out within it.
-void DrawGlow(Graphics* g, SceneObject* object, float seconds)
-{
-    if (object == nullptr || seconds <= 0)
-        return;
-    const float alpha = object->mAlpha;
-    object->mAdditive = 1;
-    object->mAlpha = 255 * std::min(seconds, 1.0f);
-    object->Draw(g, nullptr, nullptr);
-    object->mAdditive = 0;
-    object->mAlpha = alpha;
-}
-
 void Place(SceneObject* object, float x, float y)
 {
     if (object == nullptr)
@@ -224,10 +210,7 @@ void ScreenSelect::DrawHintMeter(Graphics* g, int alpha)
         DrawObject(g, mBlood);
         Place(mBlood, mBlood->mX, y);
     }
-    SceneObject* frame = mHintFrames[std::clamp(static_cast<int>(mHintFrame), 0, 2)];
-    DrawObject(g, frame);
-    // The charge has just become full: the meter and the hint button light up.
-    DrawGlow(g, frame, mHintReadyGlows[0]);
+    DrawObject(g, mHintFrames[std::clamp(static_cast<int>(mHintFrame), 0, 2)]);
     mPanel->mOriginX = 0;
     mPanel->mOriginY = 0;
 
@@ -242,7 +225,6 @@ void ScreenSelect::DrawHintMeter(Graphics* g, int alpha)
     SceneObject* hint =
         PickLook(mHintPressed, mOverHintButton, mHintButtonPressed, mHintButtonHighlight, mHintButton);
     DrawObject(g, hint);
-    DrawGlow(g, hint, mHintReadyGlows[1]);
     ScreenRecord* active = GetActiveScreen();
     const bool skip = active != nullptr && active->mPuzzle != nullptr && active->mPuzzle->CanSkip();
     DrawButtonLabel(g, skip ? "SKIP" : "HINT", hint, alpha);

@@ -65,8 +65,6 @@ void ScreenSelect::UpdatePanelAnimations(float elapsed)
         if (mWingLeft != nullptr)
             mWingLeft->mRotation = std::max(0.0f, mWingLeft->mRotation - turn);
     }
-    for (float& glow : mHintReadyGlows)
-        glow = std::max(0.0f, glow - dt);
     mGearAngle += 0.1f * elapsed;
     UpdateHintBook(dt);
     UpdateDiaryEntry(dt);

@@ -3,6 +3,8 @@
 #include "Folders.h"
 #include "MainMenu.h"
 #include "NewGame.h"
+#include "Player.h"
+#include "ScreenSelect.h"
 #include "SteppedGame.h"
 
 #include <memory>
@@ -61,7 +63,10 @@ private:
             return;
         mLastUpdate = game.mUpdateCount;
         if (mNamed)
+        {
             ++mRun.frames;
+            NoteScreen();
+        }
         if (mRun.frames >= mSetup.frames)
         {
             game.mShutdownRequested = true;
@@ -87,6 +92,16 @@ private:
         ++mRun.inputs;
         mNextInput =
             game.mUpdateCount + std::uniform_int_distribution<int>(1, 2 * mSetup.meanGap - 1)(mRandom);
+    }
+
+    void NoteScreen()
+    {
+        Tesk::Player* player = mGame->Game();
+        if (player == nullptr)
+            mRun.seen.insert("menu");
+        else if (player->mScreenSelect != nullptr)
+            if (Tesk::ScreenRecord* screen = player->mScreenSelect->GetActiveScreen())
+                mRun.seen.insert(screen->mName);
     }
 
     void NameThePlayer()

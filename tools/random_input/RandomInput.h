@@ -5,6 +5,7 @@
 // same per-user folders until the frames are played.
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace RandomInput
@@ -27,6 +28,8 @@ struct Run
     int frames = 0;
     // Times the game ended on its own and was started again.
     int restarts = 0;
+    // The game's screens that were shown; "menu" for the main menu.
+    std::set<std::string> seen;
 };
 
 // Plays in the process's current per-user folders (see PlayThrough::IsolateUserFolders).

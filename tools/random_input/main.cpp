@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -43,8 +44,11 @@ int main(int argc, char** argv)
         PlayThrough::IsolateUserFolders(home.Path());
         setup.seed = seed;
         const RandomInput::Run run = RandomInput::Play(setup);
-        std::printf("seed %u: %d inputs over %d updates, %d restarts\n", seed, run.inputs, run.frames,
-                    run.restarts);
+        std::string seen;
+        for (const std::string& screen : run.seen)
+            seen += " " + screen;
+        std::printf("seed %u: %d inputs over %d updates, %d restarts; seen:%s\n", seed, run.inputs, run.frames,
+                    run.restarts, seen.c_str());
         if (run.frames < setup.frames)
         {
             std::fprintf(stderr, "FAILED seed %u: the game stopped taking input after %d updates\n", seed,

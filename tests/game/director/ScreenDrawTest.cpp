@@ -85,25 +85,6 @@ TEST(ScreenDrawTest, ThePanelHangsBelowTheScreenUntilItSlidesIn)
         << "the panel is clipped 64 from the edges";
 }
 
-TEST(ScreenDrawTest, TheHintButtonLightsUpForTwoSecondsWhenTheChargeBecomesFull)
-{
-    FrameGame game;
-    // The hint button's middle (80 x 30 at W - 57, H - 20).
-    const std::uint32_t plain = PixelAt(*game.Frame(), 1223, 780);
-    game.player.fHint = 0.8999f;
-    game.player.Update(1);
-    ASSERT_GT(game.Screens().mHintReadyGlows[1], 1.9f);
-    EXPECT_TRUE(Brighter(PixelAt(*game.Frame(), 1223, 780), plain));
-    game.Run(1, 150);
-    EXPECT_NEAR(game.Screens().mHintReadyGlows[1], 0.5f, 0.02f);
-    const std::uint32_t fading = PixelAt(*game.Frame(), 1223, 780);
-    EXPECT_GT(Channel(fading, 0), Channel(plain, 0));
-    game.Run(1, 50);
-    EXPECT_EQ(game.Screens().mHintReadyGlows[0], 0);
-    EXPECT_EQ(game.Screens().mHintReadyGlows[1], 0);
-    EXPECT_EQ(PixelAt(*game.Frame(), 1223, 780), plain);
-}
-
 TEST(ScreenDrawTest, TheStripHasTwelveSlotsOnTheWideScreenAndNineOnTheNarrowOne)
 {
     const struct

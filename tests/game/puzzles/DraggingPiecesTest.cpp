@@ -177,7 +177,7 @@ TEST(ScatteredPieces, APressTakesThePieceUnderThePointerWhateverItsName)
     ASSERT_TRUE(placed.IsPassive());
     Tesk::SceneObject* twin = nullptr;
     for (const auto& object : pieces.Scene().mObjects)
-        if (object.get() != &placed && pieces.Scene().GetObjectName(object.get()) == "PIECE_1")
+        if (object.get() != &placed && std::string(pieces.Scene().GetObjectName(object.get())) == "PIECE_1")
             twin = object.get();
     ASSERT_NE(twin, nullptr);
 

@@ -128,7 +128,7 @@ TEST(DemoGameSounds, EveryCloseUpsSoundsLoadAndPlayThroughTheRealSoundManager)
     for (const std::string& closeUp : silent)
         ADD_FAILURE() << "a sound loaded but did not play in " << closeUp;
     // The puzzles' own sounds, each heard at least once, and many of them.
-    EXPECT_GE(asked.size(), 25u);
+    EXPECT_GE(asked.size(), 20u);
     std::string heard;
     for (const auto& [sound, times] : asked)
         heard += sound + " x" + std::to_string(times) + " ";

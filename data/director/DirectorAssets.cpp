@@ -1186,6 +1186,48 @@ std::string Chime(std::initializer_list<double> notes, double step)
     return SoundTest::EncodeOgg(1, kRate, samples);
 }
 
+// What the close-ups' puzzles play: clicks of buttons, glass and metal, slides and grinds, short
+// chimes for a right move and the piano's seven notes (C4 to B4).
+void PuzzleSounds(const std::string& s)
+{
+    const std::tuple<const char*, double, double, double, double, double> sweeps[] = {
+        {"glass_click", 0.12, 2500, 2400, 0.03, 0.3},
+        {"metal_click", 0.12, 1800, 1700, 0.03, 0.5},
+        {"metalbar_click", 0.15, 900, 850, 0.04, 0.5},
+        {"tile_click", 0.1, 1200, 1100, 0.025, 0.6},
+        {"TILE_BTN", 0.12, 700, 650, 0.03, 0.4},
+        {"BTN_PUSH", 0.15, 500, 450, 0.04, 0.3},
+        {"BTN_POP", 0.12, 600, 900, 0.03, 0.3},
+        {"SAFE_BUTTON", 0.12, 1000, 1000, 0.03, 0.2},
+        {"SUITCASE_BUTTON", 0.12, 800, 780, 0.03, 0.3},
+        {"TVCLICK", 0.08, 3000, 2800, 0.02, 0.5},
+        {"computer_beep", 0.15, 1000, 1000, 0.2, 0.0},
+        {"computer_wrong", 0.4, 220, 180, 0.3, 0.1},
+        {"GEAR", 0.3, 300, 280, 0.1, 0.7},
+        {"VALVE", 0.5, 200, 150, 0.2, 0.8},
+        {"SLIDE", 0.35, 400, 300, 0.15, 0.85},
+        {"metalbar_slide", 0.4, 600, 500, 0.15, 0.8},
+        {"metalbar_fall", 0.5, 300, 100, 0.2, 0.6},
+        {"scales_squeak", 0.3, 1500, 1900, 0.1, 0.2},
+        {"telescope", 0.4, 250, 350, 0.15, 0.7},
+        {"skull", 0.4, 150, 120, 0.2, 0.5},
+        {"book", 0.3, 250, 200, 0.1, 0.8},
+        {"WW", 0.25, 700, 1000, 0.1, 0.4},
+        {"WG", 0.25, 1000, 700, 0.1, 0.4},
+        {"PAPER_PICKUP", 0.25, 2200, 1500, 0.06, 0.9},
+        {"piano_wrong", 0.6, 110, 104, 0.3, 0.2}};
+    unsigned seed = 101;
+    for (const auto& [name, seconds, from, to, decay, noise] : sweeps)
+        SaveBytes(Tone(seconds, from, to, decay, noise, seed++), s + name + ".ogg");
+    SaveBytes(Chime({880.0, 1318.5}, 0.08), s + "computer_ok.ogg");
+    SaveBytes(Chime({1046.5, 1318.5}, 0.06), s + "FLOWER.ogg");
+    SaveBytes(Chime({523.3, 784.0}, 0.08), s + "FOUND.ogg");
+    SaveBytes(Chime({784.0, 1046.5}, 0.07), s + "OK.ogg");
+    const double notes[] = {261.6, 293.7, 329.6, 349.2, 392.0, 440.0, 493.9};
+    for (int key = 0; key < 7; ++key)
+        SaveBytes(Chime({notes[key]}, 0.0), s + "piano_" + std::to_string(key + 1) + ".ogg");
+}
+
 void Sounds()
 {
     const std::string s = gTree + "/Sounds/";
@@ -1207,6 +1249,7 @@ void Sounds()
     unsigned seed = 1;
     for (const auto& [name, seconds, from, to, decay, noise] : sweeps)
         SaveBytes(Tone(seconds, from, to, decay, noise, seed++), s + name + ".ogg");
+    PuzzleSounds(s);
 }
 
 } // namespace

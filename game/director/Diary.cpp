@@ -103,9 +103,11 @@ void Diary::RemoveClue(const std::string& name)
     if (index < 0)
         return;
     mPages.erase(mPages.begin() + index);
-    // The turning rules and the drawing expect the even left page of a spread inside the book.
-    const int last = static_cast<int>(mPages.size()) - 2;
-    mPage = last > 0 ? last & ~1 : 0;
+    // The turning rules and the drawing expect the even left page of a spread inside the book;
+    // the last one turning forward reaches is the last even index.
+    const int lastSpread = std::max(static_cast<int>(mPages.size()) - 1, 0) & ~1;
+    if (mPage > lastSpread)
+        mPage = lastSpread;
 }
 
 int Diary::GoToPage(int n)

@@ -11,13 +11,6 @@
 namespace Tesk
 {
 
-namespace
-{
-
-constexpr int kBasePanelRows = 130;
-
-} // namespace
-
 void DirectorPuzzleHost::FireScreenHandler(KivFile* scene, const char* handlerName)
 {
     ScreenSelect* screens = mPlayer.mScreenSelect.get();
@@ -44,8 +37,7 @@ void DirectorPuzzleHost::ShowTip(const std::string& text)
 void DirectorPuzzleHost::PlaySound(const char* name, float minVolume, float maxVolume)
 {
     if (mPlayer.Services() != nullptr && name != nullptr)
-        mPlayer.Services()->PlaySound((std::string("Sounds/") + name).c_str(), minVolume, maxVolume, false,
-                                      false);
+        mPlayer.Services()->PlaySound(name, minVolume, maxVolume, false, false);
 }
 
 void DirectorPuzzleHost::SetCursorByName(const char* name)
@@ -61,8 +53,7 @@ std::string DirectorPuzzleHost::GetString(const std::string& id)
 
 float DirectorPuzzleHost::GetPanelY()
 {
-    int height = mPlayer.mScreenSelect != nullptr ? mPlayer.mScreenSelect->ScreenHeight() : 768;
-    return static_cast<float>(height - kBasePanelRows / 2);
+    return mPlayer.mScreenSelect != nullptr ? mPlayer.mScreenSelect->PanelY() : 0.0f;
 }
 
 void DirectorPuzzleHost::ShowDialog(const std::string& text, int tag, bool force, bool talk, bool found)
@@ -76,10 +67,9 @@ bool DirectorPuzzleHost::IsDialogShown()
     return mPlayer.mScreenSelect != nullptr && mPlayer.mScreenSelect->mBoxUp;
 }
 
-bool DirectorPuzzleHost::IsOverHud(int, int y)
+bool DirectorPuzzleHost::IsOverHud(int x, int y)
 {
-    int height = mPlayer.mScreenSelect != nullptr ? mPlayer.mScreenSelect->ScreenHeight() : 768;
-    return y > height - kBasePanelRows;
+    return mPlayer.mScreenSelect != nullptr && mPlayer.mScreenSelect->IsOverHud(x, y);
 }
 
 bool DirectorPuzzleHost::Is3D()

@@ -19,8 +19,7 @@ public:
     void PlaySound(const char* name, float minVolume, float maxVolume) override;
     void SetCursorByName(const char* name) override;
     std::string GetString(const std::string& id) override;
-    // The bottom panel's own layout comes with the HUD panel; until then the base panel, the
-    // bottom 130 rows of the screen, stands for it.
+    // The HUD panel object's y, where the game screen last placed it (it slides).
     float GetPanelY() override;
     void ShowDialog(const std::string& text, int tag, bool force, bool talk, bool found) override;
     bool IsDialogShown() override;

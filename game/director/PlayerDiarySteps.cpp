@@ -13,8 +13,6 @@ namespace Tesk
 namespace
 {
 
-// How long the story button glows after a new story page.
-constexpr float kStoryTimerSeconds = 4;
 // The tip of a new clue; the banner ignores the time.
 constexpr float kClueTipSeconds = 5;
 
@@ -32,6 +30,7 @@ void Player::ExecuteClue(const std::string& name)
     screen.mClueName = name;
     screen.mClueFlight = 2;
     screen.mClueClickPending = 0;
+    screen.mStoryTimer = ScreenSelect::kStoryTimerSeconds;
     if (screen.mDiary != nullptr)
         screen.mDiary->AddClue(name);
     screen.ReleaseHeldItem();
@@ -58,7 +57,7 @@ void Player::ExecuteStory(const std::string& name, bool instant)
     ScreenSelect& screen = *mScreenSelect;
     if (screen.mDiary != nullptr)
         screen.mDiary->AddPage("[img=" + name + "][text=" + name + "]");
-    screen.mStoryTimer = kStoryTimerSeconds;
+    screen.mStoryTimer = ScreenSelect::kStoryTimerSeconds;
     if (instant)
     {
         if (screen.mDiary != nullptr)

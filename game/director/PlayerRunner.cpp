@@ -8,6 +8,7 @@
 #include "Trace.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tesk
 {
@@ -104,6 +105,9 @@ void Player::QueueDelayed(const ScriptStep& step, const std::string& delay, Scri
     DelayedStep& queued = mDelayed.emplace_back();
     queued.mStep = step;
     queued.mSeconds = ParseScriptValue(delay.c_str());
+    // "nan" or "inf" would never come due and never leave the queue.
+    if (!std::isfinite(queued.mSeconds))
+        queued.mSeconds = 0;
     // Without a record the step waits as a global one of no record, and runs with none.
     if (record != nullptr)
     {

@@ -220,6 +220,7 @@ void Player::PresentSuspect(const std::string& flag)
         screen.mSuspectBack =
             app != nullptr ? app->LoadImageFile("Data/pics/" + flag + "_Unknown", true) : nullptr;
         screen.mSuspectFlip = 3;
+        screen.mStoryTimer = ScreenSelect::kStoryTimerSeconds;
         screen.mSuspectName = flag;
         screen.mSuspectClickPending = 0;
         screen.ReleaseHeldItem();

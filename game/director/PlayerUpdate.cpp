@@ -186,15 +186,12 @@ void Player::RechargeHint(float elapsed)
         (mServices != nullptr && mServices->IsSettingsDialogOpen()))
         return;
     bool hard = mServices != nullptr && mServices->IsHardMode();
-    float before = fHint;
     fHint += elapsed * 0.01f / (hard ? 80.0f : 40.0f);
     // The meter never shows the last tenth: it jumps to full.
     if (fHint > 0.9f)
         fHint = 1.0f;
     if (fHint < 0.2f)
         fHint = 0.2f;
-    if (before < 1.0f && fHint == 1.0f)
-        std::fill(std::begin(mScreenSelect->mHintReadyGlows), std::end(mScreenSelect->mHintReadyGlows), 2.0f);
 }
 
 void Player::Update(float elapsed)

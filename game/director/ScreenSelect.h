@@ -188,7 +188,10 @@ public:
     std::uint8_t mDiaryLocked = 0;
     std::uint8_t mDiaryEnabled = 1;
     float mBlackAlpha = 0;
+    // Seconds, set by a story page and by the clue and suspect flights, counted down by the
+    // update, cleared when the diary opens.
     float mStoryTimer = 0;
+    static constexpr float kStoryTimerSeconds = 4;
     std::int32_t mHoveredItem = -1;
     std::string mTipText;
     std::string mLabelText;
@@ -219,8 +222,6 @@ public:
     ScriptRecord* mHeldItem = nullptr;
     SceneObject* mCarriedPart = nullptr;
     float mHeldDelay = 0;
-    // Seconds left of the panel's two hint-ready glows, started when the hint charge is full.
-    float mHintReadyGlows[2] = {0, 0};
 
     // services: the application's side (scenes load their pictures through it).
     ScreenSelect(GameApp* app, Player* player, DirectorServices* services);
@@ -273,6 +274,9 @@ public:
     void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override;
     bool IsOverHud(int x, int y);
+    // The panel picture's centre line, where the last frame placed it; its labels and slots and
+    // the puzzles' buttons hang from it.
+    float PanelY() const;
     // The bottom panel area of the active screen (the list picture, the base panel or the
     // puzzle's own).
     bool IsOverPanel(int x, int y);
@@ -392,8 +396,6 @@ private:
     void DrawFlyingItems(Graphics* g, bool wasFlying);
     void DrawDriftPointer(Graphics* g);
     void DrawTaskPages(Graphics* g);
-    // The panel picture's centre line; its labels and slots hang from it.
-    float PanelY() const;
     void DrawPanelPicture(Graphics* g, bool hoScreen);
     void DrawTipBanner(Graphics* g, int alpha);
     void DrawHintMeter(Graphics* g, int alpha);

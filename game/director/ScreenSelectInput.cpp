@@ -340,7 +340,8 @@ void ScreenSelect::ClickHud(int x, int y)
         PlaySound("BUTTON");
         mHintPressed = 1;
     }
-    else if (IsPanelHit(mTasks, x, y))
+    // In expert mode the task note is neither drawn nor pressed.
+    else if ((mServices == nullptr || !mServices->IsHardMode()) && IsPanelHit(mTasks, x, y))
     {
         PlaySound("PAPER");
         mTaskPage = 0;

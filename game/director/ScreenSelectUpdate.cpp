@@ -62,6 +62,7 @@ void ScreenSelect::Update(float elapsed)
         active->mScene->mLightY = mMouseY;
     }
     mMissHeat = std::max(0.0f, mMissHeat - dt);
+    mStoryTimer = std::max(0.0f, mStoryTimer - dt);
     mFindClock += dt;
     UpdatePointerDrift(dt);
     UpdateSkipCharge(active, dt);

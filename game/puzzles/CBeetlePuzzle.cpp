@@ -108,10 +108,8 @@ void CBeetlePuzzle::MouseDown(int x, int y, int clickCount)
         int hit = mFrame.HitTest(x, y);
         if (hit < 0)
             return;
-        // Found again by name, as the draw order is about to change.
-        std::string name = mScene->GetObjectName(static_cast<unsigned>(hit));
-        mScene->BringObjectToFront(mScene->FindObjectIndex(name.c_str()));
-        mHeld = mScene->FindObjectIndex(name.c_str());
+        // The piece itself comes to the front: pieces may share a name.
+        mHeld = mScene->BringObjectToFront(hit);
         mLastX = x;
         mLastY = y;
         mFrame.PlaySound("PAPER_PICKUP");

@@ -29,13 +29,14 @@ public:
     virtual bool AskDirector(PuzzleCondition condition, const char* name) = 0;
     // The top banner, shown as the game screen shows tips.
     virtual void ShowTip(const std::string& text) = 0;
-    // "Sounds/" + name, at a volume drawn between the two bounds.
+    // The game's sound of that name (the game looks in "Sounds/"), at a volume drawn between the
+    // two bounds.
     virtual void PlaySound(const char* name, float minVolume, float maxVolume) = 0;
     // The named object of the cursor scene becomes the pointer.
     virtual void SetCursorByName(const char* name) = 0;
     // The localised text of an id; empty when the id is missing.
     virtual std::string GetString(const std::string& id) = 0;
-    // Screen y of the centre of the bottom panel, below which the puzzles put their buttons.
+    // Screen y of the HUD panel object (its centre), below which the puzzles put their buttons.
     virtual float GetPanelY() = 0;
     // The game screen's text box.
     virtual void ShowDialog(const std::string& text, int tag, bool force, bool talk, bool found) = 0;

@@ -129,8 +129,8 @@ void GameApp::Init()
     mTitleScreen = new TitleScreen(this);
     mTitleScreen->Resize(0, 0, mWidth, mHeight);
     mWidgetManager->AddWidget(mTitleScreen);
-    // Only the group the loading thread loads counts towards its progress.
-    mNumLoadingThreadTasks = mResourceManager->CountGroupResources("CORVANE");
+    mNumLoadingThreadTasks =
+        mResourceManager->CountGroupResources("CORVANE") + mResourceManager->CountGroupResources("Game");
 }
 
 void GameApp::PauseOnAppClock(std::uint32_t start, int milliseconds)

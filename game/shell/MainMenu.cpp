@@ -132,15 +132,31 @@ void MainMenu::LeaveGame()
     ScanProfiles(false);
 }
 
+namespace
+{
+
+// The list is read again before each update: an update may close a window (which frees it) or
+// open one. A window closed meanwhile is not reached; one opened waits for the next update.
+template <typename Listeners> void UpdateEach(Listeners listeners, float elapsed)
+{
+    const auto atStart = listeners();
+    for (std::size_t i = 0; i < atStart.size(); ++i)
+    {
+        CEventListener* target = listeners()[i];
+        if (target != nullptr && target == atStart[i])
+            target->Update(elapsed);
+    }
+}
+
+} // namespace
+
 void MainMenu::Update(float elapsed)
 {
     if (mBackToMenu)
         LeaveGame();
     if (mPlayer != nullptr)
     {
-        for (CEventListener* target : GameListeners())
-            if (target != nullptr)
-                target->Update(elapsed);
+        UpdateEach([this] { return GameListeners(); }, elapsed);
         return;
     }
     UpdateMenu(elapsed);
@@ -239,9 +255,7 @@ void MainMenu::TakeProfileResult()
 
 void MainMenu::ForwardToDialogs(float elapsed)
 {
-    for (CEventListener* dialog : MenuDialogs())
-        if (dialog != nullptr)
-            dialog->Update(elapsed);
+    UpdateEach([this] { return MenuDialogs(); }, elapsed);
 }
 
 std::array<CEventListener*, 4> MainMenu::GameListeners()

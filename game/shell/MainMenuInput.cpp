@@ -100,7 +100,15 @@ void MainMenu::Play()
     {
         mProfile.bDifficultySelected = true;
         RunDifficultyDialog();
-        SaveProfile(mPlayerName);
+        // A player whose file has gone is saved as a new profile, which starts from a fresh
+        // record: the choice just made is set on it again.
+        const bool hard = mProfile.bDifficulty;
+        if (SaveProfile(mPlayerName) && !mProfile.bDifficultySelected)
+        {
+            mProfile.bDifficulty = hard;
+            mProfile.bDifficultySelected = true;
+            SaveProfile(mPlayerName);
+        }
     }
     if (mApp->mMusicInterface != nullptr)
         mApp->mMusicInterface->FadeOutAll(true, 0.004);
@@ -117,7 +125,8 @@ void MainMenu::Play()
     }
     // The game stays out of reach while the player is asked, so that nothing of it runs or is saved.
     std::unique_ptr<GameDirector> waiting = std::move(mPlayer);
-    if (ShowMessageBox(refusal + "\n" + mApp->GetString("LOAD_FAILED_TEXT"),
+    // The box wraps its text itself and draws no line breaks.
+    if (ShowMessageBox(refusal + " " + mApp->GetString("LOAD_FAILED_TEXT"),
                        mApp->GetString("LOAD_FAILED_HEADER"), true, false, true, false) != 1)
         return;
     mPlayer = std::move(waiting);

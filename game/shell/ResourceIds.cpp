@@ -136,6 +136,11 @@ int GetIdByFont(const Font* font)
     return GetIdByResource(font);
 }
 
+int GetIdBySound(int)
+{
+    return RESOURCE_ID_MAX;
+}
+
 Image* LoadImageById(ResourceManager* manager, int id)
 {
     Image** global = GetImageRefById(id);
@@ -176,6 +181,16 @@ Image** GetImageRefById(int id)
 Font** GetFontRefById(int id)
 {
     return id >= 0 && id < IMAGE_SPLASH_ID ? kFontGlobals[id] : nullptr;
+}
+
+int GetSoundById(int)
+{
+    return -1;
+}
+
+int* GetSoundRefById(int)
+{
+    return nullptr;
 }
 
 } // namespace Tesk

@@ -58,6 +58,8 @@ bool ExtractResourcesByName(ResourceManager* manager, const char* group);
 int GetIdByResource(const void* resource);
 int GetIdByImage(const Image* image);
 int GetIdByFont(const Font* font);
+// The table names no sound: RESOURCE_ID_MAX for every sound id.
+int GetIdBySound(int soundId);
 
 // Loads the id's image by name without throwing and stores it in the id's global; null on failure.
 Image* LoadImageById(ResourceManager* manager, int id);
@@ -70,5 +72,8 @@ Image* GetImageById(int id);
 Font* GetFontById(int id);
 Image** GetImageRefById(int id);
 Font** GetFontRefById(int id);
+// No id is a sound's: -1 (no sound) and null for every id.
+int GetSoundById(int id);
+int* GetSoundRefById(int id);
 
 } // namespace Tesk

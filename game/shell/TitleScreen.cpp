@@ -142,13 +142,9 @@ void TitleScreen::Draw(Graphics* g)
         }
         else
         {
-            if (mDone)
-            {
-                int b = std::clamp(static_cast<int>(mFadeOut * 255.0f) - 50, 0, 255);
-                g->SetColor(Color(b, b, b, 255));
-            }
-            if (mPrevAnim != nullptr)
-                g->SetColor(Color(a, a, a, 255 - crossFade));
+            // The final picture darkens at its end, also when it comes in over a scene.
+            const int level = mDone ? std::clamp(static_cast<int>(mFadeOut * 255.0f) - 50, 0, 255) : a;
+            g->SetColor(Color(level, level, level, mPrevAnim != nullptr ? 255 - crossFade : 255));
         }
         g->DrawImageStretched(mSplash, 0, 0, width, height);
     }

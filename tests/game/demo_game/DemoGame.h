@@ -37,7 +37,12 @@ public:
     void AddPlayTime(float seconds) override { mPlayTime += seconds; }
     bool IsHardMode() override { return false; }
     void LogLine(const std::string& text) override { mLog.push_back(text); }
-    void PlaySound(const char* name, float, float, bool, bool) override { mSounds.emplace_back(name); }
+    void PlaySound(const char* name, float minVolume, float maxVolume, bool release, bool loop) override
+    {
+        mSounds.emplace_back(name);
+        if (mSoundRoad != nullptr)
+            mSoundRoad->PlaySound(name, minVolume, maxVolume, release, loop);
+    }
     void ReleaseSounds() override {}
     std::string GetString(const std::string& id) override { return mApp->GetString(id); }
     void SetSceneFlags(bool, bool, bool) override {}
@@ -67,6 +72,8 @@ public:
 
     std::vector<std::string> mLog;
     std::vector<std::string> mSounds;
+    // When set, the sounds also go on to the game's real sound road.
+    Tesk::DirectorServices* mSoundRoad = nullptr;
     float mPlayTime = 10;
     bool mBackToMenu = false;
 

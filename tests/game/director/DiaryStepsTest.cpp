@@ -64,6 +64,22 @@ TEST(DiarySteps, StoryPagesPairUpAndTurnToTheLastSpread)
     EXPECT_EQ(game.sounds.mPlayed, (std::vector<std::string>{"DIARY_OPEN"}));
 }
 
+TEST(DiarySteps, TheStoryTimerIsSetByPagesAndFlightsAndRunsDown)
+{
+    DiaryGame game;
+    ScreenSelect& screen = game.Screen();
+    game.Run("STORY=s", true);
+    screen.Update(150);
+    EXPECT_FLOAT_EQ(screen.mStoryTimer, 2.5f);
+    screen.Update(300);
+    EXPECT_EQ(screen.mStoryTimer, 0);
+    game.Run("SET=PERSON1", true);
+    EXPECT_EQ(screen.mStoryTimer, 4);
+    screen.Update(100);
+    game.Run("CLUE=knife", true);
+    EXPECT_EQ(screen.mStoryTimer, 4);
+}
+
 TEST(DiarySteps, InstantStoryShowsTheFirstSpreadWithoutSoundOrLock)
 {
     DiaryGame game;

@@ -145,18 +145,23 @@ TEST(Diary, RemovingAClueBringsThePageBackIntoTheBook)
 
     book.diary.RemoveClue("KNIFE");
     EXPECT_EQ(book.diary.mPages, (Pages{"s1", "s2", ""}));
-    EXPECT_EQ(book.diary.mPage, 0);
+    // Turning forward from the first spread still reaches this one.
+    EXPECT_EQ(book.diary.mPage, 2);
 
-    // A longer book lands on the last even spread.
+    // A page inside the book stays where the reader is; one beyond the last spread moves to it.
     Book longer;
     for (const char* page : {"a", "b", "c", "d", "e"})
         longer.diary.AddPage(page);
     longer.diary.AddClue("map");
-    longer.diary.AddPage("f");
+    longer.diary.AddClue("key");
     ASSERT_EQ(longer.diary.mPages.size(), 8u);
     longer.diary.mPage = 0;
     longer.diary.RemoveClue("map");
-    EXPECT_EQ(longer.diary.mPages, (Pages{"a", "b", "c", "d", "e", "f", ""}));
+    EXPECT_EQ(longer.diary.mPages, (Pages{"a", "b", "c", "d", "e", "#CLUE_key", ""}));
+    EXPECT_EQ(longer.diary.mPage, 0);
+    longer.diary.mPage = 6;
+    longer.diary.RemoveClue("key");
+    EXPECT_EQ(longer.diary.mPages, (Pages{"a", "b", "c", "d", "e", ""}));
     EXPECT_EQ(longer.diary.mPage, 4);
 }
 

@@ -87,7 +87,8 @@ FrameGame::FrameGame(const GameOptions& options)
         "scene room\nbackground room_bg.png\n" + Object("DOOR", 300, 300, 60, 60, 0xFF402010),
         ho,
         "scene closeup\nbackground closeup_bg.png\n" + Object("LEVER", 300, 200, 40, 40, 0xFF101010),
-        "scene gui_panel\n" + Object("PANEL", 640, 735, 1280, 130, kPanelColour) +
+        "scene gui_panel\n" +
+            Object("PANEL", 640, 800 - options.panelHeight / 2, 1280, options.panelHeight, kPanelColour) +
             Object("SLOT", 0, 0, 70, 70, 0xFFFFFFFF) + Object("LARROW", 0, 0, 30, 40, 0xFF0000FF) +
             Object("RARROW", 0, 0, 30, 40, 0xFF0000FF) + Object("MENU", 1200, 780, 80, 30, 0xFF404040) +
             Object("HINTBUTTON", 0, 0, 80, 30, 0xFF404040) + Object("SG", 0, 0, 60, 20, 0xFF404040) +

@@ -72,12 +72,14 @@ struct GameOptions
     // Global items KEY0.. given at the start, with "BIG_" twins twice as wide.
     int items = 0;
     bool bigTwins = true;
+    // The height of the panel's PANEL picture.
+    int panelHeight = 130;
 };
 
 // A game of scenes compiled from descriptions: ROOM (a 1280 x 800 picture), HOSCENE (a
 // hidden-object screen listing OBJ1.. and giving OBJ1), CLOSEUP (a 600 x 400 close-up of ROOM),
-// the panel "gui_panel" (PANEL 1280 x 130, SLOT, the arrows, the buttons), "Items" (KEY0..,
-// OBJ1 and their BIG_ twins), "frame_big", "frame_small" and "Tip". ROOM is shown.
+// the panel "gui_panel" (PANEL 1280 x 130 unless asked otherwise, SLOT, the arrows, the buttons), "Items"
+// (KEY0.., OBJ1 and their BIG_ twins), "frame_big", "frame_small" and "Tip". ROOM is shown.
 struct FrameGame
 {
     explicit FrameGame(const GameOptions& options = {});

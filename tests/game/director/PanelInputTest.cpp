@@ -192,6 +192,26 @@ TEST(PanelInput, TheHintButtonDrawnOverTheRestingTaskNoteTakesTheClick)
     EXPECT_FALSE(alone.mHintPressed);
 }
 
+TEST(PanelInput, InExpertModeTheTaskNoteInTheCornerIsNotPressed)
+{
+    GameFixture game;
+    ScreenSelect& screens = game.Screens();
+    // The note rests in the bottom-right corner, which is the HUD's in either mode.
+    screens.mHintButton->mX -= 400;
+    screens.mTasks->mX = 1250;
+    screens.mTasks->mY = 790;
+    const ScreenPoint corner = OpaquePoint(*screens.mTasks);
+    ASSERT_GT(corner.x, 1280 - 128);
+    ASSERT_GT(corner.y, 800 - 128);
+    game.services.mHardMode = true;
+    game.Click(corner);
+    EXPECT_FALSE(screens.mTasksOpen);
+    EXPECT_FALSE(Played(game, "PAPER"));
+    // The next press reaches the panel.
+    game.Click(OpaquePoint(*screens.mMenu));
+    EXPECT_EQ(game.services.mOptionsModes.size(), 1u);
+}
+
 TEST(PanelInput, GuideButtonOpensTheGuideOnRelease)
 {
     GameFixture game;

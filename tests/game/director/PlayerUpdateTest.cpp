@@ -121,12 +121,9 @@ TEST(PlayerUpdate, AFinishHandlerMayStartTheNextCutScene)
 TEST(PlayerUpdate, TheHintChargeJumpsFromNineTenthsToFull)
 {
     CutSceneGame game("<items/>");
-    ScreenSelect& screen = *game.player.mScreenSelect;
     game.player.fHint = 0.8999f;
     game.player.Update(1);
     EXPECT_EQ(game.player.fHint, 1.0f);
-    EXPECT_EQ(screen.mHintReadyGlows[0], 2.0f);
-    EXPECT_EQ(screen.mHintReadyGlows[1], 2.0f);
 
     game.player.fHint = 0.1f;
     game.player.Update(1);

@@ -129,6 +129,20 @@ TEST(Runner, DelayForms)
     EXPECT_LT(smallest, largest);
 }
 
+TEST(Runner, ADelayThatIsNoFiniteNumberCountsAsNone)
+{
+    for (const char* delay : {"nan", "inf", "-inf", "NAN"})
+    {
+        OneScreenGame game({"LAMP"});
+        ScriptRecord* lamp = game.AddItem("LAMP");
+        game.Run((std::string("DELAY=") + delay + ";SET=LIT").c_str(), lamp);
+        ASSERT_EQ(game.player.mDelayed.size(), 1u) << delay;
+        game.player.UpdateDelayedSteps(1);
+        EXPECT_TRUE(game.player.SF.IsSet("LIT")) << delay;
+        EXPECT_TRUE(game.player.mDelayed.empty()) << delay;
+    }
+}
+
 TEST(Runner, DelayedStepsWithoutTheirRecordRunWithNone)
 {
     OneScreenGame game({"LAMP"});

@@ -165,6 +165,34 @@ TEST(ScatteredPieces, OnlyAnUprightPieceWithinTwentyPixelsOnBothAxesSnaps)
     }
 }
 
+TEST(ScatteredPieces, APressTakesThePieceUnderThePointerWhateverItsName)
+{
+    std::string description = PuzzleFixture("beetle");
+    const std::size_t second = description.find("object PIECE_2");
+    ASSERT_NE(second, std::string::npos);
+    description.replace(second, 14, "object PIECE_1");
+    Pieces pieces(description);
+    Tesk::SceneObject& placed = pieces.Object("PIECE_1");
+    pieces.PutNearHome(pieces.TakeUpright(placed), 0, 0);
+    ASSERT_TRUE(placed.IsPassive());
+    Tesk::SceneObject* twin = nullptr;
+    for (const auto& object : pieces.Scene().mObjects)
+        if (object.get() != &placed && std::string(pieces.Scene().GetObjectName(object.get())) == "PIECE_1")
+            twin = object.get();
+    ASSERT_NE(twin, nullptr);
+
+    const float x = twin->mX;
+    const float y = twin->mY;
+    pieces.Driver().MouseMove(static_cast<int>(x), static_cast<int>(y));
+    pieces.Driver().Click(static_cast<int>(x), static_cast<int>(y));
+    pieces.Driver().MouseMove(static_cast<int>(x) + 7, static_cast<int>(y) + 5);
+    EXPECT_EQ(twin->mX, std::trunc(x) + 7);
+    EXPECT_EQ(twin->mY, std::trunc(y) + 5);
+    EXPECT_EQ(placed.mX, placed.mHomeX);
+    EXPECT_EQ(placed.mY, placed.mHomeY);
+    EXPECT_EQ(pieces.Scene().mObjects.back().get(), twin);
+}
+
 TEST(ScatteredPieces, ACarriedPieceKeepsItsOffsetAndStaysNearTheArea)
 {
     Pieces pieces;

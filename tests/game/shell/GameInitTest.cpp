@@ -24,7 +24,6 @@ TEST(GameInit, LoadsTheFirstGroupsAndShowsTheTitleScreen)
     EXPECT_EQ(game.app->mTitleScreen->mSplash, Tesk::IMAGE_SPLASH1280);
     EXPECT_NE(Tesk::FONT_CORVANEMEDIUM, nullptr);
     EXPECT_EQ(Tesk::GetIdByResource(Tesk::FONT_CORVANE), Tesk::FONT_CORVANE_ID);
-    // Only the group the loading thread loads counts.
     EXPECT_EQ(game.app->mNumLoadingThreadTasks, 4);
 
     game.app->LoadingThreadProc();
@@ -43,6 +42,25 @@ TEST(GameInit, LoadsTheFirstGroupsAndShowsTheTitleScreen)
     EXPECT_EQ(game.app->mTitleScreen, nullptr);
     ASSERT_NE(game.app->mBoard, nullptr);
     EXPECT_EQ(game.app->mWidgetManager->mFocusWidget, game.app->mBoard);
+}
+
+TEST(GameInit, TheLoadingTotalCountsTheGameGroupToo)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    std::string manifest = TeskTest::ReadFileBytes(tree.mDir.File("properties/resources.xml"));
+    const std::string emptyGame = "<Resources id=\"Game\"></Resources>";
+    const std::size_t at = manifest.find(emptyGame);
+    ASSERT_NE(at, std::string::npos);
+    manifest.replace(at, emptyGame.size(),
+                     "<Resources id=\"Game\"><SetDefaults path=\"Data/images\"/>"
+                     "<Image id=\"IMAGE_GAME_A\" path=\"leaf\"/><Image id=\"IMAGE_GAME_B\" path=\"flame\"/>"
+                     "</Resources>");
+    tree.mDir.Write("properties/resources.xml", manifest);
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    EXPECT_EQ(game.app->mNumLoadingThreadTasks, 6);
 }
 
 TEST(GameInit, TheLoaderDecodesTheMainMenusPicturesForItsFirstFrame)

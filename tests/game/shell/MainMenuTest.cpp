@@ -1,7 +1,9 @@
 #include "Board.h"
 #include "Graphics.h"
+#include "HelpWindow.h"
 #include "MemoryImage.h"
 #include "MenuFixture.h"
+#include "ModalHook.h"
 #include "NewGame.h"
 #include "PlatformFiles.h"
 #include "Profile.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace
@@ -244,7 +247,7 @@ TEST_F(MainMenuTest, ARefusedSavedGameIsAskedAboutAndNoLeavesTheFileAlone)
     mDirector.refusal = "Saved by a newer game.";
     mAnswers["MessageBox"] = 0;
     PressButton("PLAY");
-    EXPECT_EQ(mAsked.back(), "MessageBox:Saved by a newer game.\nNew game?");
+    EXPECT_EQ(mAsked.back(), "MessageBox:Saved by a newer game. New game?");
     EXPECT_EQ(Menu().mPlayer, nullptr);
     EXPECT_EQ(mDirector.starts, 0);
     RunMenu(5);
@@ -254,6 +257,41 @@ TEST_F(MainMenuTest, ARefusedSavedGameIsAskedAboutAndNoLeavesTheFileAlone)
     PressButton("PLAY");
     ASSERT_NE(Menu().mPlayer, nullptr);
     EXPECT_EQ(mDirector.starts, 1);
+}
+
+TEST_F(MainMenuTest, AWindowTheGameClosesDuringAnUpdateIsNotReachedAfterwards)
+{
+    StartAsAnn();
+    PressButton("PLAY");
+    ASSERT_NE(Menu().mPlayer, nullptr);
+    // The guide opened from the game, then closed by the game's own update (its answer taken).
+    Menu().mHelpWindow = std::make_unique<Tesk::HelpWindow>(&App(), &Menu());
+    mDirector.onUpdate = [this] { Menu().mHelpWindow.reset(); };
+    RunMenu(2);
+    EXPECT_EQ(Menu().mHelpWindow, nullptr);
+    EXPECT_EQ(mDirector.updates, 2);
+}
+
+TEST_F(MainMenuTest, PlayKeepsTheDifficultyJustChosenWhenThePlayersFileHasGone)
+{
+    const std::string file = WriteProfile("0.profile", "Ann");
+    WriteLastProfile("Ann");
+    Start();
+    ASSERT_EQ(Menu().mPlayerName, "Ann");
+    std::filesystem::remove(file);
+    Menu().ScanProfiles(false);
+    // The difficulty dialog, answered with "Expert".
+    Tesk::SetModalHook([this](const std::string& kind, const std::string&) {
+        if (kind == "Difficulty")
+            Menu().mProfile.bDifficulty = true;
+        return 1;
+    });
+    PressButton("PLAY");
+    ASSERT_NE(Menu().mPlayer, nullptr);
+    EXPECT_TRUE(Menu().mProfile.bDifficulty);
+    EXPECT_TRUE(Menu().mProfile.bDifficultySelected);
+    EXPECT_TRUE(Stored("0.profile").GetBool("bDifficulty"));
+    EXPECT_TRUE(Stored("0.profile").GetBool("bDifficultySelected"));
 }
 
 TEST_F(MainMenuTest, EventsGoToTheGameWhileItRuns)

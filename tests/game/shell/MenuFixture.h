@@ -29,6 +29,8 @@ struct DirectorScript
     int updates = 0;
     int imageReleases = 0;
     std::vector<std::string> events;
+    // Run by the director's update, as a game's own steps open and close the menu's windows.
+    std::function<void()> onUpdate;
 };
 
 class FakeDirector : public Tesk::GameDirector
@@ -36,7 +38,12 @@ class FakeDirector : public Tesk::GameDirector
 public:
     explicit FakeDirector(DirectorScript* script) : mScript(script) { ++script->made; }
 
-    void Update(float) override { ++mScript->updates; }
+    void Update(float) override
+    {
+        ++mScript->updates;
+        if (mScript->onUpdate)
+            mScript->onUpdate();
+    }
     void MouseDown(int, int, int) override { mScript->events.push_back("down"); }
     void KeyChar(char) override { mScript->events.push_back("char"); }
     void StartGame() override { ++mScript->starts; }

@@ -24,5 +24,17 @@ TEST(ResourceIds, UnknownsGiveTheCountOrEmpty)
     EXPECT_STREQ(GetStringIdById(-1), "");
 }
 
+TEST(ResourceIds, TheTableHoldsNoSound)
+{
+    for (int id = -1; id <= RESOURCE_ID_MAX; ++id)
+    {
+        EXPECT_EQ(GetSoundById(id), -1) << id;
+        EXPECT_EQ(GetSoundRefById(id), nullptr) << id;
+    }
+    // Sound ids are small numbers that never match an image or font id's global.
+    for (int sound : {-1, 0, 1, 255})
+        EXPECT_EQ(GetIdBySound(sound), RESOURCE_ID_MAX) << sound;
+}
+
 } // namespace
 } // namespace Tesk

@@ -110,6 +110,24 @@ TEST_F(TitleScreenTest, TheFinalPictureDarkensAtTheEnd)
     EXPECT_EQ(DrawnCentre() & 0xFFFFFF, 0u);
 }
 
+TEST_F(TitleScreenTest, AFinalPictureAfterASplashSceneDarkensToo)
+{
+    Tesk::KivFileWriter writer;
+    writer.AddFrameRect({0, 0, 4, 4});
+    writer.AddName("SPARK", {0});
+    writer.AddObject({.x = 10, .y = 10, .nameId = 0});
+    mTree.WriteScene("splash_1", writer);
+    mTree.WritePicture("Data/splash_1/splash_1", 4, 4, 0xFFFF00FF);
+    mTree.WritePicture("Data/images/splash_final1280", 8, 8, 0xFFFFFFFF);
+    Start();
+    mGame->app->mLoaded = true;
+    UnitsUntil([&] { return mTitle->mDone && mTitle->mCrossFade == 0; });
+    ASSERT_NE(mTitle->mPrevAnim, nullptr);
+    EXPECT_EQ(DrawnCentre(), Tinted(255));
+    UnitsUntil([&] { return mTitle->mFadeOut <= 0.19f; });
+    EXPECT_EQ(DrawnCentre() & 0xFFFFFF, 0u);
+}
+
 TEST_F(TitleScreenTest, HalfTheProgressDrawsAtHalfBrightness)
 {
     Start();

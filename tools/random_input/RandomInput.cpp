@@ -1,0 +1,202 @@
+#include "RandomInput.h"
+
+#include "Folders.h"
+#include "MainMenu.h"
+#include "NewGame.h"
+#include "Player.h"
+#include "ScreenSelect.h"
+#include "SteppedGame.h"
+
+#include <memory>
+#include <random>
+
+namespace RandomInput
+{
+
+namespace
+{
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+// The bottom band the HUD panel and the close-ups' ways back share.
+constexpr int kPanelTop = kHeight - 130;
+// How near an edge a press counts as "along the edge".
+constexpr int kEdge = 40;
+// Updates between two clicks that take the title screen away.
+constexpr int kTitleClickGap = 20;
+
+struct Point
+{
+    int x;
+    int y;
+};
+
+class Hand
+{
+public:
+    Hand(const Setup& setup, Run& run) : mSetup(setup), mRun(run), mRandom(setup.seed) {}
+
+    // One game, from its start to its end or to the last frame; true when frames are left.
+    bool PlayOneGame()
+    {
+        Platform::SteppedClock clock;
+        Platform::HeadlessWindowSystem windows(&clock, kWidth, kHeight);
+        Platform::SetWindowSystem(&windows);
+        {
+            auto game = std::make_unique<PlayThrough::SteppedGame>(mSetup.programFolder, clock, windows);
+            mGame = game.get();
+            mNextInput = 0;
+            mLastUpdate = -1;
+            game->mAfterStep = [this] { Step(); };
+            PlayThrough::RunSteppedGame(*game);
+            mGame = nullptr;
+        }
+        Platform::SetWindowSystem(nullptr);
+        return mRun.frames < mSetup.frames;
+    }
+
+private:
+    void Step()
+    {
+        PlayThrough::SteppedGame& game = *mGame;
+        if (game.mUpdateCount == mLastUpdate || game.mShutdownRequested)
+            return;
+        mLastUpdate = game.mUpdateCount;
+        if (mNamed)
+        {
+            ++mRun.frames;
+            NoteScreen();
+        }
+        if (mRun.frames >= mSetup.frames)
+        {
+            game.mShutdownRequested = true;
+            return;
+        }
+        if (game.mBoard == nullptr)
+        {
+            if (game.mUpdateCount >= mNextInput)
+            {
+                Click({5, 5});
+                mNextInput = game.mUpdateCount + kTitleClickGap;
+            }
+            return;
+        }
+        if (!mNamed)
+        {
+            NameThePlayer();
+            return;
+        }
+        if (game.mUpdateCount < mNextInput)
+            return;
+        RandomEvent();
+        ++mRun.inputs;
+        mNextInput =
+            game.mUpdateCount + std::uniform_int_distribution<int>(1, 2 * mSetup.meanGap - 1)(mRandom);
+    }
+
+    void NoteScreen()
+    {
+        Tesk::Player* player = mGame->Game();
+        if (player == nullptr)
+            mRun.seen.insert("menu");
+        else if (player->mScreenSelect != nullptr)
+            if (Tesk::ScreenRecord* screen = player->mScreenSelect->GetActiveScreen())
+                mRun.seen.insert(screen->mName);
+    }
+
+    void NameThePlayer()
+    {
+        Tesk::MainMenu* menu = mGame->Menu();
+        if (menu == nullptr || menu->mNewGame == nullptr || menu->mNewGame->mFade != 0)
+            return;
+        for (char ch : std::string("Ann\r"))
+            mGame->mWindows.InjectChar(mGame->mHWnd, ch);
+        mNamed = true;
+    }
+
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
+
+    // Four in ten on the bottom panel, a quarter along an edge, the rest anywhere.
+    Point RandomPoint()
+    {
+        const int where = Between(0, 99);
+        if (where < 40)
+            return {Between(0, kWidth - 1), Between(kPanelTop, kHeight - 1)};
+        if (where < 65)
+        {
+            switch (Between(0, 3))
+            {
+            case 0:
+                return {Between(0, kEdge - 1), Between(0, kHeight - 1)};
+            case 1:
+                return {Between(kWidth - kEdge, kWidth - 1), Between(0, kHeight - 1)};
+            case 2:
+                return {Between(0, kWidth - 1), Between(0, kEdge - 1)};
+            default:
+                return {Between(0, kWidth - 1), Between(kHeight - kEdge, kHeight - 1)};
+            }
+        }
+        return {Between(0, kWidth - 1), Between(0, kHeight - 1)};
+    }
+
+    void Move(Point at) { mGame->mWindows.InjectMouseMove(mGame->mHWnd, at.x, at.y); }
+
+    void Click(Point at, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP)
+    {
+        Move(at);
+        mGame->mWindows.InjectMouseButton(mGame->mHWnd, down, at.x, at.y);
+        mGame->mWindows.InjectMouseButton(mGame->mHWnd, up, at.x, at.y);
+    }
+
+    // Half clicks, a quarter moves, the rest drags, right clicks and double clicks.
+    void RandomEvent()
+    {
+        const Point at = RandomPoint();
+        const int kind = Between(0, 99);
+        if (kind < 50)
+            Click(at);
+        else if (kind < 75)
+            Move(at);
+        else if (kind < 88)
+        {
+            const Point to = RandomPoint();
+            Move(at);
+            mGame->mWindows.InjectMouseButton(mGame->mHWnd, WM_LBUTTONDOWN, at.x, at.y);
+            Move({(at.x + to.x) / 2, (at.y + to.y) / 2});
+            Move(to);
+            mGame->mWindows.InjectMouseButton(mGame->mHWnd, WM_LBUTTONUP, to.x, to.y);
+        }
+        else if (kind < 95)
+            Click(at, WM_RBUTTONDOWN, WM_RBUTTONUP);
+        else
+        {
+            Click(at);
+            Click(at, WM_LBUTTONDBLCLK, WM_LBUTTONUP);
+        }
+    }
+
+    const Setup& mSetup;
+    Run& mRun;
+    std::mt19937 mRandom;
+    PlayThrough::SteppedGame* mGame = nullptr;
+    bool mNamed = false;
+    int mNextInput = 0;
+    int mLastUpdate = -1;
+};
+
+} // namespace
+
+Run Play(const Setup& setup)
+{
+    Run run;
+    PlayThrough::PrepareDemoGame();
+    const std::string previousFolder = Platform::GetCurrentFolder();
+    Hand hand(setup, run);
+    // A game that ends without playing a frame would end the same way again.
+    for (int before = -1; run.frames > before && hand.PlayOneGame(); ++run.restarts)
+        before = run.frames;
+    Platform::SetCurrentFolder(previousFolder);
+    return run;
+}
+
+} // namespace RandomInput

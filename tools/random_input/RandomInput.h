@@ -1,0 +1,38 @@
+#pragma once
+// The demo game played headless by seeded random pointer input: a new player is made, then clicks,
+// drags and moves fall on the screen, more of them on the bottom panel and along the edges, where
+// the game's windows, buttons and ways back lie. A game that ends (QUIT) is started again on the
+// same per-user folders until the frames are played.
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace RandomInput
+{
+
+struct Setup
+{
+    // The folder holding the demo tree and main.pak.
+    std::string programFolder;
+    std::uint32_t seed = 1;
+    // Updates played after the new player's name is typed.
+    int frames = 40000;
+    // The mean number of updates between two inputs.
+    int meanGap = 25;
+};
+
+struct Run
+{
+    int inputs = 0;
+    int frames = 0;
+    // Times the game ended on its own and was started again.
+    int restarts = 0;
+    // The game's screens that were shown; "menu" for the main menu.
+    std::set<std::string> seen;
+};
+
+// Plays in the process's current per-user folders (see PlayThrough::IsolateUserFolders).
+Run Play(const Setup& setup);
+
+} // namespace RandomInput

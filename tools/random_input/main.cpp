@@ -1,0 +1,60 @@
+// Plays the demo game headless with seeded random pointer input: `random_input SEED [SEED...]`
+// plays a new player and then the given number of updates (--frames, 40000 by default) for each
+// seed in turn. A sanitizer report, a crash or a hang is the failure it looks for; it fails itself
+// when a seed's game stops taking input early. The demo tree is the program folder's beside it in
+// the build (build/<kind>/program), or the folder given with --game.
+#include "Paths.h"
+#include "PlatformSystem.h"
+#include "PlayThrough.h"
+#include "RandomInput.h"
+#include "ScratchFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    RandomInput::Setup setup;
+    setup.programFolder = Tesk::ExtractFileDir(Platform::GetProgramPath(), false) + "/../../program";
+    std::vector<std::uint32_t> seeds;
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i)
+    {
+        if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc)
+            setup.programFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            setup.frames = std::atoi(argv[++i]);
+        else if (argv[i][0] >= '0' && argv[i][0] <= '9')
+            seeds.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+        else
+            usage = true;
+    }
+    if (usage || seeds.empty() || setup.frames <= 0)
+    {
+        std::fprintf(stderr, "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] SEED...\n");
+        return 2;
+    }
+    int failures = 0;
+    for (std::uint32_t seed : seeds)
+    {
+        PlayThrough::ScratchFolder home;
+        PlayThrough::IsolateUserFolders(home.Path());
+        setup.seed = seed;
+        const RandomInput::Run run = RandomInput::Play(setup);
+        std::string seen;
+        for (const std::string& screen : run.seen)
+            seen += " " + screen;
+        std::printf("seed %u: %d inputs over %d updates, %d restarts; seen:%s\n", seed, run.inputs,
+                    run.frames, run.restarts, seen.c_str());
+        if (run.frames < setup.frames)
+        {
+            std::fprintf(stderr, "FAILED seed %u: the game stopped taking input after %d updates\n", seed,
+                         run.frames);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

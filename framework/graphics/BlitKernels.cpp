@@ -1,7 +1,10 @@
 #include "BlitKernels.h"
 
 #include "BlitKernelsAvx2.h"
+#include "BlitKernelsAvx512.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -10,6 +13,9 @@ namespace Tesk::BlitKernels
 
 namespace
 {
+
+// Constant-initialised: kernels may run before dynamic initialisation is done.
+std::atomic<KernelPath> gKernelLimit{KernelPath::Avx512};
 
 // ---- One pixel, in the packed integer form of the formulas (tails and fallbacks). ----
 
@@ -258,6 +264,15 @@ inline __m128i BlendOver4(__m128i s, __m128i d)
     return Select(skip, d, blended);
 }
 
+// An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
+// which is s less one where d < s, and blue floor(255 s / 256), which is the same with d read as 0.
+inline __m128i OpaqueOver4(__m128i s, __m128i d)
+{
+    const __m128i noBlue = _mm_andnot_si128(_mm_set1_epi32(0xFF), d);
+    const __m128i kept = _mm_cmpeq_epi8(_mm_min_epu8(s, noBlue), s);
+    return _mm_or_si128(_mm_add_epi8(s, _mm_xor_si128(kept, _mm_set1_epi32(-1))), AlphaMask32());
+}
+
 // Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
 // wc = w * c: red and green floor((s w c / 256 + y) / 256), blue floor(s w c / 65536) +
 // floor(y / 256), y = d (256 - w). With s w c = hi * 65536 + lo, red and green are
@@ -304,6 +319,20 @@ inline __m128i ColorLanes(int b, int g, int r)
                          static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
 }
 
+void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        if (AllAlphaZero(s))
+            continue;
+        const __m128i d = Load(dst + i);
+        Store(dst + i, AllAlphaOpaque(s) ? OpaqueOver4(s, d) : BlendOver4(s, d));
+    }
+    BlendOverScalar(src + i, dst + i, count - i);
+}
+
 } // namespace
 
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
@@ -323,30 +352,46 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
         dst[i] = PackedBlend(src[i], dst[i], src[i] >> 24) | 0xFF000000u;
 }
 
-void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
+KernelPath WidestKernelPath()
 {
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        const __m128i s = Load(src + i);
-        if (AllAlphaZero(s))
-            continue;
-        Store(dst + i, BlendOver4(s, Load(dst + i)));
-    }
-    BlendOverScalar(src + i, dst + i, count - i);
+    static const KernelPath widest = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+            return KernelPath::Avx512;
+        return __builtin_cpu_supports("avx2") ? KernelPath::Avx2 : KernelPath::Sse2;
+    }();
+    return widest;
+}
+
+KernelPath ActiveKernelPath()
+{
+    return std::min(gKernelLimit.load(std::memory_order_relaxed), WidestKernelPath());
+}
+
+void LimitKernelPath(KernelPath widest)
+{
+    gKernelLimit.store(widest, std::memory_order_relaxed);
 }
 
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    const int done = BlitKernelsAvx2::BlendOver(src, dst, count);
+    int done = 0;
+    switch (ActiveKernelPath())
+    {
+    case KernelPath::Avx512:
+        done = BlitKernelsAvx512::BlendOver(src, dst, count);
+        break;
+    case KernelPath::Avx2:
+        done = BlitKernelsAvx2::BlendOver(src, dst, count);
+        break;
+    case KernelPath::Sse2:
+        break;
+    }
     BlendOverSse2(src + done, dst + done, count - done);
 }
 
-void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+namespace
 {
-    const int done = BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca);
-    BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
-}
 
 void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
@@ -387,6 +432,15 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
     }
     BlendOverGreyScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(k),
                         static_cast<std::uint32_t>(ca));
+}
+
+} // namespace
+
+void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    const int done =
+        ActiveKernelPath() != KernelPath::Sse2 ? BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca) : 0;
+    BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
 }
 
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca)

@@ -195,11 +195,26 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
     // Tinted runs on 8-8-8 go through the vector kernel, channel by channel as Tinted does.
     constexpr bool kTints32 =
         std::is_same_v<Blend, Tinted> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
+    constexpr bool kGreys32 =
+        std::is_same_v<Blend, GreyTint32> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
     const bool opaqueWrites = blend.OpaqueWrites();
     WalkRuns<Pixel>(t, src, x, y, r, mirror, [&](Pixel* dest, int step, std::size_t at, int run) {
         const U32 alpha = read(at) >> 24;
         if (alpha == 0)
             return;
+        if constexpr (kGreys32)
+        {
+            if (step == 1)
+            {
+                const bool opaque = alpha == 255 && opaqueWrites;
+                const int done =
+                    SurfaceTintKernels::GreyTint32(dest, read.native + at, run, blend.k, blend.alpha, opaque);
+                for (int k = done; k < run; ++k)
+                    dest[k] = opaque ? blend.Opaque(read.native[at + static_cast<std::size_t>(k)], 0)
+                                     : blend.Mix(read.native[at + static_cast<std::size_t>(k)], dest[k]);
+                return;
+            }
+        }
         if constexpr (kTints32)
         {
             if (step == 1 && blend.m[0] == 0xFF0000u && blend.m[1] == 0xFF00u && blend.m[2] == 0xFFu)

@@ -87,3 +87,35 @@ TEST(SurfaceTintKernelsTest, AddTint32AddsScaledChannelsAndSaturates)
             }
         }
 }
+
+// The grey tint in its packed form (red and blue in one product, carries and all), against the
+// formula in 32-bit words; the kernel does whole groups of eight and says how many.
+TEST(SurfaceTintKernelsTest, GreyTint32FollowsThePackedFormula)
+{
+    std::mt19937 random(13);
+    for (Word k : {0u, 1u, 100u, 254u, 255u})
+        for (Word alpha : {255u, 200u, 1u})
+            for (bool opaque : {false, true})
+            {
+                std::vector<Word> n(256), d(256);
+                for (int i = 0; i < 256; ++i)
+                {
+                    n[i] = static_cast<Word>(i) << 24 | (random() & 0xFFFFFF);
+                    d[i] = random();
+                }
+                std::vector<Word> out = d;
+                const int done =
+                    Tesk::SurfaceTintKernels::GreyTint32(out.data(), n.data(), 253, k, alpha, opaque);
+                ASSERT_EQ(done % 8, 0);
+                ASSERT_LE(done, 253);
+                for (int i = 0; i < 256; ++i)
+                {
+                    const Word inv = opaque ? 0 : 256 - (n[i] >> 24) * alpha / 255;
+                    const Word expected =
+                        i >= done ? d[i]
+                                  : ((((d[i] & 0xFF00FFu) * inv + (n[i] & 0xFF00FFu) * k) >> 8) & 0xFF00FFu) +
+                                        ((((d[i] & 0xFF00u) * inv + (n[i] & 0xFF00u) * k) >> 8) & 0xFF00u);
+                    ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
+                }
+            }
+}

@@ -253,7 +253,7 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
 void AddBytes(U32* dest, const U32* src, int count)
 {
     const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    int k = 0;
+    int k = SurfaceTintKernels::AddBytes32(dest, src, count);
     for (; k + 4 <= count; k += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + k));

@@ -19,6 +19,11 @@ void Tint32(std::uint32_t* dest, const std::uint32_t* native, int count, const s
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque);
 
+// The untinted additive blit onto an 8-8-8 surface: a saturating add of the three channels, the
+// top byte of the result 0. Returns how many leading pixels it did (a multiple of eight; 0 where
+// the processor lacks AVX2); the caller does the rest.
+int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count);
+
 // The tinted additive blit onto an 8-8-8 surface: each channel becomes
 // min(d + ((n * f) >> 8), 255); the top byte of the result is 0.
 void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3]);

@@ -167,20 +167,24 @@ void PrintRatio()
 {
     Book book;
     const std::vector<Tesk::DiaryLayoutItem> calls = book.TextCalls();
-    const double frame = BestSeconds([&] {
-                             for (int i = 0; i < kFrames; ++i)
-                                 book.DrawFrame();
-                         }) /
-                         kFrames;
-    const double bare = BestSeconds([&] {
-                            for (int i = 0; i < kFrames; ++i)
-                                book.DrawTexts(calls);
-                        }) /
-                        kFrames;
+    const auto frames = [&] {
+        for (int i = 0; i < kFrames; ++i)
+            book.DrawFrame();
+    };
+    const auto texts = [&] {
+        for (int i = 0; i < kFrames; ++i)
+            book.DrawTexts(calls);
+    };
+    const double frame = BestSeconds(frames) / kFrames;
+    const double bare = BestSeconds(texts) / kFrames;
+    const double frameCpu = BestCpuSeconds(frames) / kFrames;
+    const double bareCpu = BestCpuSeconds(texts) / kFrames;
     std::printf(
         "diary frame (4 pages, 1280x800): %.3f ms; bare text calls: %.3f ms; ratio %.2f (goals: under 4 "
         "ms, within 1.5x)\n",
         frame * 1000, bare * 1000, frame / bare);
+    std::printf("in processor time: diary frame %.3f ms; bare text calls %.3f ms; ratio %.2f\n",
+                frameCpu * 1000, bareCpu * 1000, frameCpu / bareCpu);
 }
 
 } // namespace

@@ -1,18 +1,20 @@
 // The main menu's frame at 1280 x 800 on the demo game's data: the scene, rain with clouds, the
-// lightning flash, the welcome line and the new-game dialog on top, drawn by MainMenu::Draw with
-// a 2D and with a 3D Graphics into an opaque screen image. Printed: ms_per_frame and goal_ratio
-// (goal under 6 ms; below 1 meets it). The peer is pixman compositing the same scene and dialog
-// objects (their rectangles and colours, OVER at their alpha) and the additive flash onto an
-// image of the same size: pixman_ms, and peer_ratio = our scene and dialog part over pixman's.
-// Times are the process's CPU time. Needs the demo data beside the program (build target
+// lightning flash, the welcome line and the new-game dialog on top, drawn by MainMenu::Draw on the
+// application's own screen, as the game draws it, in 2D and in 3D (the software device, flushed
+// every frame). Printed: ms_per_frame and goal_ratio (goal under 4 ms; below 1 meets it). The peer is pixman
+// compositing the same scene and dialog objects (their rectangles and colours, OVER at their alpha) and the
+// additive flash onto an image of the same size: pixman_ms, and peer_ratio = our scene and dialog part over
+// pixman's. Times are the process's CPU time. Needs the demo data beside the program (build target
 // demo_data).
 #include "Board.h"
+#include "D3DInterface.h"
+#include "DDImage.h"
+#include "DDInterface.h"
 #include "Folders.h"
 #include "GameApp.h"
 #include "Graphics.h"
 #include "HeadlessWindowSystem.h"
 #include "MainMenu.h"
-#include "MemoryImage.h"
 #include "NewGame.h"
 #include "PlatformSystem.h"
 #include "TitleScreen.h"
@@ -34,7 +36,7 @@ namespace
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-constexpr double kGoalMs = 6.0;
+constexpr double kGoalMs = 4.0;
 
 double CpuMs(std::clock_t ticks)
 {
@@ -112,11 +114,18 @@ void DrawMenuFrame(benchmark::State& state)
         for (int i = 0; i < 150; ++i)
             menu.Update(1);
         menu.mThunderTimer = 1000;
-        Tesk::MemoryImage screen;
-        screen.Create(kWidth, kHeight);
-        screen.NotifyBitsChanged();
-        Tesk::Graphics g(&screen);
+        app.Set3DMode(in3D, true);
+        if (app.Is3D() != in3D || app.mDDInterface == nullptr)
+        {
+            state.SkipWithError("the display would not take the mode");
+            return;
+        }
+        Tesk::Graphics g(app.mDDInterface->GetScreenImage());
         g.mIs3D = in3D;
+        const auto flush = [&] {
+            if (in3D)
+                app.mDDInterface->mD3DInterface->Flush();
+        };
 
         std::clock_t total = 0;
         for (auto _ : state)
@@ -125,8 +134,8 @@ void DrawMenuFrame(benchmark::State& state)
             menu.mLightning = 0.5f;
             const std::clock_t start = std::clock();
             menu.Draw(&g);
+            flush();
             total += std::clock() - start;
-            benchmark::DoNotOptimize(screen.GetBits());
         }
         const double ms = CpuMs(total) / static_cast<double>(state.iterations());
 
@@ -139,6 +148,7 @@ void DrawMenuFrame(benchmark::State& state)
             const std::clock_t start = std::clock();
             menu.KivFile::Draw(&g, 0);
             menu.mNewGame->Draw(&g);
+            flush();
             sceneTicks += std::clock() - start;
         }
         const double sceneMs = CpuMs(sceneTicks) / kRuns;

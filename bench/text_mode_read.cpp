@@ -1,11 +1,15 @@
-// Text-mode reads of a 32 MB disk file of CR LF lines (CR LF turned into LF) against binary reads
-// of the same file and plain fread, in the same run; prints the ratios.
+// Text-mode reads of a disk file of CR LF lines (CR LF turned into LF) against binary reads of the
+// same file and plain fread, in the same run. The file is larger than the processor's last cache
+// (twice its size, from 64 to 256 MB), so that neither reader finds it warmed there by the other;
+// the text read and fread then run in turns, and the median of their ratios is printed with the
+// lowest and highest.
 #include "PakFile.h"
 
 #include "BestSeconds.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,8 +19,16 @@
 namespace
 {
 
-constexpr int kFileSize = 32 << 20;
 constexpr int kChunk = 64 << 10;
+constexpr int kTurns = 15;
+
+long long FileSizeForCache()
+{
+    const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    return std::clamp<long long>(2LL * std::max(cache, 0L), 64LL << 20, 256LL << 20);
+}
+
+const long long kFileSize = FileSizeForCache();
 
 struct Fixture
 {
@@ -32,9 +44,9 @@ struct Fixture
         close(fd);
         path = pattern;
         std::string bytes;
-        bytes.reserve(kFileSize);
+        bytes.reserve(static_cast<std::size_t>(kFileSize));
         unsigned state = 12345;
-        while (bytes.size() < kFileSize)
+        while (bytes.size() < static_cast<std::size_t>(kFileSize))
         {
             state = state * 1103515245u + 12345u;
             bytes.append(10 + (state >> 16) % 60, static_cast<char>('a' + (state >> 8) % 26));
@@ -144,6 +156,37 @@ void BM_GetCharBinary(benchmark::State& state)
 }
 BENCHMARK(BM_GetCharBinary)->Unit(benchmark::kMillisecond);
 
+double Seconds(long long (*read)())
+{
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(read());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// fread's time over the text read's in turns, each turn starting with the other reader, sorted.
+std::vector<double> AlternatedRatios()
+{
+    const auto text = [] { return ReadWithPak("r"); };
+    std::vector<double> ratios;
+    for (int turn = 0; turn < kTurns; ++turn)
+    {
+        double textSeconds, freadSeconds;
+        if (turn % 2 == 0)
+        {
+            textSeconds = Seconds(text);
+            freadSeconds = Seconds(ReadWithFread);
+        }
+        else
+        {
+            freadSeconds = Seconds(ReadWithFread);
+            textSeconds = Seconds(text);
+        }
+        ratios.push_back(freadSeconds / textSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,8 +205,11 @@ int main(int argc, char** argv)
     const double fread = BestSeconds([] { return ReadWithFread(); });
     const double charsText = BestSeconds([] { return CharsWithPak("r"); });
     const double charsBinary = BestSeconds([] { return CharsWithPak("rb"); });
-    std::printf("MB/s: text read %.0f  binary read %.0f  fread %.0f  ratio (text / fread) %.2f\n",
-                kFileSize / text / 1e6, kFileSize / binary / 1e6, kFileSize / fread / 1e6, fread / text);
+    std::printf("file %lld MB; best of 5, MB/s: text read %.0f  binary read %.0f  fread %.0f\n",
+                kFileSize >> 20, kFileSize / text / 1e6, kFileSize / binary / 1e6, kFileSize / fread / 1e6);
+    const std::vector<double> ratios = AlternatedRatios();
+    std::printf("text read / fread over %d alternated turns: median %.2f, lowest %.2f, highest %.2f\n",
+                kTurns, ratios[ratios.size() / 2], ratios.front(), ratios.back());
     std::printf("MB/s: text GetChar %.0f  binary GetChar %.0f  ratio (text / binary) %.2f\n",
                 kFileSize / charsText / 1e6, kFileSize / charsBinary / 1e6, charsBinary / charsText);
     return 0;

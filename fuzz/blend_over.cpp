@@ -1,5 +1,6 @@
-// The vectorised normal-mode row kernels against the formulas written per channel, on any pixels:
-// the input is a colour (four bytes) followed by source and destination pixels (eight bytes each).
+// The vectorised normal-mode row kernels against the formulas written per channel, on any pixels,
+// on every path the processor runs (SSE2, AVX2, AVX-512): the input is a colour (four bytes)
+// followed by source and destination pixels (eight bytes each).
 #include "BlitKernels.h"
 #include "Color.h"
 #include "NormalBlendFormulas.h"
@@ -28,6 +29,49 @@ void Check(bool ok)
         std::abort();
 }
 
+// Every kernel on the path now active against the formulas.
+void CheckKernels(const std::vector<Word>& src, const std::vector<Word>& dst, const Tesk::Color& tint,
+                  const Tesk::Color& grey)
+{
+    const std::size_t count = src.size();
+    const int n = static_cast<int>(count);
+    std::vector<Word> out = dst;
+    Tesk::BlitKernels::BlendOver(src.data(), out.data(), n);
+    for (std::size_t i = 0; i < count; ++i)
+        Check(out[i] == TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false));
+
+    // Over an opaque destination every pixel is blended by its own alpha, opaque ones too.
+    std::vector<Word> opaque = dst;
+    for (Word& d : opaque)
+        d |= 0xFF000000;
+    out = opaque;
+    Tesk::BlitKernels::BlendOverOpaque(src.data(), out.data(), n);
+    for (std::size_t i = 0; i < count; ++i)
+        Check(out[i] == (TeskTest::RefP(src[i], opaque[i], src[i] >> 24) | 0xFF000000));
+
+    // The blit takes the tinted kernels only for what they serve: grey levels other than white,
+    // and colours whose channels differ.
+    // The grey kernel's wider forms work over opaque destinations: both destinations.
+    if (!(grey == Tesk::Color::White))
+    {
+        for (const std::vector<Word>* base : {&dst, &opaque})
+        {
+            out = *base;
+            Tesk::BlitKernels::BlendOverGrey(src.data(), out.data(), n, grey.mRed, grey.mAlpha);
+            for (std::size_t i = 0; i < count; ++i)
+                Check(out[i] == TeskTest::RefNormal(src[i], (*base)[i], grey, false));
+        }
+    }
+    if (!(tint.mRed == tint.mGreen && tint.mGreen == tint.mBlue))
+    {
+        out = dst;
+        Tesk::BlitKernels::BlendOverTint(src.data(), out.data(), n, tint.mRed, tint.mGreen, tint.mBlue,
+                                         tint.mAlpha);
+        for (std::size_t i = 0; i < count; ++i)
+            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], tint, false));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -46,47 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         src[i] = ReadWord(data + 8 * i);
         dst[i] = ReadWord(data + 8 * i + 4);
     }
-    const int n = static_cast<int>(count);
 
-    std::vector<Word> out;
-    for (auto kernel : {Tesk::BlitKernels::BlendOver, Tesk::BlitKernels::BlendOverSse2})
+    for (auto path : {Tesk::BlitKernels::KernelPath::Sse2, Tesk::BlitKernels::KernelPath::Avx2,
+                      Tesk::BlitKernels::KernelPath::Avx512})
     {
-        out = dst;
-        kernel(src.data(), out.data(), n);
-        for (std::size_t i = 0; i < count; ++i)
-            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false));
-    }
-
-    // Over an opaque destination every pixel is blended by its own alpha, opaque ones too.
-    std::vector<Word> opaque = dst;
-    for (Word& d : opaque)
-        d |= 0xFF000000;
-    out = opaque;
-    Tesk::BlitKernels::BlendOverOpaque(src.data(), out.data(), n);
-    for (std::size_t i = 0; i < count; ++i)
-        Check(out[i] == (TeskTest::RefP(src[i], opaque[i], src[i] >> 24) | 0xFF000000));
-
-    // The blit takes the tinted kernels only for what they serve: grey levels other than white,
-    // and colours whose channels differ.
-    // The grey kernel's widest form works over opaque destinations: both destinations, both forms.
-    if (!(grey == Tesk::Color::White))
-    {
-        for (const std::vector<Word>* base : {&dst, &opaque})
-            for (auto kernel : {Tesk::BlitKernels::BlendOverGrey, Tesk::BlitKernels::BlendOverGreySse2})
-            {
-                out = *base;
-                kernel(src.data(), out.data(), n, grey.mRed, grey.mAlpha);
-                for (std::size_t i = 0; i < count; ++i)
-                    Check(out[i] == TeskTest::RefNormal(src[i], (*base)[i], grey, false));
-            }
-    }
-    if (!(tint.mRed == tint.mGreen && tint.mGreen == tint.mBlue))
-    {
-        out = dst;
-        Tesk::BlitKernels::BlendOverTint(src.data(), out.data(), n, tint.mRed, tint.mGreen, tint.mBlue,
-                                         tint.mAlpha);
-        for (std::size_t i = 0; i < count; ++i)
-            Check(out[i] == TeskTest::RefNormal(src[i], dst[i], tint, false));
+        if (path > Tesk::BlitKernels::WidestKernelPath())
+            continue;
+        Tesk::BlitKernels::LimitKernelPath(path);
+        CheckKernels(src, dst, tint, grey);
     }
     return 0;
 }

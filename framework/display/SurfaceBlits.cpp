@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "Rect.h"
+#include "SurfaceTintKernels.h"
 
 #include <emmintrin.h>
 
@@ -191,11 +192,38 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
 {
     // Opaque runs of 32-bit native values are the surface's pixels already.
     constexpr bool kCopies = std::is_same_v<Blend, Untinted32> && std::is_same_v<Read, PlainRead>;
+    // Tinted runs on 8-8-8 go through the vector kernel, channel by channel as Tinted does.
+    constexpr bool kTints32 =
+        std::is_same_v<Blend, Tinted> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
+    constexpr bool kGreys32 =
+        std::is_same_v<Blend, GreyTint32> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
     const bool opaqueWrites = blend.OpaqueWrites();
     WalkRuns<Pixel>(t, src, x, y, r, mirror, [&](Pixel* dest, int step, std::size_t at, int run) {
         const U32 alpha = read(at) >> 24;
         if (alpha == 0)
             return;
+        if constexpr (kGreys32)
+        {
+            if (step == 1)
+            {
+                const bool opaque = alpha == 255 && opaqueWrites;
+                const int done =
+                    SurfaceTintKernels::GreyTint32(dest, read.native + at, run, blend.k, blend.alpha, opaque);
+                for (int k = done; k < run; ++k)
+                    dest[k] = opaque ? blend.Opaque(read.native[at + static_cast<std::size_t>(k)], 0)
+                                     : blend.Mix(read.native[at + static_cast<std::size_t>(k)], dest[k]);
+                return;
+            }
+        }
+        if constexpr (kTints32)
+        {
+            if (step == 1 && blend.m[0] == 0xFF0000u && blend.m[1] == 0xFF00u && blend.m[2] == 0xFFu)
+            {
+                SurfaceTintKernels::Tint32(dest, read.native + at, run, blend.f, blend.alpha,
+                                           alpha == 255 && opaqueWrites);
+                return;
+            }
+        }
         if (alpha == 255 && opaqueWrites)
         {
             if constexpr (kCopies)
@@ -225,7 +253,7 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
 void AddBytes(U32* dest, const U32* src, int count)
 {
     const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    int k = 0;
+    int k = SurfaceTintKernels::AddBytes32(dest, src, count);
     for (; k + 4 <= count; k += 4)
     {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + k));
@@ -241,6 +269,37 @@ void AddBytes(U32* dest, const U32* src, int count)
     }
 }
 
+// The untinted additive blit on 8-8-8 from left to right: the runs drawn (those whose first pixel
+// has a colour) that follow one another are added in one stretch.
+void AddByteRuns(const SurfaceTarget& t, const NativeSource& src, const U32* native, int x, int y,
+                 const Rect& r)
+{
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        U32* dest = PixelRow<U32>(t, y + row) + x;
+        const std::size_t base = static_cast<std::size_t>(r.mY + row) * static_cast<std::size_t>(src.stride) +
+                                 static_cast<std::size_t>(r.mX);
+        int start = -1;
+        int i = 0;
+        while (i < r.mWidth)
+        {
+            const std::size_t at = base + static_cast<std::size_t>(i);
+            const int run = std::min<int>(std::max<int>(src.runs[at], 1), r.mWidth - i);
+            const bool drawn = (native[at] & 0xFFFFFFu) != 0;
+            if (drawn && start < 0)
+                start = i;
+            else if (!drawn && start >= 0)
+            {
+                AddBytes(dest + start, native + base + static_cast<std::size_t>(start), i - start);
+                start = -1;
+            }
+            i += run;
+        }
+        if (start >= 0)
+            AddBytes(dest + start, native + base + static_cast<std::size_t>(start), r.mWidth - start);
+    }
+}
+
 template <typename Pixel, typename Read>
 void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read, int x, int y,
                   const Rect& r, bool mirror, const Color& colour)
@@ -250,21 +309,22 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
     const int* s = t.shift;
     const TintFactors tint(colour);
     const auto skip = [&](std::size_t at) { return (read(at) & 0xFFFFFFu) == 0; };
+    // 8-8-8 channels saturate at 255, as a byte add does.
+    const bool bytes = sizeof(Pixel) == 4 && t.bits[0] == 8 && t.bits[1] == 8 && t.bits[2] == 8 &&
+                       std::is_same_v<Read, PlainRead> && !mirror;
     if (colour == Color::White)
     {
-        const bool bytes = sizeof(Pixel) == 4 && t.bits[0] == 8 && t.bits[1] == 8 && t.bits[2] == 8 &&
-                           std::is_same_v<Read, PlainRead> && !mirror;
+        if constexpr (sizeof(Pixel) == 4 && std::is_same_v<Read, PlainRead>)
+        {
+            if (bytes)
+            {
+                AddByteRuns(t, src, read.native, x, y, r);
+                return;
+            }
+        }
         WalkRuns<Pixel>(t, src, x, y, r, mirror, [&](Pixel* dest, int step, std::size_t at, int run) {
             if (skip(at))
                 return;
-            if constexpr (sizeof(Pixel) == 4 && std::is_same_v<Read, PlainRead>)
-            {
-                if (bytes)
-                {
-                    AddBytes(dest, read.native + at, run);
-                    return;
-                }
-            }
             for (int k = 0; k < run; ++k, dest += step)
             {
                 const U32 n = read(at + static_cast<std::size_t>(k));
@@ -279,6 +339,14 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
     WalkRuns<Pixel>(t, src, x, y, r, mirror, [&](Pixel* dest, int step, std::size_t at, int run) {
         if (skip(at))
             return;
+        if constexpr (sizeof(Pixel) == 4 && std::is_same_v<Read, PlainRead>)
+        {
+            if (bytes && m[0] == 0xFF0000u && m[1] == 0xFF00u && m[2] == 0xFFu)
+            {
+                SurfaceTintKernels::AddTint32(dest, read.native + at, run, tint.f);
+                return;
+            }
+        }
         for (int k = 0; k < run; ++k, dest += step)
         {
             const U32 n = read(at + static_cast<std::size_t>(k));

@@ -1,7 +1,10 @@
 #include "BlitKernels.h"
 
 #include "BlitKernelsAvx2.h"
+#include "BlitKernelsAvx512.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -10,6 +13,10 @@ namespace Tesk::BlitKernels
 
 namespace
 {
+
+// The path taken, -1 until first asked. Constant-initialised: kernels may run before dynamic
+// initialisation is done.
+std::atomic<int> gKernelPath{-1};
 
 // ---- One pixel, in the packed integer form of the formulas (tails and fallbacks). ----
 
@@ -231,6 +238,23 @@ inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
     w = _mm_cvttps_epi32(_mm_div_ps(numerator, denominator));
 }
 
+// P(S, D, w) for one pixel per 32-bit lane (w 0..255, alpha byte 0), in 16-bit lanes without
+// unpacking: blue and red in one pair, green in another. No product or sum passes 16 bits.
+inline __m128i PackedBlend4(__m128i s, __m128i d, __m128i w)
+{
+    const __m128i low = _mm_set1_epi32(0xFF00FF);
+    const __m128i w2 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i iw2 = _mm_sub_epi16(_mm_set1_epi16(256), w2);
+    const __m128i t1 = _mm_mullo_epi16(_mm_and_si128(d, low), iw2);
+    const __m128i t2 = _mm_mullo_epi16(_mm_and_si128(s, low), w2);
+    const __m128i joint = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
+    const __m128i apart = _mm_add_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8));
+    const __m128i rb = Select(_mm_set1_epi32(0xFFFF), apart, joint);
+    const __m128i g1 = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), low), iw2);
+    const __m128i g2 = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(s, 8), low), w2);
+    return _mm_or_si128(rb, _mm_and_si128(_mm_add_epi16(g1, g2), _mm_set1_epi32(0xFF00)));
+}
+
 // Untinted normal blend of four pixels into a destination with alpha: P(S, D, w) | oa << 24,
 // the destination kept where the source alpha is 0.
 inline __m128i BlendOver4(__m128i s, __m128i d)
@@ -239,23 +263,23 @@ inline __m128i BlendOver4(__m128i s, __m128i d)
     const __m128i da = _mm_srli_epi32(d, 24);
     const __m128i c255 = _mm_set1_epi32(255);
     const __m128i skip = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
-    // An opaque source or destination gives oa = 255 and w = sa: no division. The weights ride
-    // in the alpha bytes of `weights`.
+    // An opaque source or destination gives oa = 255 and w = sa: no division.
     __m128i oa = c255;
-    __m128i weights = s;
+    __m128i w = sa;
     const __m128i easy =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(sa, c255), _mm_cmpeq_epi32(da, c255)), skip);
     if (_mm_movemask_epi8(easy) != 0xFFFF)
-    {
-        __m128i w;
         OverRule4(sa, da, oa, w);
-        weights = _mm_slli_epi32(w, 24);
-    }
-    const __m128i lo = Blend16(Lo16(s), Lo16(d), AlphaLanes(Lo16(weights)));
-    const __m128i hi = Blend16(Hi16(s), Hi16(d), AlphaLanes(Hi16(weights)));
-    const __m128i blended =
-        _mm_or_si128(_mm_andnot_si128(AlphaMask32(), _mm_packus_epi16(lo, hi)), _mm_slli_epi32(oa, 24));
-    return Select(skip, d, blended);
+    return Select(skip, d, _mm_or_si128(PackedBlend4(s, d, w), _mm_slli_epi32(oa, 24)));
+}
+
+// An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
+// which is s less one where d < s, and blue floor(255 s / 256), which is the same with d read as 0.
+inline __m128i OpaqueOver4(__m128i s, __m128i d)
+{
+    const __m128i noBlue = _mm_andnot_si128(_mm_set1_epi32(0xFF), d);
+    const __m128i kept = _mm_cmpeq_epi8(_mm_min_epu8(s, noBlue), s);
+    return _mm_or_si128(_mm_add_epi8(s, _mm_xor_si128(kept, _mm_set1_epi32(-1))), AlphaMask32());
 }
 
 // Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
@@ -283,6 +307,22 @@ inline __m128i Grey16(__m128i s, __m128i d, __m128i w, __m128i k)
     return Select(BlueMask(), blue, Select(RedMask(), red, green));
 }
 
+// Grey-tinted blend of four pixels into a destination with alpha: m = floor(sa ca / 255), oa and w
+// by the translucent-over-translucent rule, the destination kept where m is 0.
+inline __m128i GreyOver4(__m128i s, __m128i d, __m128i k16, __m128i ca32)
+{
+    const __m128i m = Div255(_mm_mullo_epi16(_mm_srli_epi32(s, 24), ca32));
+    __m128i oa;
+    __m128i w;
+    OverRule4(m, _mm_srli_epi32(d, 24), oa, w);
+    const __m128i weights = _mm_slli_epi32(w, 24);
+    const __m128i lo = Grey16(Lo16(s), Lo16(d), AlphaLanes(Lo16(weights)), k16);
+    const __m128i hi = Grey16(Hi16(s), Hi16(d), AlphaLanes(Hi16(weights)), k16);
+    const __m128i blended =
+        _mm_or_si128(_mm_andnot_si128(AlphaMask32(), _mm_packus_epi16(lo, hi)), _mm_slli_epi32(oa, 24));
+    return Select(_mm_cmpeq_epi32(m, _mm_setzero_si128()), d, blended);
+}
+
 // Tinted additive amounts with the source alpha: red and green floor(s k sa / 65536), blue
 // floor(floor(s k / 256) sa / 256), which is the same high half once the low byte of s k is cleared.
 inline __m128i TintAmountAlpha16(__m128i s, __m128i k)
@@ -304,6 +344,20 @@ inline __m128i ColorLanes(int b, int g, int r)
                          static_cast<short>(r), static_cast<short>(g), static_cast<short>(b));
 }
 
+void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = Load(src + i);
+        if (AllAlphaZero(s))
+            continue;
+        const __m128i d = Load(dst + i);
+        Store(dst + i, AllAlphaOpaque(s) ? OpaqueOver4(s, d) : BlendOver4(s, d));
+    }
+    BlendOverScalar(src + i, dst + i, count - i);
+}
+
 } // namespace
 
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
@@ -323,35 +377,58 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
         dst[i] = PackedBlend(src[i], dst[i], src[i] >> 24) | 0xFF000000u;
 }
 
-void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
+KernelPath WidestKernelPath()
 {
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
+    static const KernelPath widest = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+            return KernelPath::Avx512;
+        return __builtin_cpu_supports("avx2") ? KernelPath::Avx2 : KernelPath::Sse2;
+    }();
+    return widest;
+}
+
+KernelPath ActiveKernelPath()
+{
+    int path = gKernelPath.load(std::memory_order_relaxed);
+    if (path < 0)
     {
-        const __m128i s = Load(src + i);
-        if (AllAlphaZero(s))
-            continue;
-        Store(dst + i, BlendOver4(s, Load(dst + i)));
+        path = static_cast<int>(WidestKernelPath());
+        gKernelPath.store(path, std::memory_order_relaxed);
     }
-    BlendOverScalar(src + i, dst + i, count - i);
+    return static_cast<KernelPath>(path);
+}
+
+void LimitKernelPath(KernelPath widest)
+{
+    gKernelPath.store(static_cast<int>(std::min(widest, WidestKernelPath())), std::memory_order_relaxed);
 }
 
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    const int done = BlitKernelsAvx2::BlendOver(src, dst, count);
+    int done = 0;
+    switch (ActiveKernelPath())
+    {
+    case KernelPath::Avx512:
+        done = BlitKernelsAvx512::BlendOver(src, dst, count);
+        break;
+    case KernelPath::Avx2:
+        done = BlitKernelsAvx2::BlendOver(src, dst, count);
+        break;
+    case KernelPath::Sse2:
+        break;
+    }
     BlendOverSse2(src + done, dst + done, count - done);
 }
 
-void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+namespace
 {
-    const int done = BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca);
-    BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
-}
 
 void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
     const __m128i k16 = _mm_set1_epi16(static_cast<short>(k));
     const __m128i ca16 = _mm_set1_epi16(static_cast<short>(ca));
+    const __m128i ca32 = _mm_set1_epi32(ca);
     int i = 0;
     for (; i + 4 <= count; i += 4)
     {
@@ -373,8 +450,7 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
         }
         else if (!AllAlphaOpaque(d))
         {
-            BlendOverGreyScalar(src + i, dst + i, 4, static_cast<std::uint32_t>(k),
-                                static_cast<std::uint32_t>(ca));
+            Store(dst + i, GreyOver4(s, d, k16, ca32));
             continue;
         }
         else
@@ -387,6 +463,15 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
     }
     BlendOverGreyScalar(src + i, dst + i, count - i, static_cast<std::uint32_t>(k),
                         static_cast<std::uint32_t>(ca));
+}
+
+} // namespace
+
+void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
+{
+    const int done =
+        ActiveKernelPath() != KernelPath::Sse2 ? BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca) : 0;
+    BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
 }
 
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca)

@@ -7,17 +7,28 @@
 namespace Tesk::BlitKernels
 {
 
+// The instruction sets the kernels are written for, narrowest first.
+enum class KernelPath
+{
+    Sse2,
+    Avx2,
+    Avx512
+};
+
+// The widest path this processor runs.
+KernelPath WidestKernelPath();
+// The path the kernels take now: the widest unless limited.
+KernelPath ActiveKernelPath();
+// Limits the kernels to a path (cut to what the processor runs), so that benchmarks and tests can
+// measure and check each form; every path gives the same results.
+void LimitKernelPath(KernelPath widest);
+
 // Normal mode over an opaque destination: D = P(S, D, sa) | 0xFF000000.
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
-// Normal mode, untinted, any destination alpha, in the widest form the processor runs.
+// Normal mode, untinted, any destination alpha.
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
-// Its SSE2 form, which every x86-64 processor runs, with the same results.
-void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
-// Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca, in the widest form
-// the processor runs.
+// Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca.
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
-// Its SSE2 form, with the same results.
-void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 // Normal mode with any tint.
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
 

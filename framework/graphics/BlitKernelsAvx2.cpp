@@ -10,22 +10,32 @@ namespace
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 
-// Initialised explicitly: this may run before the feature table's own constructor.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
-// P(S, D, w) in the packed form of the formula, one pixel per 32-bit lane (alpha byte 0).
+// P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes: blue and red in one
+// pair, green in another. Red and green are floor((d (256 - w) + s w) / 256), blue the sum of the
+// two floors; no product or sum passes 16 bits.
 TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
 {
-    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
-    const __m256i gMask = _mm256_set1_epi32(0xFF00);
-    const __m256i iw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
-    const __m256i rb =
-        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, rbMask), iw), 8),
-                         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(s, rbMask), w), 8));
-    const __m256i g =
-        _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, gMask), iw), 8),
-                         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(s, gMask), w), 8));
-    return _mm256_or_si256(_mm256_and_si256(rb, rbMask), _mm256_and_si256(g, gMask));
+    const __m256i low = _mm256_set1_epi32(0xFF00FF);
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i iw2 = _mm256_sub_epi16(_mm256_set1_epi16(256), w2);
+    const __m256i t1 = _mm256_mullo_epi16(_mm256_and_si256(d, low), iw2);
+    const __m256i t2 = _mm256_mullo_epi16(_mm256_and_si256(s, low), w2);
+    const __m256i joint = _mm256_srli_epi16(_mm256_add_epi16(t1, t2), 8);
+    const __m256i apart = _mm256_add_epi16(_mm256_srli_epi16(t1, 8), _mm256_srli_epi16(t2, 8));
+    const __m256i rb = _mm256_blend_epi16(joint, apart, 0x55);
+    const __m256i g1 = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), iw2);
+    const __m256i g2 = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), w2);
+    return _mm256_or_si256(rb, _mm256_and_si256(_mm256_add_epi16(g1, g2), _mm256_set1_epi32(0xFF00)));
+}
+
+// An opaque source pixel: red and green s less one where d < s, blue s less one where s > 0
+// (BlitKernels' SSE2 form explains why).
+TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d)
+{
+    const __m256i noBlue = _mm256_andnot_si256(_mm256_set1_epi32(0xFF), d);
+    const __m256i kept = _mm256_cmpeq_epi8(_mm256_min_epu8(s, noBlue), s);
+    return _mm256_or_si256(_mm256_add_epi8(s, _mm256_xor_si256(kept, _mm256_set1_epi32(-1))),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 // The translucent-over-translucent rule in 32-bit lanes, as BlitKernels' SSE2 form: the float
@@ -69,8 +79,10 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
         // A transparent group leaves the destination untouched, unread too.
         if (_mm256_testz_si256(s, alpha))
             continue;
-        auto* d = reinterpret_cast<__m256i*>(dst + i);
-        _mm256_storeu_si256(d, BlendOver8(s, _mm256_loadu_si256(d)));
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1;
+        _mm256_storeu_si256(out, opaque ? OpaqueOver8(s, d) : BlendOver8(s, d));
     }
     return i;
 }
@@ -125,12 +137,12 @@ TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, in
 
 int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    return kHaveAvx2 ? BlendOverAvx2(src, dst, count) : 0;
+    return BlendOverAvx2(src, dst, count);
 }
 
 int BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
-    return kHaveAvx2 ? BlendOverGreyAvx2(src, dst, count, k, ca) : 0;
+    return BlendOverGreyAvx2(src, dst, count, k, ca);
 }
 
 } // namespace Tesk::BlitKernelsAvx2

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // AVX2 forms of blit row kernels, eight pixels a step, with the results of the SSE2 forms bit for
-// bit. Each returns how many leading pixels it did (a multiple of eight; 0 without AVX2); the
-// caller does the rest.
+// bit. Each returns how many leading pixels it did (a multiple of eight); the caller does the rest
+// and calls them only where the processor runs AVX2.
 namespace Tesk::BlitKernelsAvx2
 {
 

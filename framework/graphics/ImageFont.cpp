@@ -1,12 +1,15 @@
 #include "ImageFont.h"
 
+#include "DrawMode.h"
 #include "FontData.h"
+#include "GlyphInk.h"
 #include "Graphics.h"
 #include "MemoryImage.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace Tesk
@@ -49,6 +52,26 @@ ActiveFontLayer::~ActiveFontLayer()
 {
     if (mOwnsImage)
         delete mScaledImage;
+}
+
+const Rect* ActiveFontLayer::GlyphInk()
+{
+    if (mInkImage == nullptr || mInkImage != mScaledImage || mInkChangeCount != mInkImage->mChangeCount)
+    {
+        mInkImage = dynamic_cast<const MemoryImage*>(mScaledImage);
+        if (mInkImage == nullptr)
+            return nullptr;
+        mInkChangeCount = mInkImage->mChangeCount;
+        for (int i = 0; i < 256; ++i)
+        {
+            const Rect& r = mScaledCharImageRects[i];
+            const bool fits = r.mX >= 0 && r.mY >= 0 && r.mWidth >= 0 && r.mHeight >= 0 &&
+                              std::int64_t{r.mX} + r.mWidth <= mInkImage->mWidth &&
+                              std::int64_t{r.mY} + r.mHeight <= mInkImage->mHeight;
+            mInkRects[i] = fits ? InkBounds(*mInkImage, r) : r;
+        }
+    }
+    return mInkRects;
 }
 
 ImageFont::ImageFont(TeskAppBase* app, const std::string& descriptorPath) : mFontData(new FontData)
@@ -254,8 +277,20 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
     g->SetTintImages(true);
 
     const unsigned char* charMap = mFontData->mCharMap;
+    // A glyph wholly outside the clip would draw nothing: it takes no command, though it still
+    // counts towards the cut, so a long string costs what it shows.
+    const bool unscaled = g->mScaleX == 1.0f && g->mScaleY == 1.0f;
+    const Rect clipRect = g->mClipRect;
+    const int drawMode = g->GetDrawMode();
+    // Normal drawing leaves the destination as it is under pixels of alpha 0, so where the
+    // picture is drawn in software and unscaled only each glyph's ink is drawn. (The 3D device
+    // samples the texture, so there the glyph's whole rectangle is kept.)
+    const auto* destination = dynamic_cast<const MemoryImage*>(g->mDestImage);
+    const bool inkOnly = unscaled && !g->mIs3D && destination != nullptr &&
+                         (destination->mOwner == nullptr || !destination->mOwner->Is3D());
     int pen = x;
     int commandCount = 0;
+    int pooled = 0;
     bool cut = false;
     const std::size_t length = text.size();
     for (std::size_t i = 0; i < length && !cut; ++i)
@@ -263,7 +298,7 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
         const unsigned char code = charMap[static_cast<unsigned char>(text[i])];
         const unsigned char next = i + 1 < length ? charMap[static_cast<unsigned char>(text[i + 1])] : 0;
         int nextPen = pen;
-        for (const ActiveFontLayer& active : mActiveLayerList)
+        for (ActiveFontLayer& active : mActiveLayerList)
         {
             const FontLayer& layer = *active.mBaseFontLayer;
             const CharData& glyph = layer.mCharData[code];
@@ -288,11 +323,35 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
                 cut = true;
                 break;
             }
-            RenderCommand& command = gImageFontCommandPool[commandCount++];
+            ++commandCount;
+            const Rect& whole = active.mScaledCharImageRects[code];
+            if (drawnAreas != nullptr)
+                drawnAreas->push_back(Rect(gx, gy, whole.mWidth, whole.mHeight));
+            nextPen = std::max(nextPen, pen + advance + kern);
+            Rect source = whole;
+            const int mode = layer.mDrawMode != -1 ? layer.mDrawMode : drawMode;
+            if (inkOnly && mode == DRAWMODE_NORMAL)
+                if (const Rect* ink = active.GlyphInk())
+                {
+                    source = ink[code];
+                    if (source.mWidth < 1 || source.mHeight < 1)
+                        continue;
+                    gx += source.mX - whole.mX;
+                    gy += source.mY - whole.mY;
+                }
+            if (unscaled)
+            {
+                const Rect shown = Rect(static_cast<int>(gx + g->mTransX), static_cast<int>(gy + g->mTransY),
+                                        source.mWidth, source.mHeight)
+                                       .Intersection(clipRect);
+                if (shown.mWidth < 1 || shown.mHeight < 1)
+                    continue;
+            }
+            RenderCommand& command = gImageFontCommandPool[pooled++];
             command.mImage = active.mScaledImage;
             command.mX = gx;
             command.mY = gy;
-            command.mSrcRect = active.mScaledCharImageRects[code];
+            command.mSrcRect = source;
             command.mMode = layer.mDrawMode;
             command.mColor =
                 Color(ClampComponent(color.mRed * layer.mColorMult.mRed / 255 + layer.mColorAdd.mRed),
@@ -306,9 +365,6 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
             else
                 gRenderHead[bucket] = &command;
             gRenderTail[bucket] = &command;
-            if (drawnAreas != nullptr)
-                drawnAreas->push_back(Rect(gx, gy, command.mSrcRect.mWidth, command.mSrcRect.mHeight));
-            nextPen = std::max(nextPen, pen + advance + kern);
         }
         if (!cut)
             pen = nextPen;

@@ -15,6 +15,7 @@ namespace Tesk
 class FontData;
 struct FontLayer;
 class Image;
+class MemoryImage;
 class TeskAppBase;
 
 // A layer of the font data in use at the font's point size, scale and tags.
@@ -30,6 +31,15 @@ public:
     ActiveFontLayer(const ActiveFontLayer& other);
     ActiveFontLayer& operator=(const ActiveFontLayer&) = delete;
     virtual ~ActiveFontLayer();
+
+    // Where each glyph's visible pixels lie (InkBounds of its rectangle), found once per change
+    // of the image; null when the image is not a memory image.
+    const Rect* GlyphInk();
+
+private:
+    Rect mInkRects[256];
+    const MemoryImage* mInkImage = nullptr;
+    int mInkChangeCount = 0;
 };
 
 // One glyph of one layer waiting to be drawn.

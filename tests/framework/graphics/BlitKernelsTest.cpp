@@ -13,6 +13,29 @@ using namespace TeskTest;
 namespace
 {
 
+// Each path the processor runs, narrowest first; the widest is left active at the end.
+std::vector<BlitKernels::KernelPath> Paths()
+{
+    std::vector<BlitKernels::KernelPath> paths;
+    for (auto path :
+         {BlitKernels::KernelPath::Sse2, BlitKernels::KernelPath::Avx2, BlitKernels::KernelPath::Avx512})
+        if (path <= BlitKernels::WidestKernelPath())
+            paths.push_back(path);
+    return paths;
+}
+
+// Runs a check on every path, naming the path on failure.
+template <typename Check> void OnEveryPath(Check check)
+{
+    for (BlitKernels::KernelPath path : Paths())
+    {
+        SCOPED_TRACE("kernel path " + std::to_string(static_cast<int>(path)));
+        BlitKernels::LimitKernelPath(path);
+        check();
+    }
+    BlitKernels::LimitKernelPath(BlitKernels::KernelPath::Avx512);
+}
+
 using RowKernel = void (*)(const std::uint32_t*, std::uint32_t*, int);
 
 // Rows of 256 source alphas over one destination alpha each, colours differing from pixel to
@@ -43,11 +66,21 @@ void CheckEveryAlphaPair(RowKernel kernel, int piece)
 // of source and destination alpha must give the formula's result, in every form of the kernel.
 TEST(BlitKernelsTest, BlendOverFollowsTheFormulaForEveryAlphaPair)
 {
-    for (int piece : {256, 13, 7, 1})
-    {
-        CheckEveryAlphaPair(BlitKernels::BlendOver, piece);
-        CheckEveryAlphaPair(BlitKernels::BlendOverSse2, piece);
-    }
+    OnEveryPath([] {
+        for (int piece : {256, 37, 13, 7, 1})
+            CheckEveryAlphaPair(BlitKernels::BlendOver, piece);
+    });
+}
+
+// The path a processor takes is its widest unless limited, and a limit never goes past what the
+// processor runs.
+TEST(BlitKernelsTest, KernelPathIsTheWidestUnlessLimited)
+{
+    EXPECT_EQ(BlitKernels::ActiveKernelPath(), BlitKernels::WidestKernelPath());
+    BlitKernels::LimitKernelPath(BlitKernels::KernelPath::Sse2);
+    EXPECT_EQ(BlitKernels::ActiveKernelPath(), BlitKernels::KernelPath::Sse2);
+    BlitKernels::LimitKernelPath(BlitKernels::KernelPath::Avx512);
+    EXPECT_EQ(BlitKernels::ActiveKernelPath(), BlitKernels::WidestKernelPath());
 }
 
 // Groups where every pixel takes the shortcut (opaque source, opaque destination or nothing to
@@ -56,31 +89,57 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
 {
     std::mt19937 random(5);
     const Word alphas[] = {0, 255, 1, 128, 254};
-    for (RowKernel kernel : {BlitKernels::BlendOver, BlitKernels::BlendOverSse2})
+    OnEveryPath([&] {
         for (int round = 0; round < 200; ++round)
         {
+            // Whole groups of opaque or transparent sources now and then, beside mixed ones.
+            const Word fixed = round % 3 == 0 ? 255 : (round % 3 == 1 ? 0 : 256);
             std::vector<Word> src(40), dst(40);
             for (int i = 0; i < 40; ++i)
             {
-                src[i] = alphas[random() % 5] << 24 | (random() & 0xFFFFFF);
+                const Word sa = fixed != 256 && i < 32 ? fixed : alphas[random() % 5];
+                src[i] = sa << 24 | (random() & 0xFFFFFF);
                 dst[i] = alphas[random() % 5] << 24 | (random() & 0xFFFFFF);
             }
             std::vector<Word> out = dst;
-            kernel(src.data(), out.data(), 40);
+            BlitKernels::BlendOver(src.data(), out.data(), 40);
             for (int i = 0; i < 40; ++i)
                 ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false)) << "pixel " << i;
         }
+    });
+}
+
+// An opaque source pixel keeps a 1/256 share of the destination: every pair of source and
+// destination channel values, with the destination opaque, translucent or transparent.
+TEST(BlitKernelsTest, OpaqueSourceGroupsFollowTheFormulaForEveryChannelPair)
+{
+    OnEveryPath([] {
+        for (Word da : {255u, 128u, 0u})
+            for (Word sv = 0; sv < 256; ++sv)
+            {
+                std::vector<Word> src(256), dst(256);
+                for (Word dv = 0; dv < 256; ++dv)
+                {
+                    src[dv] = 0xFF000000u | sv << 16 | (255 - sv) << 8 | sv;
+                    dst[dv] = da << 24 | dv << 16 | dv << 8 | (255 - dv);
+                }
+                std::vector<Word> out = dst;
+                BlitKernels::BlendOver(src.data(), out.data(), 256);
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false))
+                        << std::hex << "source " << src[i] << " dest " << dst[i];
+            }
+    });
 }
 
 // The grey-tinted blend in its widest form (eight pixels a step over opaque destinations) and in
-// its SSE2 form against the formula: every source alpha at several tints, over rows whose
+// its narrower forms against the formula: every source alpha at several tints, over rows whose
 // destinations are opaque, mixed, or opaque only in their first part, in pieces of every size.
 TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaInEveryForm)
 {
-    using GreyKernel = void (*)(const std::uint32_t*, std::uint32_t*, int, int, int);
     std::mt19937 random(23);
     const Word destAlphas[] = {255, 255, 255, 0, 128, 254};
-    for (GreyKernel kernel : {BlitKernels::BlendOverGrey, BlitKernels::BlendOverGreySse2})
+    OnEveryPath([&] {
         for (int k : {0, 1, 90, 200, 254, 255})
             for (int ca : {0, 1, 120, 135, 255})
                 for (int layout = 0; layout < 3; ++layout)
@@ -100,11 +159,13 @@ TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaInEveryForm)
                         }
                         std::vector<Word> out = dst;
                         for (int at = 0; at < 256; at += piece)
-                            kernel(src.data() + at, out.data() + at, std::min(piece, 256 - at), k, ca);
+                            BlitKernels::BlendOverGrey(src.data() + at, out.data() + at,
+                                                       std::min(piece, 256 - at), k, ca);
                         const Color colour(k, k, k, ca);
                         for (int i = 0; i < 256; ++i)
                             ASSERT_EQ(out[i], RefNormal(src[i], dst[i], colour, false))
                                 << std::hex << "source " << src[i] << " dest " << dst[i] << std::dec << " k "
                                 << k << " ca " << ca << " piece " << piece;
                     }
+    });
 }

@@ -92,10 +92,9 @@ void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
     }
     Platform::MusicStreams streams;
     std::string song = EncodeOgg(2, 44100, 20.0);
-    uint32_t a = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
-    uint32_t b = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
-    std::string module = SoundTest::MakeModule(8);
-    uint32_t c = streams.CreateModule(reinterpret_cast<const uint8_t*>(module.data()), module.size());
+    uint32_t a = streams.CreateStream(Platform::MusicFileFromBytes(song));
+    uint32_t b = streams.CreateStream(Platform::MusicFileFromBytes(song));
+    uint32_t c = streams.CreateModule(Platform::MusicFileFromBytes(SoundTest::MakeModule(8)));
     for (uint32_t stream : {a, b, c})
     {
         streams.SetLooping(stream, true);

@@ -1,5 +1,6 @@
 #include "AudioMixer.h"
 
+#include "AudioStream.h"
 #include "AudioVoice.h"
 
 #include <algorithm>
@@ -134,6 +135,13 @@ AudioMixer& AudioMixer::Instance()
     return mixer;
 }
 
+AudioMixer::AudioMixer()
+{
+    // Room for every stream a game plays at once, so that starting one rarely allocates.
+    mStreams.reserve(64);
+    mAccumulator.resize(2 * BLOCK_FRAMES);
+}
+
 std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(const AudioFormat& format, uint32_t bytes)
 {
     if (!IsSupportedAudioFormat(format) || bytes == 0 || bytes > MAX_BUFFER_BYTES || !ReserveBuffer())
@@ -236,6 +244,44 @@ void AudioMixer::StopVoice(AudioVoice* voice)
     }
 }
 
+void AudioMixer::StartStream(AudioStream* stream)
+{
+    stream->mPlaying = true;
+    mStreams.push_back(stream);
+}
+
+void AudioMixer::StopStream(AudioStream* stream)
+{
+    stream->mPlaying = false;
+    auto it = std::find(mStreams.begin(), mStreams.end(), stream);
+    if (it != mStreams.end())
+    {
+        *it = mStreams.back();
+        mStreams.pop_back();
+    }
+}
+
+void AudioMixer::MixStream(AudioStream& stream, float* acc, int frames)
+{
+    const uint64_t consumed = stream.mConsumed.load(std::memory_order_relaxed);
+    const uint64_t available = stream.mWritten.load(std::memory_order_acquire) - consumed;
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(available, static_cast<uint64_t>(frames)));
+    const uint32_t start = static_cast<uint32_t>(consumed % AudioStream::RING_FRAMES);
+    const uint32_t first = std::min(n, AudioStream::RING_FRAMES - start);
+    const int16_t* ring = stream.mRing.data();
+    if (stream.mGain != 0.0f)
+    {
+        AddStereo(ring + 2 * static_cast<size_t>(start), stream.mGain, stream.mGain, acc, static_cast<int>(first));
+        AddStereo(ring, stream.mGain, stream.mGain, acc + 2 * static_cast<size_t>(first),
+                  static_cast<int>(n - first));
+    }
+    stream.mConsumed.store(consumed + n, std::memory_order_release);
+    // Dry and ended: the end is read before the count, so frames written before it are not lost.
+    if (n < static_cast<uint32_t>(frames) && stream.mEnded.load(std::memory_order_acquire) &&
+        stream.mWritten.load(std::memory_order_acquire) == consumed + n)
+        stream.mPlaying = false;
+}
+
 void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
 {
     const AudioSampleData& data = *voice.data;
@@ -317,7 +363,6 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
 void AudioMixer::Mix(int16_t* out, int frames)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    mAccumulator.resize(2 * BLOCK_FRAMES);
     float* acc = mAccumulator.data();
     const float system = static_cast<float>(mSystemVolume);
     while (frames > 0)
@@ -335,6 +380,18 @@ void AudioMixer::Mix(int16_t* out, int frames)
             }
             mPlaying[i] = mPlaying.back();
             mPlaying.pop_back();
+        }
+        for (size_t i = 0; i < mStreams.size();)
+        {
+            AudioStream* stream = mStreams[i];
+            MixStream(*stream, acc, n);
+            if (stream->mPlaying)
+            {
+                ++i;
+                continue;
+            }
+            mStreams[i] = mStreams.back();
+            mStreams.pop_back();
         }
         for (int i = 0; i < 2 * n; ++i)
             out[i] = static_cast<int16_t>(std::clamp(acc[i] * system, -32768.0f, 32767.0f));

@@ -180,6 +180,12 @@ std::string MakeSilentMp3(int frames, bool stereo)
 
 std::string MakeModule(int orders)
 {
+    return MakeModule(ModuleShape{orders});
+}
+
+std::string MakeModule(const ModuleShape& shape)
+{
+    const int orders = shape.orders;
     auto be16 = [](uint16_t value) {
         return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
     };
@@ -209,8 +215,10 @@ std::string MakeModule(int orders)
     {
         std::string pattern(64 * 16, '\0');
         pattern.replace(0, 4, cell(1, 428 - 20 * p, 0, 0));
-        pattern.replace(4, 4, cell(0, 0, 0xF, 1)); // one tick a row
-        pattern.replace(static_cast<size_t>(MODULE_ROWS - 1) * 16 + 8, 4, cell(0, 0, 0xD, 0));
+        pattern.replace(4, 4, cell(0, 0, 0xF, shape.ticksPerRow));
+        const bool jump = p == orders - 1 && shape.jumpTo >= 0;
+        pattern.replace(static_cast<size_t>(shape.rows - 1) * 16 + 8, 4,
+                        jump ? cell(0, 0, 0xB, shape.jumpTo) : cell(0, 0, 0xD, 0));
         out += pattern;
     }
     for (int i = 0; i < sampleWords * 2; ++i)

@@ -47,4 +47,16 @@ constexpr int MODULE_ROWS = 16;
 constexpr double MODULE_ORDER_SECONDS = MODULE_ROWS * 0.02;
 std::string MakeModule(int orders);
 
+// The same layout, longer or looping: rows a pattern (at most 64), ticks a row (1..31, 0.02 s a
+// tick), and the last pattern ending with a jump to order jumpTo (a loop) instead of a break when
+// jumpTo is 0 or more.
+struct ModuleShape
+{
+    int orders = 1;
+    int rows = MODULE_ROWS;
+    int ticksPerRow = 1;
+    int jumpTo = -1;
+};
+std::string MakeModule(const ModuleShape& shape);
+
 } // namespace SoundTest

@@ -44,7 +44,8 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
     std::unique_ptr<Platform::MusicFile> file = OpenPakMusicFile(fileName);
     if (!file)
         return false;
-    uint32_t handle = isStream ? mStreams.CreateStream(std::move(file)) : mStreams.CreateModule(std::move(file));
+    uint32_t handle =
+        isStream ? mStreams.CreateStream(std::move(file)) : mStreams.CreateModule(std::move(file));
     if (handle == 0)
         return false;
     // The id keeps its first song; the new one is not needed.

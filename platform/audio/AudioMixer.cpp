@@ -271,7 +271,8 @@ void AudioMixer::MixStream(AudioStream& stream, float* acc, int frames)
     const int16_t* ring = stream.mRing.data();
     if (stream.mGain != 0.0f)
     {
-        AddStereo(ring + 2 * static_cast<size_t>(start), stream.mGain, stream.mGain, acc, static_cast<int>(first));
+        AddStereo(ring + 2 * static_cast<size_t>(start), stream.mGain, stream.mGain, acc,
+                  static_cast<int>(first));
         AddStereo(ring, stream.mGain, stream.mGain, acc + 2 * static_cast<size_t>(first),
                   static_cast<int>(n - first));
     }

@@ -27,7 +27,8 @@ void AudioStream::Write(const int16_t* frames, uint32_t count)
     const uint32_t start = static_cast<uint32_t>(written % RING_FRAMES);
     const uint32_t first = std::min(count, RING_FRAMES - start);
     std::memcpy(mRing.data() + 2 * static_cast<size_t>(start), frames, 4 * static_cast<size_t>(first));
-    std::memcpy(mRing.data(), frames + 2 * static_cast<size_t>(first), 4 * static_cast<size_t>(count - first));
+    std::memcpy(mRing.data(), frames + 2 * static_cast<size_t>(first),
+                4 * static_cast<size_t>(count - first));
     mWritten.store(written + count, std::memory_order_release);
 }
 

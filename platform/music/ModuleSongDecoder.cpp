@@ -14,6 +14,7 @@ namespace
 constexpr int MODULE_RATE = 44100;
 // Far above any tracker module; a larger file is not read.
 constexpr int64_t MAX_MODULE_FILE_BYTES = 64 << 20;
+constexpr int32_t MODULE_INTERPOLATION_TAPS = 2;
 
 class ModuleSongDecoder : public SongDecoder
 {
@@ -32,9 +33,9 @@ public:
         std::string bytes(static_cast<size_t>(size), '\0');
         if (file.Read(bytes.data(), bytes.size()) != bytes.size())
             return false;
-        mModule = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                                     openmpt_error_func_ignore, nullptr, nullptr, nullptr,
-                                                     nullptr);
+        mModule =
+            openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                               openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
         if (!mModule)
             return false;
         mOrders = openmpt_module_get_num_orders(mModule);
@@ -50,6 +51,15 @@ public:
     {
         if (mPastEnd)
             return 0;
+        // Linear interpolation, as the mixer resamples its voices: a song renders as it plays, beside
+        // the other voices, and the library's longer filters cost it several times the time. It is
+        // set with the first frames, where the library makes its mixing tables anyway, not at load.
+        if (!mRenderSet)
+        {
+            openmpt_module_set_render_param(mModule, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                            MODULE_INTERPOLATION_TAPS);
+            mRenderSet = true;
+        }
         return static_cast<int>(
             openmpt_module_read_interleaved_stereo(mModule, MODULE_RATE, static_cast<size_t>(frames), out));
     }
@@ -77,6 +87,7 @@ private:
     openmpt_module* mModule = nullptr;
     int32_t mOrders = 0;
     bool mPastEnd = false;
+    bool mRenderSet = false;
 };
 
 } // namespace

@@ -61,7 +61,9 @@ public:
     bool Seek(int64_t offset, int origin) override
     {
         const int64_t size = static_cast<int64_t>(mBytes.size());
-        const int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<int64_t>(mPosition) : size;
+        const int64_t base = origin == SEEK_SET   ? 0
+                             : origin == SEEK_CUR ? static_cast<int64_t>(mPosition)
+                                                  : size;
         const int64_t target = base + offset;
         if ((origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) || target < 0 || target > size)
             return false;

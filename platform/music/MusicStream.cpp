@@ -13,6 +13,8 @@ namespace
 
 constexpr uint32_t CHUNK_FRAMES = 1024;
 constexpr uint32_t WINDOW_FRAMES = 2048;
+// About 46 ms, well over a device's period.
+constexpr uint32_t START_CHUNKS = 2;
 constexpr uint64_t ONE = 1ull << 32;
 constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 
@@ -31,7 +33,8 @@ void WidenMono(int16_t* frames, int count)
 MusicStream::MusicStream(std::unique_ptr<SongDecoder> decoder)
     : mFormat(decoder->Format()), mModule(decoder->IsModule()),
       mStep((static_cast<uint64_t>(decoder->Format().samplesPerSecond) << 32) / AUDIO_OUTPUT_RATE),
-      mDecoder(std::move(decoder)), mChunk(2 * static_cast<size_t>(CHUNK_FRAMES)), mWindow(2 * static_cast<size_t>(WINDOW_FRAMES))
+      mDecoder(std::move(decoder)), mChunk(2 * static_cast<size_t>(CHUNK_FRAMES)),
+      mWindow(2 * static_cast<size_t>(WINDOW_FRAMES))
 {
     Mark(mDecoder->Order());
     AudioStreamFeeder::Instance().Add(this);
@@ -46,8 +49,10 @@ MusicStream::~MusicStream()
 void MusicStream::Play()
 {
     {
+        // The first frames are made here, so the song starts at once whenever the feeder runs.
         std::lock_guard<std::mutex> guard(mLock);
         mActive = true;
+        Fill(START_CHUNKS);
     }
     mStream.Play();
     AudioStreamFeeder::Instance().Wake();
@@ -75,8 +80,7 @@ void MusicStream::SetLooping(bool loop)
     mDecoder->SetLoop(loop);
 }
 
-template <typename Move>
-void MusicStream::Jump(Move move)
+template <typename Move> void MusicStream::Jump(Move move)
 {
     // The mixer lets go of the ring when the stream stops, the producer when the lock is held.
     const bool playing = mStream.IsPlaying();
@@ -146,9 +150,13 @@ void MusicStream::Mark(int order)
 void MusicStream::Produce()
 {
     std::lock_guard<std::mutex> guard(mLock);
-    if (!mActive || mEnded)
-        return;
-    while (mStream.Free() >= CHUNK_FRAMES)
+    if (mActive)
+        Fill(AudioStream::RING_FRAMES / CHUNK_FRAMES);
+}
+
+void MusicStream::Fill(uint32_t chunks)
+{
+    for (uint32_t i = 0; i < chunks && !mEnded && mStream.Free() >= CHUNK_FRAMES; ++i)
     {
         // A module's order where the chunk starts; the order a module's end jumps to is never heard.
         const int order = mModule ? mDecoder->Order() : -1;
@@ -196,7 +204,8 @@ void MusicStream::Refill()
                  4 * static_cast<size_t>(kept));
     mPosition -= static_cast<uint64_t>(mWindowFrames - kept) << 32;
     mWindowFrames = kept;
-    const int got = Pull(mWindow.data() + 2 * static_cast<size_t>(kept), static_cast<int>(WINDOW_FRAMES - kept));
+    const int got =
+        Pull(mWindow.data() + 2 * static_cast<size_t>(kept), static_cast<int>(WINDOW_FRAMES - kept));
     mWindowFrames += static_cast<uint32_t>(got);
     if (got == 0)
         mSourceDone = true;
@@ -218,22 +227,33 @@ int MusicStream::Render(int16_t* out, int frames)
     }
     // Linear interpolation between a source frame and the next, the mixer's own resampling.
     int i = 0;
-    for (; i < frames; ++i)
+    while (i < frames)
     {
-        uint32_t index = static_cast<uint32_t>(mPosition >> 32);
-        if (index + 1 >= mWindowFrames && !mSourceDone)
-        {
+        if ((mPosition >> 32) + 1 >= mWindowFrames && !mSourceDone)
             Refill();
-            index = static_cast<uint32_t>(mPosition >> 32);
-        }
-        if (index >= mWindowFrames)
+        const uint64_t last = static_cast<uint64_t>(mWindowFrames) << 32;
+        if (mPosition >= last)
             break;
-        const int16_t* a = mWindow.data() + 2 * static_cast<size_t>(index);
-        const int16_t* b = index + 1 < mWindowFrames ? a + 2 : a;
-        const float fraction = static_cast<float>(static_cast<uint32_t>(mPosition)) * FRACTION_SCALE;
-        out[2 * i] = static_cast<int16_t>(a[0] + (b[0] - a[0]) * fraction);
-        out[2 * i + 1] = static_cast<int16_t>(a[1] + (b[1] - a[1]) * fraction);
-        mPosition += mStep;
+        // The run whose frames all have their partner in the window; the window's last frame is
+        // its own partner only at the song's end.
+        const uint64_t safeEnd = last - ONE;
+        int run = 1;
+        if (mPosition < safeEnd)
+            run = static_cast<int>(std::min<uint64_t>((safeEnd - mPosition + mStep - 1) / mStep,
+                                                      static_cast<uint64_t>(frames - i)));
+        else if (!mSourceDone)
+            continue;
+        const int16_t* window = mWindow.data();
+        for (const int end = i + run; i < end; ++i)
+        {
+            const size_t index = static_cast<size_t>(mPosition >> 32);
+            const int16_t* a = window + 2 * index;
+            const int16_t* b = mPosition < safeEnd ? a + 2 : a;
+            const float fraction = static_cast<float>(static_cast<uint32_t>(mPosition)) * FRACTION_SCALE;
+            out[2 * i] = static_cast<int16_t>(a[0] + (b[0] - a[0]) * fraction);
+            out[2 * i + 1] = static_cast<int16_t>(a[1] + (b[1] - a[1]) * fraction);
+            mPosition += mStep;
+        }
     }
     return i;
 }

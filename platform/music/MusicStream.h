@@ -53,8 +53,8 @@ private:
     static constexpr size_t MARKS = 64;
 
     void Produce() override;
-    template <typename Move>
-    void Jump(Move move);
+    void Fill(uint32_t chunks);
+    template <typename Move> void Jump(Move move);
     int Render(int16_t* out, int frames);
     int Pull(int16_t* out, int frames);
     void Refill();

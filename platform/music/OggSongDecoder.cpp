@@ -42,7 +42,8 @@ public:
 
     bool Open()
     {
-        if (ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0, ov_callbacks{FileRead, FileSeek, nullptr, FileTell}) < 0)
+        if (ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0,
+                              ov_callbacks{FileRead, FileSeek, nullptr, FileTell}) < 0)
             return false;
         mOpen = true;
         mTotal = ov_pcm_total(&mVorbis, -1);
@@ -53,7 +54,8 @@ public:
             ov_clear(&mVorbis);
             mOpen = false;
             if (!mFile->Seek(0, SEEK_SET) ||
-                ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0, ov_callbacks{FileRead, nullptr, nullptr, nullptr}) < 0)
+                ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0,
+                                  ov_callbacks{FileRead, nullptr, nullptr, nullptr}) < 0)
                 return false;
             mOpen = true;
         }

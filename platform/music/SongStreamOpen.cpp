@@ -18,7 +18,8 @@ std::unique_ptr<SongDecoder> OpenSongStream(std::unique_ptr<MusicFile> file)
         return OpenOggSong(std::move(file));
     if (got == 4 && std::memcmp(magic, "RIFF", 4) == 0)
         return OpenWaveSong(std::move(file));
-    if ((got >= 3 && std::memcmp(magic, "ID3", 3) == 0) || (got >= 2 && magic[0] == 0xFF && (magic[1] & 0xE0) == 0xE0))
+    if ((got >= 3 && std::memcmp(magic, "ID3", 3) == 0) ||
+        (got >= 2 && magic[0] == 0xFF && (magic[1] & 0xE0) == 0xE0))
         return OpenMp3Song(std::move(file));
     return nullptr;
 }

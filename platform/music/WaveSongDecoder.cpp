@@ -69,12 +69,14 @@ public:
 
     int Decode(int16_t* out, int frames) override
     {
-        const int want = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames), mFrames - mFrame));
+        const int want =
+            static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames), mFrames - mFrame));
         const size_t samples = static_cast<size_t>(want) * static_cast<size_t>(mFormat.channels);
         int got = 0;
         if (mFormat.bitsPerSample == 16)
         {
-            got = static_cast<int>(mFile->Read(out, samples * 2) / (2 * static_cast<size_t>(mFormat.channels)));
+            got =
+                static_cast<int>(mFile->Read(out, samples * 2) / (2 * static_cast<size_t>(mFormat.channels)));
         }
         else
         {

@@ -2,8 +2,8 @@
 #include "BassMusicInterface.h"
 #include "FModMusicInterface.h"
 #include "FModSoundInstance.h"
-#include "SongDecoder.h"
 #include "MusicSamples.h"
+#include "SongDecoder.h"
 #include "SoundTestFiles.h"
 #include "TempDir.h"
 

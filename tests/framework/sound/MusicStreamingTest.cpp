@@ -55,7 +55,8 @@ void ExpectSamples(const std::vector<int16_t>& heard, const std::vector<int16_t>
 std::vector<int16_t> WholeDecode(const std::string& bytes)
 {
     Platform::DecodedSound sound;
-    EXPECT_TRUE(Platform::DecodeSoundFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &sound));
+    EXPECT_TRUE(
+        Platform::DecodeSoundFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &sound));
     EXPECT_EQ(sound.format.channels, 2);
     EXPECT_EQ(sound.format.samplesPerSecond, RATE);
     std::vector<int16_t> pcm(sound.pcm.size() / 2);
@@ -63,7 +64,8 @@ std::vector<int16_t> WholeDecode(const std::string& bytes)
     return pcm;
 }
 
-// The module rendered by the library alone, from an order, once through.
+// The module rendered by the library alone, from an order, once through, with the linear
+// interpolation the songs are rendered with.
 std::vector<int16_t> ModuleReference(const std::string& bytes, int order, int frames)
 {
     openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
@@ -73,6 +75,7 @@ std::vector<int16_t> ModuleReference(const std::string& bytes, int order, int fr
     if (!module)
         return pcm;
     openmpt_module_set_repeat_count(module, 0);
+    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     if (order > 0)
         openmpt_module_set_position_order_row(module, order, 0);
     size_t done = 0;
@@ -110,7 +113,8 @@ protected:
 
 TEST_F(MusicStreamingTest, StreamSongsPlayTheirDecodedSamplesFromTheStartAnOffsetAndOnAfterMinusOne)
 {
-    const std::string songs[] = {EncodeOgg(2, RATE, Sine(2, RATE, 3 * RATE, 330.0, 0.5)), StereoWave(3 * RATE)};
+    const std::string songs[] = {EncodeOgg(2, RATE, Sine(2, RATE, 3 * RATE, 330.0, 0.5)),
+                                 StereoWave(3 * RATE)};
     const char* names[] = {"song.ogg", "song.wav"};
     for (int kind = 0; kind < 2; ++kind)
     {
@@ -177,10 +181,12 @@ TEST_F(MusicStreamingTest, AModuleFollowsItsOwnLoopInBothBackEnds)
     ASSERT_TRUE(bass.LoadMusic(1, path));
     ASSERT_TRUE(fmod.LoadMusic(1, path));
     const int orderMs = static_cast<int>(MODULE_ORDER_SECONDS * 1000);
-    std::function<int()> orders[] = {[&] { return bass.GetModuleOrder(1); },
-                                     [&] { return fmod.GetSong(1) ? Platform::MusicSamples::Instance().GetSongOrder(
-                                                                        fmod.GetSong(1)->mModule)
-                                                                  : -1; }};
+    std::function<int()> orders[] = {
+        [&] { return bass.GetModuleOrder(1); },
+        [&] {
+            return fmod.GetSong(1) ? Platform::MusicSamples::Instance().GetSongOrder(fmod.GetSong(1)->mModule)
+                                   : -1;
+        }};
     MusicInterface* backEnds[] = {&bass, &fmod};
     for (int b = 0; b < 2; ++b)
     {
@@ -205,7 +211,8 @@ TEST_F(MusicStreamingTest, AModuleFollowsItsOwnLoopInBothBackEnds)
             else
             {
                 ASSERT_GE(heard.size(), 6u) << b;
-                EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + 6), std::vector<int>({0, 1, 2, 1, 2, 1}))
+                EXPECT_EQ(std::vector<int>(heard.begin(), heard.begin() + 6),
+                          std::vector<int>({0, 1, 2, 1, 2, 1}))
                     << b;
                 EXPECT_TRUE(backEnds[b]->IsPlaying(1)) << b;
             }
@@ -252,8 +259,12 @@ TEST_F(MusicStreamingTest, ASongPlayedToItsEndOnceStopsPlayingAndALoopingOneGoes
 TEST_F(MusicStreamingTest, ADamagedSongStopsCleanlyPartWayThrough)
 {
     const std::string ogg = EncodeOgg(2, RATE, Sine(2, RATE, 4 * RATE, 440.0, 0.5));
+    // The headers (the codebooks above all) take a large part of so plain a song: the damage is
+    // placed in its audio pages, which start with the third page.
+    const size_t audio = ogg.find("OggS", ogg.find("OggS", 4) + 4);
+    ASSERT_NE(audio, std::string::npos);
     std::string garbled = ogg;
-    for (size_t i = garbled.size() / 3; i < garbled.size() - 200; ++i)
+    for (size_t i = audio + (ogg.size() - audio) / 3; i < garbled.size() - 200; ++i)
         garbled[i] = static_cast<char>(i * 7919 >> 3);
     const std::string wave = StereoWave(4 * RATE);
     const std::string mp3 = MakeSilentMp3(170, true) + std::string(3000, '\x5a');
@@ -264,8 +275,8 @@ TEST_F(MusicStreamingTest, ADamagedSongStopsCleanlyPartWayThrough)
         bool audible;
     };
     const Case cases[] = {
-        {"cut.ogg", ogg.substr(0, ogg.size() / 2), true},
-        {"garbled.ogg", garbled, true},
+        {"cut.ogg", ogg.substr(0, audio + (ogg.size() - audio) / 2), true},
+        {"garbled.ogg", garbled, false},
         {"cut.wav", wave.substr(0, wave.size() / 2), true},
         {"cut.mp3", mp3.substr(0, mp3.size() / 2) + std::string(500, '\x33'), false},
     };

@@ -107,6 +107,17 @@ void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, floa
     }
 }
 
+// The order of the playing lists does not matter: the last entry takes the removed one's place.
+template <typename T> void RemoveUnordered(std::vector<T*>& list, T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+    {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
 // The rate-1 case: no interpolation, a straight add.
 void AddMono(const int16_t* src, float left, float right, float* acc, int n)
 {
@@ -236,12 +247,7 @@ void AudioMixer::StartVoice(AudioVoice* voice)
 void AudioMixer::StopVoice(AudioVoice* voice)
 {
     voice->playing = false;
-    auto it = std::find(mPlaying.begin(), mPlaying.end(), voice);
-    if (it != mPlaying.end())
-    {
-        *it = mPlaying.back();
-        mPlaying.pop_back();
-    }
+    RemoveUnordered(mPlaying, voice);
 }
 
 void AudioMixer::StartStream(AudioStream* stream)
@@ -253,12 +259,7 @@ void AudioMixer::StartStream(AudioStream* stream)
 void AudioMixer::StopStream(AudioStream* stream)
 {
     stream->mPlaying = false;
-    auto it = std::find(mStreams.begin(), mStreams.end(), stream);
-    if (it != mStreams.end())
-    {
-        *it = mStreams.back();
-        mStreams.pop_back();
-    }
+    RemoveUnordered(mStreams, stream);
 }
 
 void AudioMixer::MixStream(AudioStream& stream, float* acc, int frames)

@@ -16,8 +16,10 @@ constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(5);
 
 AudioStreamFeeder& AudioStreamFeeder::Instance()
 {
-    static AudioStreamFeeder feeder;
-    return feeder;
+    // Never destroyed: a worker still running when the process exits must not meet a destroyed
+    // thread object (which would end the process) or a destroyed lock.
+    static AudioStreamFeeder* feeder = new AudioStreamFeeder();
+    return *feeder;
 }
 
 void AudioStreamFeeder::Add(AudioStreamProducer* producer)

@@ -1,10 +1,8 @@
+#include "Mp3Handle.h"
 #include "SongDecoder.h"
-
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 
 namespace Platform
 {
@@ -40,19 +38,9 @@ public:
 
     bool Open()
     {
-        static std::once_flag initOnce;
-        std::call_once(initOnce, [] { mpg123_init(); });
-        int error = 0;
-        mHandle = mpg123_new(nullptr, &error);
+        mHandle = NewMp3Handle();
         if (!mHandle)
             return false;
-        mpg123_param(mHandle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-        mpg123_format_none(mHandle);
-        const long* rates = nullptr;
-        size_t rateCount = 0;
-        mpg123_rates(&rates, &rateCount);
-        for (size_t i = 0; i < rateCount; ++i)
-            mpg123_format(mHandle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
         if (mpg123_replace_reader_handle(mHandle, FileRead, FileSeek, nullptr) != MPG123_OK ||
             mpg123_open_handle(mHandle, mFile.get()) != MPG123_OK)
             return false;

@@ -48,6 +48,14 @@ MusicStream::~MusicStream()
 
 void MusicStream::Play()
 {
+    // A song played to its end plays again from its start.
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        finished = mEnded && mStream.Written() == mStream.Consumed();
+    }
+    if (finished)
+        Restart();
     {
         // The first frames are made here, so the song starts at once whenever the feeder runs.
         std::lock_guard<std::mutex> guard(mLock);

@@ -4,7 +4,8 @@
 // song that is not a module starts again at its start when it ends; a module follows its own
 // loop. A damaged song ends where its damage starts, looping or not.
 //
-// Play and Stop keep the place (Stop is also a pause); Restart, SeekFrame and SeekOrder move it,
+// Play and Stop keep the place (Stop is also a pause), but a song that has played to its end plays
+// again from its start; Restart, SeekFrame and SeekOrder move it,
 // dropping what was decoded ahead, and a playing song plays on from there. Order is the order of a
 // module heard now, not the one being decoded ahead.
 

@@ -1,3 +1,4 @@
+#include "LittleEndian.h"
 #include "SongDecoder.h"
 
 #include <algorithm>
@@ -9,16 +10,6 @@ namespace Platform
 
 namespace
 {
-
-uint32_t LE32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t LE16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 class WaveSongDecoder : public SongDecoder
 {
@@ -40,15 +31,15 @@ public:
             uint8_t chunk[8];
             if (!mFile->Seek(pos, SEEK_SET) || mFile->Read(chunk, 8) != 8)
                 return false;
-            const uint32_t length = LE32(chunk + 4);
+            const uint32_t length = ReadLE32(chunk + 4);
             const int64_t body = pos + 8;
             if (std::memcmp(chunk, "fmt ", 4) == 0)
             {
                 uint8_t fmt[16];
-                if (length < 16 || mFile->Read(fmt, 16) != 16 || LE16(fmt) != 1)
+                if (length < 16 || mFile->Read(fmt, 16) != 16 || ReadLE16(fmt) != 1)
                     return false;
-                mFormat = AudioFormat{LE16(fmt + 2), LE16(fmt + 14),
-                                      static_cast<int>(std::min<uint32_t>(LE32(fmt + 4), 1u << 30))};
+                mFormat = AudioFormat{ReadLE16(fmt + 2), ReadLE16(fmt + 14),
+                                      static_cast<int>(std::min<uint32_t>(ReadLE32(fmt + 4), 1u << 30))};
                 if (!IsSupportedAudioFormat(mFormat))
                     return false;
                 haveFormat = true;

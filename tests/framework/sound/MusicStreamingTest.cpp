@@ -228,12 +228,13 @@ TEST_F(MusicStreamingTest, ASongPlayedToItsEndOnceStopsPlayingAndALoopingOneGoes
         const char* name;
         std::string bytes;
         int ms;
+        bool audible;
     };
     const Case cases[] = {
-        {"s.ogg", EncodeOgg(1, 22050, Sine(1, 22050, 11025, 440.0, 0.5)), 500},
-        {"s.wav", StereoWave(RATE / 2), 500},
-        {"s.mp3", MakeSilentMp3(20, true), 522},
-        {"s.mod", MakeModule(2), static_cast<int>(2 * MODULE_ORDER_SECONDS * 1000)},
+        {"s.ogg", EncodeOgg(1, 22050, Sine(1, 22050, 11025, 440.0, 0.5)), 500, true},
+        {"s.wav", StereoWave(RATE / 2), 500, true},
+        {"s.mp3", MakeSilentMp3(20, true), 522, false},
+        {"s.mod", MakeModule(2), static_cast<int>(2 * MODULE_ORDER_SECONDS * 1000), true},
     };
     for (const Case& c : cases)
     {
@@ -245,6 +246,16 @@ TEST_F(MusicStreamingTest, ASongPlayedToItsEndOnceStopsPlayingAndALoopingOneGoes
         Capture(300);
         EXPECT_FALSE(music.IsPlaying(1)) << c.name << " played once";
         EXPECT_EQ(Peak(Capture(50)), 0) << c.name;
+        // Played on (-1) after its end, a song starts again.
+        music.PlayMusic(1, -1, true);
+        EXPECT_TRUE(music.IsPlaying(1)) << c.name;
+        const int again = Peak(Capture(60));
+        if (c.audible)
+        {
+            EXPECT_GT(again, 1000) << c.name;
+        }
+        Capture(c.ms + 300);
+        EXPECT_FALSE(music.IsPlaying(1)) << c.name << " played once more";
         music.PlayMusic(1, 0, false);
         Capture(3 * c.ms);
         EXPECT_TRUE(music.IsPlaying(1)) << c.name << " loops";

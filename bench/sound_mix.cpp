@@ -73,7 +73,7 @@ std::unique_ptr<Platform::AudioBuffer> ToneBuffer(int channels, int rate, int fr
 
 // 60 s of output from 32 looping voices at different pitches, volumes and pans (half mono at
 // 22050 Hz, half stereo at 44100 Hz), 2 looping Ogg Vorbis music streams and a looping tracker
-// module song.
+// module song, the songs decoded as they play.
 void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
 {
     Platform::SetAudioBackend(Platform::AudioBackend::Null);
@@ -107,7 +107,8 @@ void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
     for (auto _ : state)
     {
         double begin = ThreadCpuSeconds();
-        Platform::AudioMixer::Instance().Mix(out.data(), 44100 * seconds);
+        // The null output's clock: the songs are decoded as they are mixed, and that is counted.
+        Platform::AdvanceNullAudio(seconds * 1000, &out);
         cpu += ThreadCpuSeconds() - begin;
         benchmark::DoNotOptimize(out.data());
     }

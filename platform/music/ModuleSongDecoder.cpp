@@ -1,3 +1,4 @@
+#include "AudioMixer.h"
 #include "SongDecoder.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -11,7 +12,8 @@ namespace Platform
 namespace
 {
 
-constexpr int MODULE_RATE = 44100;
+// Rendered at the mixer's own rate: no resampling on the way.
+constexpr int MODULE_RATE = AUDIO_OUTPUT_RATE;
 // Far above any tracker module; a larger file is not read.
 constexpr int64_t MAX_MODULE_FILE_BYTES = 64 << 20;
 constexpr int32_t MODULE_INTERPOLATION_TAPS = 2;

@@ -73,7 +73,7 @@ std::unique_ptr<Platform::AudioBuffer> ToneBuffer(int channels, int rate, int fr
 
 // 60 s of output from 32 looping voices at different pitches, volumes and pans (half mono at
 // 22050 Hz, half stereo at 44100 Hz), 2 looping Ogg Vorbis music streams and a looping tracker
-// module song.
+// module song, the songs decoded as they play.
 void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
 {
     Platform::SetAudioBackend(Platform::AudioBackend::Null);
@@ -92,10 +92,9 @@ void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
     }
     Platform::MusicStreams streams;
     std::string song = EncodeOgg(2, 44100, 20.0);
-    uint32_t a = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
-    uint32_t b = streams.CreateStream(reinterpret_cast<const uint8_t*>(song.data()), song.size());
-    std::string module = SoundTest::MakeModule(8);
-    uint32_t c = streams.CreateModule(reinterpret_cast<const uint8_t*>(module.data()), module.size());
+    uint32_t a = streams.CreateStream(Platform::MusicFileFromBytes(song));
+    uint32_t b = streams.CreateStream(Platform::MusicFileFromBytes(song));
+    uint32_t c = streams.CreateModule(Platform::MusicFileFromBytes(SoundTest::MakeModule(8)));
     for (uint32_t stream : {a, b, c})
     {
         streams.SetLooping(stream, true);
@@ -108,7 +107,8 @@ void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
     for (auto _ : state)
     {
         double begin = ThreadCpuSeconds();
-        Platform::AudioMixer::Instance().Mix(out.data(), 44100 * seconds);
+        // The null output's clock: the songs are decoded as they are mixed, and that is counted.
+        Platform::AdvanceNullAudio(seconds * 1000, &out);
         cpu += ThreadCpuSeconds() - begin;
         benchmark::DoNotOptimize(out.data());
     }

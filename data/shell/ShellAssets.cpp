@@ -313,21 +313,23 @@ std::string MenuTune()
     return SoundTest::EncodeOgg(1, rate, samples);
 }
 
-// A slow tune of the given notes (one a second, each with a soft attack and a long fall) over a
-// low drone: the in-game music.
-std::string SlowTune(const std::vector<double>& notes, double drone)
+// A slow tune of the given notes (one every two seconds, each with a soft attack and a long fall)
+// over a low drone, played through `rounds` times, a fifth lower every other round: the in-game music.
+std::string SlowTune(const std::vector<double>& notes, double drone, int rounds)
 {
     const int rate = 22050;
     std::vector<float> samples;
-    for (std::size_t n = 0; n < notes.size(); ++n)
+    for (std::size_t k = 0; k < notes.size() * static_cast<std::size_t>(rounds); ++k)
         for (int i = 0; i < rate * 2; ++i)
         {
-            const double t = static_cast<double>(n * 2 * rate + i) / rate;
+            const std::size_t n = k % notes.size();
+            const double pitch = (k / notes.size()) % 2 == 1 ? 2.0 / 3.0 : 1.0;
+            const double t = static_cast<double>(k * 2 * rate + i) / rate;
             const double envelope =
                 std::min(1.0, i / 1500.0) * std::exp(-static_cast<double>(i) / rate * 1.6);
-            const double note =
-                0.18 * envelope *
-                (std::sin(2 * M_PI * notes[n] * i / rate) + 0.3 * std::sin(4 * M_PI * notes[n] * i / rate));
+            const double note = 0.18 * envelope *
+                                (std::sin(2 * M_PI * notes[n] * pitch * i / rate) +
+                                 0.3 * std::sin(4 * M_PI * notes[n] * pitch * i / rate));
             const double pad =
                 0.06 * std::sin(2 * M_PI * drone * t) * (0.8 + 0.2 * std::sin(2 * M_PI * t / 8));
             samples.push_back(static_cast<float>(note + pad));
@@ -384,14 +386,14 @@ std::string Rain(double density)
     return SoundTest::EncodeOgg(1, rate, samples);
 }
 
-// The house at night: a low wind round the walls, rising and falling.
-std::string Ambience()
+// The house at night: a low wind round the walls, rising and falling, for `seconds`.
+std::string Ambience(int seconds)
 {
     const int rate = 22050;
     NoiseSource noise;
     std::vector<float> samples;
     double low = 0;
-    for (int i = 0; i < rate * 6; ++i)
+    for (int i = 0; i < rate * seconds; ++i)
     {
         const double t = static_cast<double>(i) / rate;
         low += (noise.Next() - low) * 0.02;
@@ -456,11 +458,11 @@ int main(int argc, char** argv)
     DrawCursors(argv[2]);
     SaveBytes(ButtonClick(), tree + "/Sounds/BUTTON.ogg");
     SaveBytes(MenuTune(), tree + "/music/menu.ogg");
-    // In the game: a tune, the house's ambience indoors and the garden's rain (its rain type 1). Kept
-    // short: every song is decoded whole when the board is made, on the way to the main menu.
-    SaveBytes(SlowTune({196.0, 233.08, 293.66, 261.63, 233.08, 220.0, 174.61, 196.0}, 98),
+    // In the game: a tune and the house's ambience indoors, a few minutes each (songs are decoded as
+    // they play), and the garden's rain (its rain type 1).
+    SaveBytes(SlowTune({196.0, 233.08, 293.66, 261.63, 233.08, 220.0, 174.61, 196.0}, 98, 12),
               tree + "/music/track_0.ogg");
-    SaveBytes(Ambience(), tree + "/music/amb_0.ogg");
+    SaveBytes(Ambience(180), tree + "/music/amb_0.ogg");
     SaveBytes(Rain(2), tree + "/music/rain1.ogg");
     return gFailed ? 1 : 0;
 }

@@ -1,10 +1,7 @@
 #include "BassMusicInterface.h"
 
-#include "PakFile.h"
+#include "PakMusicFile.h"
 #include "TextHelpers.h"
-
-#include <cstdio>
-#include <vector>
 
 namespace Tesk
 {
@@ -44,19 +41,11 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
     size_t dot = fileName.rfind('.');
     std::string extension = dot == std::string::npos ? "" : StringToLower(fileName.substr(dot + 1));
     bool isStream = extension == "wav" || extension == "ogg" || extension == "mp3";
-    PakFileHandle* file = PakFileOpen(fileName.c_str(), "rb");
+    std::unique_ptr<Platform::MusicFile> file = OpenPakMusicFile(fileName);
     if (!file)
         return false;
-    PakFileSeek(file, 0, SEEK_END);
-    int size = PakFileTell(file);
-    PakFileSeek(file, 0, SEEK_SET);
-    std::vector<uint8_t> block(static_cast<size_t>(std::max(size, 0)));
-    int read = PakFileRead(block.data(), 1, static_cast<int>(block.size()), file);
-    PakFileClose(file);
-    if (size <= 0 || read != size)
-        return false;
-    uint32_t handle = isStream ? mStreams.CreateStream(block.data(), block.size())
-                               : mStreams.CreateModule(block.data(), block.size());
+    uint32_t handle =
+        isStream ? mStreams.CreateStream(std::move(file)) : mStreams.CreateModule(std::move(file));
     if (handle == 0)
         return false;
     // The id keeps its first song; the new one is not needed.

@@ -1,5 +1,6 @@
 #include "AudioMixer.h"
 
+#include "AudioStream.h"
 #include "AudioVoice.h"
 
 #include <algorithm>
@@ -106,6 +107,17 @@ void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, floa
     }
 }
 
+// The order of the playing lists does not matter: the last entry takes the removed one's place.
+template <typename T> void RemoveUnordered(std::vector<T*>& list, T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+    {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
 // The rate-1 case: no interpolation, a straight add.
 void AddMono(const int16_t* src, float left, float right, float* acc, int n)
 {
@@ -132,6 +144,13 @@ AudioMixer& AudioMixer::Instance()
 {
     static AudioMixer mixer;
     return mixer;
+}
+
+AudioMixer::AudioMixer()
+{
+    // Room for every stream a game plays at once, so that starting one rarely allocates.
+    mStreams.reserve(64);
+    mAccumulator.resize(2 * BLOCK_FRAMES);
 }
 
 std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(const AudioFormat& format, uint32_t bytes)
@@ -228,12 +247,41 @@ void AudioMixer::StartVoice(AudioVoice* voice)
 void AudioMixer::StopVoice(AudioVoice* voice)
 {
     voice->playing = false;
-    auto it = std::find(mPlaying.begin(), mPlaying.end(), voice);
-    if (it != mPlaying.end())
+    RemoveUnordered(mPlaying, voice);
+}
+
+void AudioMixer::StartStream(AudioStream* stream)
+{
+    stream->mPlaying = true;
+    mStreams.push_back(stream);
+}
+
+void AudioMixer::StopStream(AudioStream* stream)
+{
+    stream->mPlaying = false;
+    RemoveUnordered(mStreams, stream);
+}
+
+void AudioMixer::MixStream(AudioStream& stream, float* acc, int frames)
+{
+    const uint64_t consumed = stream.mConsumed.load(std::memory_order_relaxed);
+    const uint64_t available = stream.mWritten.load(std::memory_order_acquire) - consumed;
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(available, static_cast<uint64_t>(frames)));
+    const uint32_t start = static_cast<uint32_t>(consumed % AudioStream::RING_FRAMES);
+    const uint32_t first = std::min(n, AudioStream::RING_FRAMES - start);
+    const int16_t* ring = stream.mRing.data();
+    if (stream.mGain != 0.0f)
     {
-        *it = mPlaying.back();
-        mPlaying.pop_back();
+        AddStereo(ring + 2 * static_cast<size_t>(start), stream.mGain, stream.mGain, acc,
+                  static_cast<int>(first));
+        AddStereo(ring, stream.mGain, stream.mGain, acc + 2 * static_cast<size_t>(first),
+                  static_cast<int>(n - first));
     }
+    stream.mConsumed.store(consumed + n, std::memory_order_release);
+    // Dry and ended: the end is read before the count, so frames written before it are not lost.
+    if (n < static_cast<uint32_t>(frames) && stream.mEnded.load(std::memory_order_acquire) &&
+        stream.mWritten.load(std::memory_order_acquire) == consumed + n)
+        stream.mPlaying = false;
 }
 
 void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
@@ -317,7 +365,6 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
 void AudioMixer::Mix(int16_t* out, int frames)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    mAccumulator.resize(2 * BLOCK_FRAMES);
     float* acc = mAccumulator.data();
     const float system = static_cast<float>(mSystemVolume);
     while (frames > 0)
@@ -335,6 +382,18 @@ void AudioMixer::Mix(int16_t* out, int frames)
             }
             mPlaying[i] = mPlaying.back();
             mPlaying.pop_back();
+        }
+        for (size_t i = 0; i < mStreams.size();)
+        {
+            AudioStream* stream = mStreams[i];
+            MixStream(*stream, acc, n);
+            if (stream->mPlaying)
+            {
+                ++i;
+                continue;
+            }
+            mStreams[i] = mStreams.back();
+            mStreams.pop_back();
         }
         for (int i = 0; i < 2 * n; ++i)
             out[i] = static_cast<int16_t>(std::clamp(acc[i] * system, -32768.0f, 32767.0f));

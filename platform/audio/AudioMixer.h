@@ -1,6 +1,7 @@
 #pragma once
-// The process's one audio mixer: every AudioBuffer that plays is a voice of it. An output (SDL2 or
-// the null output, AudioOutput.h) pulls 16-bit stereo frames at AUDIO_OUTPUT_RATE from Mix.
+// The process's one audio mixer: every AudioBuffer and AudioStream that plays is a voice of it. An
+// output (SDL2 or the null output, AudioOutput.h) pulls 16-bit stereo frames at AUDIO_OUTPUT_RATE
+// from Mix.
 //
 // The tables are locked: sounds are made on the loading thread while the output's thread mixes.
 // The system volume is a gain over the whole mix, inside this process only.
@@ -16,6 +17,8 @@ namespace Platform
 {
 
 constexpr int AUDIO_OUTPUT_RATE = 44100;
+
+class AudioStream;
 
 class AudioMixer
 {
@@ -42,16 +45,21 @@ public:
 
 private:
     friend class AudioBuffer;
-    AudioMixer() = default;
+    friend class AudioStream;
+    AudioMixer();
 
     bool ReserveBuffer();
     void ReleaseBuffer();
     void StartVoice(AudioVoice* voice);
     void StopVoice(AudioVoice* voice);
     void MixVoice(AudioVoice& voice, float* acc, int frames);
+    void StartStream(AudioStream* stream);
+    void StopStream(AudioStream* stream);
+    static void MixStream(AudioStream& stream, float* acc, int frames);
 
     mutable std::mutex mLock;
     std::vector<AudioVoice*> mPlaying;
+    std::vector<AudioStream*> mStreams;
     double mSystemVolume = 1.0;
     int mBufferLimit = 4096;
     int mLiveBuffers = 0;

@@ -1,6 +1,8 @@
 #include "AudioMixer.h"
 #include "AudioOutput.h"
+#include "AudioStreamFeeder.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace Platform
@@ -12,6 +14,9 @@ namespace
 class NullAudioOutput : public AudioOutput
 {
 };
+
+// Well under a stream's ring.
+constexpr int STREAM_BLOCK_FRAMES = 4096;
 
 std::mutex gClockLock;
 int gFrameRemainder = 0;
@@ -37,7 +42,13 @@ void AdvanceNullAudio(int milliseconds, std::vector<int16_t>* samples)
     std::vector<int16_t> scratch;
     std::vector<int16_t>& out = samples ? *samples : scratch;
     out.resize(2 * static_cast<size_t>(frames));
-    AudioMixer::Instance().Mix(out.data(), frames);
+    // Streams are filled before each block, so a block never outruns what was decoded for it.
+    for (int done = 0; done < frames; done += STREAM_BLOCK_FRAMES)
+    {
+        AudioStreamFeeder::Instance().Pump();
+        AudioMixer::Instance().Mix(out.data() + 2 * static_cast<size_t>(done),
+                                   std::min(STREAM_BLOCK_FRAMES, frames - done));
+    }
 }
 
 } // namespace Platform

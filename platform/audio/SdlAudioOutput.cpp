@@ -1,5 +1,6 @@
 #include "AudioMixer.h"
 #include "AudioOutput.h"
+#include "AudioStreamFeeder.h"
 
 #include <SDL.h>
 
@@ -32,6 +33,7 @@ public:
         mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (mDevice == 0)
             return false;
+        AudioStreamFeeder::Instance().StartWorker();
         SDL_PauseAudioDevice(mDevice, 0);
         return true;
     }
@@ -39,7 +41,10 @@ public:
     ~SdlAudioOutput() override
     {
         if (mDevice != 0)
+        {
             SDL_CloseAudioDevice(mDevice);
+            AudioStreamFeeder::Instance().StopWorker();
+        }
         if (mInitialised)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -1,6 +1,7 @@
 #include "MusicSamples.h"
 
 #include "AudioMixer.h"
+#include "MusicStream.h"
 #include "PlatformFiles.h"
 #include "SoundFileDecoder.h"
 
@@ -17,9 +18,7 @@ struct MusicSample
 
 struct MusicModule
 {
-    std::unique_ptr<AudioBuffer> buffer;
-    ModuleOrders orders;
-    bool looping = false;
+    std::unique_ptr<MusicStream> song;
     bool paused = false;
 };
 
@@ -253,17 +252,11 @@ int MusicSamples::PlayStream(const MusicSample* sample)
 
 MusicModule* MusicSamples::LoadSong(const std::string& path)
 {
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes))
-        return nullptr;
-    DecodedModule decoded;
-    if (!DecodeModule(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &decoded))
+    std::unique_ptr<SongDecoder> decoder = OpenModuleSong(OpenMusicFile(path));
+    if (!decoder)
         return nullptr;
     auto module = std::make_unique<MusicModule>();
-    module->buffer = MakeBufferFromSound(decoded.sound);
-    if (!module->buffer)
-        return nullptr;
-    module->orders = std::move(decoded.orders);
+    module->song = std::make_unique<MusicStream>(std::move(decoder));
     return module.release();
 }
 
@@ -278,8 +271,9 @@ bool MusicSamples::PlaySong(MusicModule* module)
     if (!module || !mOutput)
         return false;
     module->paused = false;
-    module->buffer->SetCurrentPosition(0);
-    return module->buffer->Play(module->looping);
+    module->song->Restart();
+    module->song->Play();
+    return true;
 }
 
 bool MusicSamples::StopSong(MusicModule* module)
@@ -287,7 +281,7 @@ bool MusicSamples::StopSong(MusicModule* module)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    module->buffer->Stop();
+    module->song->Stop();
     module->paused = false;
     return true;
 }
@@ -297,7 +291,7 @@ bool MusicSamples::SetLooping(MusicModule* module, int mode)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    SetVoiceLooping(*module->buffer, module->looping, mode);
+    module->song->SetLooping(mode == MUSIC_LOOP_NORMAL);
     return true;
 }
 
@@ -306,7 +300,7 @@ bool MusicSamples::SetOrder(MusicModule* module, int order)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    module->buffer->SetCurrentPosition(module->orders.PlayOffset(order));
+    module->song->SeekOrder(order);
     return true;
 }
 
@@ -315,7 +309,16 @@ bool MusicSamples::SetSongPaused(MusicModule* module, bool paused)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    PauseVoice(*module->buffer, module->paused, module->looping, paused);
+    if (paused && module->song->IsPlaying())
+    {
+        module->song->Stop();
+        module->paused = true;
+    }
+    else if (!paused && module->paused)
+    {
+        module->paused = false;
+        module->song->Play();
+    }
     return true;
 }
 
@@ -324,20 +327,20 @@ bool MusicSamples::SetMasterVolume(MusicModule* module, int volume)
     std::lock_guard<std::mutex> guard(mLock);
     if (!module)
         return false;
-    module->buffer->SetGain(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
+    module->song->SetGain(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
     return true;
 }
 
 bool MusicSamples::IsSongPlaying(const MusicModule* module) const
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return module && ((module->buffer->GetStatus() & AUDIO_STATUS_PLAYING) || module->paused);
+    return module && (module->song->IsPlaying() || module->paused);
 }
 
 int MusicSamples::GetSongOrder(const MusicModule* module) const
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return module ? module->orders.At(module->buffer->GetCurrentPosition()) : -1;
+    return module ? module->song->Order() : -1;
 }
 
 } // namespace Platform

@@ -8,12 +8,12 @@
 // and loops over the sample's loop points when its loop mode is MUSIC_LOOP_NORMAL. Channels outside
 // 0..63 are refused.
 //
-// A module song is a tracker module loaded from a disk file and rendered whole; it plays on a voice
-// of its own with a master volume of 0..100, loops or not, pauses, and jumps to an order.
+// A module song is a tracker module loaded from a disk file and rendered as it plays (MusicStream.h);
+// it plays on a stream of its own with a master volume of 0..100, follows its own loop or ends at
+// the song's end, pauses, and jumps to an order.
 
 #include "AudioBuffer.h"
 #include "AudioOutput.h"
-#include "ModuleDecoder.h"
 
 #include <array>
 #include <cstdint>
@@ -77,7 +77,8 @@ public:
     bool PlaySong(MusicModule* module);
     bool StopSong(MusicModule* module);
     bool SetLooping(MusicModule* module, int mode);
-    // Jumps to the order (clamped to the song); a stopped song stays stopped there.
+    // Jumps to the order (below 0 is the first; past the last nothing is left to play); a stopped
+    // song stays stopped there.
     bool SetOrder(MusicModule* module, int order);
     bool SetSongPaused(MusicModule* module, bool paused);
     bool SetMasterVolume(MusicModule* module, int volume);

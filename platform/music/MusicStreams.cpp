@@ -1,7 +1,5 @@
 #include "MusicStreams.h"
 
-#include "SoundFileDecoder.h"
-
 #include <algorithm>
 
 namespace Platform
@@ -26,36 +24,29 @@ const MusicStreams::Stream* MusicStreams::Find(uint32_t stream) const
 void MusicStreams::ApplyVolume(Stream& stream) const
 {
     float amplify = static_cast<float>(stream.amplify) / MODULE_DEFAULT_AMPLIFY;
-    stream.buffer->SetGain(static_cast<float>(stream.volume * mGlobalStreamVolume) / 10000.0f * amplify);
+    stream.song->SetGain(static_cast<float>(stream.volume * mGlobalStreamVolume) / 10000.0f * amplify);
 }
 
-uint32_t MusicStreams::CreateStream(const uint8_t* data, size_t size)
+uint32_t MusicStreams::CreateStream(std::unique_ptr<MusicFile> file)
 {
     if (!mOutput)
         return 0;
-    DecodedSound sound;
-    if (!DecodeSoundFile(data, size, &sound))
-        return 0;
-    return Add(sound, ModuleOrders{});
+    return Add(OpenSongStream(std::move(file)));
 }
 
-uint32_t MusicStreams::CreateModule(const uint8_t* data, size_t size)
+uint32_t MusicStreams::CreateModule(std::unique_ptr<MusicFile> file)
 {
     if (!mOutput)
         return 0;
-    DecodedModule module;
-    if (!DecodeModule(data, size, &module))
-        return 0;
-    return Add(module.sound, std::move(module.orders));
+    return Add(OpenModuleSong(std::move(file)));
 }
 
-uint32_t MusicStreams::Add(const DecodedSound& sound, ModuleOrders orders)
+uint32_t MusicStreams::Add(std::unique_ptr<SongDecoder> decoder)
 {
+    if (!decoder)
+        return 0;
     Stream stream;
-    stream.buffer = MakeBufferFromSound(sound);
-    if (!stream.buffer)
-        return 0;
-    stream.orders = std::move(orders);
+    stream.song = std::make_unique<MusicStream>(std::move(decoder));
     std::lock_guard<std::mutex> guard(mLock);
     ApplyVolume(stream);
     uint32_t handle = mNextHandle++;
@@ -84,9 +75,11 @@ bool MusicStreams::Play(uint32_t handle, bool restart)
     if (!stream)
         return false;
     if (restart)
-        stream->buffer->SetCurrentPosition(0);
+        stream->song->Restart();
     stream->paused = false;
-    return stream->buffer->Play(stream->loop);
+    stream->song->SetLooping(stream->loop);
+    stream->song->Play();
+    return true;
 }
 
 bool MusicStreams::Stop(uint32_t handle)
@@ -95,7 +88,7 @@ bool MusicStreams::Stop(uint32_t handle)
     Stream* stream = Find(handle);
     if (!stream)
         return false;
-    stream->buffer->Stop();
+    stream->song->Stop();
     stream->paused = false;
     return true;
 }
@@ -104,9 +97,9 @@ bool MusicStreams::Pause(uint32_t handle)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Stream* stream = Find(handle);
-    if (!stream || !(stream->buffer->GetStatus() & AUDIO_STATUS_PLAYING))
+    if (!stream || !stream->song->IsPlaying())
         return false;
-    stream->buffer->Stop();
+    stream->song->Stop();
     stream->paused = true;
     return true;
 }
@@ -119,7 +112,7 @@ int MusicStreams::IsActive(uint32_t handle) const
         return MUSIC_STOPPED;
     if (stream->paused)
         return MUSIC_PAUSED;
-    return (stream->buffer->GetStatus() & AUDIO_STATUS_PLAYING) ? MUSIC_PLAYING : MUSIC_STOPPED;
+    return stream->song->IsPlaying() ? MUSIC_PLAYING : MUSIC_STOPPED;
 }
 
 bool MusicStreams::SetVolume(uint32_t handle, int volume)
@@ -140,8 +133,7 @@ bool MusicStreams::SetLooping(uint32_t handle, bool loop)
     if (!stream)
         return false;
     stream->loop = loop;
-    if (stream->buffer->GetStatus() & AUDIO_STATUS_PLAYING)
-        stream->buffer->Play(loop);
+    stream->song->SetLooping(loop);
     return true;
 }
 
@@ -151,12 +143,7 @@ bool MusicStreams::SetPosition(uint32_t handle, uint64_t bytes)
     Stream* stream = Find(handle);
     if (!stream)
         return false;
-    uint32_t frameBytes = static_cast<uint32_t>(stream->buffer->Format().BlockAlign());
-    if (stream->buffer->Size() < frameBytes)
-        return false;
-    uint64_t last = stream->buffer->Size() - frameBytes;
-    bytes = std::min(bytes, last) / frameBytes * frameBytes;
-    stream->buffer->SetCurrentPosition(static_cast<uint32_t>(bytes));
+    stream->song->SeekFrame(bytes / static_cast<uint64_t>(stream->song->Format().BlockAlign()));
     return true;
 }
 
@@ -164,29 +151,29 @@ bool MusicStreams::PlayModuleFrom(uint32_t handle, int order, bool loop)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Stream* stream = Find(handle);
-    if (!stream || !stream->orders.IsModule())
+    if (!stream || !stream->song->IsModule())
         return false;
-    stream->buffer->Stop();
-    stream->buffer->SetCurrentPosition(stream->orders.PlayOffset(order));
+    stream->song->Stop();
     stream->loop = loop;
     stream->paused = false;
-    return stream->buffer->Play(loop);
+    stream->song->SetLooping(loop);
+    stream->song->SeekOrder(order);
+    stream->song->Play();
+    return true;
 }
 
 int MusicStreams::GetModuleOrder(uint32_t handle) const
 {
     std::lock_guard<std::mutex> guard(mLock);
     const Stream* stream = Find(handle);
-    if (!stream)
-        return -1;
-    return stream->orders.At(stream->buffer->GetCurrentPosition());
+    return stream ? stream->song->Order() : -1;
 }
 
 bool MusicStreams::SetAmplify(uint32_t handle, int amount)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Stream* stream = Find(handle);
-    if (!stream || !stream->orders.IsModule())
+    if (!stream || !stream->song->IsModule())
         return false;
     stream->amplify = std::clamp(amount, 0, 100);
     ApplyVolume(*stream);

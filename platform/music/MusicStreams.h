@@ -1,16 +1,15 @@
 #pragma once
-// Music streams over the process's audio mixer: a song file held in memory (Ogg Vorbis, WAV or
-// MP3, or a tracker module) becomes a stream that plays, stops, pauses and loops, with a volume of
-// 0..100 and a global stream volume of 0..100. Handles are non-zero. Module streams also start
-// from an order, report their order, and take an amplification (0..100, 50 plays as rendered).
+// Music streams over the process's audio mixer: a song file (Ogg Vorbis, WAV or MP3, or a tracker
+// module) becomes a stream that plays, stops, pauses and loops, with a volume of 0..100 and a
+// global stream volume of 0..100. Handles are non-zero. Module streams also start from an order,
+// report their order, and take an amplification (0..100, 50 plays as rendered).
 //
-// The whole song is decoded when the stream is made (the caller's copy of the file is not needed
-// afterwards), so mixing it costs no decoding; the price is memory, about 10 MB per minute of
-// 44100 Hz stereo.
+// A stream reads and decodes its file as it plays, a short way ahead of the mix (MusicStream.h):
+// it holds its decoder and that lead, whatever the song's length.
 
-#include "AudioBuffer.h"
 #include "AudioOutput.h"
-#include "ModuleDecoder.h"
+#include "MusicFile.h"
+#include "MusicStream.h"
 
 #include <cstdint>
 #include <map>
@@ -36,8 +35,9 @@ public:
 
     bool IsOpen() const { return mOutput != nullptr; }
 
-    uint32_t CreateStream(const uint8_t* data, size_t size);
-    uint32_t CreateModule(const uint8_t* data, size_t size);
+    // The stream keeps the file; 0 when it is not a song of that kind.
+    uint32_t CreateStream(std::unique_ptr<MusicFile> file);
+    uint32_t CreateModule(std::unique_ptr<MusicFile> file);
     bool FreeStream(uint32_t stream);
     int StreamCount() const;
 
@@ -47,10 +47,10 @@ public:
     int IsActive(uint32_t stream) const;
     bool SetVolume(uint32_t stream, int volume);
     bool SetLooping(uint32_t stream, bool loop);
-    // A position past the song's end is clamped to its last frame.
+    // A byte position in the decoded song; past the song's end it is clamped to its last frame.
     bool SetPosition(uint32_t stream, uint64_t bytes);
 
-    // Stops the module, moves to the order (clamped to the song) and plays from there.
+    // Stops the module, moves to the order and plays from there.
     bool PlayModuleFrom(uint32_t stream, int order, bool loop);
     // The order playing now; -1 for a stream that is not a module.
     int GetModuleOrder(uint32_t stream) const;
@@ -61,8 +61,7 @@ public:
 private:
     struct Stream
     {
-        std::unique_ptr<AudioBuffer> buffer;
-        ModuleOrders orders;
+        std::unique_ptr<MusicStream> song;
         int volume = 100;
         int amplify = MODULE_DEFAULT_AMPLIFY;
         bool loop = false;
@@ -72,9 +71,10 @@ private:
     Stream* Find(uint32_t stream);
     const Stream* Find(uint32_t stream) const;
     void ApplyVolume(Stream& stream) const;
-    uint32_t Add(const DecodedSound& sound, ModuleOrders orders);
+    uint32_t Add(std::unique_ptr<SongDecoder> decoder);
 
     std::shared_ptr<AudioOutput> mOutput;
+    // The music lock: every stream's state, and the global volume.
     mutable std::mutex mLock;
     std::map<uint32_t, Stream> mStreams;
     uint32_t mNextHandle = 1;

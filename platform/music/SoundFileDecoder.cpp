@@ -1,13 +1,13 @@
 #include "SoundFileDecoder.h"
 
 #include "AudioMixer.h"
+#include "LittleEndian.h"
+#include "Mp3Handle.h"
 
-#include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace Platform
 {
@@ -51,16 +51,6 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence)
 long MemoryTell(void* source)
 {
     return static_cast<long>(static_cast<MemoryReader*>(source)->pos);
-}
-
-uint32_t ReadLE32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t ReadLE16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
 bool LooksLikeMp3(const uint8_t* data, size_t size)
@@ -149,20 +139,10 @@ bool DecodeWave(const uint8_t* data, size_t size, DecodedSound* out)
 
 bool DecodeMp3(const uint8_t* data, size_t size, DecodedSound* out)
 {
-    static std::once_flag initOnce;
-    std::call_once(initOnce, [] { mpg123_init(); });
-    int error = 0;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_handle* handle = NewMp3Handle();
     if (!handle)
         return false;
     bool ok = false;
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    mpg123_format_none(handle);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_open_feed(handle) == MPG123_OK && mpg123_feed(handle, data, size) == MPG123_OK)
     {
         long rate = 0;

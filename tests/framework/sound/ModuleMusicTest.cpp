@@ -2,8 +2,8 @@
 #include "BassMusicInterface.h"
 #include "FModMusicInterface.h"
 #include "FModSoundInstance.h"
-#include "ModuleDecoder.h"
 #include "MusicSamples.h"
+#include "SongDecoder.h"
 #include "SoundTestFiles.h"
 #include "TempDir.h"
 
@@ -20,22 +20,6 @@ namespace
 {
 
 constexpr int ORDERS = 4;
-constexpr uint32_t FRAME_BYTES = 4;
-// Order starts are noted every 256 frames.
-constexpr double START_TOLERANCE_SECONDS = 256.0 / Platform::MODULE_RATE + 0.001;
-
-double SecondsAt(uint32_t bytes)
-{
-    return static_cast<double>(bytes) / FRAME_BYTES / Platform::MODULE_RATE;
-}
-
-Platform::DecodedModule Decode(const std::string& bytes)
-{
-    Platform::DecodedModule module;
-    EXPECT_TRUE(
-        Platform::DecodeModule(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &module));
-    return module;
-}
 
 int Peak(const std::vector<int16_t>& samples)
 {
@@ -47,45 +31,7 @@ int Peak(const std::vector<int16_t>& samples)
 
 } // namespace
 
-TEST(ModuleDecoderTest, RendersTheWholeSongAndNotesWhereEachOrderStarts)
-{
-    Platform::DecodedModule module = Decode(MakeModule(ORDERS));
-    EXPECT_EQ(module.sound.format.channels, 2);
-    EXPECT_EQ(module.sound.format.bitsPerSample, 16);
-    EXPECT_EQ(module.sound.format.samplesPerSecond, 44100);
-    // The last order's break ends the song; the library lets the last notes ring for a moment.
-    double seconds = SecondsAt(static_cast<uint32_t>(module.sound.pcm.size()));
-    EXPECT_GE(seconds, ORDERS * MODULE_ORDER_SECONDS);
-    EXPECT_LE(seconds, ORDERS * MODULE_ORDER_SECONDS + 0.15);
-    ASSERT_EQ(module.orders.starts.size(), static_cast<size_t>(ORDERS));
-    for (int order = 0; order < ORDERS; ++order)
-    {
-        EXPECT_NEAR(SecondsAt(module.orders.starts[order]), order * MODULE_ORDER_SECONDS,
-                    START_TOLERANCE_SECONDS)
-            << order;
-        EXPECT_EQ(module.orders.Offset(order), module.orders.starts[order]);
-        EXPECT_EQ(module.orders.At(module.orders.starts[order]), order);
-        EXPECT_EQ(module.orders.At(module.orders.starts[order] + 400), order);
-    }
-    EXPECT_EQ(module.orders.Offset(-1), 0u);
-    EXPECT_EQ(module.orders.Offset(ORDERS), module.sound.pcm.size()) << "past the last order is the end";
-    EXPECT_EQ(module.orders.Offset(1000), module.sound.pcm.size());
-    EXPECT_GT(Peak(std::vector<int16_t>(reinterpret_cast<const int16_t*>(module.sound.pcm.data()),
-                                        reinterpret_cast<const int16_t*>(module.sound.pcm.data()) + 4410)),
-              1000);
-}
-
-TEST(ModuleDecoderTest, AnOrderNeverReachedPlaysFromTheNextOneReached)
-{
-    Platform::ModuleOrders orders{{0, 800, 400, 1200}, 1600};
-    orders.starts[1] = 1200; // order 1 is skipped: it shares order 3's start
-    EXPECT_EQ(orders.At(1300), 3);
-    EXPECT_EQ(orders.At(500), 2);
-    EXPECT_EQ(orders.At(0), 0);
-    EXPECT_EQ(Platform::ModuleOrders{}.At(0), -1);
-}
-
-TEST(ModuleDecoderTest, OtherFilesAndDamagedModulesGiveNoSong)
+TEST(ModuleSongTest, OtherFilesAndDamagedModulesGiveNoSong)
 {
     const std::string module = MakeModule(ORDERS);
     const std::string cases[] = {
@@ -97,32 +43,22 @@ TEST(ModuleDecoderTest, OtherFilesAndDamagedModulesGiveNoSong)
         module.substr(0, 1080), // cut inside the header
     };
     for (const std::string& bytes : cases)
-    {
-        Platform::DecodedModule out;
-        EXPECT_FALSE(
-            Platform::DecodeModule(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &out))
-            << bytes.size();
-    }
-    // Cut inside the patterns or the sample data: whatever loads is bounded, never a crash.
+        EXPECT_EQ(Platform::OpenModuleSong(Platform::MusicFileFromBytes(bytes)), nullptr) << bytes.size();
+    EXPECT_EQ(Platform::OpenModuleSong(nullptr), nullptr);
+    // Cut inside the patterns or the sample data: whatever loads renders a song that ends (once
+    // through, as a song that does not loop), never a crash.
+    const int bound = 600 * 44100;
     for (size_t cut : {module.size() - 10, module.size() - 1500, size_t{1100}})
     {
-        Platform::DecodedModule out;
-        if (Platform::DecodeModule(reinterpret_cast<const uint8_t*>(module.data()), cut, &out))
-        {
-            EXPECT_LE(out.sound.pcm.size(), size_t{Platform::MAX_MODULE_FRAMES} * FRAME_BYTES);
-        }
+        auto song = Platform::OpenModuleSong(Platform::MusicFileFromBytes(module.substr(0, cut)));
+        if (!song)
+            continue;
+        std::vector<int16_t> frames(2 * 4096);
+        int total = 0;
+        for (int n; total < bound && (n = song->Decode(frames.data(), 4096)) > 0;)
+            total += n;
+        EXPECT_LT(total, bound) << cut;
     }
-}
-
-TEST(ModuleDecoderTest, TheRenderStopsAtTheFrameBound)
-{
-    const std::string bytes = MakeModule(ORDERS);
-    Platform::DecodedModule module;
-    ASSERT_TRUE(
-        Platform::DecodeModule(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &module, 1000));
-    EXPECT_EQ(module.sound.pcm.size(), 1000u * FRAME_BYTES);
-    EXPECT_EQ(module.orders.starts[0], 0u);
-    EXPECT_EQ(module.orders.starts[3], 1000u * FRAME_BYTES) << "orders past the cut start at the end";
 }
 
 namespace

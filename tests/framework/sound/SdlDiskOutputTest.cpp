@@ -109,3 +109,71 @@ TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
     EXPECT_GE(secondFull - gap, 35u);
     EXPECT_LE(secondFull - gap, 80u);
 }
+
+// The device's thread mixes and the feeder's thread decodes while the main thread starts, moves,
+// stops and unloads songs as fast as it can: nothing is read after it is freed, and the songs
+// still play at the end.
+TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
+{
+    TeskTest::TempDir dir;
+    std::string raw = dir.File("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    std::string oggPath = dir.Write("song.ogg", EncodeOgg(1, 22050, Sine(1, 22050, 22050, 440.0, 0.5)));
+    std::string modPath = dir.Write("song.mod", MakeModule(4));
+    {
+        BassMusicInterface music(nullptr);
+        ASSERT_TRUE(music.GetStreams().IsOpen()) << "SDL's disk audio driver did not open";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+        {
+            const int id = round % 3;
+            if (music.GetSong(id) == nullptr)
+            {
+                ASSERT_TRUE(music.LoadMusic(id, id == 2 ? modPath : oggPath));
+            }
+            switch (round % 7)
+            {
+            case 0:
+                music.PlayMusic(id, (round * 977) % 40000, round % 2 == 0);
+                break;
+            case 1:
+                music.FadeIn(id, round % 4 - 1, 0.05, false);
+                break;
+            case 2:
+                music.PauseMusic(id);
+                break;
+            case 3:
+                music.ResumeMusic(id);
+                break;
+            case 4:
+                music.StopMusic(id);
+                break;
+            case 5:
+                music.UnloadMusic(id);
+                break;
+            default:
+                music.Update();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        for (int id = 0; id < 3; ++id)
+        {
+            if (music.GetSong(id) == nullptr)
+            {
+                ASSERT_TRUE(music.LoadMusic(id, id == 2 ? modPath : oggPath));
+            }
+            music.PlayMusic(id, 0, false);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int id = 0; id < 3; ++id)
+            EXPECT_TRUE(music.IsPlaying(id)) << id;
+    }
+    Platform::SetAudioBackend(Platform::AudioBackend::Null);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}

@@ -180,6 +180,13 @@ std::string MakeSilentMp3(int frames, bool stereo)
 
 std::string MakeModule(int orders)
 {
+    return MakeModule(ModuleShape{orders});
+}
+
+std::string MakeModule(const ModuleShape& shape)
+{
+    const int orders = shape.orders;
+    const int patterns = shape.patterns > 0 ? shape.patterns : orders;
     auto be16 = [](uint16_t value) {
         return std::string{static_cast<char>(value >> 8), static_cast<char>(value)};
     };
@@ -198,19 +205,23 @@ std::string MakeModule(int orders)
     out += static_cast<char>(127);
     std::string table(128, '\0');
     for (int i = 0; i < orders; ++i)
-        table[static_cast<size_t>(i)] = static_cast<char>(i);
+        table[static_cast<size_t>(i)] = static_cast<char>(i % patterns);
     out += table + "M.K.";
     auto cell = [](int sample, int period, int effect, int param) {
         return std::string{static_cast<char>((sample & 0xF0) | (period >> 8)),
                            static_cast<char>(period & 0xFF),
                            static_cast<char>(((sample & 0x0F) << 4) | effect), static_cast<char>(param)};
     };
-    for (int p = 0; p < orders; ++p)
+    for (int p = 0; p < patterns; ++p)
     {
         std::string pattern(64 * 16, '\0');
         pattern.replace(0, 4, cell(1, 428 - 20 * p, 0, 0));
-        pattern.replace(4, 4, cell(0, 0, 0xF, 1)); // one tick a row
-        pattern.replace(static_cast<size_t>(MODULE_ROWS - 1) * 16 + 8, 4, cell(0, 0, 0xD, 0));
+        pattern.replace(4, 4, cell(0, 0, 0xF, shape.ticksPerRow));
+        if (shape.tempo > 0)
+            pattern.replace(12, 4, cell(0, 0, 0xF, shape.tempo));
+        const bool jump = p == patterns - 1 && shape.jumpTo >= 0;
+        pattern.replace(static_cast<size_t>(shape.rows - 1) * 16 + 8, 4,
+                        jump ? cell(0, 0, 0xB, shape.jumpTo) : cell(0, 0, 0xD, 0));
         out += pattern;
     }
     for (int i = 0; i < sampleWords * 2; ++i)

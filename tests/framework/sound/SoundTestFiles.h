@@ -47,4 +47,20 @@ constexpr int MODULE_ROWS = 16;
 constexpr double MODULE_ORDER_SECONDS = MODULE_ROWS * 0.02;
 std::string MakeModule(int orders);
 
+// The same layout, longer or looping: rows a pattern (at most 64), ticks a row (1..31), the tempo
+// (32..255 beats a minute, a tick lasting 2.5 / tempo seconds; 0 keeps the default 125), the last order
+// ending with a jump to order jumpTo (a loop) instead of a break when jumpTo is 0 or more, and the orders
+// playing `patterns` patterns in turn (0: one pattern an order; the jump is in the last pattern, so it goes
+// with one pattern an order).
+struct ModuleShape
+{
+    int orders = 1;
+    int rows = MODULE_ROWS;
+    int ticksPerRow = 1;
+    int jumpTo = -1;
+    int patterns = 0;
+    int tempo = 0;
+};
+std::string MakeModule(const ModuleShape& shape);
+
 } // namespace SoundTest

@@ -1,0 +1,49 @@
+#pragma once
+// Decodes a song from its file as it plays: Ogg Vorbis (vorbisfile), RIFF WAV with PCM data and
+// MP3 (libmpg123) told from the content, or a tracker module (libopenmpt, any format it reads).
+// Output is 16-bit interleaved PCM of the song's own channels and rate; Format() keeps the stored
+// bits per sample (8 or 16), by which byte positions in the song are counted. Everything is bounded
+// by the file: 1 or 2 channels, 100..100000 Hz, and a damaged song ends where its damage starts.
+
+#include "AudioBuffer.h"
+#include "MusicFile.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Platform
+{
+
+class SongDecoder
+{
+public:
+    virtual ~SongDecoder() = default;
+
+    const AudioFormat& Format() const { return mFormat; }
+    // Up to `frames` frames; 0 at the end, -1 where the data is damaged.
+    virtual int Decode(int16_t* out, int frames) = 0;
+    // To a frame, clamped to the song's last frame.
+    virtual bool Seek(uint64_t frame) = 0;
+
+    // Tracker modules only: they loop by their own jumps (Loop) or end where the song first ends,
+    // start from an order (clamped below; past the last order nothing is left to play) and tell
+    // the order they are in.
+    virtual bool IsModule() const { return false; }
+    virtual void SetLoop(bool) {}
+    virtual void SeekOrder(int) {}
+    virtual int Order() const { return -1; }
+
+protected:
+    AudioFormat mFormat{2, 16, 44100};
+};
+
+// Null for anything that is not an Ogg Vorbis, WAV or MP3 song (tracker modules among them).
+std::unique_ptr<SongDecoder> OpenSongStream(std::unique_ptr<MusicFile> file);
+std::unique_ptr<SongDecoder> OpenOggSong(std::unique_ptr<MusicFile> file);
+std::unique_ptr<SongDecoder> OpenWaveSong(std::unique_ptr<MusicFile> file);
+std::unique_ptr<SongDecoder> OpenMp3Song(std::unique_ptr<MusicFile> file);
+// Null for anything that is not a module the library reads. The module is read whole (the library
+// keeps its patterns and samples, never the rendered song).
+std::unique_ptr<SongDecoder> OpenModuleSong(std::unique_ptr<MusicFile> file);
+
+} // namespace Platform

@@ -46,6 +46,27 @@ void Frame(const Canvas& canvas, const std::string& name)
     Save(canvas, gFrames + "/" + name + ".png");
 }
 
+// The strategy guide's picture of a location: the location at half its size, each pixel the mean
+// of four.
+void GuideShot(const Canvas& location, const std::string& name)
+{
+    Canvas shot(location.Width() / 2, location.Height() / 2);
+    const std::vector<std::uint32_t>& pixels = location.Pixels();
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+        {
+            double sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+            {
+                const std::uint32_t p = pixels[std::size_t(2 * y + k / 2) * location.Width() + 2 * x + k % 2];
+                for (int channel = 0; channel < 4; ++channel)
+                    sum[channel] += (p >> (8 * channel)) & 0xFF;
+            }
+            shot.Blend(x, y, {sum[2] / 4, sum[1] / 4, sum[0] / 4, 255}, 1.0);
+        }
+    Save(shot, gTree + "/Data/SG/screens/" + name + ".png");
+}
+
 void SaveBytes(const std::string& bytes, const std::string& path)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -158,6 +179,7 @@ void Hall()
     }
     Vignette(c, 0.7);
     Frame(c, "hall_bg");
+    GuideShot(c, "hall");
 
     Canvas library(210, 340);
     ArchedDoor(library, 210, 340, false, kOak);
@@ -256,6 +278,7 @@ void Desk()
     c.Ellipse(640, 130, 34, 10, Sphere(kBrass, 640, 130, 34));
     c.Ellipse(640, 50, 6, 12, Glow(kAmber, 640, 50, 14));
     Frame(c, "desk_bg");
+    GuideShot(c, "desk");
 
     Canvas letter(220, 150);
     letter.Polygon({{10, 20}, {200, 6}, {212, 136}, {18, 146}}, Vertical(kIvory, {214, 200, 168}, 6, 146));
@@ -355,6 +378,7 @@ void Library()
     c.Ellipse(300, 620, 150, 30, Wood(Shade(kOak, 1.1), 3));
     Vignette(c, 0.65);
     Frame(c, "library_bg");
+    GuideShot(c, "library");
 
     Canvas doorway(150, 420);
     doorway.Rect(0, 0, 150, 420, Vertical({20, 14, 20}, {40, 28, 30}, 0, 420));
@@ -451,6 +475,7 @@ void Study()
     WarmLight(c, 900, 480, 300, 90);
     Vignette(c, 0.55);
     Frame(c, "study_bg");
+    GuideShot(c, "study");
 
     Canvas candle(40, 110);
     candle.Rect(12, 20, 16, 80, Vertical(kIvory, Shade(kIvory, 0.7), 20, 100));
@@ -573,6 +598,7 @@ void Garden()
             c.Ellipse(x + 25, 540, 40, 46, Sphere({30, 70, 40}, x + 25, 540, 40));
     Vignette(c, 0.6);
     Frame(c, "garden_bg");
+    GuideShot(c, "garden");
 
     // The fountain: a stone basin on a plinth, the water drawn by an effect over it.
     Canvas fountain(300, 220);
@@ -650,6 +676,7 @@ void Gallery()
     c.Rect(0, 36, 1280, 4, Solid(kBrass));
     Vignette(c, 0.5);
     Frame(c, "gallery_bg");
+    GuideShot(c, "gallery");
     // Seven doors, one gem colour per column, so neighbouring puzzles are told apart.
     const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
                          {210, 160, 255}, {255, 230, 120}, {130, 255, 220}};

@@ -61,8 +61,18 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
             continue;
         else if (keyword == "at")
             words >> fixture.objects.back().x >> fixture.objects.back().y;
-        else if (keyword == "solid" && fixture.objects.back().frames++ == 0)
-            words >> fixture.objects.back().w >> fixture.objects.back().h;
+        else if (keyword == "solid" || keyword == "box")
+        {
+            // A box without a colour holds a text, which stays as it is.
+            FixtureObject& object = fixture.objects.back();
+            int w = 0, h = 0;
+            std::string colour;
+            words >> w >> h >> colour;
+            if (colour.empty() || object.frames++ > 0)
+                continue;
+            object.w = w;
+            object.h = h;
+        }
     }
     return true;
 }
@@ -101,7 +111,7 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
                 pictures += " " + file;
             }
         }
-        if (keyword == "solid" && !pictures.empty())
+        if ((keyword == "solid" || keyword == "box") && !pictures.empty())
         {
             // One line names every frame, where the first plain one stood.
             if (!written)

@@ -17,7 +17,7 @@ struct FixtureObject
     std::string name;
     double x = 0;
     double y = 0;
-    // The size of its first plain frame, and how many plain frames it has.
+    // The size of its first plain frame (a "solid" or a coloured "box"), and how many it has.
     int w = 0;
     int h = 0;
     int frames = 0;

@@ -1,8 +1,11 @@
 // Draws and synthesises what the extras window shows for the demo game.
 //
-//   extras_assets TREE   Sounds/FROZEN.ogg (the video's sound), Sounds/PAPER.ogg (page turns) and
-//                        Wallpapers/Velmoor_WP_<1..4>_<size>.JPG (four wallpapers, four sizes)
+//   extras_assets TREE FRAMES   Sounds/FROZEN.ogg (the video's sound), Sounds/PAPER.ogg (page
+//                               turns) and Wallpapers/Velmoor_WP_<1..4>_<size>.JPG (four
+//                               wallpapers, four sizes) into TREE; the options and extras windows
+//                               dressed in the main menu's look into FRAMES
 #include "Color.h"
+#include "DialogDress.h"
 #include "Graphics.h"
 #include "ImageLib.h"
 #include "MemoryImage.h"
@@ -135,9 +138,9 @@ const View kViews[4] = {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf(stderr, "usage: extras_assets TREE\n");
+        std::fprintf(stderr, "usage: extras_assets TREE FRAMES\n");
         return 2;
     }
     const std::string tree = argv[1];
@@ -149,5 +152,8 @@ int main(int argc, char** argv)
             SaveView(kViews[i], size[0], size[1],
                      tree + "/Wallpapers/Velmoor_WP_" + std::to_string(i + 1) + "_" +
                          std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".JPG");
+    for (const char* dialog : {"options", "options_gamma", "extra"})
+        if (!DirectorArt::DressDialog(DIALOG_SCENES, argv[2], dialog))
+            gFailed = true;
     return gFailed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 //
 // One palette throughout: moonlit plum and indigo walls, dark oak, brass, candle amber.
 #include "Canvas.h"
+#include "CutScenes.h"
 #include "FixtureDress.h"
 #include "GalleryCloseUps.h"
 #include "ImageLib.h"
@@ -1713,6 +1714,8 @@ int main(int argc, char** argv)
     ScalesCloseUp();
     BeetleCloseUp();
     if (!DressGalleryCloseUps(DEMO_PUZZLE_FIXTURES, gFrames + "/puzzles"))
+        gFailed = true;
+    if (!PaintCutScenes(gFrames + "/video"))
         gFailed = true;
     Credits();
     Diary();

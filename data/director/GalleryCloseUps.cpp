@@ -73,7 +73,7 @@ void Glyph(Canvas& c, double x, double y, double w, double h, char glyph, double
             c.Line(corners[strokes[s].first], corners[strokes[s].second], stroke, Solid(colour));
 }
 
-// A plum button in a brass rim with "OK" on it: plain, lit or pressed.
+// A plum button in a brass rim, plain, lit or pressed; the puzzle writes its label on it.
 void OkButton(Canvas& c, int look)
 {
     const double w = c.Width(), h = c.Height();
@@ -81,12 +81,6 @@ void OkButton(Canvas& c, int look)
     c.RoundRect(0, 0, w, h, h / 2, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 0, h));
     c.RoundRect(3, 3, w - 6, h - 6, h / 2 - 3,
                 Vertical(Shade(kPlumBottom, 1.3 * k), Shade(kPlumTop, k), 3, h - 3));
-    const double cx = w / 2 + (look == 2 ? 1 : 0), cy = h / 2 + (look == 2 ? 1 : 0);
-    const double s = h * 0.26;
-    c.Ring(cx - s * 1.2, cy, s, s, 3, Solid(kIvory));
-    c.Line({cx + s * 0.6, cy - s}, {cx + s * 0.6, cy + s}, 3, Solid(kIvory));
-    c.Line({cx + s * 0.7, cy}, {cx + s * 1.8, cy - s}, 3, Solid(kIvory));
-    c.Line({cx + s * 0.9, cy - s * 0.2}, {cx + s * 1.8, cy + s}, 3, Solid(kIvory));
 }
 
 // A small walker in a hooded cloak filling the canvas; frame 0 to 3 swings the legs, direction
@@ -438,7 +432,6 @@ void Cabinet(Canvas& c)
     c.Rect(0, 0, c.Width(), c.Height(), Wood(kDarkOak, 6.2));
     c.RoundRect(60, 40, c.Width() - 120, c.Height() - 160, 20, Vertical({40, 26, 20}, {22, 14, 12}, 40, 680));
     c.Rect(60, 36, c.Width() - 120, 4, Solid(Shade(kBrass, 0.8)));
-    WarmLight(c, 640, 200, 600, 60);
     Vignette(c, 0.6);
 }
 
@@ -548,7 +541,7 @@ Canvas ManorPicture(int size)
     const Rgba stone{70, 60, 80};
     c.Rect(s * 0.2, s * 0.4, s * 0.6, s * 0.34, Vertical(stone, Shade(stone, 0.6), s * 0.4, s * 0.74));
     c.Polygon({{s * 0.16, s * 0.41}, {s * 0.5, s * 0.22}, {s * 0.84, s * 0.41}}, Solid({40, 30, 50}));
-    c.Rect(s * 0.66, s * 0.18, s * 0.06, s * 0.14, Solid({40, 30, 50}));
+    c.Rect(s * 0.3, s * 0.24, s * 0.06, s * 0.12, Solid({40, 30, 50}));
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 5; ++col)
         {
@@ -790,6 +783,12 @@ bool PianoPiece(const FixtureObject& object, Canvas& c)
         c.Rect(20, 16, w - 40, 60, Solid({24, 18, 16}));
         c.Rect(20, 16, w - 40, 3, Solid(Shade(kBrass, 0.8)));
         c.Rect(0, h - 20, w, 20, Solid({20, 16, 14}));
+        // The black keys across the gaps between the white keys, whose pictures carry their halves.
+        for (int key : {0, 1, 3, 4, 5})
+        {
+            const double x = 110 + 80.0 * key;
+            c.RoundRect(x - 20, 90, 40, 116, 4, Vertical({40, 34, 34}, {10, 8, 8}, 90, 206));
+        }
     }
     else if (StartsWith(name, "STATIC_KEY_") ||
              (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0]))))

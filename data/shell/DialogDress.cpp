@@ -150,8 +150,10 @@ bool PaintDialogPiece(const FixtureObject& object, int, Canvas& c)
     const double w = c.Width(), h = c.Height();
     const int look = LookOf(name);
     if (StartsWith(name, "STATIC_RIM"))
-        return false;
-    if (Has(name, "_BG") || name == "FRAME")
+        // A brass edge just outside the rounded panel or button it lies behind.
+        c.RoundRect(0, 0, w, h, std::min(h / 2, 20.0),
+                    Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.45), 0, h));
+    else if (Has(name, "_BG") || name == "FRAME")
         Panel(c, 244);
     else if (name == "STATIC_CLOSE" || name == "CLOSE_PUSHED")
         CloseButton(c, look);

@@ -594,6 +594,26 @@ bool TelescopePiece(const FixtureObject& object, Canvas& c)
     }
     else if (name.size() == 2 && std::string("UDLR").find(name[0]) != std::string::npos)
         ArrowButton(c, name[0], name[1] == 'P');
+    else if (name == "WALL")
+    {
+        // The view the eyepiece moves over, at a quarter of the size of the sky the puzzle pans
+        // (Data/puzzle_telescope/WALL.png), its comet at the spot that solves it.
+        c.Rect(0, 0, w, h, [h](double x, double y) {
+            const Rgba sky = Lerp(kNight, {48, 56, 104}, y / h);
+            return Noise(int(x), int(y), 11) > 0.994 ? Lerp(sky, {236, 236, 255}, 0.7) : sky;
+        });
+        c.Fill(
+            0, h * 0.75, w, h,
+            [h](double x, double y) { return y > h * 0.85 - 15 * std::sin(x * 0.012 + 1.1); },
+            Vertical({22, 26, 44}, {12, 14, 24}, h * 0.8, h));
+        const double cx = 958 / 4.0, cy = 367 / 4.0;
+        c.Polygon({{cx - 2, cy - 1}, {cx + 65, cy - 30}, {cx + 68, cy - 24}, {cx + 2, cy + 1}},
+                  [cx](double x, double) {
+                      return Rgba{200, 220, 255, 150 * std::clamp(1 - (x - cx) / 68, 0.0, 1.0)};
+                  });
+        c.Ellipse(cx, cy, 15, 15, Glow({180, 210, 255, 160}, cx, cy, 15));
+        c.Ellipse(cx, cy, 3, 3, Solid({240, 246, 255}));
+    }
     else
         return false;
     return true;

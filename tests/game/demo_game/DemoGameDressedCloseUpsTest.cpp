@@ -28,8 +28,6 @@ struct Dressed
     const char* fixture;
     // The close-up's name in lower case: its scene is puzzle_<name>, its screen PUZZLE_<NAME>.
     const char* name;
-    // Objects the puzzle draws from pictures of its own, which keep their plain frames.
-    std::vector<std::string> plain;
 };
 
 // An object of a fixture and its first plain frame.
@@ -113,11 +111,6 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
             for (int x = 0; x < plain.w; ++x)
                 colours.insert(
                     sheet.bits[static_cast<std::size_t>(rect->y1 + y) * sheet.width + rect->x1 + x]);
-        bool kept = false;
-        for (const std::string& name : GetParam().plain)
-            kept = kept || name == plain.name;
-        if (kept)
-            continue;
         // A painted picture is shaded; a small one at least is not its plain colour.
         if (plain.w * plain.h >= 400)
             EXPECT_GE(colours.size(), 8u) << plain.name << " keeps a plain frame";
@@ -163,13 +156,12 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 
 INSTANTIATE_TEST_SUITE_P(
     Gallery, DressedCloseUps,
-    testing::Values(Dressed{"beetle", "beetle", {}}, Dressed{"bug", "bug", {}}, Dressed{"chain", "chain", {}},
-                    Dressed{"computer", "computer", {}}, Dressed{"diskjigsaw", "diskjigsaw", {}},
-                    Dressed{"maze", "maze", {}}, Dressed{"MechanismFX", "mechanism", {}},
-                    Dressed{"picklock", "picklock", {}}, Dressed{"piano", "piano", {}},
-                    Dressed{"ring", "ring", {}}, Dressed{"sokoban", "sokoban", {}},
-                    Dressed{"spider", "spider", {}}, Dressed{"switch", "switch", {}},
-                    Dressed{"telescope", "telescope", {"WALL"}}, Dressed{"uv_lamp", "uv_lamp", {}}),
+    testing::Values(Dressed{"beetle", "beetle"}, Dressed{"bug", "bug"}, Dressed{"chain", "chain"},
+                    Dressed{"computer", "computer"}, Dressed{"diskjigsaw", "diskjigsaw"},
+                    Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
+                    Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
+                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
+                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"}),
     [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
 
 } // namespace

@@ -138,17 +138,22 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
         const std::string name = scene.GetObjectName(i);
         const int w = scene.GetFrameWidth(object.mFrame);
         const int h = scene.GetFrameHeight(object.mFrame);
-        // The walls, floors and frames behind the pieces, and the RESET button and front hedges
-        // that the board puzzles keep in the band.
-        if (object.mHidden != 0 || object.mInvisible != 0 || name.rfind("STATIC_", 0) == 0 ||
-            name.rfind("OK", 0) == 0 || name.rfind("FRONT", 0) == 0)
+        // The walls and floors behind the pieces; the RESET button and front hedges that the board
+        // puzzles keep in the band; the pick, whose handle the puzzle rests off the left edge.
+        if (object.mHidden != 0 || object.mInvisible != 0 || w >= width ||
+            name.find("GROUND") != std::string::npos || name.find("FLOOR") != std::string::npos ||
+            name.rfind("OK", 0) == 0 || name.rfind("FRONT", 0) == 0 || name == "picklock")
             continue;
         ++pieces;
         const float left = object.mX - w / 2.0f + scene.mOriginX;
         const float top = object.mY - h / 2.0f + scene.mOriginY;
         EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
             << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
-        EXPECT_FALSE(screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
+        // What the player presses stays clear of the band, where a press leads back; a fixed
+        // picture (the mechanism's lever) may stand on it. The beetle's pieces are scattered by
+        // the puzzle at random, not placed by the close-up.
+        const bool pressed = name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0;
+        EXPECT_FALSE(pressed && screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
             << name << " reaches the band";
     }
     EXPECT_GT(pieces, 0);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +84,7 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
     bool ok = true;
     if (background != nullptr)
         ok = SavePng(*background, folder + "/" + name + "/background.png");
+    std::filesystem::create_directories(folder);
     std::ofstream out(folder + "/" + name + ".txt");
     std::size_t index = 0;
     const FixtureObject* object = nullptr;

@@ -244,6 +244,24 @@ inline double Noise(int x, int y, unsigned seed)
     return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
 }
 
+// Copies the part of a picture whose top-left corner is (x0, y0) onto the canvas; past the
+// picture's edges its edge pixels repeat.
+inline void CutFrom(Canvas& c, const Canvas& from, double x0, double y0)
+{
+    const int left = static_cast<int>(x0);
+    const int top = static_cast<int>(y0);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            const int fx = std::clamp(left + x, 0, from.Width() - 1);
+            const int fy = std::clamp(top + y, 0, from.Height() - 1);
+            const std::uint32_t p = from.Pixels()[std::size_t(fy) * from.Width() + fx];
+            c.Blend(x, y,
+                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                    1.0);
+        }
+}
+
 // Writes the canvas as a PNG file, making its folder; false when it cannot be written.
 inline bool SavePng(const Canvas& canvas, const std::string& path)
 {

@@ -8,7 +8,11 @@
 //
 // One palette throughout: moonlit plum and indigo walls, dark oak, brass, candle amber.
 #include "Canvas.h"
+#include "CutScenes.h"
+#include "FixtureDress.h"
+#include "GalleryCloseUps.h"
 #include "ImageLib.h"
+#include "Scenery.h"
 #include "SoundTestFiles.h"
 
 #include <cstdio>
@@ -29,17 +33,6 @@ bool gFailed = false;
 std::string gFrames;
 std::string gTree;
 
-const Rgba kPlumTop{46, 28, 58};
-const Rgba kPlumBottom{86, 52, 84};
-const Rgba kOak{104, 66, 38};
-const Rgba kDarkOak{58, 36, 22};
-const Rgba kBrass{206, 164, 84};
-const Rgba kAmber{255, 196, 104};
-const Rgba kNight{18, 24, 52};
-const Rgba kMoon{236, 232, 206};
-const Rgba kIvory{238, 226, 196};
-const Rgba kInk{30, 24, 40};
-
 void Save(const Canvas& canvas, const std::string& path)
 {
     if (!SavePng(canvas, path))
@@ -52,6 +45,27 @@ void Save(const Canvas& canvas, const std::string& path)
 void Frame(const Canvas& canvas, const std::string& name)
 {
     Save(canvas, gFrames + "/" + name + ".png");
+}
+
+// The strategy guide's picture of a location: the location at half its size, each pixel the mean
+// of four.
+void GuideShot(const Canvas& location, const std::string& name)
+{
+    Canvas shot(location.Width() / 2, location.Height() / 2);
+    const std::vector<std::uint32_t>& pixels = location.Pixels();
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+        {
+            double sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+            {
+                const std::uint32_t p = pixels[std::size_t(2 * y + k / 2) * location.Width() + 2 * x + k % 2];
+                for (int channel = 0; channel < 4; ++channel)
+                    sum[channel] += (p >> (8 * channel)) & 0xFF;
+            }
+            shot.Blend(x, y, {sum[2] / 4, sum[1] / 4, sum[0] / 4, 255}, 1.0);
+        }
+    Save(shot, gTree + "/Data/SG/screens/" + name + ".png");
 }
 
 void SaveBytes(const std::string& bytes, const std::string& path)
@@ -67,18 +81,6 @@ void SaveBytes(const std::string& bytes, const std::string& path)
 }
 
 // ---- pieces shared by the locations ----
-
-void Wallpaper(Canvas& c, double top, double bottom)
-{
-    c.Rect(0, top, c.Width(), bottom - top, [&](double x, double y) {
-        Rgba base = Lerp(kPlumTop, kPlumBottom, (y - top) / (bottom - top));
-        // A damask of faint diamonds.
-        double u = std::fmod(x + 1000, 64) - 32;
-        double v = std::fmod(y + 1000, 80) - 40;
-        bool motif = std::abs(u) / 32 + std::abs(v) / 40 < 0.45 && std::abs(u) / 32 + std::abs(v) / 40 > 0.3;
-        return motif ? Shade(base, 1.18) : base;
-    });
-}
 
 void Wainscot(Canvas& c, double top, double bottom)
 {
@@ -105,23 +107,6 @@ void Planks(Canvas& c, double top)
         return seam < 0.04 ? Shade(wood, 0.5) : wood;
     });
     c.Rect(0, top, c.Width(), 10, Vertical({0, 0, 0, 120}, {0, 0, 0, 0}, top, top + 10));
-}
-
-void Vignette(Canvas& c, double strength)
-{
-    double cx = c.Width() / 2.0;
-    double cy = c.Height() / 2.0;
-    double r = std::hypot(cx, cy);
-    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
-        double t = std::hypot(x - cx, y - cy) / r;
-        return Rgba{0, 0, 0, 255 * strength * std::clamp((t - 0.55) / 0.45, 0.0, 1.0)};
-    });
-}
-
-// A pool of warm light from a candle or lamp.
-void WarmLight(Canvas& c, double x, double y, double r, double alpha)
-{
-    c.Ellipse(x, y, r, r, Glow({255, 200, 120, alpha}, x, y, r));
 }
 
 // An arched door in a stone frame; open shows the night beyond.
@@ -195,6 +180,7 @@ void Hall()
     }
     Vignette(c, 0.7);
     Frame(c, "hall_bg");
+    GuideShot(c, "hall");
 
     Canvas library(210, 340);
     ArchedDoor(library, 210, 340, false, kOak);
@@ -293,6 +279,7 @@ void Desk()
     c.Ellipse(640, 130, 34, 10, Sphere(kBrass, 640, 130, 34));
     c.Ellipse(640, 50, 6, 12, Glow(kAmber, 640, 50, 14));
     Frame(c, "desk_bg");
+    GuideShot(c, "desk");
 
     Canvas letter(220, 150);
     letter.Polygon({{10, 20}, {200, 6}, {212, 136}, {18, 146}}, Vertical(kIvory, {214, 200, 168}, 6, 146));
@@ -392,6 +379,7 @@ void Library()
     c.Ellipse(300, 620, 150, 30, Wood(Shade(kOak, 1.1), 3));
     Vignette(c, 0.65);
     Frame(c, "library_bg");
+    GuideShot(c, "library");
 
     Canvas doorway(150, 420);
     doorway.Rect(0, 0, 150, 420, Vertical({20, 14, 20}, {40, 28, 30}, 0, 420));
@@ -488,6 +476,7 @@ void Study()
     WarmLight(c, 900, 480, 300, 90);
     Vignette(c, 0.55);
     Frame(c, "study_bg");
+    GuideShot(c, "study");
 
     Canvas candle(40, 110);
     candle.Rect(12, 20, 16, 80, Vertical(kIvory, Shade(kIvory, 0.7), 20, 100));
@@ -610,6 +599,7 @@ void Garden()
             c.Ellipse(x + 25, 540, 40, 46, Sphere({30, 70, 40}, x + 25, 540, 40));
     Vignette(c, 0.6);
     Frame(c, "garden_bg");
+    GuideShot(c, "garden");
 
     // The fountain: a stone basin on a plinth, the water drawn by an effect over it.
     Canvas fountain(300, 220);
@@ -687,6 +677,7 @@ void Gallery()
     c.Rect(0, 36, 1280, 4, Solid(kBrass));
     Vignette(c, 0.5);
     Frame(c, "gallery_bg");
+    GuideShot(c, "gallery");
     // Seven doors, one gem colour per column, so neighbouring puzzles are told apart.
     const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
                          {210, 160, 255}, {255, 230, 120}, {130, 255, 220}};
@@ -1457,15 +1448,10 @@ void CloseUpBackdrops()
         {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
         {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
-        {"puzzle_bug", Surface::Table, Inset::Parchment, 350, 170, 580, 460, nullptr},
         {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
         {"puzzle_elock", Surface::Cabinet, Inset::Dark, 330, 90, 920, 580, nullptr},
         {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
-        {"puzzle_maze", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
-        {"puzzle_picklock", Surface::Cabinet, Inset::None, 0, 0, 0, 0, nullptr},
         {"puzzle_safe", Surface::Wall, Inset::Dark, 110, 72, 414, 256, nullptr},
-        {"puzzle_sokoban", Surface::Table, Inset::None, 0, 0, 0, 0, nullptr},
-        {"puzzle_spider", Surface::Table, Inset::Parchment, 380, 240, 520, 330, nullptr},
         {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},
         {"puzzle_valves", Surface::Cabinet, Inset::Dark, 140, 160, 1000, 440, ValvePipes},
     };
@@ -1589,15 +1575,6 @@ void ScalesCloseUp()
 namespace
 {
 
-// A plain frame of the beetle fixture: where the object stands and its size.
-struct FixturePlace
-{
-    double x = 0;
-    double y = 0;
-    int w = 0;
-    int h = 0;
-};
-
 // The naturalist's plate the pieces are cut from: a jewel beetle seen from above, head to the
 // right, on parchment in a ruled border. Light from the upper left and the spots and scale bar
 // that differ above and below the seam tell a piece's top from its mirror twin.
@@ -1669,7 +1646,7 @@ Canvas BeetlePlate(int w, int h)
 
 // The study table the plate is put together on: a baize board with a sunken bed where the plate
 // goes, its cells marked, and a magnifier beside it.
-Canvas BeetleTable(const FixturePlace& plate, const std::vector<FixturePlace>& pieces)
+Canvas BeetleTable(const FixtureObject& plate, const std::vector<const FixtureObject*>& pieces)
 {
     Canvas c(1280, 800);
     c.Rect(0, 0, 1280, 800, Wood(kOak, 0.6));
@@ -1682,12 +1659,12 @@ Canvas BeetleTable(const FixturePlace& plate, const std::vector<FixturePlace>& p
                 Vertical({40, 84, 60}, {26, 60, 42}, top - 50, top + plate.h + 50));
     c.Rect(left - 4, top - 4, plate.w + 8, plate.h + 8, Solid(kBrass));
     c.Rect(left, top, plate.w, plate.h, Vertical({20, 40, 30}, {14, 30, 22}, top, top + plate.h));
-    for (const FixturePlace& piece : pieces)
+    for (const FixtureObject* piece : pieces)
     {
-        const double x = piece.x - piece.w / 2.0;
-        const double y = piece.y - piece.h / 2.0;
-        c.Rect(x, y, piece.w, 1, Solid({70, 110, 86}));
-        c.Rect(x, y, 1, piece.h, Solid({70, 110, 86}));
+        const double x = piece->x - piece->w / 2.0;
+        const double y = piece->y - piece->h / 2.0;
+        c.Rect(x, y, piece->w, 1, Solid({70, 110, 86}));
+        c.Rect(x, y, 1, piece->h, Solid({70, 110, 86}));
     }
     // The magnifier on the right, where no piece is ever scattered.
     c.Line({1150, 330}, {1210, 440}, 22, Vertical(kDarkOak, kOak, 330, 440));
@@ -1698,20 +1675,6 @@ Canvas BeetleTable(const FixturePlace& plate, const std::vector<FixturePlace>& p
     return c;
 }
 
-Canvas Cut(const Canvas& from, int x0, int y0, int w, int h)
-{
-    Canvas piece(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const std::uint32_t p = from.Pixels()[std::size_t(y0 + y) * from.Width() + (x0 + x)];
-            piece.Blend(
-                x, y, {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
-                1.0);
-        }
-    return piece;
-}
-
 } // namespace
 
 // The gallery's beetle close-up as the player meets it. The fixture keeps plain frames so that
@@ -1719,72 +1682,55 @@ Canvas Cut(const Canvas& from, int x0, int y0, int w, int h)
 // table instead, at the fixture's places and sizes, and the demo compiles it over the fixture.
 void BeetleCloseUp()
 {
-    const std::string fixturePath = std::string(DEMO_PUZZLE_FIXTURES) + "/beetle.txt";
-    std::ifstream in(fixturePath);
-    std::vector<std::string> lines;
-    std::map<std::string, FixturePlace> places;
-    std::string object;
-    for (std::string line; std::getline(in, line);)
+    Fixture fixture;
+    if (!ReadFixture(std::string(DEMO_PUZZLE_FIXTURES) + "/beetle.txt", fixture))
     {
-        lines.push_back(line);
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
-        if (keyword == "object")
-            words >> object;
-        else if (keyword == "at")
-            words >> places[object].x >> places[object].y;
-        else if (keyword == "solid")
-            words >> places[object].w >> places[object].h;
-    }
-    const auto final = places.find("FINAL");
-    if (final == places.end() || final->second.w <= 0 || final->second.h <= 0)
-    {
-        std::fprintf(stderr, "director_assets: %s has no FINAL picture\n", fixturePath.c_str());
         gFailed = true;
         return;
     }
-    const FixturePlace& plate = final->second;
-    const Canvas whole = BeetlePlate(plate.w, plate.h);
-    const std::string folder = gFrames + "/puzzles";
-    std::vector<FixturePlace> pieces;
-    for (const auto& [name, place] : places)
+    const FixtureObject* plate = fixture.Find("FINAL");
+    if (plate == nullptr || plate->w <= 0 || plate->h <= 0)
     {
-        const int x0 = static_cast<int>(place.x - place.w / 2.0 - (plate.x - plate.w / 2.0));
-        const int y0 = static_cast<int>(place.y - place.h / 2.0 - (plate.y - plate.h / 2.0));
-        if (x0 < 0 || y0 < 0 || x0 + place.w > plate.w || y0 + place.h > plate.h)
+        std::fprintf(stderr, "director_assets: the beetle has no FINAL picture\n");
+        gFailed = true;
+        return;
+    }
+    std::vector<const FixtureObject*> pieces;
+    for (const FixtureObject& object : fixture.objects)
+    {
+        const double left = object.x - object.w / 2.0 - (plate->x - plate->w / 2.0);
+        const double top = object.y - object.h / 2.0 - (plate->y - plate->h / 2.0);
+        if (left < 0 || top < 0 || left + object.w > plate->w || top + object.h > plate->h)
         {
-            std::fprintf(stderr, "director_assets: %s's %s lies outside FINAL\n", fixturePath.c_str(),
-                         name.c_str());
+            std::fprintf(stderr, "director_assets: the beetle's %s lies outside FINAL\n",
+                         object.name.c_str());
             gFailed = true;
             return;
         }
-        Save(Cut(whole, x0, y0, place.w, place.h), folder + "/beetle/" + name + ".png");
-        if (name != "FINAL")
-            pieces.push_back(place);
+        if (&object != plate)
+            pieces.push_back(&object);
     }
-    Save(BeetleTable(plate, pieces), folder + "/beetle/table.png");
-
-    std::ofstream out(folder + "/beetle.txt");
-    for (const std::string& line : lines)
-    {
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
-        if (keyword == "object")
-            words >> object;
-        if (keyword == "solid")
-            out << "  frames beetle/" << object << ".png\n";
-        else
-            out << line << "\n";
-        if (keyword == "scene")
-            out << "background beetle/table.png\n";
-    }
-    if (!out)
-    {
-        std::fprintf(stderr, "director_assets: cannot write %s/beetle.txt\n", folder.c_str());
+    // The plate laid where FINAL stands, so that each piece is the part of it under the piece.
+    Canvas whole(1280, 800);
+    const Canvas drawn = BeetlePlate(plate->w, plate->h);
+    whole.Rect(0, 0, 1280, 800, Solid({0, 0, 0}));
+    const int left = static_cast<int>(plate->x - plate->w / 2.0);
+    const int top = static_cast<int>(plate->y - plate->h / 2.0);
+    for (int y = 0; y < drawn.Height(); ++y)
+        for (int x = 0; x < drawn.Width(); ++x)
+        {
+            const std::uint32_t p = drawn.Pixels()[std::size_t(y) * drawn.Width() + x];
+            whole.Blend(
+                left + x, top + y,
+                {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)}, 1.0);
+        }
+    const Canvas table = BeetleTable(*plate, pieces);
+    if (!WriteDressedFixture(fixture, gFrames + "/puzzles", "beetle", &table,
+                             [&whole](const FixtureObject& object, int, Canvas& c) {
+                                 CutFrom(c, whole, object.x - object.w / 2.0, object.y - object.h / 2.0);
+                                 return true;
+                             }))
         gFailed = true;
-    }
 }
 
 int main(int argc, char** argv)
@@ -1810,6 +1756,10 @@ int main(int argc, char** argv)
     CloseUpBackdrops();
     ScalesCloseUp();
     BeetleCloseUp();
+    if (!DressGalleryCloseUps(DEMO_PUZZLE_FIXTURES, gFrames + "/puzzles"))
+        gFailed = true;
+    if (!PaintCutScenes(gFrames + "/video"))
+        gFailed = true;
     Credits();
     Diary();
     Panel();

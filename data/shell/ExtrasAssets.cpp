@@ -1,9 +1,11 @@
 // Draws and synthesises what the extras window shows for the demo game.
 //
-//   extras_assets TREE   Sounds/FROZEN.ogg (the video's sound), Sounds/PAPER.ogg (page turns),
-//                        Data/SG/screens/*.png (the guide's screenshots) and
-//                        Wallpapers/Velmoor_WP_<1..4>_<size>.JPG (four wallpapers, four sizes)
+//   extras_assets TREE FRAMES   Sounds/FROZEN.ogg (the video's sound), Sounds/PAPER.ogg (page
+//                               turns) and Wallpapers/Velmoor_WP_<1..4>_<size>.JPG (four
+//                               wallpapers, four sizes) into TREE; the options and extras windows
+//                               dressed in the main menu's look into FRAMES
 #include "Color.h"
+#include "DialogDress.h"
 #include "Graphics.h"
 #include "ImageLib.h"
 #include "MemoryImage.h"
@@ -113,8 +115,8 @@ void DrawView(Tesk::MemoryImage& image, const View& view, int w, int h)
         g.FillRect(w * 23 / 40 + i * w / 16, h * 21 / 40, w / 50 + 1, h / 25 + 1);
 }
 
-// Draws the view at that size and writes it as JPEG or PNG.
-void SaveView(const View& view, int w, int h, const std::string& path, bool jpeg)
+// Draws the view at that size and writes it as JPEG.
+void SaveView(const View& view, int w, int h, const std::string& path)
 {
     Tesk::MemoryImage image;
     DrawView(image, view, w, h);
@@ -122,7 +124,7 @@ void SaveView(const View& view, int w, int h, const std::string& path, bool jpeg
     auto* bits = new std::uint32_t[static_cast<std::size_t>(w) * h];
     std::copy(image.GetBits(), image.GetBits() + static_cast<std::size_t>(w) * h, bits);
     Tesk::ImageLib::Image out(w, h, bits);
-    Report(jpeg ? Tesk::ImageLib::WriteJPEG(path, &out) : Tesk::ImageLib::WritePNG(path, &out), path);
+    Report(Tesk::ImageLib::WriteJPEG(path, &out), path);
 }
 
 const View kViews[4] = {
@@ -136,23 +138,22 @@ const View kViews[4] = {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 3)
     {
-        std::fprintf(stderr, "usage: extras_assets TREE\n");
+        std::fprintf(stderr, "usage: extras_assets TREE FRAMES\n");
         return 2;
     }
     const std::string tree = argv[1];
     SaveBytes(Wind(), tree + "/Sounds/FROZEN.ogg");
     SaveBytes(Paper(), tree + "/Sounds/PAPER.ogg");
-    const char* const shots[4] = {"gate", "hall", "study", "tower"};
-    for (int i = 0; i < 4; ++i)
-        SaveView(kViews[i], 640, 400, tree + "/Data/SG/screens/" + shots[i] + ".png", false);
     const int sizes[4][2] = {{800, 600}, {1024, 768}, {1280, 800}, {1280, 960}};
     for (int i = 0; i < 4; ++i)
         for (const auto& size : sizes)
             SaveView(kViews[i], size[0], size[1],
                      tree + "/Wallpapers/Velmoor_WP_" + std::to_string(i + 1) + "_" +
-                         std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".JPG",
-                     true);
+                         std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".JPG");
+    for (const char* dialog : {"options", "options_gamma", "extra"})
+        if (!DirectorArt::DressDialog(DIALOG_SCENES, argv[2], dialog))
+            gFailed = true;
     return gFailed ? 1 : 0;
 }

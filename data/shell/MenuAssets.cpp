@@ -3,9 +3,11 @@
 //   menu_assets TREE FRAMES   Sounds/BTN.ogg, Sounds/thunder_1.ogg to thunder_3.ogg and
 //                             Data/MainMenu/more.png into TREE; the pictures the menu's scene is
 //                             made of (the night over the manor, the buttons' three looks) into
-//                             FRAMES, beside its description
+//                             FRAMES, beside its description, with the new-player, players and
+//                             difficulty dialogs dressed in the menu's look
 #include "Canvas.h"
 #include "Color.h"
+#include "DialogDress.h"
 #include "Graphics.h"
 #include "ImageLib.h"
 #include "MemoryImage.h"
@@ -230,5 +232,8 @@ int main(int argc, char** argv)
     SaveBytes(Thunder(23, 3.5, 0.15), tree + "/Sounds/thunder_2.ogg");
     SaveBytes(Thunder(37, 3.0, 0.05), tree + "/Sounds/thunder_3.ogg");
     DrawMore(tree + "/Data/MainMenu/more.png");
+    for (const char* dialog : {"NewGame", "Profile", "Difficulty"})
+        if (!DirectorArt::DressDialog(DIALOG_SCENES, frames, dialog))
+            gFailed = true;
     return gFailed ? 1 : 0;
 }

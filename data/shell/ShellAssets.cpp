@@ -3,8 +3,10 @@
 // the cursor frames, the button click, the menu tune and the game's music, ambience and rain.
 //
 //   shell_assets TREE FRAMES   pictures and sounds into TREE (Data/, Sounds/, music/), cursor
-//                              frames into FRAMES (beside the scene descriptions)
+//                              frames and the message box dressed in the main menu's look into
+//                              FRAMES (beside the scene descriptions)
 #include "Color.h"
+#include "DialogDress.h"
 #include "Graphics.h"
 #include "ImageLib.h"
 #include "MemoryImage.h"
@@ -464,5 +466,7 @@ int main(int argc, char** argv)
               tree + "/music/track_0.ogg");
     SaveBytes(Ambience(180), tree + "/music/amb_0.ogg");
     SaveBytes(Rain(2), tree + "/music/rain1.ogg");
+    if (!DirectorArt::DressDialog(DIALOG_SCENES, argv[2], "MessageBox"))
+        gFailed = true;
     return gFailed ? 1 : 0;
 }

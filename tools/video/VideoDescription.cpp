@@ -1,7 +1,11 @@
 #include "VideoDescription.h"
 
+#include "ImageLib.h"
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 
 namespace VideoTool
@@ -60,7 +64,33 @@ bool ParseLine(const std::string& keyword, std::istringstream& in, VideoDescript
         out.shapes.push_back(shape);
         return true;
     }
+    if (keyword == "picture")
+    {
+        Shape shape;
+        if (!(in >> shape.x0 >> shape.y0 >> shape.x1 >> shape.y1 >> shape.picture))
+            return false;
+        out.shapes.push_back(shape);
+        return true;
+    }
     return false;
+}
+
+// Blends a loaded picture over the frame with its top-left corner at (left, top).
+void DrawPicture(const Shape& shape, int left, int top, int width, int height, std::vector<std::uint8_t>& rgb)
+{
+    for (int y = std::max(0, top); y < std::min(height, top + shape.height); ++y)
+        for (int x = std::max(0, left); x < std::min(width, left + shape.width); ++x)
+        {
+            const std::uint32_t p =
+                shape.pixels[static_cast<std::size_t>(y - top) * shape.width + (x - left)];
+            const unsigned alpha = p >> 24;
+            std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+            for (int c = 0; c < 3; ++c)
+            {
+                const unsigned source = (p >> (16 - 8 * c)) & 0xFFu;
+                px[c] = static_cast<std::uint8_t>((source * alpha + px[c] * (255 - alpha) + 127) / 255);
+            }
+        }
 }
 
 } // namespace
@@ -75,7 +105,10 @@ const char* VideoDescriptionHelp()
            "  quality Q                    0 to 63 (default 48)\n"
            "  background R G B  R G B      vertical gradient from the top colour to the bottom one\n"
            "  box R G B  X0 Y0 X1 Y1       a filled box, drawn in order\n"
-           "  disc R G B  X0 Y0 X1 Y1 RAD  a disc moving from (X0, Y0) to (X1, Y1) over the clip\n";
+           "  disc R G B  X0 Y0 X1 Y1 RAD  a disc moving from (X0, Y0) to (X1, Y1) over the clip\n"
+           "  picture X0 Y0 X1 Y1 FILE     a PNG picture (its alpha kept) whose top-left corner moves from\n"
+           "                               (X0, Y0) to (X1, Y1) over the clip; FILE is relative to the\n"
+           "                               pictures' folder (the description's, unless given)\n";
 }
 
 bool ParseVideoDescription(const std::string& text, VideoDescription& out, std::string& error)
@@ -96,6 +129,32 @@ bool ParseVideoDescription(const std::string& text, VideoDescription& out, std::
             error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;
         }
+    }
+    return true;
+}
+
+bool LoadPictures(VideoDescription& description, const std::string& folder, std::string& error)
+{
+    for (Shape& shape : description.shapes)
+    {
+        if (shape.picture.empty())
+            continue;
+        const std::string path = (std::filesystem::path(folder) / shape.picture).string();
+        std::unique_ptr<Tesk::ImageLib::Image> image(Tesk::ImageLib::ReadPNG(path));
+        if (image == nullptr)
+        {
+            error = "cannot read the picture " + path;
+            return false;
+        }
+        if (image->GetWidth() > kMaxSide || image->GetHeight() > kMaxSide)
+        {
+            error = "the picture " + path + " is larger than " + std::to_string(kMaxSide) + " pixels";
+            return false;
+        }
+        shape.width = image->GetWidth();
+        shape.height = image->GetHeight();
+        shape.pixels.assign(image->GetBits(),
+                            image->GetBits() + static_cast<std::size_t>(shape.width) * shape.height);
     }
     return true;
 }
@@ -124,6 +183,12 @@ std::vector<std::uint8_t> RenderFrame(const VideoDescription& description, int f
     {
         float cx = shape.x0 + (shape.x1 - shape.x0) * t;
         float cy = shape.y0 + (shape.y1 - shape.y0) * t;
+        if (!shape.picture.empty())
+        {
+            DrawPicture(shape, static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)), width,
+                        height, rgb);
+            continue;
+        }
         for (int y = 0; y < height; ++y)
         {
             for (int x = 0; x < width; ++x)

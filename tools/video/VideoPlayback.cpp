@@ -1,12 +1,13 @@
 #include "VideoPlayback.h"
 
+#include "FontData.h"
 #include "Graphics.h"
+#include "ImageFont.h"
 #include "ImageLib.h"
 #include "Intro.h"
 #include "IntroVideoManager.h"
 #include "MemoryImage.h"
 #include "ResourceIds.h"
-#include "SysFont.h"
 #include "TeskAppBase.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace VideoTool
 
 namespace
 {
+
+// The font the game draws the subtitles in (its resource FONT_CORVANEMEDIUM).
+constexpr const char* kSubtitleFont = "Data/fonts/corvanemedium.txt";
 
 bool WriteScreen(Tesk::MemoryImage& screen, const std::string& path)
 {
@@ -58,7 +62,13 @@ std::vector<std::string> PlayToPictures(const PlaybackOptions& options, std::str
     Tesk::TeskAppBase app;
     app.mWidth = options.width;
     app.mHeight = options.height;
-    Tesk::SysFont font("DejaVu Sans", 14);
+    // The subtitles in the game's own font, which fades them in and out as the game does.
+    Tesk::ImageFont font(&app, kSubtitleFont);
+    if (!font.mFontData->mLoaded)
+    {
+        error = "the folder has no " + std::string(kSubtitleFont);
+        return written;
+    }
     Tesk::FONT_CORVANEMEDIUM = &font;
     Tesk::EnsureIntroVideoManager().SetWaitForFrames(true);
 

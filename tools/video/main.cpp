@@ -15,17 +15,20 @@ namespace
 
 void PrintUsage(FILE* out)
 {
-    std::fprintf(out,
-                 "usage: video encode DESCRIPTION OUT.ogg\n"
-                 "       video play [--folder DIR] [--size W H] [--out DIR] NAME SECONDS...\n"
-                 "encode draws every frame of the description and writes the clip.\n"
-                 "play plays DIR/Video/NAME.ogg (with NAME.xml, NAME_.ogg) full screen through the\n"
-                 "game's cut-scene player, headless, and writes NAME_<ms>.png into the --out folder at each "
-                 "time.\n\n%s",
-                 VideoTool::VideoDescriptionHelp());
+    std::fprintf(
+        out,
+        "usage: video encode DESCRIPTION OUT.ogg [PICTURES]\n"
+        "       video play [--folder DIR] [--size W H] [--out DIR] NAME SECONDS...\n"
+        "encode draws every frame of the description and writes the clip; its pictures are read from\n"
+        "PICTURES (by default the description's folder).\n"
+        "play plays DIR/Video/NAME.ogg (with NAME.xml, NAME_.ogg) full screen through the\n"
+        "game's cut-scene player, headless, with its subtitles in the game's font\n"
+        "(DIR/Data/fonts/corvanemedium.txt), and writes NAME_<ms>.png into the --out folder at each "
+        "time.\n\n%s",
+        VideoTool::VideoDescriptionHelp());
 }
 
-int Encode(const std::string& input, const std::string& output)
+int Encode(const std::string& input, const std::string& output, const std::string& pictures)
 {
     std::ifstream file(input, std::ios::binary);
     if (!file)
@@ -37,7 +40,8 @@ int Encode(const std::string& input, const std::string& output)
     text << file.rdbuf();
     VideoTool::VideoDescription description;
     std::string error;
-    if (!VideoTool::ParseVideoDescription(text.str(), description, error))
+    if (!VideoTool::ParseVideoDescription(text.str(), description, error) ||
+        !VideoTool::LoadPictures(description, pictures, error))
     {
         std::fprintf(stderr, "video: %s: %s\n", input.c_str(), error.c_str());
         return 1;
@@ -113,8 +117,9 @@ int Play(int argc, char** argv)
 int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
-    if (command == "encode" && argc == 4)
-        return Encode(argv[2], argv[3]);
+    if (command == "encode" && (argc == 4 || argc == 5))
+        return Encode(argv[2], argv[3],
+                      argc == 5 ? argv[4] : std::filesystem::path(argv[2]).parent_path().string());
     if (command == "play")
         return Play(argc, argv);
     if (command == "--help" || command == "-h")

@@ -26,7 +26,8 @@ protected:
     {
         const std::string tree = mTree.Path();
         const std::string tools = TESK_TOOLS_DIR;
-        EXPECT_EQ(std::system((tools + "/../data/extras_assets '" + tree + "'").c_str()), 0);
+        EXPECT_EQ(
+            std::system((tools + "/../data/extras_assets '" + tree + "' '" + tree + "/frames'").c_str()), 0);
         EXPECT_EQ(std::system((tools + "/video/video encode '" + kData + "/video/FROZEN.txt' '" + tree +
                                "/Video/FROZEN.ogg' > /dev/null")
                                   .c_str()),
@@ -34,6 +35,9 @@ protected:
         std::filesystem::copy_file(kData + "/video/FROZEN.xml", tree + "/Video/FROZEN.xml");
         std::filesystem::create_directories(tree + "/Data/SG");
         std::filesystem::copy_file(kData + "/shell/guide/guide.xml", tree + "/Data/SG/guide.xml");
+        // The guide's pictures are the game's locations, which the demo build writes.
+        std::filesystem::copy(tools + "/../program/Data/SG/screens", tree + "/Data/SG/screens",
+                              std::filesystem::copy_options::recursive);
         StartWithTexts();
         EXPECT_TRUE(App().LoadLanguageFile((kData + "/shell/lang.xml").c_str()));
         std::filesystem::create_directories(kOutput);
@@ -73,7 +77,7 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
     }
     EXPECT_EQ(distinct.size(), 6u);
     window.ShowTab(2);
-    ASSERT_EQ(window.mGuidePageCount, 6);
+    ASSERT_EQ(window.mGuidePageCount, 7);
     window.SetGuidePage(1);
     const std::vector<std::uint32_t> page = Shoot(window, "guide_page_1");
     // Two screenshots stand in the column right of the text.

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,8 +24,20 @@ int RunTool(const std::string& arguments)
 TEST(VideoTool, EncodesAndPlaysACutSceneToPictures)
 {
     TeskTest::TempDir dir;
-    dir.Write("clip.txt", "size 64 48\nfps 10\nseconds 1\nbackground 200 40 40  200 40 40\n");
+    // A red picture over the left half of a plain clip, half of it seen through.
+    auto* bits = new std::uint32_t[32 * 48];
+    std::fill(bits, bits + 32 * 48, 0x80FF0000u);
+    Tesk::ImageLib::Image half(32, 48, bits);
+    ASSERT_TRUE(Tesk::ImageLib::WritePNG(dir.File("half.png"), &half));
+    dir.Write("clip.txt", "size 64 48\nfps 10\nseconds 1\nbackground 200 40 40  200 40 40\n"
+                          "picture 0 0 0 0 half.png\n");
     dir.Write("game/Video/clip.xml", "<settings><int name=\"DELAY\" val=\"1\"/></settings>");
+    // Played as the game plays it, with its subtitle font; without the font it is not played.
+    EXPECT_NE(RunTool("play --folder '" + dir.File("game") + "' --out '" + dir.File("shots") + "' clip 0.5"),
+              0);
+    std::filesystem::create_directories(dir.File("game/Data"));
+    std::filesystem::copy(TESK_TOOLS_DIR "/../program/Data/fonts", dir.File("game/Data/fonts"),
+                          std::filesystem::copy_options::recursive);
     ASSERT_EQ(RunTool("encode '" + dir.File("clip.txt") + "' '" + dir.File("game/Video/clip.ogg") + "'"), 0);
     ASSERT_EQ(RunTool("play --folder '" + dir.File("game") + "' --size 128 96 --out '" + dir.File("shots") +
                       "' clip 0.5 1.5"),
@@ -37,6 +52,13 @@ TEST(VideoTool, EncodesAndPlaysACutSceneToPictures)
     EXPECT_NEAR(static_cast<int>(pixel >> 16 & 0xFF), 200, 12);
     EXPECT_NEAR(static_cast<int>(pixel >> 8 & 0xFF), 40, 12);
     EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 40, 12);
+    std::uint32_t covered = after->GetBits()[48 * 128 + 20];
+    EXPECT_NEAR(static_cast<int>(covered >> 16 & 0xFF), 228, 12) << "the picture blended over the clip";
+    EXPECT_NEAR(static_cast<int>(covered >> 8 & 0xFF), 20, 12);
+    EXPECT_NE(RunTool("encode '" + dir.File("clip.txt") + "' '" + dir.File("x.ogg") + "' '" +
+                      dir.File("shots") + "'"),
+              0)
+        << "the picture is not in that folder";
     EXPECT_NE(RunTool("play --folder '" + dir.File("game") + "' --out '" + dir.File("shots") + "' clip 5"), 0)
         << "the cut-scene is over before 5 s";
     EXPECT_NE(RunTool("encode '" + dir.File("missing.txt") + "' '" + dir.File("x.ogg") + "'"), 0);

@@ -1,0 +1,137 @@
+#include "FixtureDress.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace DirectorArt
+{
+
+namespace
+{
+
+std::string Keyword(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    return keyword;
+}
+
+// An object's name as a file name: a name may hold blanks and a layer's '#'.
+std::string FileName(std::string objectName)
+{
+    for (char& c : objectName)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = '-';
+    return objectName;
+}
+
+} // namespace
+
+const FixtureObject* Fixture::Find(const std::string& name) const
+{
+    for (const FixtureObject& object : objects)
+        if (object.name == name)
+            return &object;
+    return nullptr;
+}
+
+bool ReadFixture(const std::string& path, Fixture& fixture)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        std::fprintf(stderr, "director_assets: cannot read %s\n", path.c_str());
+        return false;
+    }
+    for (std::string line; std::getline(in, line);)
+    {
+        fixture.lines.push_back(line);
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "object")
+        {
+            fixture.objects.emplace_back();
+            words >> fixture.objects.back().name;
+        }
+        else if (fixture.objects.empty())
+            continue;
+        else if (keyword == "at")
+            words >> fixture.objects.back().x >> fixture.objects.back().y;
+        else if (keyword == "solid" || keyword == "box")
+        {
+            // A box without a colour holds a text, which stays as it is.
+            FixtureObject& object = fixture.objects.back();
+            int w = 0, h = 0;
+            std::string colour;
+            words >> w >> h >> colour;
+            if (colour.empty() || object.frames++ > 0)
+                continue;
+            object.w = w;
+            object.h = h;
+        }
+    }
+    return true;
+}
+
+bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, const std::string& name,
+                         const Canvas* background, const PiecePainter& paint)
+{
+    bool ok = true;
+    if (background != nullptr)
+        ok = SavePng(*background, folder + "/" + name + "/background.png");
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder + "/" + name + ".txt");
+    std::size_t index = 0;
+    const FixtureObject* object = nullptr;
+    // The painted frames of the object being written; empty when it keeps its plain ones.
+    std::string pictures;
+    bool written = false;
+    for (const std::string& line : fixture.lines)
+    {
+        const std::string keyword = Keyword(line);
+        if (keyword == "object")
+        {
+            object = &fixture.objects[index++];
+            pictures.clear();
+            written = false;
+            for (int frame = 0; object->w > 0 && frame < object->frames; ++frame)
+            {
+                Canvas canvas(object->w, object->h);
+                if (!paint(*object, frame, canvas))
+                {
+                    pictures.clear();
+                    break;
+                }
+                const std::string file =
+                    name + "/" + FileName(object->name) + "_" + std::to_string(frame) + ".png";
+                ok = SavePng(canvas, folder + "/" + file) && ok;
+                pictures += " " + file;
+            }
+        }
+        if ((keyword == "solid" || keyword == "box") && !pictures.empty())
+        {
+            // One line names every frame, where the first plain one stood.
+            if (!written)
+                out << "  frames" << pictures << "\n";
+            written = true;
+            continue;
+        }
+        out << line << "\n";
+        if (keyword == "scene" && background != nullptr)
+            out << "background " << name << "/background.png\n";
+    }
+    if (!out || !ok)
+    {
+        std::fprintf(stderr, "director_assets: cannot write the dressed %s in %s\n", name.c_str(),
+                     folder.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace DirectorArt

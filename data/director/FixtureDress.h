@@ -1,0 +1,46 @@
+// A puzzle fixture dressed in painted pictures. The fixtures keep plain frames so that the puzzle
+// tests compile them anywhere; the demo compiles a dressed copy over each: the same objects in the
+// same order, places and sizes, drawn from pictures painted to those sizes.
+#pragma once
+
+#include "Canvas.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DirectorArt
+{
+
+struct FixtureObject
+{
+    std::string name;
+    double x = 0;
+    double y = 0;
+    // The size of its first plain frame (a "solid" or a coloured "box"), and how many it has.
+    int w = 0;
+    int h = 0;
+    int frames = 0;
+};
+
+struct Fixture
+{
+    std::vector<std::string> lines;
+    std::vector<FixtureObject> objects;
+
+    const FixtureObject* Find(const std::string& name) const;
+};
+
+// Reads a fixture's description; false, with a message, when it cannot be read.
+bool ReadFixture(const std::string& path, Fixture& fixture);
+
+// Paints frame `frame` of the object on a canvas of the object's size; false keeps the plain frame.
+using PiecePainter = std::function<bool(const FixtureObject& object, int frame, Canvas& canvas)>;
+
+// Writes FOLDER/NAME.txt, the fixture with every painted object's plain frames replaced by its
+// pictures in FOLDER/NAME/, and the background (when not null) drawn behind everything. False,
+// with a message, when something cannot be written.
+bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, const std::string& name,
+                         const Canvas* background, const PiecePainter& paint);
+
+} // namespace DirectorArt

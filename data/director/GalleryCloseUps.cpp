@@ -1,0 +1,1041 @@
+#include "GalleryCloseUps.h"
+
+#include "FixtureDress.h"
+#include "Scenery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DirectorArt
+{
+
+namespace
+{
+
+const Rgba kSteel{150, 156, 166};
+const Rgba kPhosphor{120, 255, 150};
+const Rgba kSlate{52, 56, 66};
+const Rgba kLeaf{56, 120, 52};
+const Rgba kBone{226, 216, 190};
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The strokes of a seven-segment glyph: top, upper right, lower right, bottom, lower left, upper
+// left, middle (bit 0 to 6).
+unsigned SegmentsOf(char glyph)
+{
+    switch (glyph)
+    {
+    case '0':
+    case 'O':
+        return 0x3F;
+    case '1':
+        return 0x06;
+    case '2':
+        return 0x5B;
+    case '3':
+        return 0x4F;
+    case '4':
+        return 0x66;
+    case '5':
+        return 0x6D;
+    case '6':
+        return 0x7D;
+    case '7':
+        return 0x07;
+    case '8':
+        return 0x7F;
+    case '9':
+        return 0x6F;
+    case 'E':
+        return 0x79;
+    case 'r':
+        return 0x50;
+    default:
+        return 0;
+    }
+}
+
+void Glyph(Canvas& c, double x, double y, double w, double h, char glyph, double stroke, const Rgba& colour)
+{
+    const Pt corners[] = {{x, y}, {x + w, y}, {x + w, y + h / 2}, {x + w, y + h}, {x, y + h}, {x, y + h / 2}};
+    const std::pair<int, int> strokes[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {5, 2}};
+    const unsigned segments = SegmentsOf(glyph);
+    for (int s = 0; s < 7; ++s)
+        if ((segments >> s) & 1u)
+            c.Line(corners[strokes[s].first], corners[strokes[s].second], stroke, Solid(colour));
+}
+
+// A plum button in a brass rim, plain, lit or pressed; the puzzle writes its label on it.
+void OkButton(Canvas& c, int look)
+{
+    const double w = c.Width(), h = c.Height();
+    const double k = look == 1 ? 1.35 : look == 2 ? 0.7 : 1.0;
+    c.RoundRect(0, 0, w, h, h / 2, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 0, h));
+    c.RoundRect(3, 3, w - 6, h - 6, h / 2 - 3,
+                Vertical(Shade(kPlumBottom, 1.3 * k), Shade(kPlumTop, k), 3, h - 3));
+}
+
+// A small walker in a hooded cloak filling the canvas; frame 0 to 3 swings the legs, direction
+// 0 shows the face, 1 a side, 2 the back.
+void Walker(Canvas& c, int direction, int frame)
+{
+    const double w = c.Width(), h = c.Height();
+    const double swing = (frame % 2 == 0 ? 1 : -1) * w * 0.18 * (frame < 2 ? 1 : 0.5);
+    const Rgba boot{40, 28, 22};
+    c.Line({w * 0.4, h * 0.72}, {w * 0.4 + swing, h - 2}, w * 0.22, Solid(boot));
+    c.Line({w * 0.6, h * 0.72}, {w * 0.6 - swing, h - 2}, w * 0.22, Solid(boot));
+    const Rgba cloak{120, 52, 70};
+    c.Polygon({{w * 0.3, h * 0.25}, {w * 0.7, h * 0.25}, {w * 0.95, h * 0.8}, {w * 0.05, h * 0.8}},
+              Horizontal(Shade(cloak, 1.3), Shade(cloak, 0.6), 0, w));
+    c.Ellipse(w / 2, h * 0.17, w * 0.34, h * 0.15, Sphere(cloak, w / 2, h * 0.17, w * 0.34));
+    if (direction != 2)
+        c.Ellipse(w / 2 + (direction == 1 ? w * 0.12 : 0), h * 0.19, w * 0.2, h * 0.09,
+                  Sphere({236, 196, 160}, w / 2, h * 0.19, w * 0.2));
+}
+
+// A brass arrow button pointing up, down, left or right; pressed is lit.
+void ArrowButton(Canvas& c, char direction, bool pressed)
+{
+    const double s = c.Width();
+    c.Ellipse(s / 2, s / 2, s / 2, s / 2, Sphere(Shade(kBrass, pressed ? 1.2 : 0.8), s / 2, s / 2, s / 2));
+    c.Ellipse(s / 2, s / 2, s * 0.38, s * 0.38, Solid(Shade(kDarkOak, pressed ? 1.6 : 1.0)));
+    std::vector<Pt> arrow = {{0, -0.26}, {0.22, 0.12}, {-0.22, 0.12}};
+    for (Pt& p : arrow)
+    {
+        Pt turned = p;
+        if (direction == 'D')
+            turned = {p.x, -p.y};
+        else if (direction == 'L')
+            turned = {p.y, p.x};
+        else if (direction == 'R')
+            turned = {-p.y, p.x};
+        p = {s / 2 + turned.x * s, s / 2 + turned.y * s};
+    }
+    c.Polygon(arrow, Solid(pressed ? kAmber : kIvory));
+}
+
+// Flames rising from the bottom of the canvas, brighter with `heat`.
+void Flames(Canvas& c, double heat, double seed)
+{
+    const double w = c.Width(), h = c.Height();
+    for (int tongue = 0; tongue < 5; ++tongue)
+    {
+        const double x = w * (0.18 + 0.16 * tongue) + std::sin(seed + tongue) * w * 0.04;
+        const double top = h * (0.12 + 0.25 * std::fabs(std::sin(seed * 1.7 + tongue * 2.1)));
+        const double half = w * 0.14;
+        c.Polygon(
+            {{x - half, h}, {x - half * 0.7, h * 0.6}, {x, top}, {x + half * 0.7, h * 0.6}, {x + half, h}},
+            [=](double, double y) {
+                const double t = (y - top) / (h - top);
+                return Lerp(Rgba{255, 90, 20, 40}, Rgba{255, 230 * heat, 120, 230}, t);
+            });
+    }
+    c.Ellipse(w / 2, h * 0.85, w * 0.45, h * 0.2,
+              Glow({255, 240, 180, 200 * heat}, w / 2, h * 0.85, w * 0.45));
+}
+
+// A wall of dressed stone blocks in the lamp's light.
+void StoneWall(Canvas& c, const Rgba& stone, unsigned seed)
+{
+    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
+        const int row = static_cast<int>(y / 60);
+        const double bx = std::fmod(x + (row % 2) * 55, 110);
+        const double by = std::fmod(y, 60);
+        const bool mortar = bx < 4 || by < 4;
+        const double n = Noise(int(x) / 3, int(y) / 3, seed) * 0.25 + Noise(int(x / 110), row, seed) * 0.2;
+        return mortar ? Shade(stone, 0.45) : Shade(stone, 0.75 + n);
+    });
+}
+
+// ---- the chain: a key dragged through a channel carved in a slate plate ----
+
+void ChainPlate(Canvas& plate, const Fixture& fixture)
+{
+    std::vector<const FixtureObject*> channel;
+    for (const FixtureObject& object : fixture.objects)
+        if (StartsWith(object.name, "STATIC_CHANNEL"))
+            channel.push_back(&object);
+    auto inside = [&](double x, double y) {
+        for (const FixtureObject* part : channel)
+            if (std::fabs(x - part->x) * 2 < part->w && std::fabs(y - part->y) * 2 < part->h)
+                return true;
+        return false;
+    };
+    plate.Rect(0, 0, 760, 500, Wood(kDarkOak, 3.3));
+    plate.RoundRect(10, 4, 640, 468, 14, Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.5), 4, 472));
+    plate.Rect(16, 10, 628, 456, [](double x, double y) {
+        return Shade(kSlate, 0.85 + Noise(int(x) / 2, int(y) / 2, 21) * 0.25);
+    });
+    // The channel cut into the slate: lit on its lower right edge, shadowed on its upper left.
+    plate.Fill(16, 10, 644, 466, inside, [&](double x, double y) {
+        if (!inside(x - 4, y - 4))
+            return Rgba{14, 14, 18};
+        if (!inside(x + 3, y + 3))
+            return Shade(kSlate, 1.5);
+        return Shade(Rgba{30, 30, 36}, 0.9 + Noise(int(x), int(y), 5) * 0.2);
+    });
+    // The lock the key is brought to, at the channel's end.
+    plate.RoundRect(652, 100, 96, 140, 16, Sphere(kBrass, 680, 130, 120));
+    plate.Ellipse(700, 152, 14, 14, Solid({24, 18, 14}));
+    plate.Polygon({{692, 158}, {708, 158}, {714, 200}, {686, 200}}, Solid({24, 18, 14}));
+    plate.Rect(604, 160, 48, 12, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 160, 172));
+    for (Pt stud : {Pt{26, 18}, Pt{634, 18}, Pt{26, 458}, Pt{634, 458}})
+        plate.Ellipse(stud.x, stud.y, 6, 6, Sphere(kBrass, stud.x - 2, stud.y - 2, 6));
+    WarmLight(plate, 380, 60, 420, 45);
+}
+
+bool ChainPiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
+{
+    if (object.name == "STATIC_WALL")
+        CutFrom(c, plate, 0, 0);
+    else if (StartsWith(object.name, "STATIC_CHANNEL"))
+        CutFrom(c, plate, object.x - object.w / 2.0, object.y - object.h / 2.0);
+    else if (object.name == "KEY_BOTTOM")
+    {
+        const double h = c.Height();
+        c.Ring(6, h / 2, 6, 6, 2.5, Sphere(kBrass, 5, h / 2 - 2, 6));
+        c.Rect(11, h / 2 - 2, 17, 4, Vertical(Shade(kBrass, 1.4), Shade(kBrass, 0.6), h / 2 - 2, h / 2 + 2));
+        c.Rect(20, h / 2, 4, h / 2, Solid(Shade(kBrass, 0.8)));
+        c.Rect(25, h / 2, 4, h / 2 - 2, Solid(Shade(kBrass, 0.8)));
+    }
+    else if (object.name == "KEY_TOP")
+        c.RoundRect(6, 2, 8, 4, 2, Solid(Shade(kBrass, 1.5)));
+    else
+        return false;
+    return true;
+}
+
+// ---- the computer: a terminal with its login screen on the study's desk ----
+
+void ComputerDesk(Canvas& c)
+{
+    Wallpaper(c, 0, 560);
+    WarmLight(c, 1010, 300, 360, 90);
+    // A window onto the rainy night beside the terminal.
+    c.RoundRect(820, 60, 300, 340, 10, Wood(kDarkOak, 2));
+    c.Rect(836, 76, 268, 308, Vertical(kNight, {40, 46, 88}, 76, 384));
+    c.Ellipse(1040, 140, 26, 26, Sphere(kMoon, 1040, 140, 26));
+    c.Rect(966, 76, 8, 308, Solid(kDarkOak));
+    c.Rect(836, 226, 268, 8, Solid(kDarkOak));
+    c.Rect(0, 560, 1280, 240, Wood(kOak, 1.4));
+    c.Rect(0, 560, 1280, 8, Vertical(Shade(kOak, 1.5), kOak, 560, 568));
+    // The terminal's casing around its screen, its lamps on the lower rim, its stand.
+    c.RoundRect(170, 470, 300, 100, 12, Vertical({60, 56, 52}, {34, 30, 28}, 470, 570));
+    c.RoundRect(8, 8, 624, 518, 28, Vertical({92, 84, 72}, {52, 46, 40}, 8, 526));
+    c.RoundRect(20, 20, 600, 460, 20, Solid({26, 24, 22}));
+    c.Rect(420, 492, 180, 16, Solid({30, 28, 26}));
+    for (double x = 40; x < 200; x += 12)
+        c.Rect(x, 494, 6, 20, Solid({36, 32, 30}));
+    // The keyboard under the keys.
+    c.RoundRect(262, 604, 680, 76, 10, Vertical({70, 64, 58}, {40, 36, 32}, 604, 680));
+    c.Rect(262, 604, 680, 3, Solid(Shade(kBrass, 0.8)));
+    // A lamp, a cup and papers on the right of the desk.
+    c.Polygon({{980, 430}, {1060, 430}, {1090, 500}, {950, 500}},
+              Vertical(Shade(kAmber, 1.1), kBrass, 430, 500));
+    c.Rect(1016, 500, 8, 80, Solid(Shade(kBrass, 0.7)));
+    c.Ellipse(1020, 585, 50, 12, Sphere(kBrass, 1020, 585, 50));
+    c.Polygon({{1080, 640}, {1250, 620}, {1260, 720}, {1090, 740}}, Solid(kIvory));
+    for (int line = 0; line < 5; ++line)
+        c.Line({1100, 650.0 + 16 * line}, {1230, 635.0 + 16 * line}, 2, Solid({120, 110, 100}));
+    c.RoundRect(1140, 540, 50, 60, 8, Vertical({200, 80, 70}, {120, 40, 36}, 540, 600));
+    c.Ring(1198, 566, 14, 16, 5, Solid({150, 60, 50}));
+    Vignette(c, 0.5);
+}
+
+// The screen's glass: rows of phosphor lines, darker at the rounded corners.
+void Glass(Canvas& c, const Rgba& tint)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Rect(0, 0, w, h, [=](double x, double y) {
+        const double edge = std::clamp(std::min({x, y, w - x, h - y}) / 40, 0.0, 1.0);
+        const double line = static_cast<int>(y) % 3 == 0 ? 0.8 : 1.0;
+        return Shade(tint, (0.55 + 0.45 * edge) * line);
+    });
+}
+
+bool ComputerPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_DESK")
+        ComputerDesk(c);
+    else if (name == "STATIC_SCREEN")
+        Glass(c, {16, 44, 28});
+    else if (name == "NO_PANEL")
+    {
+        Glass(c, {10, 30, 18});
+        c.Ring(w / 2, h / 2 - 20, 50, 50, 4, Solid(Shade(kPhosphor, 0.5)));
+        c.Rect(w / 2 - 100, h / 2 + 60, 200, 4, Solid(Shade(kPhosphor, 0.5)));
+    }
+    else if (name == "OFF")
+    {
+        c.Rect(0, 0, w, h, Solid({8, 10, 10}));
+        c.Polygon({{w * 0.1, 0}, {w * 0.35, 0}, {w * 0.1, h * 0.5}, {0, h * 0.5}},
+                  Solid({255, 255, 255, 14}));
+    }
+    else if (name.size() == 2 && name[0] == 'D' && std::isdigit(static_cast<unsigned char>(name[1])))
+        Glyph(c, 2, 2, w - 4, h - 4, name[1], 2.2, kPhosphor);
+    else if (name.size() == 2 && name[0] == 'N')
+        c.Ellipse(w / 2, h / 2, w / 2, h / 2,
+                  Sphere(name[1] == '1' ? Rgba{90, 230, 110} : Rgba{240, 190, 80}, w / 2, h / 2, w / 2));
+    else if (name.size() == 1)
+    {
+        c.RoundRect(0, 0, w, h, 6, Vertical(kIvory, {170, 160, 136}, 0, h));
+        c.RoundRect(4, 3, w - 8, h - 10, 5, Vertical({246, 240, 222}, {214, 204, 180}, 3, h - 7));
+        Glyph(c, w * 0.34, h * 0.22, w * 0.3, h * 0.42, name[0] == 'R' ? 'r' : name[0], 3, kInk);
+    }
+    else if (name == "BADGE")
+    {
+        c.RoundRect(0, 0, w, h, 8, Vertical(kIvory, {200, 188, 160}, 0, h));
+        c.Rect(0, 10, w, 12, Solid(Shade(kPlumBottom, 1.2)));
+        c.RoundRect(10, 30, 34, 42, 4, Solid({120, 130, 150}));
+        c.Ellipse(27, 44, 8, 8, Solid({70, 60, 60}));
+        c.Ellipse(27, 68, 13, 10, Solid({70, 60, 60}));
+        for (int line = 0; line < 3; ++line)
+            c.Rect(54, 36 + 12.0 * line, 56 - 12.0 * line, 4, Solid(kInk));
+        c.Ellipse(w / 2, 5, 8, 4, Sphere(kBrass, w / 2, 5, 8));
+    }
+    else if (name == "AG" || name == "AD")
+    {
+        const Rgba tone = name == "AG" ? Rgba{60, 200, 90} : Rgba{220, 70, 60};
+        c.RoundRect(0, 0, w, h, 6, Solid(Shade(tone, 0.35)));
+        c.RoundRect(2, 2, w - 4, h - 4, 5, Solid({0, 0, 0, 0}));
+        c.Ring(w / 2, h / 2, w / 2, h / 2, 2, Solid(tone));
+        if (name == "AG")
+        {
+            c.Line({w / 2 - 12, h / 2}, {w / 2 - 3, h / 2 + 8}, 4, Solid(tone));
+            c.Line({w / 2 - 3, h / 2 + 8}, {w / 2 + 14, h / 2 - 9}, 4, Solid(tone));
+        }
+        else
+        {
+            c.Line({w / 2 - 9, h / 2 - 9}, {w / 2 + 9, h / 2 + 9}, 4, Solid(tone));
+            c.Line({w / 2 + 9, h / 2 - 9}, {w / 2 - 9, h / 2 + 9}, 4, Solid(tone));
+        }
+    }
+    else if (name == "CURSOR")
+        c.Rect(0, 0, w, h, Solid(kPhosphor));
+    else if (name == "TARGET_PATTERN")
+    {
+        c.Rect(0, 0, w, h, Solid({10, 40, 20}));
+        c.Ring(w / 2, h / 2, w / 2 - 2, h / 2 - 2, 2, Solid(kPhosphor));
+        c.Line({w / 2, 3}, {w / 2, h - 3}, 2, Solid(kPhosphor));
+        c.Line({3, h / 2}, {w - 3, h / 2}, 2, Solid(kPhosphor));
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---- the maze: hedges in a moonlit garden ----
+
+void MazeGarden(Canvas& c)
+{
+    c.Rect(0, 0, 1280, 800, [](double x, double y) {
+        return Shade(Rgba{30, 52, 34}, 0.8 + Noise(int(x) / 4, int(y) / 4, 31) * 0.35);
+    });
+    c.Ellipse(640, 360, 760, 520, Glow({170, 190, 255, 40}, 640, 360, 760));
+    Vignette(c, 0.6);
+}
+
+void Bush(Canvas& c, double seed)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Ellipse(w / 2, h * 0.92, w * 0.45, h * 0.1, Solid({0, 0, 0, 90}));
+    for (int k = 0; k < 6; ++k)
+    {
+        const double x = w * (0.28 + 0.44 * Noise(k, 1, unsigned(seed)));
+        const double y = h * (0.3 + 0.45 * Noise(k, 2, unsigned(seed)));
+        const double r = w * (0.22 + 0.1 * Noise(k, 3, unsigned(seed)));
+        c.Ellipse(x, y, r, r * 1.05, Sphere(kLeaf, x, y, r));
+    }
+    c.Ellipse(w / 2, h * 0.55, w * 0.42, h * 0.4, [=](double x, double y) {
+        return Noise(int(x), int(y), 7) > 0.7 ? Rgba{120, 180, 90, 120} : Rgba{0, 0, 0, 0};
+    });
+}
+
+bool MazePiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    if (name == "STATIC_GROUND")
+    {
+        c.Rect(0, 0, c.Width(), c.Height(), [](double x, double y) {
+            return Shade(Rgba{150, 136, 110}, 0.6 + Noise(int(x) / 2, int(y) / 2, 41) * 0.3);
+        });
+        c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
+            const double edge = std::min({x, y, c.Width() - x, c.Height() - y});
+            return Rgba{20, 40, 20, 200 * std::clamp(1 - edge / 24, 0.0, 1.0)};
+        });
+    }
+    else if (name == "FRONT" || StartsWith(name, "BUSH"))
+        Bush(c, name.size());
+    else if (name == "SMOKE")
+        c.Ellipse(32, 32, 32, 32, Glow({230, 230, 240, 200}, 32, 32, 32));
+    else if (StartsWith(name, "WALK"))
+        Walker(c, name[4] - '0', name[6] - '0');
+    else if (StartsWith(name, "OK"))
+        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
+    else
+        return false;
+    return true;
+}
+
+// ---- the picklock: a lock's cylinder cut open, its pins and the pick ----
+
+bool PicklockPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_LOCK")
+    {
+        c.RoundRect(0, 0, w, h, 30, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 0, h));
+        c.RoundRect(14, 14, w - 28, h - 28, 22, Solid(Shade(kBrass, 0.75)));
+        // The plug the key turns, and the keyway along its bottom where the pick goes in.
+        c.RoundRect(60, 160, w - 120, 120, 16, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.8), 160, 280));
+        c.Rect(0, 232, w - 60, 44, Vertical({20, 16, 12}, {44, 34, 24}, 232, 276));
+        c.Rect(60, 158, w - 120, 3, Solid({60, 44, 24}));
+        // The pins' chambers.
+        for (int k = 0; k < 5; ++k)
+            c.Rect(172 + 80.0 * k, 30, 36, 200,
+                   Horizontal({30, 24, 18}, {60, 46, 30}, 172 + 80.0 * k, 208 + 80.0 * k));
+        c.Ellipse(w - 40, h / 2, 18, 18, Sphere(kBrass, w - 44, h / 2 - 4, 18));
+    }
+    else if (StartsWith(name, "BAR"))
+    {
+        for (double y = 4; y < 36; y += 8)
+            c.Line({6, y}, {w - 6, y + 4}, 2.5, Solid(kSteel));
+        c.RoundRect(3, 38, w - 6, 40, 4, Horizontal(Shade(kSteel, 1.4), Shade(kSteel, 0.6), 3, w - 3));
+        c.Polygon({{3, 80}, {w - 3, 80}, {w - 3, h - 12}, {w / 2, h}, {3, h - 12}},
+                  Horizontal(Shade(kBrass, 1.4), Shade(kBrass, 0.6), 3, w - 3));
+    }
+    else if (name == "picklock")
+    {
+        c.RoundRect(0, 2, 120, h - 4, 5, Wood(kDarkOak, 5));
+        c.Rect(120, h / 2 - 2, w - 136, 4,
+               Vertical(Shade(kSteel, 1.5), Shade(kSteel, 0.6), h / 2 - 2, h / 2 + 2));
+        c.Line({w - 16, h / 2}, {w - 4, 2}, 4, Solid(Shade(kSteel, 1.3)));
+    }
+    else
+        return false;
+    return true;
+}
+
+void Cabinet(Canvas& c)
+{
+    c.Rect(0, 0, c.Width(), c.Height(), Wood(kDarkOak, 6.2));
+    c.RoundRect(60, 40, c.Width() - 120, c.Height() - 160, 20, Vertical({40, 26, 20}, {22, 14, 12}, 40, 680));
+    c.Rect(60, 36, c.Width() - 120, 4, Solid(Shade(kBrass, 0.8)));
+    Vignette(c, 0.6);
+}
+
+// ---- the mechanism: a skeleton's hand on a lever in a vault, fire rising over it ----
+
+bool MechanismPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_WALL")
+    {
+        StoneWall(c, {96, 88, 80}, 3);
+        c.Rect(0, 660, w, 140, Vertical({50, 44, 40}, {26, 22, 20}, 660, 800));
+        for (double x : {300.0, 980.0})
+        {
+            c.Rect(x - 8, 300, 16, 60, Solid({50, 40, 34}));
+            c.Ellipse(x, 290, 20, 26, Glow({255, 180, 80, 230}, x, 296, 26));
+            WarmLight(c, x, 290, 260, 70);
+        }
+        c.RoundRect(560, 420, 160, 280, 12, Vertical({60, 56, 52}, {30, 28, 26}, 420, 700));
+        Vignette(c, 0.6);
+    }
+    else if (name == "STATIC_LEVER")
+    {
+        c.Rect(w / 2 - 8, 10, 16, h - 40,
+               Horizontal(Shade(kSteel, 1.2), Shade(kSteel, 0.4), w / 2 - 8, w / 2 + 8));
+        c.Ellipse(w / 2, 14, w / 2 - 2, 14, Sphere({60, 50, 44}, w / 2, 14, w / 2));
+        c.RoundRect(0, h - 36, w, 36, 6, Vertical(Shade(kSteel, 0.9), Shade(kSteel, 0.3), h - 36, h));
+    }
+    else if (name == "SKELETON_HAND")
+    {
+        c.RoundRect(w * 0.3, h * 0.55, w * 0.4, h * 0.45, 8, Vertical(kBone, Shade(kBone, 0.6), h * 0.55, h));
+        c.RoundRect(w * 0.12, h * 0.36, w * 0.76, h * 0.26, 12, Sphere(kBone, w * 0.4, h * 0.45, w * 0.5));
+        for (int finger = 0; finger < 4; ++finger)
+        {
+            const double x = w * (0.2 + 0.2 * finger);
+            c.Line({x, h * 0.4}, {x, h * 0.16}, 8, Sphere(kBone, x, h * 0.3, 14));
+            c.Line({x, h * 0.16}, {x + 2, h * 0.04}, 6, Solid(Shade(kBone, 0.85)));
+        }
+        c.Line({w * 0.12, h * 0.5}, {0, h * 0.34}, 8, Solid(Shade(kBone, 0.9)));
+    }
+    else if (name == "SKELETON_HAND_FIRE")
+        Flames(c, 0.6, 1.3);
+    else if (name == "SKELETON_HAND_FIRE_FX")
+        Flames(c, 1.0, 2.9);
+    else
+        return false;
+    return true;
+}
+
+// ---- the rings: three square brass plates on one axle, each marked with an arrow ----
+
+void Plate(Canvas& c, const Rgba& metal, double inner)
+{
+    const double s = c.Width();
+    c.RoundRect(0, 0, s, s, s * 0.06, Vertical(Shade(metal, 1.3), Shade(metal, 0.55), 0, s));
+    c.RoundRect(s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.04, Sphere(metal, s * 0.35, s * 0.35, s * 0.8));
+    if (inner > 0)
+        c.Ring(s / 2, s / 2, inner + 10, inner + 10, 6, Solid(Shade(metal, 0.5)));
+    // The arrow all three must show pointing the same way.
+    c.Polygon(
+        {{s / 2, s * 0.07}, {s / 2 + s * 0.06, s * 0.07 + s * 0.09}, {s / 2 - s * 0.06, s * 0.07 + s * 0.09}},
+        Solid(Shade(kInk, 1.3)));
+    for (double corner : {0.1, 0.9})
+        for (double other : {0.1, 0.9})
+            c.Ellipse(s * corner, s * other, s * 0.025, s * 0.025,
+                      Sphere(kBrass, s * corner, s * other, s * 0.03));
+}
+
+bool RingPiece(const FixtureObject& object, Canvas& c)
+{
+    if (object.name == "STATIC_WALL")
+    {
+        c.Rect(0, 0, c.Width(), c.Height(), Vertical(kPlumTop, kPlumBottom, 0, 800));
+        Wallpaper(c, 0, 800);
+        c.Ellipse(640, 370, 260, 260, Solid({0, 0, 0, 80}));
+        WarmLight(c, 640, 200, 600, 60);
+        Vignette(c, 0.6);
+    }
+    else if (object.name == "RING_OUTER")
+        Plate(c, {150, 96, 52}, 120);
+    else if (object.name == "RING_MIDDLE")
+        Plate(c, {190, 140, 70}, 50);
+    else if (object.name == "RING_INNER")
+    {
+        Plate(c, kBrass, 0);
+        c.Ellipse(50, 50, 16, 16, Sphere({160, 40, 60}, 46, 46, 16));
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---- the disk jigsaw: the manor by moonlight, cut into three square rings ----
+
+Canvas ManorPicture(int size)
+{
+    Canvas c(size, size);
+    const double s = size;
+    c.Rect(0, 0, s, s, Vertical(kNight, {80, 60, 100}, 0, s));
+    c.Ellipse(s * 0.75, s * 0.22, s * 0.09, s * 0.09, Sphere(kMoon, s * 0.75, s * 0.22, s * 0.09));
+    c.Ellipse(s * 0.75, s * 0.22, s * 0.25, s * 0.25,
+              Glow({236, 232, 206, 80}, s * 0.75, s * 0.22, s * 0.25));
+    c.Fill(
+        0, s * 0.6, s, s, [=](double x, double y) { return y > s * 0.72 - 30 * std::sin(x / s * 3); },
+        Vertical({30, 50, 34}, {14, 24, 16}, s * 0.6, s));
+    const Rgba stone{70, 60, 80};
+    c.Rect(s * 0.2, s * 0.4, s * 0.6, s * 0.34, Vertical(stone, Shade(stone, 0.6), s * 0.4, s * 0.74));
+    c.Polygon({{s * 0.16, s * 0.41}, {s * 0.5, s * 0.22}, {s * 0.84, s * 0.41}}, Solid({40, 30, 50}));
+    c.Rect(s * 0.3, s * 0.24, s * 0.06, s * 0.12, Solid({40, 30, 50}));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 5; ++col)
+        {
+            const double x = s * (0.25 + 0.11 * col), y = s * (0.46 + 0.13 * row);
+            const bool lit = (row + col) % 3 != 1;
+            c.Rect(x, y, s * 0.05, s * 0.07, Solid(lit ? kAmber : Rgba{30, 30, 50}));
+        }
+    c.RoundRect(s * 0.46, s * 0.62, s * 0.08, s * 0.12, s * 0.03, Wood(kDarkOak, 1));
+    return c;
+}
+
+// ---- the telescope: the sky in the eyepiece, its arrows, the brass tube beside it ----
+
+void Observatory(Canvas& c)
+{
+    c.Rect(0, 0, 1280, 800, Wood(kDarkOak, 4.4));
+    c.Rect(0, 600, 1280, 200, Wood(kOak, 2.2));
+    c.Rect(0, 600, 1280, 6, Solid(kBrass));
+    // The eyepiece's brass mount around the view, and the arrows' plate below it.
+    c.RoundRect(46, 66, 548, 348, 26, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.45), 66, 414));
+    c.RoundRect(64, 84, 512, 312, 16, Solid({10, 10, 16}));
+    c.RoundRect(180, 470, 280, 230, 30, Vertical(Shade(kDarkOak, 1.5), Shade(kDarkOak, 0.7), 470, 700));
+    c.RoundRect(186, 476, 268, 218, 26, Solid({0, 0, 0, 60}));
+    // The telescope itself at the window, pointed at the night.
+    c.RoundRect(700, 40, 520, 440, 16, Wood(kDarkOak, 3));
+    c.Rect(716, 56, 488, 408, Vertical(kNight, {50, 56, 100}, 56, 464));
+    for (int star = 0; star < 40; ++star)
+        c.Ellipse(716 + 488 * Noise(star, 1, 3), 56 + 300 * Noise(star, 2, 3), 1.6, 1.6, Solid(kMoon));
+    c.Polygon({{760, 520}, {1130, 230}, {1168, 278}, {800, 570}},
+              Horizontal(Shade(kBrass, 1.3), Shade(kBrass, 0.55), 760, 1168));
+    c.Ellipse(1150, 254, 24, 34, Sphere(kBrass, 1146, 248, 34));
+    c.Line({880, 470}, {800, 740}, 14, Solid(Shade(kDarkOak, 1.6)));
+    c.Line({880, 470}, {960, 740}, 14, Solid(Shade(kDarkOak, 1.6)));
+    c.Line({880, 470}, {880, 760}, 14, Solid(Shade(kDarkOak, 1.3)));
+    WarmLight(c, 320, 700, 400, 40);
+    Vignette(c, 0.5);
+}
+
+bool TelescopePiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_EYEPIECE")
+    {
+        c.Ring(w / 2, h / 2, w / 2, h / 2, 3, Solid({200, 230, 255, 200}));
+        c.Line({w / 2, 0}, {w / 2, h * 0.35}, 2, Solid({200, 230, 255, 200}));
+        c.Line({w / 2, h * 0.65}, {w / 2, h}, 2, Solid({200, 230, 255, 200}));
+        c.Line({0, h / 2}, {w * 0.35, h / 2}, 2, Solid({200, 230, 255, 200}));
+        c.Line({w * 0.65, h / 2}, {w, h / 2}, 2, Solid({200, 230, 255, 200}));
+    }
+    else if (name.size() == 2 && std::string("UDLR").find(name[0]) != std::string::npos)
+        ArrowButton(c, name[0], name[1] == 'P');
+    else if (name == "WALL")
+    {
+        // The view the eyepiece moves over, at a quarter of the size of the sky the puzzle pans
+        // (Data/puzzle_telescope/WALL.png), its comet at the spot that solves it.
+        c.Rect(0, 0, w, h, [h](double x, double y) {
+            const Rgba sky = Lerp(kNight, {48, 56, 104}, y / h);
+            return Noise(int(x), int(y), 11) > 0.994 ? Lerp(sky, {236, 236, 255}, 0.7) : sky;
+        });
+        c.Fill(
+            0, h * 0.75, w, h,
+            [h](double x, double y) { return y > h * 0.85 - 15 * std::sin(x * 0.012 + 1.1); },
+            Vertical({22, 26, 44}, {12, 14, 24}, h * 0.8, h));
+        const double cx = 958 / 4.0, cy = 367 / 4.0;
+        c.Polygon({{cx - 2, cy - 1}, {cx + 65, cy - 30}, {cx + 68, cy - 24}, {cx + 2, cy + 1}},
+                  [cx](double x, double) {
+                      return Rgba{200, 220, 255, 150 * std::clamp(1 - (x - cx) / 68, 0.0, 1.0)};
+                  });
+        c.Ellipse(cx, cy, 15, 15, Glow({180, 210, 255, 160}, cx, cy, 15));
+        c.Ellipse(cx, cy, 3, 3, Solid({240, 246, 255}));
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---- the switch board: tiles with a sign on their light face, mirrored on their dark one ----
+
+// The sign of tile n (1 to 12): a few strokes that look different mirrored.
+std::vector<std::pair<Pt, Pt>> Sign(int tile)
+{
+    const std::vector<std::vector<std::pair<Pt, Pt>>> signs = {
+        {{{0.3, 0.2}, {0.3, 0.8}}, {{0.3, 0.2}, {0.7, 0.2}}, {{0.3, 0.5}, {0.6, 0.5}}},
+        {{{0.3, 0.2}, {0.3, 0.8}}, {{0.3, 0.8}, {0.7, 0.8}}},
+        {{{0.3, 0.8}, {0.3, 0.2}},
+         {{0.3, 0.2}, {0.7, 0.35}},
+         {{0.7, 0.35}, {0.3, 0.5}},
+         {{0.3, 0.5}, {0.7, 0.8}}},
+        {{{0.7, 0.2}, {0.7, 0.7}}, {{0.7, 0.7}, {0.5, 0.8}}, {{0.5, 0.8}, {0.3, 0.7}}},
+        {{{0.3, 0.2}, {0.3, 0.8}}, {{0.3, 0.5}, {0.7, 0.2}}, {{0.3, 0.5}, {0.7, 0.8}}},
+        {{{0.6, 0.2}, {0.3, 0.6}}, {{0.3, 0.6}, {0.75, 0.6}}, {{0.6, 0.2}, {0.6, 0.8}}},
+        {{{0.3, 0.2}, {0.7, 0.2}}, {{0.7, 0.2}, {0.4, 0.8}}},
+        {{{0.3, 0.8}, {0.3, 0.2}}, {{0.3, 0.2}, {0.7, 0.3}}, {{0.7, 0.3}, {0.3, 0.5}}},
+        {{{0.7, 0.2}, {0.3, 0.2}},
+         {{0.3, 0.2}, {0.3, 0.8}},
+         {{0.3, 0.8}, {0.7, 0.8}},
+         {{0.7, 0.8}, {0.7, 0.5}},
+         {{0.7, 0.5}, {0.5, 0.5}}},
+        {{{0.3, 0.3}, {0.5, 0.2}}, {{0.5, 0.2}, {0.5, 0.8}}, {{0.3, 0.8}, {0.7, 0.8}}},
+        {{{0.3, 0.8}, {0.3, 0.2}}, {{0.3, 0.2}, {0.7, 0.8}}, {{0.7, 0.8}, {0.7, 0.5}}},
+        {{{0.7, 0.2}, {0.3, 0.2}},
+         {{0.3, 0.2}, {0.3, 0.5}},
+         {{0.3, 0.5}, {0.7, 0.5}},
+         {{0.7, 0.5}, {0.7, 0.8}},
+         {{0.7, 0.8}, {0.3, 0.8}}},
+    };
+    return signs[static_cast<std::size_t>(tile - 1) % signs.size()];
+}
+
+void SwitchTile(Canvas& c, int tile, int face)
+{
+    const double s = c.Width();
+    const bool light = face == 1;
+    const Rgba top = light ? kIvory : Rgba{70, 54, 60};
+    c.RoundRect(0, 0, s, s, 10, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 0, s));
+    c.RoundRect(5, 5, s - 10, s - 10, 8, Vertical(top, Shade(top, 0.75), 5, s - 5));
+    const Rgba ink = light ? kInk : Rgba{220, 190, 120};
+    for (const auto& [a, b] : Sign(tile))
+    {
+        // The dark faces show the sign mirrored.
+        const double ax = light ? a.x : 1 - a.x, bx = light ? b.x : 1 - b.x;
+        c.Line({ax * s, a.y * s}, {bx * s, b.y * s}, s * 0.08, Solid(ink));
+    }
+}
+
+bool SwitchPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    if (name == "STATIC_WALL")
+    {
+        Wallpaper(c, 0, 800);
+        c.Rect(0, 680, 1280, 120, Vertical(kOak, kDarkOak, 680, 800));
+        c.Rect(0, 676, 1280, 6, Solid(kBrass));
+        WarmLight(c, 605, 240, 520, 60);
+        Vignette(c, 0.5);
+    }
+    else if (name == "STATIC_FRAME")
+    {
+        c.RoundRect(0, 0, c.Width(), c.Height(), 18, Wood(kDarkOak, 8));
+        c.RoundRect(10, 10, c.Width() - 20, c.Height() - 20, 12,
+                    Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 10, c.Height() - 10));
+        c.RoundRect(16, 16, c.Width() - 32, c.Height() - 32, 10, Solid({26, 18, 22}));
+    }
+    else if (const std::size_t bar = name.find('_');
+             bar != std::string::npos && std::isdigit(static_cast<unsigned char>(name[0])))
+        SwitchTile(c, std::stoi(name.substr(0, bar)), name[bar + 1] - '0');
+    else
+        return false;
+    return true;
+}
+
+// ---- the crates: a flagstone court with statues, a chest and the marked places ----
+
+void Crate(Canvas& c, const Rgba& band)
+{
+    const double s = c.Width();
+    c.Rect(0, 0, s, s, Wood(kOak, s));
+    c.Rect(0, 0, s, 5, Solid(kDarkOak));
+    c.Rect(0, s - 5, s, 5, Solid(kDarkOak));
+    c.Rect(0, 0, 5, s, Solid(kDarkOak));
+    c.Rect(s - 5, 0, 5, s, Solid(kDarkOak));
+    c.Line({5, 5}, {s - 5, s - 5}, 5, Solid(Shade(kOak, 0.7)));
+    c.Rect(0, s * 0.42, s, s * 0.16, Vertical(Shade(band, 1.2), Shade(band, 0.7), s * 0.42, s * 0.58));
+}
+
+void Diamond(Canvas& c, const Paint& paint, double inset)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Polygon({{w / 2, inset}, {w - inset, h / 2}, {w / 2, h - inset}, {inset, h / 2}}, paint);
+}
+
+bool SokobanPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    const Rgba colours[] = {{200, 70, 60}, {70, 160, 80}, {70, 100, 200}, {210, 170, 60}};
+    auto colourOf = [&](std::size_t at) { return colours[(name[at] - '1') & 3]; };
+    if (name == "STATIC_FLOOR")
+        c.Rect(0, 0, w, h, [](double x, double y) {
+            return Shade(Rgba{110, 104, 96}, 0.6 + Noise(int(x) / 3, int(y) / 3, 51) * 0.3);
+        });
+    else if (StartsWith(name, "PLACE_"))
+    {
+        const Rgba tone = colourOf(6);
+        Diamond(c, Solid({tone.r, tone.g, tone.b, 150}), 0);
+        Diamond(c, Solid({20, 16, 14, 120}), 6);
+    }
+    else if (StartsWith(name, "BOX_") && name.find("FRAME") != std::string::npos)
+        Diamond(c, Solid({0, 0, 0, 110}), 0);
+    else if (StartsWith(name, "BOX_"))
+        Crate(c, colourOf(4));
+    else if (StartsWith(name, "STATUE"))
+    {
+        c.RoundRect(0, h - 16, w, 16, 3, Solid({120, 116, 110}));
+        c.RoundRect(w * 0.2, h * 0.3, w * 0.6, h * 0.55, 6, Sphere({190, 186, 176}, w * 0.4, h * 0.4, w));
+        c.Ellipse(w / 2, h * 0.2, w * 0.22, w * 0.22, Sphere({200, 196, 186}, w / 2, h * 0.2, w * 0.22));
+    }
+    else if (name == "CHEST")
+    {
+        c.RoundRect(0, h * 0.25, w, h * 0.75, 4, Wood(kDarkOak, 2));
+        c.RoundRect(0, 0, w, h * 0.4, 10, Wood(kOak, 3));
+        c.Rect(w / 2 - 5, h * 0.3, 10, 12, Solid(kBrass));
+    }
+    else if (name == "BLOCK")
+        c.Rect(0, 0, w, h, [](double x, double y) {
+            return Shade(Rgba{110, 100, 100}, 0.7 + Noise(int(x) / 3, int(y) / 3, 57) * 0.4);
+        });
+    else if (StartsWith(name, "ARROW_"))
+        ArrowButton(c, name[6], false);
+    else if (StartsWith(name, "WALK"))
+        Walker(c, name[4] - '0', name[6] - '0');
+    else if (StartsWith(name, "FRONT"))
+        Bush(c, name.size() * 3.0);
+    else if (StartsWith(name, "OK"))
+        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
+    else
+        return false;
+    return true;
+}
+
+void Court(Canvas& c)
+{
+    c.Rect(0, 0, 1280, 800, [](double x, double y) {
+        return Shade(Rgba{40, 56, 40}, 0.7 + Noise(int(x) / 4, int(y) / 4, 61) * 0.4);
+    });
+    c.RoundRect(164, 60, 700, 480, 20, Solid({0, 0, 0, 90}));
+    c.RoundRect(176, 72, 676, 456, 16, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 72, 528));
+    WarmLight(c, 520, 200, 600, 50);
+    Vignette(c, 0.6);
+}
+
+// ---- the piano: a black upright against the plum wall ----
+
+bool PianoPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_ROOM")
+    {
+        Wallpaper(c, 0, 640);
+        c.Rect(0, 640, 1280, 160, Wood(kOak, 7));
+        c.Rect(0, 636, 1280, 6, Solid(kBrass));
+        // Candles on the piano's top and a painting above it.
+        c.RoundRect(500, 70, 280, 170, 6, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 70, 240));
+        c.Rect(514, 84, 252, 142, Vertical({40, 60, 90}, {90, 70, 60}, 84, 226));
+        c.Polygon({{514, 226}, {600, 150}, {680, 200}, {766, 140}, {766, 226}}, Solid({40, 50, 40}));
+        for (double x : {380.0, 900.0})
+        {
+            c.Rect(x - 6, 250, 12, 50, Solid(kIvory));
+            c.Ellipse(x, 240, 6, 12, Glow({255, 220, 140, 255}, x, 244, 12));
+            WarmLight(c, x, 240, 260, 70);
+        }
+        Vignette(c, 0.5);
+    }
+    else if (name == "STATIC_PIANO")
+    {
+        c.RoundRect(0, 0, w, h, 14, Vertical({40, 30, 28}, {12, 10, 10}, 0, h));
+        c.Rect(20, 16, w - 40, 60, Solid({24, 18, 16}));
+        c.Rect(20, 16, w - 40, 3, Solid(Shade(kBrass, 0.8)));
+        c.Rect(0, h - 20, w, 20, Solid({20, 16, 14}));
+        // The black keys across the gaps between the white keys, whose pictures carry their halves.
+        for (int key : {0, 1, 3, 4, 5})
+        {
+            const double x = 110 + 80.0 * key;
+            c.RoundRect(x - 20, 90, 40, 116, 4, Vertical({40, 34, 34}, {10, 8, 8}, 90, 206));
+        }
+    }
+    else if (StartsWith(name, "STATIC_KEY_") ||
+             (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0]))))
+    {
+        const bool lit = name.size() == 1;
+        const int key = name.back() - '1';
+        const Rgba ivory = lit ? Rgba{255, 214, 120} : Rgba{246, 240, 226};
+        c.RoundRect(2, 0, w - 4, h, 6, Vertical(ivory, Shade(ivory, 0.78), 0, h));
+        c.Rect(2, 0, w - 4, 4, Solid({0, 0, 0, 90}));
+        // The black keys between white keys 1-2, 2-3, 4-5, 5-6 and 6-7 overlap their edges.
+        const bool left = key == 1 || key == 2 || key == 4 || key == 5 || key == 6;
+        const bool right = key == 0 || key == 1 || key == 3 || key == 4 || key == 5;
+        if (left)
+            c.RoundRect(-20, 0, 40, h * 0.58, 4, Vertical({40, 34, 34}, {10, 8, 8}, 0, h * 0.58));
+        if (right)
+            c.RoundRect(w - 20, 0, 40, h * 0.58, 4, Vertical({40, 34, 34}, {10, 8, 8}, 0, h * 0.58));
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---- the bug: a beetle on a leaf, each leg in two parts; and the spider on its web ----
+
+void Leg(Canvas& c, const Rgba& tone)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Line({h / 2, h / 2}, {w - h / 2, h / 2}, h * 0.8, Horizontal(Shade(tone, 1.5), Shade(tone, 0.7), 0, w));
+    c.Line({h / 2, h / 2}, {w - h / 2, h / 2}, h * 0.3, Solid({255, 255, 255, 40}));
+    for (double x = h; x < w - h; x += 10)
+        c.Line({x, h * 0.2}, {x + 4, 0}, 1.5, Solid(Shade(tone, 0.5)));
+}
+
+bool BugPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "LEAF")
+    {
+        c.Polygon({{w * 0.02, h / 2},
+                   {w * 0.2, h * 0.08},
+                   {w * 0.6, h * 0.02},
+                   {w * 0.98, h * 0.5},
+                   {w * 0.6, h * 0.98},
+                   {w * 0.2, h * 0.92}},
+                  Sphere(kLeaf, w * 0.4, h * 0.4, w * 0.55));
+        c.Line({w * 0.02, h / 2}, {w * 0.98, h / 2}, 5, Solid(Shade(kLeaf, 1.5)));
+        for (int vein = 1; vein < 6; ++vein)
+        {
+            const double x = w * 0.15 * vein;
+            c.Line({x, h / 2}, {x + w * 0.12, h * 0.15}, 3, Solid(Shade(kLeaf, 1.3)));
+            c.Line({x, h / 2}, {x + w * 0.12, h * 0.85}, 3, Solid(Shade(kLeaf, 1.3)));
+        }
+    }
+    else if (name == "BUG")
+    {
+        const Rgba shell{120, 60, 36};
+        c.Ellipse(w / 2, h * 0.08, w * 0.24, h * 0.07, Sphere({40, 30, 24}, w / 2, h * 0.08, w * 0.24));
+        c.Line({w * 0.42, h * 0.04}, {w * 0.2, 0}, 3, Solid({40, 30, 24}));
+        c.Line({w * 0.58, h * 0.04}, {w * 0.8, 0}, 3, Solid({40, 30, 24}));
+        c.Ellipse(w / 2, h * 0.22, w * 0.4, h * 0.1, Sphere({60, 40, 30}, w / 2, h * 0.2, w * 0.4));
+        c.Ellipse(w / 2, h * 0.6, w * 0.48, h * 0.38, Sphere(shell, w * 0.4, h * 0.5, w * 0.6));
+        c.Line({w / 2, h * 0.3}, {w / 2, h * 0.97}, 3, Solid(Shade(shell, 0.4)));
+        for (double y : {0.45, 0.62, 0.8})
+            for (double x : {0.3, 0.7})
+                c.Ellipse(w * x, h * y, w * 0.08, w * 0.08, Solid({20, 14, 10}));
+    }
+    else if (StartsWith(name, "Leg_"))
+        Leg(c, name[4] == '1' ? Rgba{60, 36, 24} : Rgba{90, 50, 30});
+    else
+        return false;
+    return true;
+}
+
+bool SpiderPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "BODY")
+    {
+        c.Ellipse(w / 2, h * 0.28, w * 0.34, h * 0.2, Sphere({60, 44, 36}, w * 0.45, h * 0.24, w * 0.4));
+        c.Ellipse(w / 2, h * 0.68, w * 0.48, h * 0.31, Sphere({70, 40, 30}, w * 0.4, h * 0.6, w * 0.6));
+        c.Polygon({{w / 2, h * 0.5}, {w * 0.62, h * 0.64}, {w / 2, h * 0.78}, {w * 0.38, h * 0.64}},
+                  Solid({200, 150, 60}));
+        for (double x : {0.42, 0.58})
+            c.Ellipse(w * x, h * 0.14, 5, 5, Sphere({220, 60, 50}, w * x, h * 0.14, 5));
+    }
+    else if (StartsWith(name, "LEG_"))
+        Leg(c, {64, 44, 34});
+    else
+        return false;
+    return true;
+}
+
+// ---- the UV lamp: a cellar wall with a shelf, and the mark only the lamp shows ----
+
+bool UvLampPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_WALL")
+    {
+        StoneWall(c, {80, 76, 86}, 9);
+        c.Rect(0, 700, 1280, 100, Vertical({40, 36, 40}, {20, 18, 20}, 700, 800));
+        // Bottles and a jar on the shelf, a barrel in the corner.
+        const Rgba glass[] = {{40, 90, 60}, {120, 50, 40}, {60, 60, 110}, {110, 90, 40}};
+        for (int k = 0; k < 4; ++k)
+        {
+            const double x = 170 + 80.0 * k;
+            c.RoundRect(x - 18, 420, 36, 88, 10, Sphere(glass[k], x - 6, 450, 50));
+            c.Rect(x - 6, 396, 12, 30, Solid(Shade(glass[k], 0.8)));
+        }
+        c.RoundRect(960, 460, 220, 280, 40, Wood(kOak, 9));
+        for (double y : {500.0, 600.0, 700.0})
+            c.Rect(960, y, 220, 10, Solid(Shade(kSteel, 0.6)));
+        c.Ellipse(640, 120, 500, 300, Glow({120, 110, 180, 50}, 640, 120, 500));
+        Vignette(c, 0.65);
+    }
+    else if (name == "STATIC_SHELF")
+        c.Rect(0, 0, w, h, Wood(kOak, 11));
+    else if (name == "EFFECT_UV_MARK")
+    {
+        // A hand print and an arrow pointing down to the loose stone.
+        const Rgba glow{190, 120, 255};
+        c.Ellipse(w * 0.3, h * 0.62, w * 0.14, h * 0.2, Solid(glow));
+        for (int finger = 0; finger < 4; ++finger)
+            c.Line({w * (0.2 + 0.065 * finger), h * 0.45}, {w * (0.16 + 0.07 * finger), h * 0.12}, 6,
+                   Solid(glow));
+        c.Line({w * 0.14, h * 0.62}, {w * 0.06, h * 0.44}, 6, Solid(glow));
+        c.Line({w * 0.7, h * 0.1}, {w * 0.7, h * 0.75}, 7, Solid(glow));
+        c.Polygon({{w * 0.58, h * 0.66}, {w * 0.82, h * 0.66}, {w * 0.7, h * 0.92}}, Solid(glow));
+    }
+    else
+        return false;
+    return true;
+}
+
+struct Dressing
+{
+    const char* fixture;
+    // The picture behind everything, or null when an object of the scene covers the screen.
+    std::unique_ptr<Canvas> background;
+    PiecePainter paint;
+};
+
+std::unique_ptr<Canvas> Backdrop(void (*paint)(Canvas&))
+{
+    auto canvas = std::make_unique<Canvas>(1280, 800);
+    paint(*canvas);
+    return canvas;
+}
+
+bool Dress(const std::string& fixtures, const std::string& folder, Dressing dressing)
+{
+    Fixture fixture;
+    if (!ReadFixture(fixtures + "/" + dressing.fixture + ".txt", fixture))
+        return false;
+    return WriteDressedFixture(fixture, folder, dressing.fixture, dressing.background.get(), dressing.paint);
+}
+
+// Paints only the first frame of each object, the pieces named for what they are.
+PiecePainter Pieces(bool (*paint)(const FixtureObject&, Canvas&))
+{
+    return [paint](const FixtureObject& object, int, Canvas& c) { return paint(object, c); };
+}
+
+} // namespace
+
+bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder)
+{
+    bool ok = true;
+    {
+        // The chain's path is the puzzle's own, in the top-left part of its scene: the close-up is a
+        // framed one, a plate the size of the close-up frame.
+        Fixture fixture;
+        ok = ReadFixture(fixtures + "/chain.txt", fixture) && ok;
+        auto plate = std::make_unique<Canvas>(760, 500);
+        ChainPlate(*plate, fixture);
+        Vignette(*plate, 0.4);
+        const Canvas& picture = *plate;
+        ok = WriteDressedFixture(fixture, folder, "chain", plate.get(),
+                                 [&picture](const FixtureObject& object, int, Canvas& c) {
+                                     return ChainPiece(picture, object, c);
+                                 }) &&
+             ok;
+    }
+    {
+        const Canvas picture = ManorPicture(420);
+        Fixture fixture;
+        ok = ReadFixture(fixtures + "/diskjigsaw.txt", fixture) && ok;
+        const FixtureObject* outer = fixture.Find("RING_1");
+        ok = outer != nullptr && ok;
+        ok = outer != nullptr &&
+             WriteDressedFixture(fixture, folder, "diskjigsaw", nullptr,
+                                 [&](const FixtureObject& object, int, Canvas& c) {
+                                     if (object.name == "STATIC_WALL")
+                                         return RingPiece(object, c);
+                                     if (!StartsWith(object.name, "RING_"))
+                                         return false;
+                                     // Each ring is the picture's middle part of its size.
+                                     CutFrom(c, picture, (outer->w - object.w) / 2.0,
+                                             (outer->h - object.h) / 2.0);
+                                     c.Rect(0, 0, c.Width(), 3, Solid(Shade(kBrass, 0.7)));
+                                     c.Rect(0, c.Height() - 3, c.Width(), 3, Solid(Shade(kBrass, 0.5)));
+                                     c.Rect(0, 0, 3, c.Height(), Solid(Shade(kBrass, 0.7)));
+                                     c.Rect(c.Width() - 3, 0, 3, c.Height(), Solid(Shade(kBrass, 0.5)));
+                                     return true;
+                                 }) &&
+             ok;
+    }
+    Dressing dressings[] = {
+        {"computer", nullptr, Pieces(ComputerPiece)},
+        {"maze", Backdrop(MazeGarden), Pieces(MazePiece)},
+        {"picklock", Backdrop(Cabinet), Pieces(PicklockPiece)},
+        {"MechanismFX", nullptr, Pieces(MechanismPiece)},
+        {"ring", nullptr, Pieces(RingPiece)},
+        {"telescope", Backdrop(Observatory), Pieces(TelescopePiece)},
+        {"switch", nullptr, Pieces(SwitchPiece)},
+        {"sokoban", Backdrop(Court), Pieces(SokobanPiece)},
+        {"piano", nullptr, Pieces(PianoPiece)},
+        {"bug", Backdrop(Cabinet), Pieces(BugPiece)},
+        {"spider", Backdrop(Cabinet), Pieces(SpiderPiece)},
+        {"uv_lamp", nullptr, Pieces(UvLampPiece)},
+    };
+    for (Dressing& dressing : dressings)
+        ok = Dress(fixtures, folder, std::move(dressing)) && ok;
+    return ok;
+}
+
+} // namespace DirectorArt

@@ -1,0 +1,14 @@
+// The gallery's close-ups dressed in painted pictures: each a copy of its puzzle's fixture that the
+// demo compiles over it (see FixtureDress.h).
+#pragma once
+
+#include <string>
+
+namespace DirectorArt
+{
+
+// Reads the fixtures from FIXTURES and writes the dressed copies and their pictures into FOLDER;
+// false when one cannot be made.
+bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder);
+
+} // namespace DirectorArt

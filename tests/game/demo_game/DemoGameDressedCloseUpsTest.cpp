@@ -1,0 +1,172 @@
+// The gallery's close-ups the demo builder paints over their fixtures: every object of the fixture
+// stands in the game's scene where the puzzle puts it, at its size, drawn from a painted picture
+// rather than its plain frame; entered from the gallery, the shown pieces lie inside the screen
+// and above the bottom band.
+#include "DemoGame.h"
+
+#include "CEventListener.h"
+#include "KivFile.h"
+#include "SceneObject.h"
+#include "ScreenSelect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using DemoGameTest::DemoGame;
+
+struct Dressed
+{
+    const char* fixture;
+    // The close-up's name in lower case: its scene is puzzle_<name>, its screen PUZZLE_<NAME>.
+    const char* name;
+};
+
+// An object of a fixture and its first plain frame.
+struct Plain
+{
+    std::string name;
+    float x = 0;
+    float y = 0;
+    int w = 0;
+    int h = 0;
+    std::uint32_t colour = 0;
+};
+
+std::vector<Plain> ReadFixture(const std::string& fixture)
+{
+    std::ifstream in(std::string(TESK_PUZZLE_FIXTURES_DIR) + "/" + fixture + ".txt");
+    std::vector<Plain> objects;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "object")
+        {
+            objects.emplace_back();
+            words >> objects.back().name;
+        }
+        else if (keyword == "at" && !objects.empty())
+            words >> objects.back().x >> objects.back().y;
+        else if (keyword == "solid" && !objects.empty() && objects.back().w == 0)
+        {
+            std::string rgba;
+            words >> objects.back().w >> objects.back().h >> rgba;
+            const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(rgba, nullptr, 16));
+            objects.back().colour = (value << 24) | (value >> 8);
+        }
+    }
+    return objects;
+}
+
+class DressedCloseUps : public testing::TestWithParam<Dressed>
+{
+protected:
+    static void SetUpTestSuite() { sGame = new DemoGame(); }
+    static void TearDownTestSuite()
+    {
+        delete sGame;
+        sGame = nullptr;
+    }
+
+    static std::string Screen() { return "PUZZLE_" + DemoGameTest::InCase(GetParam().name, true); }
+    static std::string Scene() { return std::string("puzzle_") + GetParam().name; }
+
+    static DemoGame* sGame;
+};
+
+DemoGame* DressedCloseUps::sGame = nullptr;
+
+TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
+{
+    Tesk::KivFile scene(sGame->app.get(), Scene().c_str(), true);
+    ASSERT_TRUE(scene.mLoaded);
+    ASSERT_NE(scene.mSheet, nullptr);
+    const Tesk::ScenePixels sheet = Tesk::ScenePixels::Of(scene.mSheet.get());
+    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture);
+    ASSERT_EQ(fixture.size(), scene.mObjects.size());
+    for (unsigned i = 0; i < fixture.size(); ++i)
+    {
+        const Plain& plain = fixture[i];
+        const Tesk::SceneObject& object = *scene.mObjects[i];
+        ASSERT_EQ(scene.GetObjectName(i), plain.name);
+        if (plain.w == 0)
+            continue;
+        EXPECT_EQ(object.mX, plain.x) << plain.name;
+        EXPECT_EQ(object.mY, plain.y) << plain.name;
+        ASSERT_EQ(scene.GetFrameWidth(object.mFrame), plain.w) << plain.name;
+        ASSERT_EQ(scene.GetFrameHeight(object.mFrame), plain.h) << plain.name;
+        const Tesk::FrameRect* rect = scene.GetFrameRect(object.mFrame);
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < plain.h; ++y)
+            for (int x = 0; x < plain.w; ++x)
+                colours.insert(
+                    sheet.bits[static_cast<std::size_t>(rect->y1 + y) * sheet.width + rect->x1 + x]);
+        // A painted picture is shaded; a small one at least is not its plain colour.
+        if (plain.w * plain.h >= 400)
+            EXPECT_GE(colours.size(), 8u) << plain.name << " keeps a plain frame";
+        else
+            EXPECT_TRUE(colours.size() > 1 || *colours.begin() != plain.colour)
+                << plain.name << " keeps its plain frame";
+    }
+}
+
+TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
+{
+    DemoGame& game = *sGame;
+    game.Enter("GALLERY");
+    game.Enter(Screen().c_str());
+    ASSERT_EQ(game.ActiveScreen(), Screen());
+    Tesk::ScreenRecord& screen = game.Screen(Screen().c_str());
+    ASSERT_NE(screen.mPuzzle, nullptr);
+    const Tesk::KivFile& scene = *screen.mScene;
+    const int width = game.app->mWidth;
+    const int height = game.app->mHeight;
+    int pieces = 0;
+    for (unsigned i = 0; i < scene.mObjects.size(); ++i)
+    {
+        const Tesk::SceneObject& object = *scene.mObjects[i];
+        const std::string name = scene.GetObjectName(i);
+        const int w = scene.GetFrameWidth(object.mFrame);
+        const int h = scene.GetFrameHeight(object.mFrame);
+        // The walls and floors behind the pieces; the RESET button and front hedges that the board
+        // puzzles keep in the band; the pick, whose handle the puzzle rests off the left edge.
+        if (object.mHidden != 0 || object.mInvisible != 0 || w >= width ||
+            name.find("GROUND") != std::string::npos || name.find("FLOOR") != std::string::npos ||
+            name.rfind("OK", 0) == 0 || name.rfind("FRONT", 0) == 0 || name == "picklock")
+            continue;
+        ++pieces;
+        const float left = object.mX - w / 2.0f + scene.mOriginX;
+        const float top = object.mY - h / 2.0f + scene.mOriginY;
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
+            << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
+        // What the player presses stays clear of the band, where a press leads back; a fixed
+        // picture (the mechanism's lever) may stand on it. The beetle's pieces are scattered by
+        // the puzzle at random, not placed by the close-up.
+        const bool pressed = name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0;
+        EXPECT_FALSE(pressed && screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
+            << name << " reaches the band";
+    }
+    EXPECT_GT(pieces, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, DressedCloseUps,
+    testing::Values(Dressed{"beetle", "beetle"}, Dressed{"bug", "bug"}, Dressed{"chain", "chain"},
+                    Dressed{"computer", "computer"}, Dressed{"diskjigsaw", "diskjigsaw"},
+                    Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
+                    Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
+                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
+                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"}),
+    [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
+
+} // namespace

@@ -199,7 +199,7 @@ bool ProfileStore::Load(const char* path)
         return false;
     mEntries.clear();
     std::string bytes;
-    if (!Platform::ReadWholeFile(path, &bytes))
+    if (!Platform::ReadWholeFile(path, &bytes, kMaxFileBytes))
         return false;
     return Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }

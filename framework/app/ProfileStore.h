@@ -44,6 +44,8 @@ public:
     const std::map<std::string, std::string>& GetEntries() const { return mEntries; }
 
     static constexpr size_t kMaxTextLength = 255;
+    // Far above any profile or settings file; a longer file is damaged.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
 private:
     char mKeyBuffer[128] = {};

@@ -90,10 +90,8 @@ void MainMenu::SaveOnExit()
 
 void MainMenu::OpenMoreLink()
 {
-    Platform::FileInfo info;
     std::string bytes;
-    if (!Platform::GetFileInfo("more.url", &info) || info.isDirectory || info.size > kMaxLinkFileSize ||
-        !Platform::ReadWholeFile("more.url", &bytes))
+    if (!Platform::ReadWholeFile("more.url", &bytes, kMaxLinkFileSize))
         return;
     const std::string address = ReadLinkAddress(bytes.data(), bytes.size());
     if (!address.empty())

@@ -204,11 +204,11 @@ bool ProfileStore::Load(const char* path)
     return Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-bool ProfileStore::Save(const char* path) const
+bool ProfileStore::Save(const char* path, std::string* failure) const
 {
     if (path == nullptr)
         return false;
-    return Platform::WriteWholeFile(path, Serialize());
+    return Platform::WriteWholeFile(path, Serialize(), failure);
 }
 
 } // namespace Tesk

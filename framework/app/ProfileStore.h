@@ -34,7 +34,8 @@ public:
     void Remove(const char* key);
 
     bool Load(const char* path);
-    bool Save(const char* path) const;
+    // failure, when given, gets the reason of a failed write.
+    bool Save(const char* path, std::string* failure = nullptr) const;
 
     // The file's bytes for the current entries.
     std::string Serialize() const;

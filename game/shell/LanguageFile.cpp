@@ -62,10 +62,12 @@ bool ParseBool(const char* text)
     return text[0] != '\0';
 }
 
+// Text past what the screen can show at once is cut as the file loads: drawing it would cost every
+// frame that shows the string.
 std::wstring Widen(const char* text)
 {
     std::wstring wide;
-    for (const char* p = text; *p != '\0'; ++p)
+    for (const char* p = text; *p != '\0' && wide.size() < kMaxLanguageStringLength; ++p)
         wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
     return wide;
 }

@@ -1,4 +1,5 @@
 #include "GameApp.h"
+#include "BigMessage.h"
 #include "GameDirector.h"
 #include "MainMenu.h"
 #include "MoreLink.h"
@@ -49,8 +50,15 @@ bool MainMenu::SaveProfile(const std::string& name)
     mProfile.Save(&store);
     if (mPlayer != nullptr)
         mPlayer->SaveGame(&store);
-    if (!store.Save(path.c_str()))
+    std::string failure;
+    if (!store.Save(path.c_str(), &failure))
+    {
+        // The last good save stays; the player hears of the first failure of the run.
+        if (!mSaveFailureTold)
+            mSaveFailureTold = ShowMessageBox(mApp->GetString("SAVE_FAILED_TEXT") + " " + failure,
+                                              mApp->GetString("SAVE_FAILED"), false, false, false, false) >= 0;
         return false;
+    }
     ScanProfiles(false);
     return true;
 }

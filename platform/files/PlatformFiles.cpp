@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -207,10 +208,14 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxByte
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes)
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* failure)
 {
     SafeFileWriter writer;
-    return writer.Open(path) && writer.Write(bytes) && writer.Commit();
+    if (writer.Open(path) && writer.Write(bytes) && writer.Commit())
+        return true;
+    if (failure != nullptr)
+        *failure = writer.FailureReason();
+    return false;
 }
 
 bool DeleteFile(const std::string& path)
@@ -233,13 +238,32 @@ bool SafeFileWriter::Open(const std::string& path)
     return OpenUnmapped(MapPath(path));
 }
 
+bool SafeFileWriter::Fail()
+{
+    if (!mFailed)
+        mFailure = std::strerror(errno);
+    mFailed = true;
+    return false;
+}
+
 bool SafeFileWriter::OpenUnmapped(const std::string& path)
 {
+    // Past a file-size limit the system would end the process and leave the temporary file
+    // behind; with the signal ignored the write fails and is reported like a full disk.
+    static const bool sizeLimitFails = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    static_cast<void>(sizeLimitFails);
     Discard();
+    mFailed = false;
+    mFailure.clear();
     mTarget = FinalTarget(path);
     struct stat st;
     if (lstat(mTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        errno = EINVAL;
+        mFailure = "not a regular file";
+        mFailed = true;
         return false;
+    }
     // A short name beside the target, so that a target name of the longest length still works.
     const size_t slash = mTarget.rfind('/');
     mTempPath = (slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1)) + ".tmp-XXXXXX";
@@ -247,18 +271,18 @@ bool SafeFileWriter::OpenUnmapped(const std::string& path)
     if (fd < 0)
     {
         mTempPath.clear();
-        return false;
+        return Fail();
     }
     fchmod(fd, stat(mTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     mFile = fdopen(fd, "wb");
     if (mFile == nullptr)
     {
+        Fail();
         close(fd);
         unlink(mTempPath.c_str());
         mTempPath.clear();
         return false;
     }
-    mFailed = false;
     mPublished = false;
     return true;
 }
@@ -268,24 +292,18 @@ bool SafeFileWriter::Write(const void* data, size_t length)
     if (mFile == nullptr || mFailed)
         return false;
     if (length > 0 && fwrite(data, 1, length, mFile) != length)
-        mFailed = true;
-    return !mFailed;
+        return Fail();
+    return true;
 }
 
 bool SafeFileWriter::Publish()
 {
     if (mFile == nullptr || mFailed || fflush(mFile) != 0)
-    {
-        mFailed = true;
-        return false;
-    }
+        return Fail();
     if (!mPublished)
     {
         if (rename(mTempPath.c_str(), mTarget.c_str()) != 0)
-        {
-            mFailed = true;
-            return false;
-        }
+            return Fail();
         mPublished = true;
     }
     return true;
@@ -295,12 +313,16 @@ bool SafeFileWriter::Commit()
 {
     if (mFile == nullptr)
         return false;
-    bool ok = !mFailed && fflush(mFile) == 0 && fsync(fileno(mFile)) == 0;
-    ok = (fclose(mFile) == 0) && ok;
+    bool ok = !mFailed && fflush(mFile) == 0 && ferror(mFile) == 0 && fsync(fileno(mFile)) == 0;
+    if (!ok)
+        Fail();
+    if (fclose(mFile) != 0 && ok)
+        ok = Fail();
     mFile = nullptr;
     if (!mPublished)
     {
-        ok = ok && rename(mTempPath.c_str(), mTarget.c_str()) == 0;
+        if (ok && rename(mTempPath.c_str(), mTarget.c_str()) != 0)
+            ok = Fail();
         if (!ok)
             unlink(mTempPath.c_str());
     }

@@ -54,7 +54,8 @@ bool GetFileInfoUnmapped(const std::string& path, FileInfo* info);
 // False for anything but a regular file (a pipe or device is never waited on) and for a file
 // longer than maxBytes.
 bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// failure, when given, gets the reason of a failed write.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* failure = nullptr);
 
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
@@ -82,11 +83,20 @@ public:
     bool Commit();
     void Discard();
     bool IsOpen() const { return mFile != nullptr; }
+    // The open file, for writers that put their bytes into a stream themselves; a failed write
+    // there fails Commit().
+    FILE* Stream() const { return mFile; }
     bool Failed() const { return mFailed; }
+    // Why the first failure happened, as the system words it; empty while nothing failed.
+    const std::string& FailureReason() const { return mFailure; }
 
 private:
+    // Marks the writer failed, keeping the first reason; false.
+    bool Fail();
+
     FILE* mFile = nullptr;
     std::string mTarget;
+    std::string mFailure;
     std::string mTempPath;
     bool mFailed = false;
     bool mPublished = false;

@@ -12,8 +12,8 @@ inline const std::string& FuzzWorkFolder()
     // Never destroyed, so that it is still there for the removal at exit.
     static const std::string& folder = *[] {
         const char* dir = std::getenv("TMPDIR");
-        auto* made = new std::string(std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-                                     "/tesk_fuzz_XXXXXX");
+        auto* made =
+            new std::string(std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/tesk_fuzz_XXXXXX");
         if (mkdtemp(made->data()) == nullptr)
             std::abort();
         std::atexit([] {

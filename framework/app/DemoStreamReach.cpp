@@ -72,9 +72,9 @@ bool SkipLongPayload(BitWalk& walk, uint32_t id)
     case 14: // file exists
     case 16: // file written
         return walk.Skip(1);
-    case 2: // minimise
-    case 3: // key down
-    case 4: // key up
+    case 2:  // minimise
+    case 3:  // key down
+    case 4:  // key up
     case 21: // wheel
         return walk.Skip(8);
     case 5: // character: the wide flag, then 8 or 16 bits

@@ -65,7 +65,8 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app)
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
 {
     std::string bytes;
-    if (!ReadCrashFile(path, bytes, kMaxHandOverBytes) || !ReadCrashFile(kCrashFileName, out.report, kMaxHandOverBytes))
+    if (!ReadCrashFile(path, bytes, kMaxHandOverBytes) ||
+        !ReadCrashFile(kCrashFileName, out.report, kMaxHandOverBytes))
         return false;
     // "crash.txt" ends with one line feed after the report.
     if (!out.report.empty() && out.report.back() == '\n')

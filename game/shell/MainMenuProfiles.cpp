@@ -1,5 +1,5 @@
-#include "GameApp.h"
 #include "BigMessage.h"
+#include "GameApp.h"
 #include "GameDirector.h"
 #include "MainMenu.h"
 #include "MoreLink.h"
@@ -55,8 +55,9 @@ bool MainMenu::SaveProfile(const std::string& name)
     {
         // The last good save stays; the player hears of the first failure of the run.
         if (!mSaveFailureTold)
-            mSaveFailureTold = ShowMessageBox(mApp->GetString("SAVE_FAILED_TEXT") + " " + failure,
-                                              mApp->GetString("SAVE_FAILED"), false, false, false, false) >= 0;
+            mSaveFailureTold =
+                ShowMessageBox(mApp->GetString("SAVE_FAILED_TEXT") + " " + failure,
+                               mApp->GetString("SAVE_FAILED"), false, false, false, false) >= 0;
         return false;
     }
     ScanProfiles(false);

@@ -120,7 +120,8 @@ bool ParseLastProfile(const std::uint8_t* data, std::size_t length, std::string*
 void ReadLastProfile(const std::string& productName, std::string* name)
 {
     std::string bytes;
-    if (Platform::ReadWholeFile(GetProfileFolder(productName) + "/LastProfile", &bytes, kMaxLastProfileFileBytes))
+    if (Platform::ReadWholeFile(GetProfileFolder(productName) + "/LastProfile", &bytes,
+                                kMaxLastProfileFileBytes))
         ParseLastProfile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name);
 }
 

@@ -70,8 +70,7 @@ enum class Node
 class DepthWalk
 {
 public:
-    DepthWalk(const char* text, std::size_t size, TiXmlEncoding encoding, TiXmlEncoding declared,
-              int limit)
+    DepthWalk(const char* text, std::size_t size, TiXmlEncoding encoding, TiXmlEncoding declared, int limit)
         : mText(text), mSize(size), mEncoding(encoding), mDeclared(declared), mLimit(limit)
     {
     }
@@ -95,10 +94,7 @@ public:
     }
 
 private:
-    unsigned char At(std::size_t i) const
-    {
-        return i < mSize ? static_cast<unsigned char>(mText[i]) : 0;
-    }
+    unsigned char At(std::size_t i) const { return i < mSize ? static_cast<unsigned char>(mText[i]) : 0; }
 
     bool Starts(std::size_t i, const char* tag, bool ignoreCase = false) const
     {
@@ -234,8 +230,7 @@ private:
             if (At(i) == '>')
                 return i + 1;
             i = SkipWhite(i);
-            if (Starts(i, "version", true) || Starts(i, "encoding", true) ||
-                Starts(i, "standalone", true))
+            if (Starts(i, "version", true) || Starts(i, "encoding", true) || Starts(i, "standalone", true))
             {
                 if ((i = Attribute(i)) == kFailed)
                     return kFailed;
@@ -267,7 +262,7 @@ private:
         if (Starts(i, "<!"))
             return Node::UNKNOWN;
         return IsAsciiAlpha(At(i + 1)) || At(i + 1) >= 127 || At(i + 1) == '_' ? Node::ELEMENT
-                                                                                : Node::UNKNOWN;
+                                                                               : Node::UNKNOWN;
     }
 
     std::size_t Other(Node node, std::size_t i)

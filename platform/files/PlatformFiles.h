@@ -62,8 +62,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 
 // Writes a file safely: bytes go to a new temporary file in the target's folder; Commit() flushes,
 // syncs, closes and renames it over the target. A symbolic link is followed to its final target,
-// which is written (the link stays); a target that exists and is no regular file is refused. Any failed write makes Commit() fail and the target
-// stays as it was; a writer destroyed without a successful Commit() removes its temporary file.
+// which is written (the link stays); a target that exists and is no regular file is refused. Any failed write
+// makes Commit() fail and the target stays as it was; a writer destroyed without a successful Commit()
+// removes its temporary file.
 class SafeFileWriter
 {
 public:

@@ -178,18 +178,36 @@ TEST_F(DemoFileTest, TheDeclaredLengthIsCheckedAgainstTheStream)
         {"a stream cut inside a record ends with its last whole record", 16777216,
          bits(after20(3, 0).Put(5, 10)), 20},
         {"an id no writer uses ends the stream there", 16777216, bits(after20(3, 12).Put(0, 8)), 20},
-        {"a counted payload longer than the stream", 16777216, bits(after20(2, 18).Put(1000, 32).Put(0, 16)), 20},
+        {"a counted payload longer than the stream", 16777216, bits(after20(2, 18).Put(1000, 32).Put(0, 16)),
+         20},
         {"a negative count", 16777216, bits(after20(2, 19).Put(0x8001, 16).Put(0, 16)), 20},
         {"every kind of record read whole", 30,
-         bits(after20(1, 5).Put(1, 1).Put(0x4142, 16).Long(1, 15).Put(1, 1).Put(2, 32).Put(0x4142, 16)
-                  .Long(1, 17).Put(7, 32).Put(1, 8).Put(1, 16).Put('x', 8).Short(1, 0).Put(0, 12)
-                  .Short(1, 1).Put(1, 4).Long(1, 23).Put(1, 16).Long(4, 6)),
+         bits(after20(1, 5)
+                  .Put(1, 1)
+                  .Put(0x4142, 16)
+                  .Long(1, 15)
+                  .Put(1, 1)
+                  .Put(2, 32)
+                  .Put(0x4142, 16)
+                  .Long(1, 17)
+                  .Put(7, 32)
+                  .Put(1, 8)
+                  .Put(1, 16)
+                  .Put('x', 8)
+                  .Short(1, 0)
+                  .Put(0, 12)
+                  .Short(1, 1)
+                  .Put(1, 4)
+                  .Long(1, 23)
+                  .Put(1, 16)
+                  .Long(4, 6)),
          30},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string error = Load(FileBytes().Header(2).U32(4).U32(0).U32(c.length).Text(c.stream).Bytes());
+        const std::string error =
+            Load(FileBytes().Header(2).U32(4).U32(0).U32(c.length).Text(c.stream).Bytes());
         EXPECT_EQ(error, c.played < 0 ? "Invalid demo file." : "");
         if (c.played >= 0)
             EXPECT_EQ(app.mDemoLength, c.played);

@@ -216,7 +216,8 @@ TEST(LoadScript, AFlagTheSaveCannotHoldIsRefusedWithItsLine)
     const std::string longest(255, 'F');
     const std::string tooLong(256, 'G');
     folder.AddScript("main", "<items>\n<item name=\"A\" script=\"SET=" + tooLong + ";SET=" + longest +
-                                 "\">\n\n<action name=\"CLICK\" script=\"SET=" + tooLong + " SET=B\"/>\n</item>\n</items>");
+                                 "\">\n\n<action name=\"CLICK\" script=\"SET=" + tooLong +
+                                 " SET=B\"/>\n</item>\n</items>");
     FakeServices services;
     Player player(nullptr, nullptr, &services);
     ASSERT_TRUE(player.LoadScript("main", -1));
@@ -226,7 +227,7 @@ TEST(LoadScript, AFlagTheSaveCannotHoldIsRefusedWithItsLine)
     EXPECT_EQ(item.mSteps[0].mArgument, longest);
     ASSERT_EQ(item.mHandlers[0].mSteps.size(), 1u);
     EXPECT_EQ(item.mHandlers[0].mSteps[0].mArgument, "B");
-    EXPECT_EQ(services.mLog, (std::vector<std::string>{
-                                 "main.xml line 2: SET flag longer than 255 characters refused",
-                                 "main.xml line 4: SET flag longer than 255 characters refused"}));
+    EXPECT_EQ(services.mLog,
+              (std::vector<std::string>{"main.xml line 2: SET flag longer than 255 characters refused",
+                                        "main.xml line 4: SET flag longer than 255 characters refused"}));
 }

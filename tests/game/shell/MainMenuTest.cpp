@@ -122,7 +122,9 @@ TEST_F(MainMenuTest, AFailedWriteLeavesTheOldFileNoTemporaryFileAndIsToldOnce)
     EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
     EXPECT_EQ(Stored("0.profile").GetInt("MO"), 4);
     EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:Not saved: File too large"});
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(MainMenuTest, ALastPlayerWhoseFileIsGoneIsToldAfterTheFadeThenAsked)

@@ -1,9 +1,9 @@
+#include "XmlDepth.h"
 #include "IntroSettings.h"
 #include "LanguageFile.h"
 #include "ScriptFile.h"
 #include "ShellFixture.h"
 #include "StrategyGuide.h"
-#include "XmlDepth.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ struct Reader
 std::vector<Reader> Readers(Tesk::TeskAppBase& app)
 {
     return {
-        {"lang.xml", [&app](const std::string& t) { return Tesk::ParseLanguageFile(t.data(), t.size(), &app); },
+        {"lang.xml",
+         [&app](const std::string& t) { return Tesk::ParseLanguageFile(t.data(), t.size(), &app); },
          "<variables><string name=\"A\" val=\"x\"/>", "</variables>", 1},
         {"guide.xml",
          [](const std::string& t) {
@@ -131,8 +132,8 @@ TEST(XmlDepth, EveryReaderRefusesDeepTextsThatFooledItsOldCheck)
     Tesk::TeskAppBase app;
     // Deep enough to overflow the stack inside TinyXML; each shape hid the depth from one of the
     // checks the readers made before.
-    const std::string deeps[] = {Repeat("<a>", 60000), Repeat("<a v='/>'>", 60000),
-                                 Repeat("<a>/>", 60000), "<?x>" + Repeat("<a>", 60000) + "?>"};
+    const std::string deeps[] = {Repeat("<a>", 60000), Repeat("<a v='/>'>", 60000), Repeat("<a>/>", 60000),
+                                 "<?x>" + Repeat("<a>", 60000) + "?>"};
     for (const Reader& reader : Readers(app))
     {
         SCOPED_TRACE(reader.name);

@@ -234,7 +234,7 @@ TEST(ReadWholeFileTest, RegularFilesWithinTheBoundOnly)
         bool read;
     };
     const Case cases[] = {
-        {files.regular, 100, true},  {files.regular, 99, false},    {files.regularLink, 100, true},
+        {files.regular, 100, true},   {files.regular, 99, false},       {files.regularLink, 100, true},
         {files.fifo, 1 << 20, false}, {files.zeroLink, 1 << 20, false}, {files.dir.Path(), 1 << 20, false},
     };
     for (const Case& c : cases)
@@ -244,7 +244,8 @@ TEST(ReadWholeFileTest, RegularFilesWithinTheBoundOnly)
         EXPECT_EQ(Platform::ReadWholeFile(c.path, &bytes, c.bound), c.read);
         EXPECT_EQ(bytes, c.read ? std::string(100, 'r') : std::string());
         FILE* file = Platform::OpenFile(c.path, "rb");
-        EXPECT_EQ(file != nullptr, c.path != files.fifo && c.path != files.zeroLink && c.path != files.dir.Path());
+        EXPECT_EQ(file != nullptr,
+                  c.path != files.fifo && c.path != files.zeroLink && c.path != files.dir.Path());
         if (file != nullptr)
             fclose(file);
         Platform::MappedFile view;

@@ -149,9 +149,11 @@ TEST_F(WritersTest, PicturesGoThroughLinksAndNeverReplaceAPipeOrDevice)
     for (const char* name : {"full.png", "pipe.png"})
     {
         EXPECT_FALSE(Tesk::ImageLib::WritePNG(mDir.File(name), image.get())) << name;
-        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(mDir.File(name)))) << name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(mDir.File(name))))
+            << name;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.Path()), std::filesystem::directory_iterator()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.Path()),
+                            std::filesystem::directory_iterator()),
               4);
 }
 

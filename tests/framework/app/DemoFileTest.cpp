@@ -210,7 +210,9 @@ TEST_F(DemoFileTest, TheDeclaredLengthIsCheckedAgainstTheStream)
             Load(FileBytes().Header(2).U32(4).U32(0).U32(c.length).Text(c.stream).Bytes());
         EXPECT_EQ(error, c.played < 0 ? "Invalid demo file." : "");
         if (c.played >= 0)
+        {
             EXPECT_EQ(app.mDemoLength, c.played);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFile.h"
 #include "DemoProbe.h"
 #include "Folders.h"
 #include "PlatformFiles.h"

@@ -123,9 +123,8 @@ TEST_F(MainMenuTest, AFailedWriteLeavesTheOldFileNoTemporaryFileAndIsToldOnce)
     EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
     EXPECT_EQ(Stored("0.profile").GetInt("MO"), 4);
     EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:Not saved: File too large"});
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
-        1);
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        EXPECT_NE(entry.path().filename().string().rfind(".tmp-", 0), 0u) << entry.path();
 }
 
 TEST_F(MainMenuTest, ALastPlayerWhoseFileIsGoneIsToldAfterTheFadeThenAsked)

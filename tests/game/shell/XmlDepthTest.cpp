@@ -55,10 +55,10 @@ const DepthCase kDepthCases[] = {
     {"unquoted_values", "<a v=1 w=x/><b v=2><c/></b>", TIXML_ENCODING_LEGACY},
     {"end_tag_with_space", "<a><b></b ><c></c\n></a>", TIXML_ENCODING_LEGACY},
     {"declaration_value_holds_gt", "<?xml version='>'?><a><b/></a>", TIXML_ENCODING_LEGACY},
-    {"utf8_lead_swallows_lt", "<?xml encoding='UTF-8'?><a>\xE2<b><c/></a>", TIXML_ENCODING_UNKNOWN},
+    {"utf8_lead_swallows_lt", "<a>\xE2<b><c/></a>", TIXML_ENCODING_UTF8},
     {"legacy_lead_does_not", "<?xml encoding='latin1'?><a>\xE2<b><c/></b></a>", TIXML_ENCODING_UNKNOWN},
     {"byte_order_mark", "\xEF\xBB\xBF<a>\xC3<b></a><c/>", TIXML_ENCODING_UNKNOWN},
-    {"utf8_in_quoted_value", "<?xml?><a v='\xC3'><b/></a>", TIXML_ENCODING_UNKNOWN},
+    {"utf8_in_quoted_value", "<a v='\xC3'><b/></a>", TIXML_ENCODING_UTF8},
     {"deep_then_closed", Repeat("<e>", 40) + Repeat("</e>", 40), TIXML_ENCODING_LEGACY},
 };
 

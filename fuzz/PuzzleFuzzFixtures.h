@@ -2,6 +2,7 @@
 // What the puzzle fuzz targets share: a harness in a folder of its own (in memory where the system
 // offers it), and the fixtures of data/puzzles compiled into it once with their objects' bytes.
 
+#include "FuzzWorkFolder.h"
 #include "KivFile.h"
 #include "PuzzleDriver.h"
 
@@ -11,7 +12,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 struct CompiledFixture
@@ -23,10 +23,7 @@ struct CompiledFixture
 
 inline std::unique_ptr<PuzzleDriver> MakeFuzzDriver(const std::string& stem)
 {
-    const char* dir = std::getenv("TMPDIR");
-    if (dir == nullptr)
-        dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::make_unique<PuzzleDriver>(std::string(dir) + "/" + stem + std::to_string(getpid()));
+    return std::make_unique<PuzzleDriver>(FuzzWorkFolder() + "/" + stem);
 }
 
 // A fixture that does not compile ends the run: the targets fuzz puzzles, not the fixtures.

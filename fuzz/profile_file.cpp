@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "Folders.h"
+#include "FuzzWorkFolder.h"
 #include "PlatformFiles.h"
 #include "ProfileFiles.h"
 #include "ProfileInfo.h"
@@ -17,11 +18,10 @@ namespace
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz-profiles-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr)
+        const std::string made = FuzzWorkFolder() + "/profiles";
+        if (!Platform::MakeFolder(made))
             std::abort();
-        return std::string(made);
+        return made;
     }();
     return folder;
 }

@@ -2,6 +2,7 @@
 // then the ".dat". The same two files are also the scenes n1 to n4 that "KIV_n1" to "KIV_n4"
 // objects nest. The loaded scene is hit-tested and sampled over a small sheet, updated, and
 // loaded again.
+#include "FuzzWorkFolder.h"
 #include "HitTest.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace Tesk;
 
@@ -24,13 +24,7 @@ void WriteNestedScenes(const std::uint8_t* scr, std::size_t scrSize, const std::
                        std::size_t datSize)
 {
     static const bool ready = [] {
-        const char* dir = std::getenv("TMPDIR");
-        if (dir == nullptr)
-            dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::filesystem::path root =
-            std::filesystem::path(dir) / ("tesk_fuzz_scene_" + std::to_string(getpid()));
-        std::filesystem::create_directories(root);
-        std::filesystem::current_path(root);
+        std::filesystem::current_path(FuzzWorkFolder());
         return true;
     }();
     static_cast<void>(ready);

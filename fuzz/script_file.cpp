@@ -2,6 +2,7 @@
 // screen scene holds a few objects (three of one name, a shadow, a tweened one): the items are
 // bound and their own steps run, then every handler of every item, then the delayed queue.
 #include "DirectorServices.h"
+#include "FuzzWorkFolder.h"
 #include "KivFileWriter.h"
 #include "Player.h"
 #include "ScreenSelect.h"
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace Tesk;
 
@@ -95,11 +95,7 @@ void WriteScene(const std::string& scene, const std::vector<std::string>& object
 void PrepareGame()
 {
     static const bool ready = [] {
-        const char* dir = std::getenv("TMPDIR");
-        if (dir == nullptr)
-            dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::filesystem::path root =
-            std::filesystem::path(dir) / ("tesk_fuzz_script_" + std::to_string(getpid()));
+        const std::filesystem::path root = FuzzWorkFolder();
         std::filesystem::create_directories(root / "Data" / "Scripts");
         std::filesystem::current_path(root);
         // Object names are written in the order of their first use.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Buffer.h"
+#include "DemoStreamReach.h"
 
 namespace Tesk
 {
@@ -172,9 +173,17 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productV
         error = INVALID_DEMO_FILE;
         return false;
     }
-    out.length = static_cast<int>(length);
     size_t streamSize = reader.Left();
     const uint8_t* stream = reader.Take(streamSize);
+    // The declared length must cover every record; a stream cut short or damaged ends playback
+    // where its last whole record stands, not at a length nothing backs.
+    const DemoStreamReach reach = FindDemoStreamReach(stream, streamSize);
+    if (length > INT32_MAX || static_cast<int64_t>(length) < reach.update)
+    {
+        error = INVALID_DEMO_FILE;
+        return false;
+    }
+    out.length = reach.whole ? static_cast<int>(length) : static_cast<int>(reach.update);
     out.stream.assign(stream, stream + streamSize);
     return true;
 }

@@ -199,16 +199,16 @@ bool ProfileStore::Load(const char* path)
         return false;
     mEntries.clear();
     std::string bytes;
-    if (!Platform::ReadWholeFile(path, &bytes))
+    if (!Platform::ReadWholeFile(path, &bytes, kMaxFileBytes))
         return false;
     return Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-bool ProfileStore::Save(const char* path) const
+bool ProfileStore::Save(const char* path, std::string* failure) const
 {
     if (path == nullptr)
         return false;
-    return Platform::WriteWholeFile(path, Serialize());
+    return Platform::WriteWholeFile(path, Serialize(), failure);
 }
 
 } // namespace Tesk

@@ -34,7 +34,8 @@ public:
     void Remove(const char* key);
 
     bool Load(const char* path);
-    bool Save(const char* path) const;
+    // failure, when given, gets the reason of a failed write.
+    bool Save(const char* path, std::string* failure = nullptr) const;
 
     // The file's bytes for the current entries.
     std::string Serialize() const;
@@ -44,6 +45,8 @@ public:
     const std::map<std::string, std::string>& GetEntries() const { return mEntries; }
 
     static constexpr size_t kMaxTextLength = 255;
+    // Far above any profile or settings file; a longer file is damaged.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
 private:
     char mKeyBuffer[128] = {};

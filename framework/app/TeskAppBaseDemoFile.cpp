@@ -49,15 +49,10 @@ bool TeskAppBase::ReadDemoFile(std::string& error)
         error = "Demo file not found: " + mDemoFileName;
         return false;
     }
-    // A file too large to be one of ours is not loaded whole to find that out.
-    if (info.size > MAX_DEMO_FILE_BYTES)
+    // A file too large to be one of ours, a pipe or a device is not ours either.
+    if (!Platform::ReadWholeFile(mDemoFileName, &bytes, MAX_DEMO_FILE_BYTES))
     {
         error = "Invalid demo file.";
-        return false;
-    }
-    if (!Platform::ReadWholeFile(mDemoFileName, &bytes))
-    {
-        error = "Demo file not found: " + mDemoFileName;
         return false;
     }
 

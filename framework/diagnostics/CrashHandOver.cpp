@@ -2,11 +2,10 @@
 
 #include "CrashCatcher.h"
 #include "Paths.h"
+#include "PlatformFiles.h"
 #include "TeskAppBase.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace Tesk
@@ -22,6 +21,8 @@ namespace
 const char kHandOverFile[] = "crashreport.dat";
 // Bounds what the reader accepts of a damaged file.
 constexpr size_t kMaxValue = 64 * 1024 * 1024;
+// The hand-over and the report: a few values, none longer than the longest accepted.
+constexpr std::uint64_t kMaxHandOverBytes = 2 * kMaxValue;
 
 // Each entry: key, '=', the value's length in decimal, '\n', the value, '\n'.
 void Put(std::string& out, const std::string& key, const std::string& value)
@@ -31,13 +32,9 @@ void Put(std::string& out, const std::string& key, const std::string& value)
 
 } // namespace
 
-bool ReadCrashFile(const std::string& path, std::string& out)
+bool ReadCrashFile(const std::string& path, std::string& out, std::uint64_t maxBytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return Platform::ReadWholeFile(path, &out, maxBytes);
 }
 
 std::string CrashFileBeside(const std::string& handOverPath)
@@ -75,7 +72,8 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app, const 
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out)
 {
     std::string bytes;
-    if (!ReadCrashFile(path, bytes) || !ReadCrashFile(CrashFileBeside(path), out.report))
+    if (!ReadCrashFile(path, bytes, kMaxHandOverBytes) ||
+        !ReadCrashFile(CrashFileBeside(path), out.report, kMaxHandOverBytes))
         return false;
     // "crash.txt" ends with one line feed after the report.
     if (!out.report.empty() && out.report.back() == '\n')

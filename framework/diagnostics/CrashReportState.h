@@ -1,6 +1,7 @@
 #pragma once
 // What the crash handler hands to the crash windows and the upload.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -44,8 +45,8 @@ std::string MakeCrashHandOver(const std::string& title, TeskAppBase* app, const 
 bool ReadCrashHandOver(const std::string& path, CrashHandOver& out);
 // The report's file that belongs to a hand-over file: "crash.txt" in the same folder.
 std::string CrashFileBeside(const std::string& handOverPath);
-// The whole file; false when it cannot be read.
-bool ReadCrashFile(const std::string& path, std::string& out);
+// The whole file; false when it cannot be read, is no regular file or is longer than maxBytes.
+bool ReadCrashFile(const std::string& path, std::string& out, std::uint64_t maxBytes);
 
 // The upload: the multipart body of the report and the whole request for `host`. The boundary is
 // the fixed one unless a part holds it, in which case it is lengthened until no part does.

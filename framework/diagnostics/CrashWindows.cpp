@@ -2,6 +2,7 @@
 
 #include "CrashForm.h"
 #include "CrashReportState.h"
+#include "DemoFile.h"
 #include "HTTPResult.h"
 #include "HTTPTransfer.h"
 #include "WindowSystem.h"
@@ -399,7 +400,7 @@ void UploadCrashReport()
     std::string demoBytes;
     bool hasDemo = gCrashHasDemoFile;
     // An unreadable recording still sends its part, empty.
-    if (hasDemo && !ReadCrashFile(gCrashDemoFilePath, demoBytes))
+    if (hasDemo && !ReadCrashFile(gCrashDemoFilePath, demoBytes, MAX_DEMO_FILE_BYTES))
         demoBytes.clear();
     CrashHandOver source = gUploadSource;
     source.title = gCrashErrorTitle;

@@ -1,6 +1,7 @@
 #include "DirectorServices.h"
 #include "KivFile.h"
 #include "Player.h"
+#include "ProfileStore.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
 #include "ScriptFile.h"
@@ -8,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include <string>
 #include <string_view>
 
 namespace Tesk
@@ -29,6 +31,18 @@ const char* AttributeOf(const TiXmlElement* element, const char* name)
 }
 
 } // namespace
+
+void Player::RefuseLongFlags(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element)
+{
+    // A flag is saved as one of the store's values; a longer one would come back empty.
+    std::erase_if(steps, [&](const ScriptStep& step) {
+        if (step.mKind != SET || step.mArgument.size() <= ProfileStore::kMaxTextLength)
+            return false;
+        Log(std::string(file) + ".xml line " + std::to_string(element.Row()) + ": SET flag longer than " +
+            std::to_string(ProfileStore::kMaxTextLength) + " characters refused");
+        return true;
+    });
+}
 
 bool Player::ParseCommand(const char* text, std::vector<ScriptStep>& out)
 {
@@ -81,6 +95,7 @@ bool Player::LoadScript(const char* name, int screenIndex)
         record->mDisplayName = MakeScriptCaption(record->mName);
         if (const char* script = item->Attribute("script"))
             ParseCommand(script, record->mSteps);
+        RefuseLongFlags(record->mSteps, name, *item);
         for (const TiXmlElement* action = item->FirstChildElement("action"); action != nullptr;
              action = action->NextSiblingElement("action"))
         {
@@ -88,6 +103,7 @@ bool Player::LoadScript(const char* name, int screenIndex)
             handler.mName = AttributeOf(action, "name");
             handler.mKind = ParseScriptKeyword(handler.mName.c_str());
             ParseCommand(AttributeOf(action, "script"), handler.mSteps);
+            RefuseLongFlags(handler.mSteps, name, *action);
             handler.mTarget = AttributeOf(action, "target");
         }
         records->push_back(std::move(record));

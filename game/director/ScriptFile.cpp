@@ -1,6 +1,7 @@
 #include "ScriptFile.h"
 
 #include "PakFile.h"
+#include "XmlDepth.h"
 
 #include <tinyxml.h>
 
@@ -9,61 +10,6 @@
 
 namespace Tesk
 {
-
-namespace
-{
-
-// The element depth as the XML reader will meet it: opening tags (quoted attribute values
-// skipped) count one level, closing tags and "/>" end one; comments, declarations and CDATA
-// sections count nothing.
-bool NestingWithin(const std::string& text, int limit)
-{
-    auto skipPast = [&text](std::size_t from, const char* end) {
-        std::size_t at = text.find(end, from);
-        return at == std::string::npos ? text.size() : at + std::char_traits<char>::length(end);
-    };
-    int depth = 0;
-    std::size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos)
-    {
-        if (text.compare(i, 4, "<!--") == 0)
-            i = skipPast(i + 4, "-->");
-        else if (text.compare(i, 9, "<![CDATA[") == 0)
-            i = skipPast(i + 9, "]]>");
-        else if (text.compare(i, 2, "<?") == 0)
-            i = skipPast(i + 2, "?>");
-        else if (text.compare(i, 2, "<!") == 0)
-            i = skipPast(i + 2, ">");
-        else if (text.compare(i, 2, "</") == 0)
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-            i = skipPast(i + 2, ">");
-        }
-        else
-        {
-            if (++depth > limit)
-                return false;
-            char quote = '\0';
-            for (++i; i < text.size(); ++i)
-            {
-                char c = text[i];
-                if (quote != '\0')
-                    quote = c == quote ? '\0' : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    if (text[i - 1] == '/')
-                        --depth;
-                    break;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 bool ReadScriptFile(const std::string& path, std::string& text)
 {
@@ -91,10 +37,7 @@ bool ReadScriptFile(const std::string& path, std::string& text)
 
 bool ParseScriptDocument(const std::string& text, TiXmlDocument& document)
 {
-    if (!NestingWithin(text, kMaxScriptNesting))
-        return false;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-    return !document.Error();
+    return ParseBoundedXml(text, document, TIXML_ENCODING_UNKNOWN);
 }
 
 bool LoadScriptDocument(const std::string& name, TiXmlDocument& document)

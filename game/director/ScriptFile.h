@@ -10,9 +10,6 @@ namespace Tesk
 
 // Script files are far below this; a longer file is refused.
 constexpr std::size_t kMaxScriptFileBytes = 16u << 20;
-// Elements nested deeper than this are refused before the XML reader, which recurses per level,
-// sees them; script files nest three levels.
-constexpr int kMaxScriptNesting = 256;
 
 // The whole file through the pak layer; false when it cannot be opened or is too long.
 bool ReadScriptFile(const std::string& path, std::string& text);

@@ -1,5 +1,6 @@
 #include "IntroSettings.h"
 
+#include "XmlDepth.h"
 #include "XmlText.h"
 
 #include <tinyxml.h>
@@ -16,8 +17,6 @@ namespace
 
 // Far above any settings file; a larger one is not read.
 constexpr int kMaxFileBytes = 1 << 20;
-// The XML reader descends once a nesting level; deeper documents are refused before it sees them.
-constexpr int kMaxDepth = 64;
 
 // A decimal number filling the whole attribute.
 bool ReadNumber(const TiXmlElement* element, const char* name, float& out)
@@ -93,12 +92,8 @@ void AddSubtitle(const TiXmlElement* element, IntroSettings& out)
 
 bool ParseIntroSettings(const char* text, std::size_t size, IntroSettings& out)
 {
-    if (!XmlNestingWithin(text, size, kMaxDepth))
-        return false;
-    std::string copy(text, size);
     TiXmlDocument document;
-    document.Parse(copy.c_str());
-    if (document.Error())
+    if (!ParseBoundedXml(std::string(text, size), document, TIXML_DEFAULT_ENCODING))
         return false;
     IntroSettings read;
     if (const TiXmlElement* settings = document.FirstChildElement("settings"))

@@ -1,6 +1,7 @@
 #include "LanguageFile.h"
 
 #include "TeskAppBase.h"
+#include "XmlDepth.h"
 
 #include <tinyxml.h>
 
@@ -17,35 +18,6 @@ namespace
 
 // A "hex" value longer than this is not read.
 constexpr std::size_t kMaxHexLength = 254;
-// The XML reader descends once per open element; a language file is two levels deep, so a text
-// whose elements might nest deeper than this is refused before it is read.
-constexpr int kMaxNesting = 64;
-
-// An upper bound of the element nesting: every '<' that does not close an element or end in "/>"
-// counts as an opening (comments and declarations only make the bound larger).
-bool NestingWithinLimit(const std::string& text)
-{
-    int depth = 0;
-    std::size_t close = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] != '<')
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == '/')
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-            continue;
-        }
-        // The next '>' only moves forward, so the text is scanned once.
-        if (close != std::string::npos && close <= i)
-            close = text.find('>', i);
-        if (close != std::string::npos && text[close - 1] == '/')
-            continue;
-        if (++depth > kMaxNesting)
-            return false;
-    }
-    return true;
-}
 
 bool ParseInt(const char* text, int& out)
 {
@@ -90,10 +62,12 @@ bool ParseBool(const char* text)
     return text[0] != '\0';
 }
 
+// Text past what the screen can show at once is cut as the file loads: drawing it would cost every
+// frame that shows the string.
 std::wstring Widen(const char* text)
 {
     std::wstring wide;
-    for (const char* p = text; *p != '\0'; ++p)
+    for (const char* p = text; *p != '\0' && wide.size() < kMaxLanguageStringLength; ++p)
         wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
     return wide;
 }
@@ -135,12 +109,8 @@ void StoreEntry(const TiXmlElement& entry, TeskAppBase* app)
 bool ParseLanguageFile(const char* text, std::size_t size, TeskAppBase* app)
 {
     // TinyXML reads a terminated string; the copy also ends the text at the data's real end.
-    std::string copy(text, size);
-    if (!NestingWithinLimit(copy))
-        return false;
     TiXmlDocument document;
-    document.Parse(copy.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    if (document.Error())
+    if (!ParseBoundedXml(std::string(text, size), document, TIXML_ENCODING_LEGACY))
         return false;
     const TiXmlElement* variables = document.FirstChildElement("variables");
     if (variables == nullptr)

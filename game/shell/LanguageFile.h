@@ -5,6 +5,9 @@
 namespace Tesk
 {
 
+// The longest language string kept; the rest of a longer one is cut when the file loads.
+constexpr std::size_t kMaxLanguageStringLength = 4096;
+
 class TeskAppBase;
 
 // Stores the entries of a language file ("variables" element: one element per entry, its tag the

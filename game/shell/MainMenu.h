@@ -98,6 +98,8 @@ public:
     std::string mPlayerName;
     ProfileInfo mProfile;
     bool mShowCorrupted = false;
+    // A failed save was shown to the player (once a run).
+    bool mSaveFailureTold = false;
     std::vector<ProfileInfo> mProfiles;
 
 private:

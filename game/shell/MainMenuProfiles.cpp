@@ -1,3 +1,4 @@
+#include "BigMessage.h"
 #include "GameApp.h"
 #include "GameDirector.h"
 #include "MainMenu.h"
@@ -49,8 +50,16 @@ bool MainMenu::SaveProfile(const std::string& name)
     mProfile.Save(&store);
     if (mPlayer != nullptr)
         mPlayer->SaveGame(&store);
-    if (!store.Save(path.c_str()))
+    std::string failure;
+    if (!store.Save(path.c_str(), &failure))
+    {
+        // The last good save stays; the player hears of the first failure of the run.
+        if (!mSaveFailureTold)
+            mSaveFailureTold =
+                ShowMessageBox(mApp->GetString("SAVE_FAILED_TEXT") + " " + failure,
+                               mApp->GetString("SAVE_FAILED"), false, false, false, false) >= 0;
         return false;
+    }
     ScanProfiles(false);
     return true;
 }
@@ -90,10 +99,8 @@ void MainMenu::SaveOnExit()
 
 void MainMenu::OpenMoreLink()
 {
-    Platform::FileInfo info;
     std::string bytes;
-    if (!Platform::GetFileInfo("more.url", &info) || info.isDirectory || info.size > kMaxLinkFileSize ||
-        !Platform::ReadWholeFile("more.url", &bytes))
+    if (!Platform::ReadWholeFile("more.url", &bytes, kMaxLinkFileSize))
         return;
     const std::string address = ReadLinkAddress(bytes.data(), bytes.size());
     if (!address.empty())

@@ -16,6 +16,8 @@ namespace
 {
 
 constexpr std::size_t kMaxLastProfileName = 255;
+// The name's length, the name and room for whatever else an older writer put after it.
+constexpr std::size_t kMaxLastProfileFileBytes = 4096;
 
 std::string MakerFolder()
 {
@@ -66,7 +68,7 @@ int ScanProfileFolder(const std::string& folder, bool deleteCorrupted, std::vect
         const std::string path = folder + "/" + name;
         std::string bytes;
         ProfileStore store;
-        if (!Platform::ReadWholeFile(path, &bytes))
+        if (!Platform::ReadWholeFile(path, &bytes, ProfileStore::kMaxFileBytes))
         {
             ++corrupted;
             continue;
@@ -118,7 +120,8 @@ bool ParseLastProfile(const std::uint8_t* data, std::size_t length, std::string*
 void ReadLastProfile(const std::string& productName, std::string* name)
 {
     std::string bytes;
-    if (Platform::ReadWholeFile(GetProfileFolder(productName) + "/LastProfile", &bytes))
+    if (Platform::ReadWholeFile(GetProfileFolder(productName) + "/LastProfile", &bytes,
+                                kMaxLastProfileFileBytes))
         ParseLastProfile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name);
 }
 

@@ -1,7 +1,7 @@
 #include "StrategyGuide.h"
 
 #include "Image.h"
-#include "XmlText.h"
+#include "XmlDepth.h"
 
 #include <tinyxml.h>
 
@@ -10,9 +10,6 @@ namespace Tesk
 
 namespace
 {
-
-// A guide is four levels deep; a text that might nest deeper is not handed to the reader.
-constexpr int kMaxDepth = 64;
 
 const char* TextOf(const TiXmlElement* element)
 {
@@ -91,13 +88,9 @@ bool ParseGuide(const char* text, std::size_t size, GuidePages& pages)
 {
     pages.clear();
     pages.push_back(std::make_unique<GuidePage>());
-    if (!XmlNestingWithin(text, size, kMaxDepth))
-        return false;
     // TinyXML reads a terminated string; the copy also ends the text at the data's real end.
-    const std::string copy(text, size);
     TiXmlDocument document;
-    document.Parse(copy.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    if (document.Error())
+    if (!ParseBoundedXml(std::string(text, size), document, TIXML_ENCODING_LEGACY))
         return false;
     const TiXmlElement* root = document.FirstChildElement("xml");
     const TiXmlElement* toc = root != nullptr ? root->FirstChildElement("toc") : nullptr;

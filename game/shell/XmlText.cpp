@@ -5,26 +5,6 @@
 namespace Tesk
 {
 
-bool XmlNestingWithin(const char* text, std::size_t size, int limit)
-{
-    int depth = 0;
-    for (std::size_t i = 0; i + 1 < size; ++i)
-    {
-        if (text[i] == '<')
-        {
-            if (text[i + 1] == '/')
-                depth = depth > 0 ? depth - 1 : 0;
-            else if (++depth > limit)
-                return false;
-        }
-        else if (text[i] == '/' && text[i + 1] == '>')
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-        }
-    }
-    return true;
-}
-
 bool ReadPakText(const std::string& path, int maxBytes, std::string& text)
 {
     PakFileHandle* file = PakFileOpen(path.c_str(), "rb");

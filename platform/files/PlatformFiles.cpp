@@ -2,6 +2,8 @@
 #include "LargePages.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,6 +54,42 @@ void FillInfo(const struct stat& st, FileInfo* info)
     info->isReadOnly = (st.st_mode & S_IWUSR) == 0;
 }
 
+// A regular file opened for reading, never waiting on a pipe or device; -1 for anything else.
+int OpenRegularFile(const std::string& mapped, struct stat* st)
+{
+    int fd = open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
+    {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Symbolic links followed to the name they end at, which need not exist yet; a loop of links
+// gives up where it stands after as many steps as the system allows.
+std::string FinalTarget(std::string path)
+{
+    for (int step = 0; step < 40; ++step)
+    {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<size_t>(length) >= link.size())
+            break;
+        link.resize(static_cast<size_t>(length));
+        const size_t slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
 } // namespace
 
 std::string MapPath(const std::string& path)
@@ -96,7 +134,16 @@ std::string MapPath(const std::string& path)
 
 FILE* OpenFile(const std::string& path, const char* mode)
 {
-    return fopen(MapPath(path).c_str(), mode);
+    if (mode[0] != 'r' || std::strchr(mode, '+') != nullptr)
+        return fopen(MapPath(path).c_str(), mode);
+    struct stat st;
+    const int fd = OpenRegularFile(MapPath(path), &st);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr)
+        close(fd);
+    return file;
 }
 
 std::vector<std::string> FolderEntryNames(const std::string& folder)
@@ -131,25 +178,44 @@ bool GetFileInfoUnmapped(const std::string& mapped, FileInfo* info)
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes)
+bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes)
 {
     bytes->clear();
-    FILE* file = OpenFile(path, "rb");
-    if (file == nullptr)
+    struct stat st;
+    const int fd = OpenRegularFile(MapPath(path), &st);
+    if (fd < 0)
         return false;
+    bool ok = static_cast<uint64_t>(st.st_size) <= maxBytes;
     char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes->append(chunk, got);
-    bool ok = ferror(file) == 0;
-    fclose(file);
+    while (ok)
+    {
+        const ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            ok = got == 0;
+            break;
+        }
+        // A file still growing while it is read is held to the same bound.
+        ok = bytes->size() + static_cast<uint64_t>(got) <= maxBytes;
+        if (ok)
+            bytes->append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    if (!ok)
+        bytes->clear();
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes)
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* failure)
 {
     SafeFileWriter writer;
-    return writer.Open(path) && writer.Write(bytes) && writer.Commit();
+    if (writer.Open(path) && writer.Write(bytes) && writer.Commit())
+        return true;
+    if (failure != nullptr)
+        *failure = writer.FailureReason();
+    return false;
 }
 
 bool DeleteFile(const std::string& path)
@@ -172,10 +238,32 @@ bool SafeFileWriter::Open(const std::string& path)
     return OpenUnmapped(MapPath(path));
 }
 
+bool SafeFileWriter::Fail()
+{
+    if (!mFailed)
+        mFailure = std::strerror(errno);
+    mFailed = true;
+    return false;
+}
+
 bool SafeFileWriter::OpenUnmapped(const std::string& path)
 {
+    // Past a file-size limit the system would end the process and leave the temporary file
+    // behind; with the signal ignored the write fails and is reported like a full disk.
+    static const bool sizeLimitFails = signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    static_cast<void>(sizeLimitFails);
     Discard();
-    mTarget = path;
+    mFailed = false;
+    mFailure.clear();
+    mTarget = FinalTarget(path);
+    struct stat st;
+    if (lstat(mTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        errno = EINVAL;
+        mFailure = "not a regular file";
+        mFailed = true;
+        return false;
+    }
     // A short name beside the target, so that a target name of the longest length still works.
     const size_t slash = mTarget.rfind('/');
     mTempPath = (slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1)) + ".tmp-XXXXXX";
@@ -183,19 +271,18 @@ bool SafeFileWriter::OpenUnmapped(const std::string& path)
     if (fd < 0)
     {
         mTempPath.clear();
-        return false;
+        return Fail();
     }
-    struct stat st;
     fchmod(fd, stat(mTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     mFile = fdopen(fd, "wb");
     if (mFile == nullptr)
     {
+        Fail();
         close(fd);
         unlink(mTempPath.c_str());
         mTempPath.clear();
         return false;
     }
-    mFailed = false;
     mPublished = false;
     return true;
 }
@@ -205,24 +292,18 @@ bool SafeFileWriter::Write(const void* data, size_t length)
     if (mFile == nullptr || mFailed)
         return false;
     if (length > 0 && fwrite(data, 1, length, mFile) != length)
-        mFailed = true;
-    return !mFailed;
+        return Fail();
+    return true;
 }
 
 bool SafeFileWriter::Publish()
 {
     if (mFile == nullptr || mFailed || fflush(mFile) != 0)
-    {
-        mFailed = true;
-        return false;
-    }
+        return Fail();
     if (!mPublished)
     {
         if (rename(mTempPath.c_str(), mTarget.c_str()) != 0)
-        {
-            mFailed = true;
-            return false;
-        }
+            return Fail();
         mPublished = true;
     }
     return true;
@@ -232,12 +313,16 @@ bool SafeFileWriter::Commit()
 {
     if (mFile == nullptr)
         return false;
-    bool ok = !mFailed && fflush(mFile) == 0 && fsync(fileno(mFile)) == 0;
-    ok = (fclose(mFile) == 0) && ok;
+    bool ok = !mFailed && fflush(mFile) == 0 && ferror(mFile) == 0 && fsync(fileno(mFile)) == 0;
+    if (!ok)
+        Fail();
+    if (fclose(mFile) != 0 && ok)
+        ok = Fail();
     mFile = nullptr;
     if (!mPublished)
     {
-        ok = ok && rename(mTempPath.c_str(), mTarget.c_str()) == 0;
+        if (ok && rename(mTempPath.c_str(), mTarget.c_str()) != 0)
+            ok = Fail();
         if (!ok)
             unlink(mTempPath.c_str());
     }
@@ -287,11 +372,11 @@ bool GetFileIdentity(const std::string& path, FileIdentity* identity)
 bool MappedFile::Open(const std::string& path)
 {
     Close();
-    int fd = open(MapPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int fd = OpenRegularFile(MapPath(path), &st);
     if (fd < 0)
         return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    if (st.st_size <= 0)
     {
         close(fd);
         return false;

@@ -10,7 +10,8 @@
 //   FolderEntryNames(folder)                   the names a folder holds, found through MapPath
 //   bool GetFileInfo(path, FileInfo*)          size, times as FILETIME, directory flag
 //   bool GetFileInfoUnmapped(path, FileInfo*)  the same for a path used as it stands
-//   bool ReadWholeFile(path, std::string*)     all bytes of a file
+//   FILE* OpenFile(path, "r...")               only a regular file is opened for reading
+//   bool ReadWholeFile(path, std::string*, max) all bytes of a regular file of at most max bytes
 //   bool WriteWholeFile(path, bytes)           SafeFileWriter in one call
 //   bool DeleteFile(path), bool RenameFile(from, to)
 //   class SafeFileWriter                       temp file in the same folder, every write checked,
@@ -50,15 +51,20 @@ struct FileInfo
 bool GetFileInfo(const std::string& path, FileInfo* info);
 bool GetFileInfoUnmapped(const std::string& path, FileInfo* info);
 
-bool ReadWholeFile(const std::string& path, std::string* bytes);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// False for anything but a regular file (a pipe or device is never waited on) and for a file
+// longer than maxBytes.
+bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes);
+// failure, when given, gets the reason of a failed write.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* failure = nullptr);
 
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 
 // Writes a file safely: bytes go to a new temporary file in the target's folder; Commit() flushes,
-// syncs, closes and renames it over the target. Any failed write makes Commit() fail and the target
-// stays as it was; a writer destroyed without a successful Commit() removes its temporary file.
+// syncs, closes and renames it over the target. A symbolic link is followed to its final target,
+// which is written (the link stays); a target that exists and is no regular file is refused. Any failed write
+// makes Commit() fail and the target stays as it was; a writer destroyed without a successful Commit()
+// removes its temporary file.
 class SafeFileWriter
 {
 public:
@@ -78,11 +84,20 @@ public:
     bool Commit();
     void Discard();
     bool IsOpen() const { return mFile != nullptr; }
+    // The open file, for writers that put their bytes into a stream themselves; a failed write
+    // there fails Commit().
+    FILE* Stream() const { return mFile; }
     bool Failed() const { return mFailed; }
+    // Why the first failure happened, as the system words it; empty while nothing failed.
+    const std::string& FailureReason() const { return mFailure; }
 
 private:
+    // Marks the writer failed, keeping the first reason; false.
+    bool Fail();
+
     FILE* mFile = nullptr;
     std::string mTarget;
+    std::string mFailure;
     std::string mTempPath;
     bool mFailed = false;
     bool mPublished = false;

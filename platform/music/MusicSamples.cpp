@@ -25,6 +25,9 @@ struct MusicModule
 namespace
 {
 
+// Far above any sound or tracker module of a game; a longer file is not loaded whole.
+constexpr uint64_t kMaxSoundFileBytes = 256u << 20;
+
 // Pausing stops a playing voice and remembers it; resuming plays on from where it stopped.
 void PauseVoice(AudioBuffer& voice, bool& pausedFlag, bool looping, bool pause)
 {
@@ -83,7 +86,7 @@ bool MusicSamples::IsOpen() const
 MusicSample* MusicSamples::LoadSample(const std::string& path)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes))
+    if (!ReadWholeFile(path, &bytes, kMaxSoundFileBytes))
         return nullptr;
     DecodedSound sound;
     if (!DecodeSoundFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &sound))

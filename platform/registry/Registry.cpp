@@ -13,6 +13,9 @@ namespace Platform
 namespace
 {
 
+// Far above the few settings a game keeps; a longer file is damaged and read as empty.
+constexpr uint64_t kMaxRegistryFileBytes = 4u << 20;
+
 std::mutex gRegistryLock;
 std::string gRegistryPath;
 
@@ -89,7 +92,7 @@ Values ReadValues(const std::string& path)
 {
     Values values;
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes))
+    if (!ReadWholeFile(path, &bytes, kMaxRegistryFileBytes))
         return values;
     size_t start = 0;
     while (start < bytes.size())

@@ -12,6 +12,9 @@ namespace Platform
 namespace
 {
 
+// Far above any picture set as wallpaper.
+constexpr uint64_t kMaxPictureFileBytes = 256u << 20;
+
 Wallpaper* gInstalled = nullptr;
 
 std::string FileNameOf(const std::string& path)
@@ -45,7 +48,7 @@ bool PicturesFolderWallpaper::Set(const std::string& path)
     if (name.empty() || name == "." || name == "..")
         return Fail("'" + path + "' names no file");
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes))
+    if (!ReadWholeFile(path, &bytes, kMaxPictureFileBytes))
         return Fail("cannot read '" + path + "'");
     const std::string folder = PicturesFolder();
     if (folder.empty())

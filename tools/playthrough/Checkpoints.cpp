@@ -9,6 +9,14 @@
 namespace PlayThrough
 {
 
+namespace
+{
+
+// Far above the checkpoints of the longest recording.
+constexpr std::uint64_t kMaxCheckpointFileBytes = 64u << 20;
+
+} // namespace
+
 std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t hash)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -85,7 +93,7 @@ bool WriteCheckpointFile(const std::string& path, const std::vector<Checkpoint>&
 bool ReadCheckpointFile(const std::string& path, std::vector<Checkpoint>& out, std::string& error)
 {
     std::string text;
-    if (!Platform::ReadWholeFile(path, &text))
+    if (!Platform::ReadWholeFile(path, &text, kMaxCheckpointFileBytes))
     {
         error = "cannot read " + path;
         return false;

@@ -71,7 +71,7 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
         auto game = std::make_unique<SteppedGame>(programFolder, clock, windows);
         std::string bytes;
         Tesk::DemoFileContents contents;
-        if (!Platform::ReadWholeFile(demoFile, &bytes) || bytes.size() > Tesk::MAX_DEMO_FILE_BYTES)
+        if (!Platform::ReadWholeFile(demoFile, &bytes, Tesk::MAX_DEMO_FILE_BYTES))
             result.message = "cannot read the demo " + demoFile;
         else if (Tesk::ParseDemoFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
                                      game->mProductVersion, contents, result.message))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlatformFiles.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -7,17 +9,15 @@
 namespace Tesk::ImageLib
 {
 
-// Writes a file through a temporary file beside it: the target is replaced only when every write
-// and the close succeeded; otherwise nothing is left behind.
+// Writes a picture file through the platform's safe writer: the target (or, through links, the file
+// they end at) is replaced only when every write and the close succeeded; otherwise nothing is left
+// behind. What is no regular file is never written.
 class ImageFileWriter
 {
 public:
     explicit ImageFileWriter(const std::string& path);
-    ~ImageFileWriter();
-    ImageFileWriter(const ImageFileWriter&) = delete;
-    ImageFileWriter& operator=(const ImageFileWriter&) = delete;
 
-    // Null when the file could not be created.
+    // Null when the file could not be created; encoders may write to it directly.
     std::FILE* File() const { return mFile; }
     // False (and remembered) when not every byte was written.
     bool Write(const void* data, std::size_t size);
@@ -27,8 +27,7 @@ public:
     bool Commit();
 
 private:
-    std::string mPath;
-    std::string mTempPath;
+    Platform::SafeFileWriter mWriter;
     std::FILE* mFile = nullptr;
     bool mFailed = false;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ClassicRandom.h"
@@ -45,6 +47,16 @@ public:
 private:
     std::string mBytes;
 };
+
+// A whole stream of filler records reaching the given update.
+std::string Fillers(int updates)
+{
+    TeskTest::BitWriter stream;
+    for (; updates > 15; updates -= 15)
+        stream.Long(15, 31);
+    stream.Long(updates, 31);
+    return std::string(stream.Bytes().begin(), stream.Bytes().end());
+}
 
 class DemoFileTest : public ::testing::Test
 {
@@ -123,7 +135,7 @@ TEST_F(DemoFileTest, MarkersAreReadInOrder)
                        .U32(static_cast<uint32_t>(block.size()))
                        .Text(block)
                        .U32(30)
-                       .Text("s")
+                       .Text(Fillers(30))
                        .Bytes()),
               "");
     EXPECT_EQ(app.mDemoMarkers, (std::list<std::pair<std::string, int>>{{"a", 10}, {"bc", 20}}));
@@ -131,15 +143,77 @@ TEST_F(DemoFileTest, MarkersAreReadInOrder)
 
 TEST_F(DemoFileTest, ADemoOfAnotherBuildIsRefusedWithItsVersion)
 {
-    EXPECT_EQ(Load(FileBytes().Header(2, "0.9 beta").U32(4).U32(0).U32(1).Text("s").Bytes()),
+    EXPECT_EQ(Load(FileBytes().Header(2, "0.9 beta").U32(4).U32(0).U32(1).Text(Fillers(1)).Bytes()),
               "This demo file appears to be for '0.9 beta'");
 }
 
 TEST_F(DemoFileTest, ALongVersionTextIsSkippedWholeAndComparedUpToItsFirstZero)
 {
     std::string product = "1.0" + std::string(1, '\0') + std::string(400, 'z');
-    EXPECT_EQ(Load(FileBytes().Header(2, product).U32(4).U32(0).U32(9).Text("s").Bytes()), "");
+    EXPECT_EQ(Load(FileBytes().Header(2, product).U32(4).U32(0).U32(9).Text(Fillers(9)).Bytes()), "");
     EXPECT_EQ(app.mDemoLength, 9);
+}
+
+TEST_F(DemoFileTest, TheDeclaredLengthIsCheckedAgainstTheStream)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t length;
+        std::string stream;
+        int played; // the length playback takes, or -1 when the file is refused
+    };
+    auto bits = [](const TeskTest::BitWriter& stream) {
+        return std::string(stream.Bytes().begin(), stream.Bytes().end());
+    };
+    // Fillers to update 20, then a record of another kind.
+    auto after20 = [](int delta, int id) {
+        return TeskTest::BitWriter().Long(15, 31).Long(5, 31).Long(delta, id);
+    };
+    const Case cases[] = {
+        {"a whole stream with an idle end keeps its length", 100, Fillers(40), 100},
+        {"the length may end at the last record", 40, Fillers(40), 40},
+        {"records after the end", 39, Fillers(40), -1},
+        {"a length no update count reaches", 0x80000000u, Fillers(40), -1},
+        {"a stream cut inside a record ends with its last whole record", 16777216,
+         bits(after20(3, 0).Put(5, 10)), 20},
+        {"an id no writer uses ends the stream there", 16777216, bits(after20(3, 12).Put(0, 8)), 20},
+        {"a counted payload longer than the stream", 16777216, bits(after20(2, 18).Put(1000, 32).Put(0, 16)),
+         20},
+        {"a negative count", 16777216, bits(after20(2, 19).Put(0x8001, 16).Put(0, 16)), 20},
+        {"every kind of record read whole", 30,
+         bits(after20(1, 5)
+                  .Put(1, 1)
+                  .Put(0x4142, 16)
+                  .Long(1, 15)
+                  .Put(1, 1)
+                  .Put(2, 32)
+                  .Put(0x4142, 16)
+                  .Long(1, 17)
+                  .Put(7, 32)
+                  .Put(1, 8)
+                  .Put(1, 16)
+                  .Put('x', 8)
+                  .Short(1, 0)
+                  .Put(0, 12)
+                  .Short(1, 1)
+                  .Put(1, 4)
+                  .Long(1, 23)
+                  .Put(1, 16)
+                  .Long(4, 6)),
+         30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string error =
+            Load(FileBytes().Header(2).U32(4).U32(0).U32(c.length).Text(c.stream).Bytes());
+        EXPECT_EQ(error, c.played < 0 ? "Invalid demo file." : "");
+        if (c.played >= 0)
+        {
+            EXPECT_EQ(app.mDemoLength, c.played);
+        }
+    }
 }
 
 TEST_F(DemoFileTest, AMissingFileIsNamed)
@@ -148,6 +222,19 @@ TEST_F(DemoFileTest, AMissingFileIsNamed)
     std::string error;
     EXPECT_FALSE(app.ReadDemoFile(error));
     EXPECT_EQ(error, "Demo file not found: " + dir.File("none.dmo"));
+}
+
+TEST_F(DemoFileTest, APipeOrADeviceIsNoDemoFile)
+{
+    ASSERT_EQ(mkfifo(dir.File("pipe.dmo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("zero.dmo").c_str()), 0);
+    for (const char* name : {"pipe.dmo", "zero.dmo"})
+    {
+        app.mDemoFileName = dir.File(name);
+        std::string error;
+        EXPECT_FALSE(app.ReadDemoFile(error));
+        EXPECT_EQ(error, "Invalid demo file.");
+    }
 }
 
 TEST_F(DemoFileTest, TheFileIsWrittenWithItsFieldsInOrderIntoAFolderMadeForIt)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFile.h"
 #include "DemoProbe.h"
 #include "Folders.h"
 #include "PlatformFiles.h"
@@ -188,7 +189,7 @@ TEST_F(DemoPlaybackTest, EveryCutOfTheFileBeforeTheStreamIsInvalidAndLaterCutsRe
 {
     Record();
     std::string bytes;
-    ASSERT_TRUE(Platform::ReadWholeFile(demoPath, &bytes));
+    ASSERT_TRUE(Platform::ReadWholeFile(demoPath, &bytes, Tesk::MAX_DEMO_FILE_BYTES));
     // Magic, version, seed, the text's length and text, the marker block's length and block, the
     // update count: the stream starts after them.
     size_t markerBlock = 4 + (2 + 5 + 4) + (2 + 6 + 4);

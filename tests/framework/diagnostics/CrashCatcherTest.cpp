@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -364,6 +365,14 @@ TEST(CrashReportMode, DamagedHandOversAreRefused)
         dir.Write("h.dat", bytes);
         CrashHandOver handOver;
         EXPECT_FALSE(ReadCrashHandOver("h.dat", handOver)) << bytes;
+    }
+    // A pipe is not waited on, and a link to an endless device is not read.
+    ASSERT_EQ(mkfifo(dir.File("pipe.dat").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("zero.dat").c_str()), 0);
+    for (const char* special : {"pipe.dat", "zero.dat"})
+    {
+        CrashHandOver handOver;
+        EXPECT_FALSE(ReadCrashHandOver(special, handOver)) << special;
     }
     EXPECT_NE(RunCrashReportMode("missing.dat", false), 0);
 }

@@ -209,3 +209,25 @@ TEST(LoadScript, CommentsAndDeclarationsDoNotCountAsNesting)
     EXPECT_TRUE(player.LoadScript("main", -1));
     EXPECT_EQ(player.mItems.size(), 400u);
 }
+
+TEST(LoadScript, AFlagTheSaveCannotHoldIsRefusedWithItsLine)
+{
+    GameFolder folder;
+    const std::string longest(255, 'F');
+    const std::string tooLong(256, 'G');
+    folder.AddScript("main", "<items>\n<item name=\"A\" script=\"SET=" + tooLong + ";SET=" + longest +
+                                 "\">\n\n<action name=\"CLICK\" script=\"SET=" + tooLong +
+                                 " SET=B\"/>\n</item>\n</items>");
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    ASSERT_TRUE(player.LoadScript("main", -1));
+    ASSERT_EQ(player.mItems.size(), 1u);
+    const ScriptRecord& item = *player.mItems[0];
+    ASSERT_EQ(item.mSteps.size(), 1u);
+    EXPECT_EQ(item.mSteps[0].mArgument, longest);
+    ASSERT_EQ(item.mHandlers[0].mSteps.size(), 1u);
+    EXPECT_EQ(item.mHandlers[0].mSteps[0].mArgument, "B");
+    EXPECT_EQ(services.mLog,
+              (std::vector<std::string>{"main.xml line 2: SET flag longer than 255 characters refused",
+                                        "main.xml line 4: SET flag longer than 255 characters refused"}));
+}

@@ -122,3 +122,15 @@ TEST(LanguageFile, WithoutAFileTheTitleIsEmpty)
 }
 
 } // namespace
+
+TEST(LanguageFile, AStringLongerThanTheScreenCanShowIsCutAsItLoads)
+{
+    TeskTest::HeadlessBackend backend;
+    Tesk::TeskAppBase app;
+    const std::size_t longest = Tesk::kMaxLanguageStringLength;
+    ASSERT_TRUE(
+        Parse(app, Variables("<string name=\"LONG\" val=\"" + std::string(200000, 'w') +
+                             "\"/><string name=\"FULL\" val=\"" + std::string(longest, 'f') + "\"/>")));
+    EXPECT_EQ(app.mStringProperties["LONG"], std::wstring(longest, L'w'));
+    EXPECT_EQ(app.mStringProperties["FULL"], std::wstring(longest, L'f'));
+}

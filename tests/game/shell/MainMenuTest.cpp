@@ -103,7 +103,7 @@ TEST_F(MainMenuTest, WithAllHundredNumbersTakenASaveOverwritesNothing)
     EXPECT_EQ(TeskTest::ReadFileBytes(Folder() + "/0.profile"), "someone's");
 }
 
-TEST_F(MainMenuTest, AFailedWriteLeavesTheOldFile)
+TEST_F(MainMenuTest, AFailedWriteLeavesTheOldFileNoTemporaryFileAndIsToldOnce)
 {
     const std::string path = WriteProfile("0.profile", "Ann", {{"MO", "4"}});
     const std::string before = TeskTest::ReadFileBytes(path);
@@ -117,11 +117,16 @@ TEST_F(MainMenuTest, AFailedWriteLeavesTheOldFile)
     setrlimit(RLIMIT_FSIZE, &small);
     Menu().mProfile.MO = 9;
     const bool saved = Menu().SaveProfile("Ann");
+    const bool savedAgain = Menu().SaveProfile("Ann");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
+    EXPECT_FALSE(savedAgain);
     EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
     EXPECT_EQ(Stored("0.profile").GetInt("MO"), 4);
+    EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:Not saved: File too large"});
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        EXPECT_NE(entry.path().filename().string().rfind(".tmp-", 0), 0u) << entry.path();
 }
 
 TEST_F(MainMenuTest, ALastPlayerWhoseFileIsGoneIsToldAfterTheFadeThenAsked)

@@ -34,6 +34,7 @@ const char* const kTexts = "<string name=\"OK\" val=\"OK\"/><string name=\"YES\"
                            "<string name=\"TOOMANYGAMES\" val=\"Too many\"/>"
                            "<string name=\"QUIT_TEXT\" val=\"Quit?\"/>"
                            "<string name=\"LOAD_FAILED_TEXT\" val=\"New game?\"/>"
+                           "<string name=\"SAVE_FAILED_TEXT\" val=\"Not saved:\"/>"
                            "<string name=\"PROFILES\" val=\"Players\"/>"
                            "<string name=\"DIFFICULTY\" val=\"Difficulty\"/>";
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -208,6 +209,38 @@ TEST(LastProfile, IsWrittenWholeWithItsFoldersMadeFirst)
             files += entry.cFileName[0] != '.';
         while (search.Next(&entry));
     EXPECT_EQ(files, 1);
+}
+
+TEST(ProfileFolder, PipesAndDevicesAreDamagedFilesNeverWaitedOnOrReadWhole)
+{
+    TeskTest::TempDir dir;
+    WriteStore(dir.File("0.profile"), "Ann");
+    ASSERT_EQ(mkfifo(dir.File("1.profile").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.File("2.profile").c_str()), 0);
+    std::vector<Tesk::ProfileInfo> profiles;
+    EXPECT_EQ(Tesk::ScanProfileFolder(dir.Path(), false, &profiles), 2);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].mName, "Ann");
+    Tesk::ProfileStore store;
+    EXPECT_FALSE(store.Load(dir.File("1.profile").c_str()));
+    EXPECT_FALSE(store.Load(dir.File("2.profile").c_str()));
+}
+
+TEST(LastProfile, APipeOrDeviceLeavesTheName)
+{
+    const std::string folder = Tesk::GetProfileFolder("Velmoor");
+    Platform::RemoveTree(Platform::GetUserDataFolder());
+    ASSERT_TRUE(Tesk::WriteLastProfile("Velmoor", "Ann"));
+    for (bool pipe : {true, false})
+    {
+        ASSERT_TRUE(Platform::DeleteFile(folder + "/LastProfile"));
+        ASSERT_EQ(pipe ? mkfifo((folder + "/LastProfile").c_str(), 0600)
+                       : symlink("/dev/zero", (folder + "/LastProfile").c_str()),
+                  0);
+        std::string name = "Bo";
+        Tesk::ReadLastProfile("Velmoor", &name);
+        EXPECT_EQ(name, "Bo");
+    }
 }
 
 TEST(LastProfile, AMissingFileLeavesTheName)

@@ -99,7 +99,13 @@ TEST(StrategyGuideTest, ChaptersBeyondTheEntriesGetNoLink)
 
 TEST(StrategyGuideTest, AGuideThatCannotBeReadKeepsOneEmptyContentsPage)
 {
-    for (const std::string& bad : {std::string("<xml><toc>"), std::string(""), std::string(200, '<'),
+    for (const std::string& bad : {std::string("<xml><toc>"), std::string(""),
+                                   [] {
+                                       std::string deep;
+                                       for (int i = 0; i < 300; ++i)
+                                           deep += "<a>";
+                                       return deep;
+                                   }(),
                                    std::string("<xml>") + std::string(100, 'x') + "</nope>"})
     {
         bool read = true;

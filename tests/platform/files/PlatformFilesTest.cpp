@@ -74,9 +74,9 @@ TEST(PlatformFilesTest, OpenReadAndInfo)
     EXPECT_TRUE(info.isDirectory);
     EXPECT_FALSE(Platform::GetFileInfo(dir.Path() + "/missing", &info));
     std::string bytes;
-    EXPECT_TRUE(Platform::ReadWholeFile(dir.Path() + "/Some File.bin", &bytes));
+    EXPECT_TRUE(Platform::ReadWholeFile(dir.Path() + "/Some File.bin", &bytes, 4096));
     EXPECT_EQ(bytes, std::string(1234, 'z'));
-    EXPECT_FALSE(Platform::ReadWholeFile(dir.Path() + "/missing", &bytes));
+    EXPECT_FALSE(Platform::ReadWholeFile(dir.Path() + "/missing", &bytes, 4096));
 }
 
 TEST(FileTimeTest, Conversions)
@@ -200,3 +200,96 @@ TEST(MappedFileTest, MapsWholeFilesOnly)
 }
 
 } // namespace
+
+namespace
+{
+
+// A folder holding one of each kind of entry a hostile user folder may hold.
+struct SpecialFiles
+{
+    TempDir dir;
+    std::string regular = dir.Write("regular.bin", std::string(100, 'r'));
+    std::string fifo = dir.File("fifo");
+    std::string zeroLink = dir.File("zero");
+    std::string regularLink = dir.File("link");
+
+    SpecialFiles()
+    {
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        EXPECT_EQ(symlink("/dev/zero", zeroLink.c_str()), 0);
+        EXPECT_EQ(symlink("regular.bin", regularLink.c_str()), 0);
+    }
+};
+
+} // namespace
+
+TEST(ReadWholeFileTest, RegularFilesWithinTheBoundOnly)
+{
+    // A pipe would be waited on for ever and /dev/zero read until memory runs out.
+    SpecialFiles files;
+    struct Case
+    {
+        std::string path;
+        uint64_t bound;
+        bool read;
+    };
+    const Case cases[] = {
+        {files.regular, 100, true},   {files.regular, 99, false},       {files.regularLink, 100, true},
+        {files.fifo, 1 << 20, false}, {files.zeroLink, 1 << 20, false}, {files.dir.Path(), 1 << 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string bytes = "stale";
+        EXPECT_EQ(Platform::ReadWholeFile(c.path, &bytes, c.bound), c.read);
+        EXPECT_EQ(bytes, c.read ? std::string(100, 'r') : std::string());
+        FILE* file = Platform::OpenFile(c.path, "rb");
+        EXPECT_EQ(file != nullptr,
+                  c.path != files.fifo && c.path != files.zeroLink && c.path != files.dir.Path());
+        if (file != nullptr)
+            fclose(file);
+        Platform::MappedFile view;
+        EXPECT_EQ(view.Open(c.path), c.path == files.regular || c.path == files.regularLink);
+    }
+}
+
+TEST(SafeFileWriterTest, WritesThroughLinksAndRefusesWhatIsNoRegularFile)
+{
+    SpecialFiles files;
+    const std::string chain = files.dir.File("chain");
+    ASSERT_EQ(symlink(files.regularLink.c_str(), chain.c_str()), 0);
+    const std::string dangling = files.dir.File("dangling");
+    ASSERT_EQ(symlink("sub/new.bin", dangling.c_str()), 0);
+    const std::string nullLink = files.dir.File("null");
+    ASSERT_EQ(symlink("/dev/null", nullLink.c_str()), 0);
+    files.dir.Write("sub/keep", "");
+
+    // The link stays and its final target gets the bytes; a link to a new name makes the file.
+    EXPECT_TRUE(Platform::WriteWholeFile(chain, "through"));
+    EXPECT_EQ(ReadFileBytes(files.regular), "through");
+    struct stat st;
+    ASSERT_EQ(lstat(chain.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(files.regularLink.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(Platform::WriteWholeFile(dangling, "made"));
+    EXPECT_EQ(ReadFileBytes(files.dir.File("sub/new.bin")), "made");
+    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // A pipe, a device (directly or through a link) or a folder is neither replaced nor written.
+    for (const std::string& path : {files.fifo, files.zeroLink, nullLink, files.dir.File("sub")})
+    {
+        SCOPED_TRACE(path);
+        Platform::SafeFileWriter writer;
+        EXPECT_FALSE(writer.Open(path));
+        EXPECT_FALSE(writer.Commit());
+    }
+    ASSERT_EQ(lstat(files.fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(nullLink.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::vector<std::string> left = FolderEntries(files.dir.Path() + "/sub");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".", "..", "keep", "new.bin"}));
+}

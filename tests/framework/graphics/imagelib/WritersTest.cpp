@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using Tesk::ImageLib::Image;
 
@@ -130,6 +131,28 @@ TEST_F(WritersTest, OutputPathsAreMappedAsReadersMapThem)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Shots"});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.File("Shots")),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
+TEST_F(WritersTest, PicturesGoThroughLinksAndNeverReplaceAPipeOrDevice)
+{
+    // As root, a shot written to a device once renamed a regular file over the device.
+    ASSERT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    const auto image = MakeImage(2, 1, {0xFF102030, 0xFF405060});
+    std::filesystem::create_symlink("real.png", mDir.File("link.png"));
+    std::filesystem::create_symlink("/dev/full", mDir.File("full.png"));
+    ASSERT_EQ(mkfifo(mDir.File("pipe.png").c_str(), 0600), 0);
+    ASSERT_TRUE(Tesk::ImageLib::WritePNG(mDir.File("link.png"), image.get()));
+    EXPECT_TRUE(std::filesystem::is_symlink(mDir.File("link.png")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(mDir.File("real.png")));
+    for (const char* name : {"full.png", "pipe.png"})
+    {
+        EXPECT_FALSE(Tesk::ImageLib::WritePNG(mDir.File(name), image.get())) << name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(mDir.File(name))))
+            << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir.Path()),
                             std::filesystem::directory_iterator()),
               4);
 }

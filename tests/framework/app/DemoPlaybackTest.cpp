@@ -246,7 +246,7 @@ TEST_F(DemoPlaybackTest, EveryByteOfARealRecordingMutatedEndsThePlaybackOrPlaysO
 {
     Record();
     std::string bytes;
-    ASSERT_TRUE(Platform::ReadWholeFile(demoPath, &bytes));
+    ASSERT_TRUE(Platform::ReadWholeFile(demoPath, &bytes, Tesk::MAX_DEMO_FILE_BYTES));
     const size_t streamStart = 14 + 8 + 4 + (4 + (2 + 5 + 4) + (2 + 6 + 4)) + 4;
     ASSERT_GT(bytes.size(), streamStart + 8);
     for (size_t at = streamStart; at < bytes.size(); ++at)

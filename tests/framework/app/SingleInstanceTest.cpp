@@ -76,5 +76,5 @@ TEST_F(SingleInstanceTest, ASecondInstanceWritesNoSettingsBeforeItEnds)
         },
         ::testing::ExitedWithCode(1), "already running");
     std::string bytes;
-    EXPECT_FALSE(Platform::ReadWholeFile(settings, &bytes)) << "the second copy wrote the settings";
+    EXPECT_FALSE(Platform::ReadWholeFile(settings, &bytes, 4u << 20)) << "the second copy wrote the settings";
 }

@@ -92,7 +92,7 @@ ShortGame PlayShortGame(const std::string& home, const std::string& demo, bool r
     Platform::SetWindowSystem(nullptr);
     Platform::SetCommandLine(0, nullptr);
     Platform::SetCurrentFolder(previousFolder);
-    Platform::ReadWholeFile(Tesk::GetProfileFolder("Velmoor") + "/0.profile", &result.profile);
+    Platform::ReadWholeFile(Tesk::GetProfileFolder("Velmoor") + "/0.profile", &result.profile, 4u << 20);
     return result;
 }
 

@@ -22,7 +22,7 @@
 namespace Platform
 {
 
-class MusicStream : private AudioStreamProducer
+class MusicStream final : private AudioStreamProducer
 {
 public:
     explicit MusicStream(std::unique_ptr<SongDecoder> decoder);

@@ -66,15 +66,23 @@ struct ScriptedRun : TeskTest::LoggedApp<ScriptedApp>
         app.mProductVersion = "Demo 1.0";
     }
 
-    // Plays the demo at `path` until it closes the run or `updates` updates have run.
-    void PlayUntil(const std::string& path, int updates)
+    // Plays the demo at `path` until it closes the run or `updates` updates have run; false, with
+    // the reason in `error`, when the file is refused.
+    bool TryPlayUntil(const std::string& path, int updates, std::string& error)
     {
         app.mPlayingDemo = true;
         app.mDemoFileName = path;
         app.mLoadingThreadCompleted = true;
-        std::string error;
-        ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+        if (!app.ReadDemoFile(error))
+            return false;
         RunToEnd({{updates, [&] { app.Shutdown(); }}});
+        return true;
+    }
+
+    void PlayUntil(const std::string& path, int updates)
+    {
+        std::string error;
+        ASSERT_TRUE(TryPlayUntil(path, updates, error)) << error;
     }
 
     void RunToEnd(std::map<int, std::function<void()>> script)
@@ -262,9 +270,12 @@ TEST_F(DemoPlaybackTest, EveryByteOfARealRecordingMutatedEndsThePlaybackOrPlaysO
             // Replayed keys never switch the screen mode here: this application has no display.
             play.app.mFullscreenFailed = true;
             testing::internal::CaptureStderr();
-            play.PlayUntil(path, recordedUpdates + 20);
+            std::string error;
+            const bool played = play.TryPlayUntil(path, recordedUpdates + 20, error);
             testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(play.app.mShutdown) << "byte " << at << " mask " << int(mask);
+            // A file its reader refuses never starts, which ends it as surely.
+            if (played)
+                EXPECT_TRUE(play.app.mShutdown) << "byte " << at << " mask " << int(mask);
         }
     }
 }

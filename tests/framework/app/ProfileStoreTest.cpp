@@ -319,20 +319,21 @@ TEST(ProfileStoreTest, SaveKilledHalfWayLeavesTheOldFileLoadable)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        // The write that crosses 4 KiB kills the process with SIGXFSZ, mid-file.
+        // The write that crosses 4 KiB fails mid-file (or, where the writer does not hold the
+        // signal off, kills the process with SIGXFSZ).
         rlimit limit;
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &limit);
         ProfileStore large;
         FillLarge(large);
-        large.Save(path.c_str());
-        _exit(0);
+        _exit(large.Save(path.c_str()) ? 0 : 3);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    const bool failed = WIFEXITED(status) && WEXITSTATUS(status) == 3;
+    EXPECT_TRUE(killed || failed) << "status " << status;
 
     EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
     ProfileStore reloaded;

@@ -118,6 +118,9 @@ TEST(DemoGameSounds, EveryCloseUpsSoundsLoadAndPlayThroughTheRealSoundManager)
             for (Tesk::SoundInstance* instance : road.sounds->mHandedOut)
                 if (!instance->IsPlaying())
                     silent.insert(name);
+            // Nothing mixes here, so no sound ends: the channels are given back for the next press.
+            road.sounds->ReleaseChannels();
+            road.sounds->mHandedOut.clear();
             for (int frame = 0; frame < 3; ++frame)
                 game.player->Update(1.0f);
         }

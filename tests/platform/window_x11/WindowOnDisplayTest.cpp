@@ -249,9 +249,6 @@ private:
 
 TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndInTime)
 {
-    // Since the software device draws on 24-bit targets, this application ends by asking the
-    // hardware-acceleration question in a real message box, which nobody answers here.
-    GTEST_SKIP() << "blocked by the shutdown question on a 24-bit display; being mended";
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (scripts/test.sh runs this under Xvfb)";
     std::unique_ptr<Platform::SdlWindowSystem> windows = Platform::SdlWindowSystem::Open();
@@ -264,6 +261,9 @@ TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndIn
     {
         PatternApp app(path);
         ASSERT_TRUE(TeskTest::ScreenExtent(app.mScreenWidth, app.mScreenHeight));
+        // The mode switches below turn 3D on; a stored choice keeps the shutdown from asking about
+        // it in a message box nobody answers here.
+        ASSERT_TRUE(app.WriteSettingBoolean("Is3D", false));
         app.Init();
         app.Start();
         EXPECT_EQ(app.mFailure, "");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -54,7 +55,7 @@ void CheckKernels(const std::vector<Word>& src, const std::vector<Word>& dst, co
     // The grey kernel's wider forms work over opaque destinations: both destinations.
     if (!(grey == Tesk::Color::White))
     {
-        for (const std::vector<Word>* base : {&dst, &opaque})
+        for (const std::vector<Word>* base : {&dst, &std::as_const(opaque)})
         {
             out = *base;
             Tesk::BlitKernels::BlendOverGrey(src.data(), out.data(), n, grey.mRed, grey.mAlpha);

@@ -4,9 +4,12 @@
 #include "MusicSamples.h"
 #include "PakFile.h"
 #include "Paths.h"
+#include "PlatformFiles.h"
+#include "SongDecoder.h"
 #include "WaveFile.h"
 
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace Tesk
 {
@@ -19,69 +22,52 @@ bool IsValidChannel(int songId)
     return songId >= 0 && songId < Platform::MUSIC_CHANNELS;
 }
 
-uint32_t FrameBytes(uint32_t mode)
-{
-    return ((mode & Platform::MUSIC_SAMPLE_MONO) ? 1u : 2u) *
-           ((mode & Platform::MUSIC_SAMPLE_8BITS) ? 1u : 2u);
-}
+// Decoded a block at a time, so a song's copy costs no more memory than a block.
+constexpr uint64_t COPY_FRAMES = 4096;
 
-Platform::MusicSample* LoadCachedCopy(const std::string& cachePath)
+// The cached copy when it is whole, current and plain; null otherwise.
+Platform::MusicSample* OpenCachedCopy(const std::string& cachePath)
 {
     PakFileHandle* file = PakFileOpen(cachePath.c_str(), "rb");
     if (!file)
         return nullptr;
-    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
-    Platform::MusicSample* sample = nullptr;
     WaveInfo info;
-    if (ReadWaveHeader(file, &info, WaveSourceRule::MissingSourceKeepsCopy))
-    {
-        uint32_t blockAlign = static_cast<uint32_t>(info.format.BlockAlign());
-        info.dataSize -= info.dataSize % blockAlign;
-        uint32_t mode = (info.format.channels == 1 ? Platform::MUSIC_SAMPLE_MONO : 0) |
-                        (info.format.bitsPerSample == 8 ? Platform::MUSIC_SAMPLE_8BITS : 0);
-        sample = samples.AllocSample(info.dataSize / blockAlign, mode, info.format.samplesPerSecond);
-        void* first = nullptr;
-        void* second = nullptr;
-        uint32_t firstLength = 0;
-        uint32_t secondLength = 0;
-        bool ok = sample &&
-                  samples.LockSample(sample, 0, info.dataSize, &first, &second, &firstLength, &secondLength);
-        if (ok)
-        {
-            ok = ReadWaveData(file, info, first);
-            samples.UnlockSample(sample);
-        }
-        if (!ok)
-        {
-            samples.FreeSample(sample);
-            sample = nullptr;
-        }
-    }
+    const bool usable = ReadWaveHeader(file, &info, WaveSourceRule::MissingSourceKeepsCopy) && info.key == 0;
     PakFileClose(file);
-    return sample;
+    return usable ? Platform::MusicSamples::Instance().OpenSongSample(cachePath) : nullptr;
 }
 
-void WriteCachedCopy(const std::string& cachePath, const std::string& sourcePath,
-                     Platform::MusicSample* sample)
+// The cache is bounded: only a song that tells its length and whose data fits MAX_SOUND_BYTES
+// (about 25 minutes of 44100 Hz stereo) gets a copy; any other plays from its source every time.
+void WriteCachedCopy(const std::string& cachePath, const std::string& sourcePath)
 {
-    Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
-    uint32_t mode = samples.GetMode(sample);
-    Platform::AudioFormat format{(mode & Platform::MUSIC_SAMPLE_MONO) ? 1 : 2,
-                                 (mode & Platform::MUSIC_SAMPLE_8BITS) ? 8 : 16,
-                                 samples.GetDefaultFrequency(sample)};
-    uint64_t size = static_cast<uint64_t>(samples.GetLength(sample)) * FrameBytes(mode);
-    void* first = nullptr;
-    void* second = nullptr;
-    uint32_t firstLength = 0;
-    uint32_t secondLength = 0;
-    if (size > MAX_SOUND_BYTES || !samples.LockSample(sample, 0, static_cast<uint32_t>(size), &first, &second,
-                                                      &firstLength, &secondLength))
+    std::unique_ptr<Platform::SongDecoder> decoder =
+        Platform::OpenSongStream(Platform::OpenMusicFile(sourcePath));
+    if (!decoder)
+        return;
+    const Platform::AudioFormat format{decoder->Format().channels, 16, decoder->Format().samplesPerSecond};
+    const uint64_t frames = decoder->Length();
+    const uint64_t frameBytes = static_cast<uint64_t>(format.BlockAlign());
+    if (frames == 0 || frames * frameBytes > MAX_SOUND_BYTES)
         return;
     FILETIME sourceTime;
     GetSourceFileTime(sourcePath, &sourceTime);
     MakeDirectories(ExtractFileDir(cachePath, false));
-    WriteWaveFile(cachePath, format, first, firstLength, sourcePath, sourceTime);
-    samples.UnlockSample(sample);
+    Platform::SafeFileWriter writer;
+    if (!writer.Open(cachePath) ||
+        !writer.Write(
+            WaveFileHeader(format, static_cast<uint32_t>(frames * frameBytes), sourcePath, sourceTime)))
+        return;
+    std::vector<int16_t> block(COPY_FRAMES * static_cast<uint64_t>(format.channels));
+    for (uint64_t done = 0; done < frames;)
+    {
+        const int n = decoder->Decode(block.data(), static_cast<int>(std::min(COPY_FRAMES, frames - done)));
+        // A song that ends early or is damaged leaves no copy.
+        if (n <= 0 || !writer.Write(block.data(), static_cast<size_t>(n) * frameBytes))
+            return;
+        done += static_cast<uint64_t>(n);
+    }
+    writer.Commit();
 }
 
 } // namespace
@@ -156,13 +142,13 @@ Platform::MusicSample* FModMusicInterface::LoadSampleCached(const std::string& n
     const std::string cachePath = CachePathFor(name);
     if (!cachePath.empty())
     {
-        if (Platform::MusicSample* sample = LoadCachedCopy(cachePath))
+        if (Platform::MusicSample* sample = OpenCachedCopy(cachePath))
             return sample;
     }
     const std::string sourcePath = name + ".ogg";
-    Platform::MusicSample* sample = Platform::MusicSamples::Instance().LoadSample(sourcePath);
+    Platform::MusicSample* sample = Platform::MusicSamples::Instance().OpenSongSample(sourcePath);
     if (sample && !cachePath.empty())
-        WriteCachedCopy(cachePath, sourcePath, sample);
+        WriteCachedCopy(cachePath, sourcePath);
     return sample;
 }
 
@@ -205,46 +191,14 @@ bool FModMusicInterface::LoadSongWithLoop(int songId, const std::string& introNa
         samples.FreeSample(body);
         return false;
     }
-    const int frequency = samples.GetDefaultFrequency(intro);
-    const uint32_t mode = samples.GetMode(intro);
-    const uint32_t introLength = samples.GetLength(intro);
-    const uint32_t bodyLength = samples.GetLength(body);
     Platform::MusicSample* joined = nullptr;
-    if (frequency == samples.GetDefaultFrequency(body) && mode == samples.GetMode(body) &&
-        introLength <= UINT32_MAX - bodyLength)
-        joined = samples.AllocSample(introLength + bodyLength, mode | Platform::MUSIC_SAMPLE_LOOP, frequency);
-    if (!joined)
-    {
-        samples.FreeSample(intro);
-        samples.FreeSample(body);
-        return false;
-    }
-    const uint32_t frameBytes = FrameBytes(mode);
-    void* dest = nullptr;
-    void* second = nullptr;
-    uint32_t destLength = 0;
-    uint32_t secondLength = 0;
-    if (samples.LockSample(joined, 0, (introLength + bodyLength) * frameBytes, &dest, &second, &destLength,
-                           &secondLength))
-    {
-        void* part = nullptr;
-        uint32_t partLength = 0;
-        if (samples.LockSample(intro, 0, introLength * frameBytes, &part, &second, &partLength,
-                               &secondLength))
-        {
-            std::memcpy(dest, part, partLength);
-            samples.UnlockSample(intro);
-        }
-        if (samples.LockSample(body, 0, bodyLength * frameBytes, &part, &second, &partLength, &secondLength))
-        {
-            std::memcpy(static_cast<uint8_t*>(dest) + introLength * frameBytes, part, partLength);
-            samples.UnlockSample(body);
-        }
-        samples.UnlockSample(joined);
-    }
+    if (samples.GetDefaultFrequency(intro) == samples.GetDefaultFrequency(body) &&
+        samples.GetMode(intro) == samples.GetMode(body))
+        joined = samples.JoinSongSamples(intro, body);
     samples.FreeSample(intro);
     samples.FreeSample(body);
-    samples.SetLoopPoints(joined, introLength, bodyLength);
+    if (!joined)
+        return false;
     return AddSong(songId, joined, loop);
 }
 

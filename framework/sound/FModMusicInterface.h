@@ -1,8 +1,9 @@
 #pragma once
-// The sample music back end: sample songs are whole samples of the sample stand-in, played on the
-// channel whose number is the song id (0..63), decoded from Ogg Vorbis once and kept as WAV copies
-// under the application-data folder's "cached\" folder; a song may join an intro and a looping
-// part. LoadMusic loads a tracker module from a disk file as a module song of the stand-in.
+// The sample music back end: sample songs are song samples of the sample stand-in, decoded as they
+// play on the channel whose number is the song id (0..63); an Ogg Vorbis song is decoded once into
+// a WAV copy under the application-data folder's "cached\" folder, which later loads play from; a
+// song may join an intro and a looping part. LoadMusic loads a tracker module from a disk file as a
+// module song of the stand-in.
 
 #include "MusicFade.h"
 #include "MusicInterface.h"
@@ -52,7 +53,7 @@ public:
                                   bool loop);
     virtual bool LoadSongSample(int songId, const std::string& name, bool loop);
 
-    // The decoded sample of name + ".ogg", through its cached copy; null when it cannot be loaded.
+    // The song sample of name + ".ogg", or of its cached copy; null when it cannot be loaded.
     Platform::MusicSample* LoadSampleCached(const std::string& name);
     // GetAppDataFolder() + "cached\" + name + ".wav"; empty for a name that is not a plain relative
     // path (absolute, a drive, or with a ".." component), which is then never cached.

@@ -151,15 +151,13 @@ bool ReadWaveData(PakFileHandle* file, const WaveInfo& info, void* dest)
     return true;
 }
 
-bool WriteWaveFile(const std::string& path, const Platform::AudioFormat& format, const void* data,
-                   uint32_t size, const std::string& sourceName, const FILETIME& sourceTime)
+std::string WaveFileHeader(const Platform::AudioFormat& format, uint32_t size, const std::string& sourceName,
+                           const FILETIME& sourceTime)
 {
     const std::string name = sourceName.substr(0, 255);
     const uint32_t depSize = 2 + static_cast<uint32_t>(name.size()) + 8;
     const uint32_t depPadded = depSize + (depSize & 1);
     const uint32_t blockAlign = static_cast<uint32_t>(format.BlockAlign());
-    if (size > MAX_SOUND_BYTES)
-        return false;
     std::string header;
     header += "RIFF";
     PutLE32(header, 4 + (8 + 16) + (8 + depPadded) + (8 + size + (size & 1)));
@@ -181,8 +179,17 @@ bool WriteWaveFile(const std::string& path, const Platform::AudioFormat& format,
         header.push_back('\0');
     header += "data";
     PutLE32(header, size);
+    return header;
+}
+
+bool WriteWaveFile(const std::string& path, const Platform::AudioFormat& format, const void* data,
+                   uint32_t size, const std::string& sourceName, const FILETIME& sourceTime)
+{
+    if (size > MAX_SOUND_BYTES)
+        return false;
     Platform::SafeFileWriter writer;
-    if (!writer.Open(path) || !writer.Write(header) || !writer.Write(data, size))
+    if (!writer.Open(path) || !writer.Write(WaveFileHeader(format, size, sourceName, sourceTime)) ||
+        !writer.Write(data, size))
         return false;
     if ((size & 1) != 0 && !writer.Write(std::string(1, '\0')))
         return false;

@@ -39,6 +39,11 @@ bool ReadWaveHeader(PakFileHandle* file, WaveInfo* info,
 // Reads info.dataSize bytes into dest and unscrambles them; false on a short read.
 bool ReadWaveData(PakFileHandle* file, const WaveInfo& info, void* dest);
 
+// The chunks of a decoded copy up to the start of its `size` bytes of sample data (which take a pad
+// byte after them when odd).
+std::string WaveFileHeader(const Platform::AudioFormat& format, uint32_t size, const std::string& sourceName,
+                           const FILETIME& sourceTime);
+
 // Writes a decoded copy: "fmt ", "dep " naming `sourceName` with its time, then "data". The file is
 // written under a temporary name and renamed into place.
 bool WriteWaveFile(const std::string& path, const Platform::AudioFormat& format, const void* data,

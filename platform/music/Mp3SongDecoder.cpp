@@ -84,6 +84,12 @@ public:
         return mpg123_seek(mHandle, target, SEEK_SET) >= 0;
     }
 
+    uint64_t Length() const override
+    {
+        const off_t length = mpg123_length(mHandle);
+        return length > 0 ? static_cast<uint64_t>(length) : 0;
+    }
+
 private:
     std::unique_ptr<MusicFile> mFile;
     mpg123_handle* mHandle = nullptr;

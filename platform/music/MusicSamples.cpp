@@ -6,6 +6,7 @@
 #include "SoundFileDecoder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Platform
 {
@@ -14,6 +15,11 @@ struct MusicSample
 {
     std::unique_ptr<AudioBuffer> buffer;
     uint32_t mode = 0;
+    // A song sample (no buffer): its file, or its intro's and its body's, and what they hold.
+    std::vector<std::string> files;
+    AudioFormat format{2, 16, 44100};
+    uint64_t frames = 0;
+    uint64_t loopStart = 0;
 };
 
 struct MusicModule
@@ -28,30 +34,84 @@ namespace
 // Far above any sound or tracker module of a game; a longer file is not loaded whole.
 constexpr uint64_t kMaxSoundFileBytes = 256u << 20;
 
-// Pausing stops a playing voice and remembers it; resuming plays on from where it stopped.
-void PauseVoice(AudioBuffer& voice, bool& pausedFlag, bool looping, bool pause)
+std::unique_ptr<SongDecoder> OpenSongFile(const std::string& path)
 {
-    if (pause && (voice.GetStatus() & AUDIO_STATUS_PLAYING))
-    {
-        voice.Stop();
-        pausedFlag = true;
-    }
-    else if (!pause && pausedFlag)
-    {
-        pausedFlag = false;
-        voice.Play(looping);
-    }
+    return OpenSongStream(OpenMusicFile(path));
 }
 
-// A playing voice takes the new loop mode at once.
-void SetVoiceLooping(AudioBuffer& voice, bool& looping, int mode)
+std::unique_ptr<SongDecoder> OpenSampleSong(const MusicSample& sample)
 {
-    looping = mode == MUSIC_LOOP_NORMAL;
-    if (voice.GetStatus() & AUDIO_STATUS_PLAYING)
-        voice.Play(looping);
+    std::unique_ptr<SongDecoder> decoder =
+        sample.files.size() == 1 ? OpenSongFile(sample.files[0])
+                                 : JoinSongs(OpenSongFile(sample.files[0]), OpenSongFile(sample.files[1]));
+    if (decoder)
+        decoder->SetLoopStart(sample.loopStart);
+    return decoder;
+}
+
+uint32_t ModeOf(const AudioFormat& format)
+{
+    return (format.channels == 1 ? MUSIC_SAMPLE_MONO : 0) |
+           (format.bitsPerSample == 8 ? MUSIC_SAMPLE_8BITS : 0);
 }
 
 } // namespace
+
+void MusicSamples::Channel::Stop()
+{
+    if (voice)
+        voice->Stop();
+    if (song)
+        song->Stop();
+    paused = false;
+}
+
+bool MusicSamples::Channel::Sounding() const
+{
+    return voice ? (voice->GetStatus() & AUDIO_STATUS_PLAYING) != 0 : song && song->IsPlaying();
+}
+
+void MusicSamples::Channel::Start()
+{
+    if (voice)
+        voice->Play(looping);
+    if (song)
+    {
+        song->SetLooping(looping);
+        song->Play();
+    }
+}
+
+// Pausing stops a playing channel and remembers it; resuming plays on from where it stopped.
+void MusicSamples::Channel::Pause(bool pause)
+{
+    if (pause && Sounding())
+    {
+        Stop();
+        paused = true;
+    }
+    else if (!pause && paused)
+    {
+        paused = false;
+        Start();
+    }
+}
+
+// A playing channel takes the new loop mode at once.
+void MusicSamples::Channel::SetLooping(int mode)
+{
+    looping = mode == MUSIC_LOOP_NORMAL;
+    if (Sounding())
+        Start();
+}
+
+void MusicSamples::Channel::SetGain(float gain)
+{
+    if (voice)
+        voice->SetGain(gain);
+    if (song)
+        song->SetGain(gain);
+}
 
 MusicSamples& MusicSamples::Instance()
 {
@@ -95,8 +155,40 @@ MusicSample* MusicSamples::LoadSample(const std::string& path)
     sample->buffer = MakeBufferFromSound(sound);
     if (!sample->buffer)
         return nullptr;
-    sample->mode = (sound.format.channels == 1 ? MUSIC_SAMPLE_MONO : 0) |
-                   (sound.format.bitsPerSample == 8 ? MUSIC_SAMPLE_8BITS : 0);
+    sample->mode = ModeOf(sound.format);
+    return Add(std::move(sample));
+}
+
+MusicSample* MusicSamples::OpenSongSample(const std::string& path)
+{
+    std::unique_ptr<SongDecoder> decoder = OpenSongFile(path);
+    if (!decoder || decoder->IsModule())
+        return nullptr;
+    auto sample = std::make_unique<MusicSample>();
+    sample->files = {path};
+    sample->format = decoder->Format();
+    sample->frames = decoder->Length();
+    sample->mode = ModeOf(sample->format);
+    return Add(std::move(sample));
+}
+
+MusicSample* MusicSamples::JoinSongSamples(const MusicSample* intro, const MusicSample* body)
+{
+    if (!intro || !body || intro->buffer || body->buffer || intro->files.size() != 1 ||
+        body->files.size() != 1 || intro->frames == 0 || intro->mode != body->mode ||
+        intro->format.samplesPerSecond != body->format.samplesPerSecond)
+        return nullptr;
+    auto sample = std::make_unique<MusicSample>();
+    sample->files = {intro->files[0], body->files[0]};
+    sample->format = intro->format;
+    sample->frames = body->frames > 0 ? intro->frames + body->frames : 0;
+    sample->loopStart = intro->frames;
+    sample->mode = intro->mode | MUSIC_SAMPLE_LOOP;
+    return Add(std::move(sample));
+}
+
+MusicSample* MusicSamples::Add(std::unique_ptr<MusicSample> sample)
+{
     std::lock_guard<std::mutex> guard(mLock);
     ++mSampleCount;
     return sample.release();
@@ -113,9 +205,7 @@ MusicSample* MusicSamples::AllocSample(uint32_t frames, uint32_t mode, int frequ
     if (!sample->buffer)
         return nullptr;
     sample->mode = mode;
-    std::lock_guard<std::mutex> guard(mLock);
-    ++mSampleCount;
-    return sample.release();
+    return Add(std::move(sample));
 }
 
 void MusicSamples::FreeSample(MusicSample* sample)
@@ -136,7 +226,7 @@ int MusicSamples::SampleCount() const
 bool MusicSamples::LockSample(MusicSample* sample, uint32_t offset, uint32_t length, void** first,
                               void** second, uint32_t* firstLength, uint32_t* secondLength)
 {
-    if (!sample)
+    if (!sample || !sample->buffer)
         return false;
     *second = nullptr;
     *secondLength = 0;
@@ -145,12 +235,12 @@ bool MusicSamples::LockSample(MusicSample* sample, uint32_t offset, uint32_t len
 
 bool MusicSamples::UnlockSample(MusicSample* sample)
 {
-    return sample && sample->buffer->Unlock();
+    return sample && sample->buffer && sample->buffer->Unlock();
 }
 
 bool MusicSamples::SetLoopPoints(MusicSample* sample, uint32_t start, uint32_t length)
 {
-    if (!sample || start >= sample->buffer->Frames() || length == 0)
+    if (!sample || !sample->buffer || start >= sample->buffer->Frames() || length == 0)
         return false;
     sample->buffer->SetLoopRegion(start, length);
     return true;
@@ -158,7 +248,10 @@ bool MusicSamples::SetLoopPoints(MusicSample* sample, uint32_t start, uint32_t l
 
 uint32_t MusicSamples::GetLength(const MusicSample* sample) const
 {
-    return sample ? sample->buffer->Frames() : 0;
+    if (!sample)
+        return 0;
+    return sample->buffer ? sample->buffer->Frames()
+                          : static_cast<uint32_t>(std::min<uint64_t>(sample->frames, UINT32_MAX));
 }
 
 uint32_t MusicSamples::GetMode(const MusicSample* sample) const
@@ -168,7 +261,9 @@ uint32_t MusicSamples::GetMode(const MusicSample* sample) const
 
 int MusicSamples::GetDefaultFrequency(const MusicSample* sample) const
 {
-    return sample ? sample->buffer->Format().samplesPerSecond : 0;
+    if (!sample)
+        return 0;
+    return sample->buffer ? sample->buffer->Format().samplesPerSecond : sample->format.samplesPerSecond;
 }
 
 MusicSamples::Channel* MusicSamples::Find(int channel)
@@ -184,21 +279,28 @@ bool MusicSamples::PlaySound(int index, const MusicSample* sample)
     Channel* channel = Find(index);
     if (!channel || !sample || !mOutput)
         return false;
-    channel->voice = AudioMixer::Instance().DuplicateBuffer(*sample->buffer);
+    channel->voice.reset();
+    channel->song.reset();
+    if (sample->buffer)
+        channel->voice = AudioMixer::Instance().DuplicateBuffer(*sample->buffer);
+    else if (std::unique_ptr<SongDecoder> decoder = OpenSampleSong(*sample))
+        channel->song = std::make_unique<MusicStream>(std::move(decoder));
+    else
+        return false;
     channel->volume = 100;
     channel->paused = false;
     channel->looping = (sample->mode & MUSIC_SAMPLE_LOOP) != 0;
-    return channel->voice->Play(channel->looping);
+    channel->Start();
+    return true;
 }
 
 bool MusicSamples::StopSound(int index)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Channel* channel = Find(index);
-    if (!channel || !channel->voice)
+    if (!channel || (!channel->voice && !channel->song))
         return false;
-    channel->voice->Stop();
-    channel->paused = false;
+    channel->Stop();
     return true;
 }
 
@@ -209,8 +311,7 @@ bool MusicSamples::SetVolume(int index, int volume)
     if (!channel)
         return false;
     channel->volume = std::clamp(volume, 0, 100);
-    if (channel->voice)
-        channel->voice->SetGain(channel->volume / 100.0f);
+    channel->SetGain(channel->volume / 100.0f);
     return true;
 }
 
@@ -218,9 +319,9 @@ bool MusicSamples::SetPaused(int index, bool paused)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Channel* channel = Find(index);
-    if (!channel || !channel->voice)
+    if (!channel || (!channel->voice && !channel->song))
         return false;
-    PauseVoice(*channel->voice, channel->paused, channel->looping, paused);
+    channel->Pause(paused);
     return true;
 }
 
@@ -228,9 +329,9 @@ bool MusicSamples::SetLoopMode(int index, int mode)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Channel* channel = Find(index);
-    if (!channel || !channel->voice)
+    if (!channel || (!channel->voice && !channel->song))
         return false;
-    SetVoiceLooping(*channel->voice, channel->looping, mode);
+    channel->SetLooping(mode);
     return true;
 }
 
@@ -240,7 +341,7 @@ bool MusicSamples::IsPlaying(int index) const
     if (index < 0 || index >= MUSIC_CHANNELS)
         return false;
     const Channel& channel = mChannels[static_cast<size_t>(index)];
-    return channel.voice && ((channel.voice->GetStatus() & AUDIO_STATUS_PLAYING) || channel.paused);
+    return channel.Sounding() || channel.paused;
 }
 
 int MusicSamples::PlayStream(const MusicSample* sample)

@@ -4,9 +4,11 @@
 //
 // A sample is loaded whole from a disk file (Ogg Vorbis, WAV or MP3, decoded at once) or allocated
 // empty; its mode bits tell the layout (MUSIC_SAMPLE_8BITS, MUSIC_SAMPLE_MONO) and looping
-// (MUSIC_SAMPLE_LOOP). A channel plays a sample with a volume of 0..100 (100 = full scale), pauses,
-// and loops over the sample's loop points when its loop mode is MUSIC_LOOP_NORMAL. Channels outside
-// 0..63 are refused.
+// (MUSIC_SAMPLE_LOOP). A song sample holds no data: it names its file (or an intro file and a
+// body file joined) and is decoded as it plays, on a stream of the channel's own (MusicStream.h),
+// which loops from the sample's loop start to its end. A channel plays a sample with a volume of
+// 0..100 (100 = full scale), pauses, and loops over the sample's loop points when its loop mode is
+// MUSIC_LOOP_NORMAL. Channels outside 0..63 are refused.
 //
 // A module song is a tracker module loaded from a disk file and rendered as it plays (MusicStream.h);
 // it plays on a stream of its own with a master volume of 0..100, follows its own loop or ends at
@@ -33,6 +35,7 @@ constexpr int MUSIC_CHANNELS = 64;
 
 struct MusicSample;
 struct MusicModule;
+class MusicStream;
 
 class MusicSamples
 {
@@ -46,16 +49,23 @@ public:
     bool IsOpen() const;
 
     MusicSample* LoadSample(const std::string& path);
+    // Null for a file that is not an Ogg Vorbis, WAV or MP3 song.
+    MusicSample* OpenSongSample(const std::string& path);
+    // The intro's frames, then the body's, looping over the body; null unless both are song samples
+    // of one layout and the intro tells its length.
+    MusicSample* JoinSongSamples(const MusicSample* intro, const MusicSample* body);
     // frames of silence; null for a size the mixer refuses or an unsupported frequency.
     MusicSample* AllocSample(uint32_t frames, uint32_t mode, int frequency);
     void FreeSample(MusicSample* sample);
     int SampleCount() const;
 
-    // Whole frames only; the second region is always empty (a sample is one block).
+    // Whole frames only; the second region is always empty (a sample is one block). A song sample
+    // holds no data to lock.
     bool LockSample(MusicSample* sample, uint32_t offset, uint32_t length, void** first, void** second,
                     uint32_t* firstLength, uint32_t* secondLength);
     bool UnlockSample(MusicSample* sample);
-    // The loop runs from frame `start` for `length` frames.
+    // The loop runs from frame `start` for `length` frames; a song sample keeps the loop it was made
+    // with.
     bool SetLoopPoints(MusicSample* sample, uint32_t start, uint32_t length);
     uint32_t GetLength(const MusicSample* sample) const;
     uint32_t GetMode(const MusicSample* sample) const;
@@ -92,11 +102,20 @@ private:
     struct Channel
     {
         std::unique_ptr<AudioBuffer> voice;
+        std::unique_ptr<MusicStream> song;
         int volume = 100;
         bool paused = false;
         bool looping = false;
+
+        void Start();
+        void Stop();
+        bool Sounding() const;
+        void Pause(bool pause);
+        void SetLooping(int mode);
+        void SetGain(float gain);
     };
     Channel* Find(int channel);
+    MusicSample* Add(std::unique_ptr<MusicSample> sample);
 
     mutable std::mutex mLock;
     std::shared_ptr<AudioOutput> mOutput;

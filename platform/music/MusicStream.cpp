@@ -196,9 +196,9 @@ int MusicStream::Pull(int16_t* out, int frames)
                 WidenMono(out, n);
             return n;
         }
-        // The end: a looping song starts again, unless it is damaged, a module (which loops by its
-        // own jumps) or gave nothing since its last start.
-        if (n < 0 || !mLoop || mModule || mFramesSinceStart == 0 || !mDecoder->Seek(0))
+        // The end: a looping song starts again at its loop start, unless it is damaged, a module
+        // (which loops by its own jumps) or gave nothing since its last start.
+        if (n < 0 || !mLoop || mModule || mFramesSinceStart == 0 || !mDecoder->Seek(mDecoder->LoopStart()))
             return 0;
         mFramesSinceStart = 0;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // One song playing from its decoder: the decoder runs a short way ahead of the mix (AudioStream,
 // filled by AudioStreamFeeder), its output resampled to the mixer's 44100 Hz stereo. A looping
-// song that is not a module starts again at its start when it ends; a module follows its own
-// loop. A damaged song ends where its damage starts, looping or not.
+// song that is not a module starts again at its decoder's loop start (its start unless set) when
+// it ends; a module follows its own loop. A damaged song ends where its damage starts, looping or
+// not.
 //
 // Play and Stop keep the place (Stop is also a pause), but a song that has played to its end plays
 // again from its start; Restart, SeekFrame and SeekOrder move it,

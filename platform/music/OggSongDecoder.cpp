@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr int MAX_HOLES = 16;
+constexpr uint64_t SKIP_FRAMES = 1024;
 
 size_t FileRead(void* ptr, size_t size, size_t count, void* source)
 {
@@ -48,17 +49,9 @@ public:
         mOpen = true;
         mTotal = ov_pcm_total(&mVorbis, -1);
         // A cut song tells no length and its end confuses a seekable reader: it is read straight
-        // through instead, once, as far as it holds.
-        if (mTotal <= 0)
-        {
-            ov_clear(&mVorbis);
-            mOpen = false;
-            if (!mFile->Seek(0, SEEK_SET) ||
-                ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0,
-                                  ov_callbacks{FileRead, nullptr, nullptr, nullptr}) < 0)
-                return false;
-            mOpen = true;
-        }
+        // through instead, as far as it holds.
+        if (mTotal <= 0 && !OpenStraight())
+            return false;
         vorbis_info* info = ov_info(&mVorbis, -1);
         if (!info)
             return false;
@@ -94,12 +87,40 @@ public:
 
     bool Seek(uint64_t frame) override
     {
-        if (mTotal <= 0)
+        if (mTotal > 0)
+            return ov_pcm_seek(&mVorbis, static_cast<ogg_int64_t>(std::min<uint64_t>(frame, mTotal - 1))) ==
+                   0;
+        // A song read straight through starts again from its first byte and decodes its way to the
+        // frame; it stops at its end, or where it is damaged.
+        if (!OpenStraight())
             return false;
-        return ov_pcm_seek(&mVorbis, static_cast<ogg_int64_t>(std::min<uint64_t>(frame, mTotal - 1))) == 0;
+        int16_t scratch[2 * SKIP_FRAMES];
+        for (uint64_t skipped = 0; skipped < frame;)
+        {
+            const int n = Decode(scratch, static_cast<int>(std::min<uint64_t>(frame - skipped, SKIP_FRAMES)));
+            if (n <= 0)
+                return n == 0;
+            skipped += static_cast<uint64_t>(n);
+        }
+        return true;
     }
 
+    uint64_t Length() const override { return mTotal > 0 ? static_cast<uint64_t>(mTotal) : 0; }
+
 private:
+    bool OpenStraight()
+    {
+        if (mOpen)
+            ov_clear(&mVorbis);
+        mOpen = false;
+        if (!mFile->Seek(0, SEEK_SET) ||
+            ov_open_callbacks(mFile.get(), &mVorbis, nullptr, 0,
+                              ov_callbacks{FileRead, nullptr, nullptr, nullptr}) < 0)
+            return false;
+        mOpen = true;
+        return true;
+    }
+
     std::unique_ptr<MusicFile> mFile;
     OggVorbis_File mVorbis{};
     bool mOpen = false;

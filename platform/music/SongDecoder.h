@@ -24,6 +24,12 @@ public:
     virtual int Decode(int16_t* out, int frames) = 0;
     // To a frame, clamped to the song's last frame.
     virtual bool Seek(uint64_t frame) = 0;
+    // Frames in the song; 0 when the file does not tell.
+    virtual uint64_t Length() const { return 0; }
+
+    // Where a looping song starts again when it ends.
+    uint64_t LoopStart() const { return mLoopStart; }
+    void SetLoopStart(uint64_t frame) { mLoopStart = frame; }
 
     // Tracker modules only: they loop by their own jumps (Loop) or end where the song first ends,
     // start from an order (clamped below; past the last order nothing is left to play) and tell
@@ -35,6 +41,9 @@ public:
 
 protected:
     AudioFormat mFormat{2, 16, 44100};
+
+private:
+    uint64_t mLoopStart = 0;
 };
 
 // Null for anything that is not an Ogg Vorbis, WAV or MP3 song (tracker modules among them).
@@ -42,6 +51,8 @@ std::unique_ptr<SongDecoder> OpenSongStream(std::unique_ptr<MusicFile> file);
 std::unique_ptr<SongDecoder> OpenOggSong(std::unique_ptr<MusicFile> file);
 std::unique_ptr<SongDecoder> OpenWaveSong(std::unique_ptr<MusicFile> file);
 std::unique_ptr<SongDecoder> OpenMp3Song(std::unique_ptr<MusicFile> file);
+// The intro's frames, then the body's; both of one layout, the intro's length known.
+std::unique_ptr<SongDecoder> JoinSongs(std::unique_ptr<SongDecoder> intro, std::unique_ptr<SongDecoder> body);
 // Null for anything that is not a module the library reads. The module is read whole (the library
 // keeps its patterns and samples, never the rendered song).
 std::unique_ptr<SongDecoder> OpenModuleSong(std::unique_ptr<MusicFile> file);

@@ -90,6 +90,8 @@ public:
         return mFile->Seek(mStart + static_cast<int64_t>(mFrame) * mFormat.BlockAlign(), SEEK_SET);
     }
 
+    uint64_t Length() const override { return mFrames; }
+
 private:
     std::unique_ptr<MusicFile> mFile;
     int64_t mStart = 0;

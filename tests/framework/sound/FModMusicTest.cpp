@@ -125,14 +125,16 @@ TEST_F(FModMusicTest, JoinedSongLayout)
     Platform::MusicSample* joined = mMusic->GetSong(5)->mSample;
     EXPECT_EQ(samples.GetLength(joined), 6000u);
     EXPECT_TRUE(samples.GetMode(joined) & Platform::MUSIC_SAMPLE_LOOP);
-    void* data = nullptr;
-    void* second = nullptr;
-    uint32_t length = 0, secondLength = 0;
-    ASSERT_TRUE(samples.LockSample(joined, 0, 24000, &data, &second, &length, &secondLength));
-    const auto* pcm = static_cast<const int16_t*>(data);
-    EXPECT_EQ(std::memcmp(pcm, intro.data(), 4000), 0);
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(data) + 4000, body.data(), 20000), 0);
-    samples.UnlockSample(joined);
+    // Heard: the intro's 1000 frames, the body's 5000, then the body again and again.
+    mMusic->PlayMusic(5, 0, false);
+    std::vector<int16_t> heard;
+    Platform::AdvanceNullAudio(400, &heard);
+    ASSERT_GE(heard.size(), 2u * 16000);
+    for (size_t i = 0; i < 2 * 16000; ++i)
+    {
+        const int16_t expected = i < intro.size() ? intro[i] : body[(i - intro.size()) % body.size()];
+        ASSERT_EQ(heard[i], expected) << "sample " << i;
+    }
 }
 
 TEST_F(FModMusicTest, JoinedPartsMustMatch)

@@ -3,7 +3,10 @@
 #include "AudioOutput.h"
 #include "BassMusicInterface.h"
 #include "FModMusicInterface.h"
+#include "Folders.h"
 #include "MusicSamples.h"
+#include "Paths.h"
+#include "PlatformFiles.h"
 #include "SongDecoder.h"
 #include "SoundFileDecoder.h"
 #include "SoundTestFiles.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -312,4 +316,109 @@ TEST_F(MusicStreamingTest, ADamagedSongStopsCleanlyPartWayThrough)
         EXPECT_LT(stoppedAt, 3000) << c.name << " stops part-way through its 4 seconds";
         EXPECT_EQ(Peak(Capture(50)), 0) << c.name;
     }
+}
+
+// Frames a song gives from its start to where it ends.
+uint64_t FramesHeld(const std::string& bytes)
+{
+    auto decoder = Platform::OpenSongStream(Platform::MusicFileFromBytes(bytes));
+    EXPECT_TRUE(decoder);
+    if (!decoder)
+        return 0;
+    std::vector<int16_t> block(2 * 4096);
+    uint64_t frames = 0;
+    for (int n = 0; (n = decoder->Decode(block.data(), 4096)) > 0;)
+        frames += static_cast<uint64_t>(n);
+    return frames;
+}
+
+// The pages from `firstPage` on tell no position (as pages that end no packet do): the file then
+// tells no length, and a reader that seeks by positions cannot seek in it.
+std::string WithoutPositions(std::string ogg, int firstPage)
+{
+    int page = 0;
+    for (size_t pos = ogg.find("OggS"); pos != std::string::npos; pos = ogg.find("OggS", pos + 4), ++page)
+    {
+        if (page < firstPage || pos + 27 > ogg.size())
+            continue;
+        ogg_page header{};
+        header.header = reinterpret_cast<unsigned char*>(&ogg[pos]);
+        header.header_len = 27 + static_cast<unsigned char>(ogg[pos + 26]);
+        header.body = header.header + header.header_len;
+        for (int k = 0; k < static_cast<unsigned char>(ogg[pos + 26]); ++k)
+            header.body_len += static_cast<unsigned char>(ogg[pos + 27 + static_cast<size_t>(k)]);
+        if (pos + static_cast<size_t>(header.header_len + header.body_len) > ogg.size())
+            break;
+        std::memset(&ogg[pos + 6], 0xFF, 8);
+        ogg_page_checksum_set(&header);
+    }
+    return ogg;
+}
+
+TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)
+{
+    // A tone with noise, so the song spans many pages.
+    std::vector<float> noisy = Sine(2, RATE, 3 * RATE, 440.0, 0.4);
+    uint32_t seed = 1;
+    for (float& s : noisy)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        s += 0.2f * (static_cast<float>(seed >> 8) / (1 << 24) - 0.5f);
+    }
+    const std::string ogg = EncodeOgg(2, RATE, noisy);
+    const size_t audio = ogg.find("OggS", ogg.find("OggS", 4) + 4);
+    ASSERT_NE(audio, std::string::npos);
+    const std::string unplaced = WithoutPositions(ogg, 5);
+    const std::string songs[] = {
+        ogg.substr(0, audio + (ogg.size() - audio) / 4), ogg.substr(0, audio + (ogg.size() - audio) / 2),
+        ogg.substr(0, ogg.size() - 40), unplaced, unplaced.substr(0, unplaced.size() / 2)};
+    for (size_t i = 0; i < std::size(songs); ++i)
+    {
+        const std::string what = "song " + std::to_string(i);
+        const uint64_t frames = FramesHeld(songs[i]);
+        ASSERT_GT(frames, 4410u) << what;
+        BassMusicInterface music(nullptr);
+        ASSERT_TRUE(music.LoadMusic(1, mDir.Write("cut.ogg", songs[i]))) << what;
+        music.PlayMusic(1, 0, false);
+        const std::vector<int16_t> heard = Capture(static_cast<int>(frames * 1000 / RATE) + 300);
+        EXPECT_TRUE(music.IsPlaying(1)) << what;
+        const std::vector<int16_t> start(heard.begin(), heard.begin() + 2 * 4410);
+        const auto again = heard.begin() + 2 * static_cast<ptrdiff_t>(frames);
+        ExpectSamples(std::vector<int16_t>(again, again + 2 * 4410), start, 0, what + " played again");
+        // A byte offset is found by decoding the way there.
+        music.PlayMusic(1, 4 * 3000, false);
+        ExpectSamples(Capture(50), heard, 3000, what + " from a byte offset");
+    }
+}
+
+TEST_F(MusicStreamingTest, SampleSongsPlayTheirDecodedSamplesFromTheOggAndFromItsCopy)
+{
+    SetAppDataFolder(mDir.File("appdata"));
+    const std::string previous = GetWorkingDirectory();
+    ASSERT_TRUE(Platform::SetCurrentFolder(mDir.Path()));
+    const std::string ogg = EncodeOgg(2, RATE, Sine(2, RATE, RATE, 330.0, 0.5));
+    const std::vector<int16_t> reference = WholeDecode(ogg);
+    mDir.Write("music/song.ogg", ogg);
+    const std::string name = "music/song";
+    // The first load plays from the Ogg file and writes the copy; the second plays from the copy.
+    for (const char* what : {"from the Ogg", "from the copy"})
+    {
+        FModMusicInterface music(nullptr);
+        ASSERT_TRUE(music.LoadSongSample(3, name, false)) << what;
+        EXPECT_EQ(Platform::MusicSamples::Instance().GetLength(music.GetSong(3)->mSample),
+                  reference.size() / 2);
+        music.PlayMusic(3, 0, true);
+        const std::vector<int16_t> heard = Capture(900);
+        ExpectSamples(heard, reference, 0, what);
+        EXPECT_TRUE(music.IsPlaying(3)) << what;
+        Capture(300);
+        EXPECT_FALSE(music.IsPlaying(3)) << what << " played once";
+    }
+    const std::string copy = TeskTest::ReadFileBytes(mDir.File("appdata/cached/music/song.wav"));
+    const size_t data = copy.find("data");
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_EQ(copy.size() - data - 8, 2 * reference.size());
+    EXPECT_EQ(std::memcmp(copy.data() + data + 8, reference.data(), 2 * reference.size()), 0);
+    Platform::SetCurrentFolder(previous);
+    SetAppDataFolder("");
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Platform
 {
@@ -19,10 +19,94 @@ constexpr uint32_t MAX_BUFFER_BYTES = 0x0FFFFFFF;
 constexpr uint64_t ONE = 1ull << 32;
 constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 
+// Where the processor has AVX2, eight mono or four stereo frames a step, lane for lane the
+// arithmetic of the SSE2 loops below (no fused multiply-add), so the mix is the same either way.
+// They return the frames done and leave pos after them.
+#define TESK_AVX2 __attribute__((target("avx2")))
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+TESK_AVX2 int MixMonoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
+                          float* acc, int n)
+{
+    const __m256 gains = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    const __m256 fractionScale = _mm256_set1_ps(1.0f / 65536.0f);
+    const uint32_t low = static_cast<uint32_t>(pos);
+    const uint32_t lowStep = static_cast<uint32_t>(step);
+    __m256i fractions = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(low)),
+                                         _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(lowStep)),
+                                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i fractionStep = _mm256_set1_epi32(static_cast<int32_t>(8 * lowStep));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        int32_t words[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            std::memcpy(&words[k], src + (pos >> 32), 4);
+            pos += step;
+        }
+        const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+        const __m256 a = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16));
+        const __m256 b = _mm256_cvtepi32_ps(_mm256_srai_epi32(pairs, 16));
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 16)), fractionScale);
+        fractions = _mm256_add_epi32(fractions, fractionStep);
+        const __m256 s = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f));
+        // Lanes s0 s0 s1 s1 | s4 s4 s5 s5 and s2 s2 s3 s3 | s6 s6 s7 s7, put back in order.
+        const __m256 lo = _mm256_unpacklo_ps(s, s);
+        const __m256 hi = _mm256_unpackhi_ps(s, s);
+        float* out = acc + 2 * i;
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out),
+                                            _mm256_mul_ps(_mm256_permute2f128_ps(lo, hi, 0x20), gains)));
+        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8),
+                                                _mm256_mul_ps(_mm256_permute2f128_ps(lo, hi, 0x31), gains)));
+    }
+    return i;
+}
+
+TESK_AVX2 int MixStereoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
+                            float* acc, int n)
+{
+    const __m256 gains = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+    const __m256 fractionScale = _mm256_set1_ps(1.0f / 65536.0f);
+    const int32_t f0 = static_cast<int32_t>(static_cast<uint32_t>(pos));
+    const int32_t f1 = static_cast<int32_t>(static_cast<uint32_t>(pos + step));
+    const int32_t f2 = static_cast<int32_t>(static_cast<uint32_t>(pos + 2 * step));
+    const int32_t f3 = static_cast<int32_t>(static_cast<uint32_t>(pos + 3 * step));
+    __m256i fractions = _mm256_setr_epi32(f0, f0, f1, f1, f2, f2, f3, f3);
+    const __m256i fractionStep = _mm256_set1_epi32(static_cast<int32_t>(4 * static_cast<uint32_t>(step)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        int64_t quads[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            std::memcpy(&quads[k], src + 2 * (pos >> 32), 8);
+            pos += step;
+        }
+        // Per half, lanes of 32 bits: (aL aR) of both frames, then (bL bR) of both.
+        const __m256i frames = _mm256_shuffle_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quads)), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256 a = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpacklo_epi16(frames, frames), 16));
+        const __m256 b = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_unpackhi_epi16(frames, frames), 16));
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 16)), fractionScale);
+        fractions = _mm256_add_epi32(fractions, fractionStep);
+        const __m256 s = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f));
+        float* out = acc + 2 * i;
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(s, gains)));
+    }
+    return i;
+}
+
 // Mixes n output frames from source frames whose interpolation partner (index + 1) exists. SSE2
 // does four mono or two stereo frames a step with a 16-bit fraction; a scalar loop does the rest.
 void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
+    if (kHaveAvx2)
+    {
+        const int done = MixMonoAvx2(src, pos, step, left, right, acc, n);
+        acc += 2 * done;
+        n -= done;
+    }
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     const __m128 fractionScale = _mm_set1_ps(1.0f / 65536.0f);
     // The low 32 bits of the four positions, stepped in the vector unit.
@@ -69,6 +153,12 @@ void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float 
 
 void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
+    if (kHaveAvx2)
+    {
+        const int done = MixStereoAvx2(src, pos, step, left, right, acc, n);
+        acc += 2 * done;
+        n -= done;
+    }
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     const __m128 fractionScale = _mm_set1_ps(1.0f / 65536.0f);
     const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(pos));

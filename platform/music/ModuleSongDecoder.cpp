@@ -4,7 +4,11 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
+
+#include <emmintrin.h>
 
 namespace Platform
 {
@@ -17,6 +21,27 @@ constexpr int MODULE_RATE = AUDIO_OUTPUT_RATE;
 // Far above any tracker module; a larger file is not read.
 constexpr int64_t MAX_MODULE_FILE_BYTES = 64 << 20;
 constexpr int32_t MODULE_INTERPOLATION_TAPS = 2;
+
+// Full scale 1.0 to 16 bits, rounded to nearest and saturated.
+void FloatsToPcm(const float* in, int16_t* out, int count)
+{
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i low = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i), scale));
+        const __m128i high = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+    }
+    for (; i < count; ++i)
+    {
+        // As the vector path: anything out of range (not a number among it) saturates.
+        const float v = in[i] * 32768.0f;
+        out[i] = static_cast<int16_t>(v > 32767.0f     ? 32767.0f
+                                      : v >= -32768.0f ? std::nearbyint(v)
+                                                       : -32768.0f);
+    }
+}
 
 class ModuleSongDecoder : public SongDecoder
 {
@@ -62,8 +87,14 @@ public:
                                             MODULE_INTERPOLATION_TAPS);
             mRenderSet = true;
         }
-        return static_cast<int>(
-            openmpt_module_read_interleaved_stereo(mModule, MODULE_RATE, static_cast<size_t>(frames), out));
+        // The library's float output, rounded here: its 16-bit output costs it half as much time
+        // again for a dither no one hears.
+        if (mFloats.size() < 2 * static_cast<size_t>(frames))
+            mFloats.resize(2 * static_cast<size_t>(frames));
+        const int n = static_cast<int>(openmpt_module_read_interleaved_float_stereo(
+            mModule, MODULE_RATE, static_cast<size_t>(frames), mFloats.data()));
+        FloatsToPcm(mFloats.data(), out, 2 * n);
+        return n;
     }
 
     bool Seek(uint64_t frame) override
@@ -90,6 +121,7 @@ private:
     int32_t mOrders = 0;
     bool mPastEnd = false;
     bool mRenderSet = false;
+    std::vector<float> mFloats;
 };
 
 } // namespace

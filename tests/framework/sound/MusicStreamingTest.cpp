@@ -318,18 +318,32 @@ TEST_F(MusicStreamingTest, ADamagedSongStopsCleanlyPartWayThrough)
     }
 }
 
-// Frames a song gives from its start to where it ends.
-uint64_t FramesHeld(const std::string& bytes)
+// A song's stereo frames from its start to where it ends, through its stream decoder.
+std::vector<int16_t> DecodeAll(const std::string& bytes)
 {
+    std::vector<int16_t> pcm;
     auto decoder = Platform::OpenSongStream(Platform::MusicFileFromBytes(bytes));
     EXPECT_TRUE(decoder);
     if (!decoder)
-        return 0;
+        return pcm;
+    EXPECT_EQ(decoder->Format().channels, 2);
     std::vector<int16_t> block(2 * 4096);
-    uint64_t frames = 0;
     for (int n = 0; (n = decoder->Decode(block.data(), 4096)) > 0;)
-        frames += static_cast<uint64_t>(n);
-    return frames;
+        pcm.insert(pcm.end(), block.begin(), block.begin() + 2 * n);
+    return pcm;
+}
+
+// A tone with noise, so the song spans many pages.
+std::string NoisyOgg(int seconds)
+{
+    std::vector<float> noisy = Sine(2, RATE, seconds * RATE, 440.0, 0.4);
+    uint32_t seed = 1;
+    for (float& s : noisy)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        s += 0.2f * (static_cast<float>(seed >> 8) / (1 << 24) - 0.5f);
+    }
+    return EncodeOgg(2, RATE, noisy);
 }
 
 // The pages from `firstPage` on tell no position (as pages that end no packet do): the file then
@@ -357,15 +371,7 @@ std::string WithoutPositions(std::string ogg, int firstPage)
 
 TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)
 {
-    // A tone with noise, so the song spans many pages.
-    std::vector<float> noisy = Sine(2, RATE, 3 * RATE, 440.0, 0.4);
-    uint32_t seed = 1;
-    for (float& s : noisy)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        s += 0.2f * (static_cast<float>(seed >> 8) / (1 << 24) - 0.5f);
-    }
-    const std::string ogg = EncodeOgg(2, RATE, noisy);
+    const std::string ogg = NoisyOgg(3);
     const size_t audio = ogg.find("OggS", ogg.find("OggS", 4) + 4);
     ASSERT_NE(audio, std::string::npos);
     const std::string unplaced = WithoutPositions(ogg, 5);
@@ -375,7 +381,7 @@ TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)
     for (size_t i = 0; i < std::size(songs); ++i)
     {
         const std::string what = "song " + std::to_string(i);
-        const uint64_t frames = FramesHeld(songs[i]);
+        const uint64_t frames = DecodeAll(songs[i]).size() / 2;
         ASSERT_GT(frames, 4410u) << what;
         BassMusicInterface music(nullptr);
         ASSERT_TRUE(music.LoadMusic(1, mDir.Write("cut.ogg", songs[i]))) << what;
@@ -419,6 +425,26 @@ TEST_F(MusicStreamingTest, SampleSongsPlayTheirDecodedSamplesFromTheOggAndFromIt
     ASSERT_NE(data, std::string::npos);
     ASSERT_EQ(copy.size() - data - 8, 2 * reference.size());
     EXPECT_EQ(std::memcmp(copy.data() + data + 8, reference.data(), 2 * reference.size()), 0);
+    Platform::SetCurrentFolder(previous);
+    SetAppDataFolder("");
+}
+
+TEST_F(MusicStreamingTest, ASampleSongThatTellsNoLengthPlaysFromItsOggAndLeavesNoCopy)
+{
+    SetAppDataFolder(mDir.File("appdata"));
+    const std::string previous = GetWorkingDirectory();
+    ASSERT_TRUE(Platform::SetCurrentFolder(mDir.Path()));
+    const std::string ogg = WithoutPositions(NoisyOgg(1), 4);
+    const std::vector<int16_t> reference = DecodeAll(ogg);
+    mDir.Write("music/open.ogg", ogg);
+    FModMusicInterface music(nullptr);
+    ASSERT_TRUE(music.LoadSongSample(2, "music/open", true));
+    EXPECT_EQ(Platform::MusicSamples::Instance().GetLength(music.GetSong(2)->mSample), 0u);
+    music.PlayMusic(2, 0, false);
+    ExpectSamples(Capture(500), reference, 0, "a song that tells no length");
+    EXPECT_TRUE(music.IsPlaying(2));
+    Platform::FileInfo info;
+    EXPECT_FALSE(Platform::GetFileInfo(mDir.File("appdata/cached/music/open.wav"), &info));
     Platform::SetCurrentFolder(previous);
     SetAppDataFolder("");
 }

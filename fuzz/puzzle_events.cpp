@@ -113,6 +113,13 @@ void Play(PuzzleDriver& driver, int screen, const Fixture& fixture, const std::u
 
 } // namespace
 
+// The fixtures compile before the first input, so that their time is not charged to it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheWorld();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3)

@@ -87,6 +87,13 @@ void FillFromFile(Tesk::ProfileStore& store, const std::uint8_t* data, std::size
 
 } // namespace
 
+// The fixtures compile before the first input, so that their time is not charged to it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheWorld();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)

@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         manager.DumpCurResGroup(dump);
         for (const Tesk::ResourceManager::BaseRes* res : list)
         {
-            manager.GetImageAttributes(res->mId);
+            manager.GetImageAttributes(res->mId.str());
             try
             {
-                manager.GetImageThrow(res->mId);
+                manager.GetImageThrow(res->mId.str());
             }
             catch (const Tesk::ResourceManagerException&)
             {

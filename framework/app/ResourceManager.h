@@ -4,6 +4,7 @@
 // or when a loading lookup first asks for one.
 
 #include "AnimationInfo.h"
+#include "ResourceText.h"
 #include "SharedImage.h"
 #include "TextHelpers.h"
 
@@ -13,6 +14,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace Tesk
 {
@@ -45,11 +48,12 @@ public:
     struct BaseRes
     {
         int mType = ResType_Image;
-        std::string mId;
-        std::string mResGroup;
-        std::string mPath;
-        std::map<std::string, std::string> mXMLAttributes;
         bool mFromProgram = false;
+        // Texts in the manager's arena.
+        ResourceText mId;
+        ResourceText mResGroup;
+        ResourceText mPath;
+        ResourceAttributes mXMLAttributes;
 
         BaseRes() = default;
         BaseRes(const BaseRes&) = delete;
@@ -62,9 +66,9 @@ public:
     struct ImageRes : public BaseRes
     {
         SharedImageRef mImage;
-        std::string mAlphaImage;
-        std::string mAlphaGridImage;
-        std::string mVariant;
+        ResourceText mAlphaImage;
+        ResourceText mAlphaGridImage;
+        ResourceText mVariant;
         bool mPalletize = false;
         bool mA4R4G4B4 = false;
         bool mA8R8G8B8 = false;
@@ -94,8 +98,8 @@ public:
     {
         Font* mFont = nullptr;
         Image* mImage = nullptr;
-        std::string mImagePath;
-        std::string mTags;
+        ResourceText mImagePath;
+        ResourceText mTags;
         bool mSysFont = false;
         bool mBold = false;
         bool mItalic = false;
@@ -113,11 +117,12 @@ public:
         bool operator()(const std::string& a, const std::string& b) const { return StringLessNoCase(a, b); }
     };
 
-    // One map type serves the three id maps; each record's mType tells its kind.
-    using ResMap = std::map<std::string, BaseRes*>;
+    // One map type serves the three id maps; each record's mType tells its kind. Keys are the
+    // records' own ids, so a lookup reads the arena once, after the hash found its bucket.
+    using ResMap = std::unordered_map<std::string_view, BaseRes*>;
     using ResList = std::list<BaseRes*>;
     using ResGroupMap = std::map<std::string, ResList, NoCaseLess>;
-    using AttributeMap = std::map<std::string, std::string>;
+    using AttributeMap = ResourceAttributes;
 
     explicit ResourceManager(TeskAppBase* app);
     ResourceManager(const ResourceManager&) = delete;
@@ -190,6 +195,8 @@ public:
     ResGroupMap mResGroupMap;
     ResList* mCurResGroupList = nullptr;
     ResList::iterator mCurResGroupItr;
+    // Every record's text; lives as long as the records.
+    ResourceTextArena mTexts;
 
 private:
     void DoParseResources();

@@ -69,7 +69,7 @@ std::vector<std::string> SplitTags(const std::string& tags)
 
 bool ResourceManager::LoadAlphaImage(ImageRes* res, MemoryImage* image)
 {
-    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(res->mAlphaImage, true));
+    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(res->mAlphaImage.str(), true));
     if (mask == nullptr)
         return Fail(FormatString("Failed to load image: %s", res->mAlphaImage.c_str()));
     if (mask->mWidth != image->mWidth || mask->mHeight != image->mHeight)
@@ -82,7 +82,7 @@ bool ResourceManager::LoadAlphaImage(ImageRes* res, MemoryImage* image)
 
 bool ResourceManager::LoadAlphaGridImage(ImageRes* res, MemoryImage* image)
 {
-    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(res->mAlphaGridImage, true));
+    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(res->mAlphaGridImage.str(), true));
     if (mask == nullptr)
         return Fail(FormatString("Failed to load image: %s", res->mAlphaGridImage.c_str()));
     const int celWidth = image->mWidth / res->mCols;
@@ -137,7 +137,7 @@ bool ResourceManager::DoLoadImage(ImageRes* res)
     SharedImageRef ref;
     {
         AlphaColorScope color(res->mAlphaColor);
-        ref = mApp->GetSharedImage(res->mPath, res->mVariant, &isNew);
+        ref = mApp->GetSharedImage(res->mPath.str(), res->mVariant.str(), &isNew);
     }
     DDImage* image = ref.GetDDImage();
     if (image == nullptr)
@@ -165,7 +165,7 @@ bool ResourceManager::DoLoadSound(SoundRes* res)
     const int id = sounds->GetFreeSoundId();
     if (id < 0)
         return Fail("Out of free sound ids");
-    if (!sounds->LoadSoundAt(id, res->mPath))
+    if (!sounds->LoadSoundAt(id, res->mPath.str()))
         return Fail(FormatString("Failed to load sound: %s", res->mPath.c_str()));
     if (res->mVolume >= 0)
         sounds->SetBaseVolume(id, res->mVolume);
@@ -188,23 +188,23 @@ bool ResourceManager::DoLoadFont(FontRes* res)
             simulated = res->mBold;
             bold = false;
         }
-        auto* sysFont = new SysFont(res->mPath, res->mSize, bold, res->mItalic, res->mUnderline);
+        auto* sysFont = new SysFont(res->mPath.str(), res->mSize, bold, res->mItalic, res->mUnderline);
         sysFont->mDrawShadow = res->mShadow;
         sysFont->mSimulateBold = simulated;
         font = sysFont;
     }
     else if (!res->mImagePath.empty())
     {
-        DDImage* image = mApp->LoadImageFile(res->mImagePath, true);
+        DDImage* image = mApp->LoadImageFile(res->mImagePath.str(), true);
         if (image == nullptr)
             return Fail(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
         delete res->mImage;
         res->mImage = image;
-        font = new ImageFont(image, res->mPath);
+        font = new ImageFont(image, res->mPath.str());
     }
-    else if (res->mPath.compare(0, 5, "!ref:") == 0)
+    else if (std::string_view(res->mPath).substr(0, 5) == "!ref:")
     {
-        const std::string target = res->mPath.substr(5);
+        const std::string target(std::string_view(res->mPath).substr(5));
         Font* referenced = GetFontNoLoad(target);
         if (referenced == nullptr)
             return Fail("Ref font not found: " + target);
@@ -212,7 +212,7 @@ bool ResourceManager::DoLoadFont(FontRes* res)
     }
     else
     {
-        font = new ImageFont(mApp, res->mPath);
+        font = new ImageFont(mApp, res->mPath.str());
     }
 
     if (auto* imageFont = dynamic_cast<ImageFont*>(font))
@@ -227,7 +227,7 @@ bool ResourceManager::DoLoadFont(FontRes* res)
         }
         if (!res->mTags.empty())
         {
-            for (const std::string& tag : SplitTags(res->mTags))
+            for (const std::string& tag : SplitTags(res->mTags.str()))
                 imageFont->AddTag(tag);
             imageFont->EnsureLayersBuilt();
         }

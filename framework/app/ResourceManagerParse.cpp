@@ -217,21 +217,24 @@ bool ResourceManager::ParseCommonResource(XMLToken* token, BaseRes* res, ResMap&
     if (path == nullptr || path->empty())
         return Fail("No path specified.");
 
-    res->mXMLAttributes = token->mAttributes;
+    res->mXMLAttributes = mTexts.AddAttributes(token->mAttributes);
     res->mFromProgram = false;
-    if ((*path)[0] == '!')
+    const ResourceText written = res->mXMLAttributes.at("path");
+    if (written.c_str()[0] == '!')
     {
-        res->mPath = *path;
-        res->mFromProgram = *path == "!program";
+        res->mPath = written;
+        res->mFromProgram = written == "!program";
     }
     else
     {
-        res->mPath = mDefaultPath + *path;
+        res->mPath = mTexts.Join(mDefaultPath, written);
     }
 
-    const std::string* id = Attribute(*token, "id");
-    res->mId = mDefaultIdPrefix + (id != nullptr ? *id : ExtractFileName(res->mPath, true));
-    res->mResGroup = mCurResGroup;
+    const auto* id = res->mXMLAttributes.find("id");
+    res->mId = id != res->mXMLAttributes.end()
+                   ? mTexts.Join(mDefaultIdPrefix, id->second)
+                   : mTexts.Add(mDefaultIdPrefix + ExtractFileName(res->mPath.str(), true));
+    res->mResGroup = mTexts.Intern(mCurResGroup);
 
     if (map.emplace(res->mId, res).second)
     {
@@ -253,7 +256,7 @@ ResourceManager::BaseRes* ResourceManager::RegisterRecord(XMLToken* token, BaseR
     }
     mError.clear();
     mHasFailed = false;
-    BaseRes* existing = map[res->mId];
+    BaseRes* existing = map.find(res->mId)->second;
     existing->mPath = res->mPath;
     existing->mXMLAttributes = res->mXMLAttributes;
     delete res;
@@ -304,8 +307,9 @@ bool ResourceManager::ReadImageAttributes(ImageRes* res, const XMLToken& token)
     const bool is3D = mApp != nullptr && mApp->Is3D();
     res->mNoBits = Has(t, "nobits") || (is3D && Has(t, "nobits3d")) || (!is3D && Has(t, "nobits2d"));
     res->mMinSubdivide = Has(t, "minsubdivide");
-    if (const std::string* alpha = Attribute(t, "alphaimage"))
-        res->mAlphaImage = mDefaultPath + *alpha;
+    const ResourceAttributes& read = res->mXMLAttributes;
+    if (const auto* alpha = read.find("alphaimage"); alpha != read.end())
+        res->mAlphaImage = mTexts.Join(mDefaultPath, alpha->second);
     if (const std::string* color = Attribute(t, "alphacolor"))
     {
         char* end = nullptr;
@@ -313,10 +317,10 @@ bool ResourceManager::ReadImageAttributes(ImageRes* res, const XMLToken& token)
         if (end != color->c_str())
             res->mAlphaColor = static_cast<std::uint32_t>(value);
     }
-    if (const std::string* variant = Attribute(t, "variant"))
-        res->mVariant = *variant;
-    if (const std::string* grid = Attribute(t, "alphagrid"))
-        res->mAlphaGridImage = mDefaultPath + *grid;
+    if (const auto* variant = read.find("variant"); variant != read.end())
+        res->mVariant = variant->second;
+    if (const auto* grid = read.find("alphagrid"); grid != read.end())
+        res->mAlphaGridImage = mTexts.Join(mDefaultPath, grid->second);
     res->mRows = CelCount(IntAttribute(t, "rows", 1));
     res->mCols = CelCount(IntAttribute(t, "cols", 1));
 
@@ -342,15 +346,17 @@ bool ResourceManager::ReadImageAttributes(ImageRes* res, const XMLToken& token)
 
 bool ResourceManager::ReadFontAttributes(FontRes* res, const XMLToken& token)
 {
-    if (const std::string* image = Attribute(token, "image"))
-        res->mImagePath = *image;
-    if (const std::string* tags = Attribute(token, "tags"))
-        res->mTags = *tags;
-    static const std::string kSysPrefix = "!sys:";
-    if (res->mPath.compare(0, kSysPrefix.size(), kSysPrefix) != 0)
+    const ResourceAttributes& read = res->mXMLAttributes;
+    if (const auto* image = read.find("image"); image != read.end())
+        res->mImagePath = image->second;
+    if (const auto* tags = read.find("tags"); tags != read.end())
+        res->mTags = tags->second;
+    constexpr std::string_view kSysPrefix = "!sys:";
+    const std::string_view path = res->mPath;
+    if (path.substr(0, kSysPrefix.size()) != kSysPrefix)
         return true;
     res->mSysFont = true;
-    res->mPath = res->mPath.substr(kSysPrefix.size());
+    res->mPath = mTexts.Add(path.substr(kSysPrefix.size()));
     res->mBold = Has(token, "bold");
     res->mItalic = Has(token, "italic");
     res->mShadow = Has(token, "shadow");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ TEST_F(ResourceManifestTest, GroupNamesIgnoreCaseAndDefaultsCarryIntoLaterGroups
     const ResourceManager::ResList& list = Manager().mResGroupMap.begin()->second;
     std::vector<std::string> ids;
     for (const ResourceManager::BaseRes* res : list)
-        ids.push_back(res->mId + "=" + res->mPath);
+        ids.push_back(res->mId.str() + "=" + res->mPath.str());
     EXPECT_EQ(ids, (std::vector<std::string>{"P_one=a/one", "P_two=a/two", "P_three=a/f.txt"}));
     // Per-map counts compare the declaring group's name exactly.
     EXPECT_EQ(Manager().GetNumSounds("Init"), 1);
@@ -340,4 +341,64 @@ TEST_F(ResourceManifestTest, DumpListsTheCurrentGroup)
     Manager().DumpCurResGroup(dump);
     EXPECT_EQ(dump,
               "About to dump 0 elements from current res group name none\r\nDone dumping resources\r\n");
+}
+
+TEST_F(ResourceManifestTest, ManyEntriesKeepTheirTextOnceInTheArena)
+{
+    // Two groups of images and sounds: one written as is, one under path and id prefixes.
+    constexpr int kEntries = 20000;
+    std::string body = "<Resources id=\"Plain\">\n";
+    char line[160];
+    for (int i = 0; i < kEntries / 2; ++i)
+    {
+        std::snprintf(line, sizeof line, "  <%s id=\"RES_%05d\" path=\"pictures/item%05d\" rows=\"2\"/>\n",
+                      i % 2 == 0 ? "Image" : "Sound", i, i);
+        body += line;
+    }
+    body += "</Resources>\n<Resources id=\"Prefixed\">\n<SetDefaults path=\"more\" idprefix=\"P_\"/>\n";
+    for (int i = 0; i < kEntries / 2; ++i)
+    {
+        std::snprintf(line, sizeof line, "  <Image id=\"RES_%05d\" path=\"item%05d\" variant=\"big\"/>\n", i,
+                      i);
+        body += line;
+    }
+    body += "</Resources>\n";
+    const std::string text = Manifest(body);
+    ASSERT_TRUE(Parse(text)) << Manager().GetErrorText();
+    ASSERT_EQ(Manager().CountGroupResources(""), kEntries);
+
+    const ResourceManager::ImageRes* first = Image("RES_00000");
+    const ResourceManager::ImageRes* prefixed = Image("P_RES_00000");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(prefixed, nullptr);
+    EXPECT_EQ(prefixed->mPath, "more/item00000");
+    EXPECT_EQ(prefixed->mVariant, "big");
+    for (const auto& [group, list] : Manager().mResGroupMap)
+    {
+        const ResourceManager::BaseRes* head = list.front();
+        for (const ResourceManager::BaseRes* res : list)
+        {
+            // Repeated names are one text: the group and every attribute name.
+            ASSERT_EQ(res->mResGroup.c_str(), head->mResGroup.c_str());
+            ASSERT_EQ(res->mXMLAttributes.size(), head->mXMLAttributes.size());
+            for (std::size_t i = 0; i < res->mXMLAttributes.size(); ++i)
+                ASSERT_EQ(res->mXMLAttributes.begin()[i].first.c_str(),
+                          head->mXMLAttributes.begin()[i].first.c_str());
+            // Unprefixed ids and paths are the attributes' own text.
+            if (group == "Plain")
+            {
+                ASSERT_EQ(res->mId.c_str(), res->mXMLAttributes.at("id").c_str());
+                ASSERT_EQ(res->mPath.c_str(), res->mXMLAttributes.at("path").c_str());
+            }
+            else
+            {
+                const auto* image = static_cast<const ResourceManager::ImageRes*>(res);
+                ASSERT_EQ(image->mVariant.c_str(), res->mXMLAttributes.at("variant").c_str())
+                    << "a variant is taken as written";
+            }
+        }
+    }
+    // Each entry's text is held about once: the arena (values, joined ids and paths, and a
+    // two-pointer slot per attribute) stays within twice the manifest's size.
+    EXPECT_LE(Manager().mTexts.GetBlockBytes(), 2 * text.size());
 }

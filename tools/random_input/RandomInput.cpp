@@ -1,14 +1,23 @@
 #include "RandomInput.h"
 
+#include "BigMessage.h"
+#include "Board.h"
+#include "Difficulty.h"
 #include "Folders.h"
+#include "HelpWindow.h"
 #include "MainMenu.h"
 #include "NewGame.h"
+#include "Options.h"
 #include "Player.h"
+#include "Profile.h"
+#include "SceneObject.h"
 #include "ScreenSelect.h"
 #include "SteppedGame.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace RandomInput
 {
@@ -24,6 +33,10 @@ constexpr int kPanelTop = kHeight - 130;
 constexpr int kEdge = 40;
 // Updates between two clicks that take the title screen away.
 constexpr int kTitleClickGap = 20;
+// How far from an object's place a press meant for it may fall.
+constexpr int kNear = 20;
+// Updates between two presses that lead from the menu into a game.
+constexpr int kMenuGap = 10;
 
 struct Point
 {
@@ -88,18 +101,62 @@ private:
         }
         if (game.mUpdateCount < mNextInput)
             return;
+        if (mGame->Game() == nullptr && TowardTheGame())
+        {
+            mNextInput = game.mUpdateCount + kMenuGap;
+            return;
+        }
         RandomEvent();
         ++mRun.inputs;
+        if (mGame->Game() != nullptr)
+            ++mRun.gameInputs;
         mNextInput =
             game.mUpdateCount + std::uniform_int_distribution<int>(1, 2 * mSetup.meanGap - 1)(mRandom);
+    }
+
+    // At the menu, the way into a game: PLAY, then a difficulty; false when neither can be
+    // pressed now (a dialog or a box of the menu is up, or it fades), which random input answers.
+    bool TowardTheGame()
+    {
+        if (Tesk::gDifficulty != nullptr)
+        {
+            if (Tesk::gDifficulty->mFade != 0)
+                return false;
+            if (!mDifficultyChosen)
+                ClickObject(*Tesk::gDifficulty, Between(0, 1) == 0 ? "BOX_1" : "BOX_2");
+            else
+                ClickObject(*Tesk::gDifficulty, "OK_Unpressed copy");
+            mDifficultyChosen = !mDifficultyChosen;
+            return true;
+        }
+        Tesk::MainMenu* menu = mGame->Menu();
+        if (menu == nullptr || menu->mOptions != nullptr || menu->mNewGame != nullptr ||
+            menu->mProfileDialog != nullptr || menu->mHelpWindow != nullptr || Tesk::gBigMessage != nullptr ||
+            Tesk::gOptions != nullptr || menu->mFadeIn != 0 || mGame->IsFading())
+            return false;
+        mDifficultyChosen = false;
+        ClickObject(*menu, "PLAY");
+        ++mRun.plays;
+        return true;
+    }
+
+    void ClickObject(const Tesk::KivFile& scene, const char* name)
+    {
+        if (const Tesk::SceneObject* object = scene.FindObject(name))
+            Click({static_cast<int>(object->mX + scene.GetLayerOffset(object->mLayer)) + scene.mOriginX,
+                   static_cast<int>(object->mY) + scene.mOriginY});
     }
 
     void NoteScreen()
     {
         Tesk::Player* player = mGame->Game();
         if (player == nullptr)
+        {
             mRun.seen.insert("menu");
-        else if (player->mScreenSelect != nullptr)
+            return;
+        }
+        ++mRun.gameFrames;
+        if (player->mScreenSelect != nullptr)
             if (Tesk::ScreenRecord* screen = player->mScreenSelect->GetActiveScreen())
                 mRun.seen.insert(screen->mName);
     }
@@ -116,7 +173,8 @@ private:
 
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
 
-    // Four in ten on the bottom panel, a quarter along an edge, the rest anywhere.
+    // Four in ten on the bottom panel, a quarter along an edge, a fifth on a shown object of the
+    // screen (a door, a close-up's piece), the rest anywhere.
     Point RandomPoint()
     {
         const int where = Between(0, 99);
@@ -136,7 +194,36 @@ private:
                 return {Between(0, kWidth - 1), Between(kHeight - kEdge, kHeight - 1)};
             }
         }
+        Point onObject{0, 0};
+        if (where < 85 && PointOnAnObject(onObject))
+            return onObject;
         return {Between(0, kWidth - 1), Between(0, kHeight - 1)};
+    }
+
+    // A point near the place of a shown object of the active screen's scene; false when none.
+    bool PointOnAnObject(Point& at)
+    {
+        Tesk::Player* player = mGame->Game();
+        Tesk::ScreenRecord* screen = player != nullptr && player->mScreenSelect != nullptr
+                                         ? player->mScreenSelect->GetActiveScreen()
+                                         : nullptr;
+        Tesk::KivFile* scene = screen != nullptr ? screen->mScene : nullptr;
+        if (scene == nullptr)
+            return false;
+        std::vector<const Tesk::SceneObject*> shown;
+        for (const auto& object : scene->mObjects)
+            if (object != nullptr && !object->mHidden && !object->mInvisible)
+                shown.push_back(object.get());
+        if (shown.empty())
+            return false;
+        const Tesk::SceneObject& object =
+            *shown[static_cast<std::size_t>(Between(0, static_cast<int>(shown.size()) - 1))];
+        at = {std::clamp(static_cast<int>(object.mX + scene->GetLayerOffset(object.mLayer)) +
+                             scene->mOriginX + Between(-kNear, kNear),
+                         0, kWidth - 1),
+              std::clamp(static_cast<int>(object.mY) + scene->mOriginY + Between(-kNear, kNear), 0,
+                         kHeight - 1)};
+        return true;
     }
 
     void Move(Point at) { mGame->mWindows.InjectMouseMove(mGame->mHWnd, at.x, at.y); }
@@ -180,6 +267,7 @@ private:
     std::mt19937 mRandom;
     PlayThrough::SteppedGame* mGame = nullptr;
     bool mNamed = false;
+    bool mDifficultyChosen = false;
     int mNextInput = 0;
     int mLastUpdate = -1;
 };

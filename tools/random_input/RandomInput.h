@@ -1,8 +1,9 @@
 #pragma once
-// The demo game played headless by seeded random pointer input: a new player is made, then clicks,
-// drags and moves fall on the screen, more of them on the bottom panel and along the edges, where
-// the game's windows, buttons and ways back lie. A game that ends (QUIT) is started again on the
-// same per-user folders until the frames are played.
+// The demo game played headless by seeded random pointer input: a new player is made and PLAY
+// pressed (a difficulty chosen), then clicks, drags and moves fall on the screen, more of them on
+// the bottom panel and along the edges, where the game's windows, buttons and ways back lie.
+// Whenever the menu is back and free, PLAY is pressed again. A game that ends (QUIT) is started
+// again on the same per-user folders until the frames are played.
 
 #include <cstdint>
 #include <set>
@@ -24,8 +25,14 @@ struct Setup
 
 struct Run
 {
+    // Random inputs, and those of them that fell on a running game.
     int inputs = 0;
+    int gameInputs = 0;
+    // Presses of the menu's PLAY.
+    int plays = 0;
     int frames = 0;
+    // Updates played while a game ran.
+    int gameFrames = 0;
     // Times the game ended on its own and was started again.
     int restarts = 0;
     // The game's screens that were shown; "menu" for the main menu.

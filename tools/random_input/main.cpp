@@ -47,8 +47,10 @@ int main(int argc, char** argv)
         std::string seen;
         for (const std::string& screen : run.seen)
             seen += " " + screen;
-        std::printf("seed %u: %d inputs over %d updates, %d restarts; seen:%s\n", seed, run.inputs,
-                    run.frames, run.restarts, seen.c_str());
+        std::printf("seed %u: %d inputs over %d updates (%d inputs over %d updates in a game, PLAY pressed "
+                    "%d times), %d restarts; seen:%s\n",
+                    seed, run.inputs, run.frames, run.gameInputs, run.gameFrames, run.plays, run.restarts,
+                    seen.c_str());
         if (run.frames < setup.frames)
         {
             std::fprintf(stderr, "FAILED seed %u: the game stopped taking input after %d updates\n", seed,

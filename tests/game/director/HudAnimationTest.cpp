@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ void DrawFrame(GameFixture& game)
     image.Create(1280, 800);
     Graphics g(&image);
     game.Screens().Draw(&g);
+}
+
+// Updates of one unit while the flag stays set (at most 1000): how many it took.
+int UpdatesWhile(ScreenSelect& screens, const std::uint8_t& flag)
+{
+    int updates = 0;
+    for (; flag != 0 && updates < 1000; ++updates)
+        screens.Update(1);
+    return updates;
 }
 
 // The texts among these that the small font drew.
@@ -90,14 +100,8 @@ TEST(HudAnimation, TheDiaryEntryLiftsTheBookAtSixteenFramesASecondWritesAndLower
     screens.mDiaryEnabled = 1;
     screens.mDiaryBadge = 0;
     game.services.mSounds.clear();
-    int updates = 0;
-    while (screens.mDiaryEnabled && updates < 1000)
-    {
-        screens.Update(1);
-        ++updates;
-    }
     // 15 frames at 0.16 a unit.
-    EXPECT_EQ(updates, 94);
+    EXPECT_EQ(UpdatesWhile(screens, screens.mDiaryEnabled), 94);
     EXPECT_EQ(screens.mDiaryBadge, 15);
     EXPECT_TRUE(screens.mOverDiaryButton);
     EXPECT_TRUE(screens.mDiaryLocked);
@@ -108,13 +112,7 @@ TEST(HudAnimation, TheDiaryEntryLiftsTheBookAtSixteenFramesASecondWritesAndLower
     screens.Update(1);
     EXPECT_FLOAT_EQ(screens.mDiaryBadge, 15 - 0.16f);
     EXPECT_EQ(Played(game, "DIARY_CLOSE"), 1);
-    updates = 0;
-    while (screens.mDiaryLocked && updates < 1000)
-    {
-        screens.Update(1);
-        ++updates;
-    }
-    EXPECT_EQ(updates, 93);
+    EXPECT_EQ(UpdatesWhile(screens, screens.mDiaryLocked), 93);
     EXPECT_EQ(screens.mDiaryBadge, 0);
     EXPECT_TRUE(screens.mDiaryEnabled);
     EXPECT_FALSE(screens.mOverDiaryButton);

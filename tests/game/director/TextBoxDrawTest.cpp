@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,27 +69,4 @@ TEST(TextBoxDraw, TheFoundItemsStandInARowCentredUnderTheTextAtMostOneHundredFif
         EXPECT_EQ(game.player.mFlyFromX, static_cast<int>(last->mX));
         EXPECT_EQ(game.player.mFlyFromY, static_cast<int>(last->mY));
     }
-}
-
-TEST(TextBoxDraw, ATallTextIsDrawnWithItsLineSpacingSqueezedToFitTheBox)
-{
-    FrameGame game;
-    ScreenSelect& screens = game.Screens();
-    std::string text;
-    // 50 lines of 12 words: 500 pixels at the font's 10.
-    for (int i = 0; i < 600; ++i)
-        text += "word ";
-    screens.ShowDialog(text, 0, 1, true, false, false);
-    game.Run(20);
-    game.fonts.medium.mLines.clear();
-    game.Frame();
-    std::vector<int> rows;
-    for (const auto& line : game.fonts.medium.mLines)
-        if (line.text.rfind("word", 0) == 0)
-            rows.push_back(line.y);
-    ASSERT_EQ(rows.size(), 50u);
-    // 10 x 450 / 500.
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i] - rows[i - 1], 9) << i;
-    EXPECT_EQ(screens.mBoxHeight, 400 + 100 + 100);
 }

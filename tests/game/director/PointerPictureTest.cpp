@@ -24,7 +24,8 @@ SceneObject* Picture(GameFixture& game, const char* name)
     return game.Screens().mItemsScene->FindObject(name);
 }
 
-ScriptRecord& AddRecord(GameFixture& game, const char* object, bool top, SceneObject* picture)
+// A further record of the object, listed last.
+void AddRecord(GameFixture& game, const char* object, bool top, SceneObject* picture)
 {
     ScreenRecord& hall = game.Screens().mScreens.at(static_cast<std::size_t>(game.ScreenIndex("HALL")));
     auto record = std::make_unique<ScriptRecord>();
@@ -33,7 +34,6 @@ ScriptRecord& AddRecord(GameFixture& game, const char* object, bool top, SceneOb
     record->mTop = top;
     record->mCursorPicture = picture;
     hall.mItems.push_back(std::move(record));
-    return *hall.mItems.back();
 }
 
 // A game past its first second of play, so that the pointer picture is chosen.
@@ -108,6 +108,22 @@ TEST(PointerPicture, TheWayBackShowsOverTheBottomBandUnlessATopObjectHoldsThePoi
     record.mTop = true;
     EXPECT_EQ(game.PointerAt(OpaquePoint(*chest)), "picture");
     EXPECT_EQ(game.services.mCursorPicture, Picture(game, "KEY"));
+}
+
+TEST(PointerPicture, ARecordListedAfterTheWayBackKeepsThePointerOnlyWhenItIsOnTop)
+{
+    // Records are visited from the last listed: the way back comes after these, and takes the
+    // pointer unless a top record already holds it.
+    for (bool top : {false, true})
+    {
+        PointerGame game;
+        game.Record("HALL", "NAV_BACK")->mCursorPicture = Picture(game, "FLASHLIGHT");
+        SceneObject* chest = game.Object("HALL", "CHEST");
+        chest->mY = 690;
+        AddRecord(game, "CHEST", top, Picture(game, "OIL"));
+        EXPECT_EQ(game.PointerAt(OpaquePoint(*chest)), "picture");
+        EXPECT_EQ(game.services.mCursorPicture, Picture(game, top ? "OIL" : "FLASHLIGHT")) << top;
+    }
 }
 
 TEST(PointerPicture, NoPictureIsChosenEarlyUnderABoxADialogOrOverTheHud)

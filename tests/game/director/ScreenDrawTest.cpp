@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Tesk;
 using FrameTest::FrameGame;
@@ -329,8 +330,17 @@ TEST(ScreenDrawTest, ATallTextIsSqueezedIntoAFourHundredPixelBox)
         text += "word ";
     screens.ShowDialog(text, 0, 1, true, false, false);
     game.Run(20);
+    game.fonts.medium.mLines.clear();
     game.Frame();
     EXPECT_EQ(screens.mBoxHeight, 600);
+    // Every line drawn, at the font's 10 pixels squeezed by 450 / 500.
+    std::vector<int> rows;
+    for (const auto& line : game.fonts.medium.mLines)
+        if (line.text.rfind("word", 0) == 0)
+            rows.push_back(line.y);
+    ASSERT_EQ(rows.size(), 50u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i] - rows[i - 1], 9) << i;
 }
 
 TEST(ScreenDrawTest, ATalkBoxOnAFullScreenEndsTheFirstFrameItShows)

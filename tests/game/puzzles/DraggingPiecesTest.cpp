@@ -41,8 +41,16 @@ public:
         mDriver.MouseMove(x, y);
         mDriver.Click(x, y);
         Tesk::SceneObject& held = *Scene().mObjects.back();
-        while (held.mRotation != 0)
+        // Another piece than the one pressed may be held: it may never come upright.
+        for (int turns = 0; held.mRotation != 0; ++turns)
+        {
+            if (turns == 36)
+            {
+                ADD_FAILURE() << "the held piece does not come upright";
+                break;
+            }
             mDriver.MouseDown(x, y, -1);
+        }
         return held;
     }
 

@@ -622,6 +622,37 @@ void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int 
     });
 }
 
+void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
+                           const DeviceDraw& draw)
+{
+    const int x0 = std::max(left, draw.clip.mX);
+    const int y0 = std::max(top, draw.clip.mY);
+    const int x1 = std::min(right, draw.clip.mX + draw.clip.mWidth);
+    const int y1 = std::min(bottom, draw.clip.mY + draw.clip.mHeight);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::uint32_t a = color >> 24;
+    const std::uint32_t r = (color >> 16) & 0xFF;
+    const std::uint32_t g = (color >> 8) & 0xFF;
+    const std::uint32_t b = color & 0xFF;
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
+        auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
+        // A solid colour over a 32-bit target is the same word in every pixel.
+        const bool solid = std::is_same_v<Dest, Dest888> &&
+                           (Blend == DeviceBlend::Opaque || (Blend == DeviceBlend::Alpha && a == 255));
+        for (int y = y0; y < y1; ++y, row += draw.pitch)
+        {
+            auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + x0;
+            if (solid)
+                std::fill(p, p + (x1 - x0),
+                          static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
+            else
+                for (int x = x0; x < x1; ++x)
+                    Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
+        }
+    });
+}
+
 void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
 {
     WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() { LinePixels<Dest, Blend>(a, b, draw); });

@@ -65,6 +65,10 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw);
 
+// The quad from (left, top) to (right, bottom) in whole pixels in one colour, untextured.
+void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
+                           const DeviceDraw& draw);
+
 // The pixels from a to b, b's own excluded, colours interpolated; untextured.
 void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw);
 

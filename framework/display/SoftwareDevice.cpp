@@ -475,32 +475,37 @@ private:
         return t;
     }
 
-    // The quad of an unscaled image blit: a strip top-left, bottom-left, top-right, bottom-right
-    // on pixel corners, one texel per pixel from a whole texel, one colour. Drawn by rows; the
-    // pixels are those the triangles would give.
+    // The quad of an unscaled image blit or of a filled rectangle: a strip top-left, bottom-left,
+    // top-right, bottom-right on pixel corners, one colour, and if textured one texel per pixel
+    // from a whole texel. Drawn by rows; the pixels are those the triangles would give.
     bool DrawAligned(const D3DTLVERTEX* v, const DeviceDraw& draw)
     {
-        if (draw.texels == nullptr || v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y ||
-            v[1].y != v[3].y || v[0].tu != v[1].tu || v[2].tu != v[3].tu || v[0].tv != v[2].tv ||
-            v[1].tv != v[3].tv || v[1].diffuse != v[0].diffuse || v[2].diffuse != v[0].diffuse ||
-            v[3].diffuse != v[0].diffuse)
+        if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y ||
+            v[1].diffuse != v[0].diffuse || v[2].diffuse != v[0].diffuse || v[3].diffuse != v[0].diffuse)
             return false;
-        const double width = static_cast<double>(v[2].x) - v[0].x;
-        const double height = static_cast<double>(v[1].y) - v[0].y;
-        const double texWidth = draw.texels->width;
-        const double texHeight = draw.texels->height;
-        const double u = v[0].tu * texWidth;
-        const double t = v[0].tv * texHeight;
         auto whole = [](double value, double& out) {
             out = std::round(value);
             return std::fabs(value - out) < 1e-3 && std::fabs(out) < 1e6;
         };
-        double left = 0, top = 0, w = 0, h = 0, tu = 0, tv = 0, du = 0, dv = 0;
-        if (!whole(v[0].x + 0.5, left) || !whole(v[0].y + 0.5, top) || !whole(width, w) ||
-            !whole(height, h) || !whole(u, tu) || !whole(t, tv) ||
+        double left = 0, top = 0, w = 0, h = 0;
+        if (!whole(v[0].x + 0.5, left) || !whole(v[0].y + 0.5, top) ||
+            !whole(static_cast<double>(v[2].x) - v[0].x, w) ||
+            !whole(static_cast<double>(v[1].y) - v[0].y, h) || w <= 0 || h <= 0)
+            return false;
+        if (draw.texels == nullptr)
+        {
+            DeviceFillAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
+                                  static_cast<int>(top + h), v[0].diffuse, draw);
+            return true;
+        }
+        if (v[0].tu != v[1].tu || v[2].tu != v[3].tu || v[0].tv != v[2].tv || v[1].tv != v[3].tv)
+            return false;
+        const double texWidth = draw.texels->width;
+        const double texHeight = draw.texels->height;
+        double tu = 0, tv = 0, du = 0, dv = 0;
+        if (!whole(v[0].tu * texWidth, tu) || !whole(v[0].tv * texHeight, tv) ||
             !whole((static_cast<double>(v[2].tu) - v[0].tu) * texWidth, du) ||
-            !whole((static_cast<double>(v[1].tv) - v[0].tv) * texHeight, dv) || w <= 0 || h <= 0 || du != w ||
-            dv != h)
+            !whole((static_cast<double>(v[1].tv) - v[0].tv) * texHeight, dv) || du != w || dv != h)
             return false;
         DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
                               static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),

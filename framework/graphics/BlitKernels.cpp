@@ -209,14 +209,15 @@ inline bool AllAlphaOpaque(__m128i d)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, mask), mask)) == 0xFFFF;
 }
 
-// P(S, D, w): red and green floor((d (256 - w) + s w) / 256), blue the sum of the two floors.
+// P(S, D, w): red and green floor((d (256 - w) + s w) / 256), blue the sum of the two floors,
+// which is floor((d (256 - w) + 256 floor(s w / 256)) / 256): s w with its low byte cleared.
 inline __m128i Blend16(__m128i s, __m128i d, __m128i w)
 {
     const __m128i t1 = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
-    const __m128i t2 = _mm_mullo_epi16(s, w);
-    const __m128i joint = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
-    const __m128i apart = _mm_add_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8));
-    return Select(BlueMask(), apart, joint);
+    const short keepHigh = static_cast<short>(0xFF00);
+    const __m128i t2 =
+        _mm_and_si128(_mm_mullo_epi16(s, w), _mm_set_epi16(-1, -1, -1, keepHigh, -1, -1, -1, keepHigh));
+    return _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
 }
 
 // floor(x / 255) for any 16-bit x.
@@ -239,47 +240,45 @@ inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
 }
 
 // P(S, D, w) for one pixel per 32-bit lane (w 0..255, alpha byte 0), in 16-bit lanes without
-// unpacking: blue and red in one pair, green in another. No product or sum passes 16 bits.
+// unpacking: blue and red in one pair, green in another. No product or sum passes 16 bits. Blue
+// clears the low byte of s w, as Blend16 does.
 inline __m128i PackedBlend4(__m128i s, __m128i d, __m128i w)
 {
     const __m128i low = _mm_set1_epi32(0xFF00FF);
     const __m128i w2 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
     const __m128i iw2 = _mm_sub_epi16(_mm_set1_epi16(256), w2);
     const __m128i t1 = _mm_mullo_epi16(_mm_and_si128(d, low), iw2);
-    const __m128i t2 = _mm_mullo_epi16(_mm_and_si128(s, low), w2);
-    const __m128i joint = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
-    const __m128i apart = _mm_add_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8));
-    const __m128i rb = Select(_mm_set1_epi32(0xFFFF), apart, joint);
+    const __m128i t2 = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, low), w2),
+                                     _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
+    const __m128i rb = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
     const __m128i g1 = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), low), iw2);
     const __m128i g2 = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(s, 8), low), w2);
     return _mm_or_si128(rb, _mm_and_si128(_mm_add_epi16(g1, g2), _mm_set1_epi32(0xFF00)));
 }
 
-// Untinted normal blend of four pixels into a destination with alpha: P(S, D, w) | oa << 24,
-// the destination kept where the source alpha is 0.
+// Untinted normal blend of four pixels into a destination with alpha: P(S, D, w) | oa << 24.
+// A source alpha of 0 gives w = 0 and oa = da, which is the destination unchanged.
 inline __m128i BlendOver4(__m128i s, __m128i d)
 {
     const __m128i sa = _mm_srli_epi32(s, 24);
     const __m128i da = _mm_srli_epi32(d, 24);
     const __m128i c255 = _mm_set1_epi32(255);
-    const __m128i skip = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
     // An opaque source or destination gives oa = 255 and w = sa: no division.
     __m128i oa = c255;
     __m128i w = sa;
-    const __m128i easy =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(sa, c255), _mm_cmpeq_epi32(da, c255)), skip);
-    if (_mm_movemask_epi8(easy) != 0xFFFF)
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(sa, c255), _mm_cmpeq_epi32(da, c255))) != 0xFFFF)
         OverRule4(sa, da, oa, w);
-    return Select(skip, d, _mm_or_si128(PackedBlend4(s, d, w), _mm_slli_epi32(oa, 24)));
+    return _mm_or_si128(PackedBlend4(s, d, w), _mm_slli_epi32(oa, 24));
 }
 
 // An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
 // which is s less one where d < s, and blue floor(255 s / 256), which is the same with d read as 0.
+// Per byte that is min(s, max(d', s - 1)) with d' the destination less its blue, s - 1 saturating.
 inline __m128i OpaqueOver4(__m128i s, __m128i d)
 {
     const __m128i noBlue = _mm_andnot_si128(_mm_set1_epi32(0xFF), d);
-    const __m128i kept = _mm_cmpeq_epi8(_mm_min_epu8(s, noBlue), s);
-    return _mm_or_si128(_mm_add_epi8(s, _mm_xor_si128(kept, _mm_set1_epi32(-1))), AlphaMask32());
+    const __m128i lower = _mm_subs_epu8(s, _mm_set1_epi8(1));
+    return _mm_or_si128(_mm_min_epu8(s, _mm_max_epu8(noBlue, lower)), AlphaMask32());
 }
 
 // Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
@@ -347,13 +346,27 @@ inline __m128i ColorLanes(int b, int g, int r)
 void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
-    for (; i + 4 <= count; i += 4)
+    // Eight pixels a step with one test when all are opaque or all transparent, as most are in a
+    // sprite; a mixed step blends all eight, which costs less than branching per four.
+    for (; i + 8 <= count; i += 8)
     {
-        const __m128i s = Load(src + i);
-        if (AllAlphaZero(s))
-            continue;
-        const __m128i d = Load(dst + i);
-        Store(dst + i, AllAlphaOpaque(s) ? OpaqueOver4(s, d) : BlendOver4(s, d));
+        const __m128i s0 = Load(src + i);
+        const __m128i s1 = Load(src + i + 4);
+        if (AllAlphaOpaque(_mm_and_si128(s0, s1)))
+        {
+            Store(dst + i, OpaqueOver4(s0, Load(dst + i)));
+            Store(dst + i + 4, OpaqueOver4(s1, Load(dst + i + 4)));
+        }
+        else if (!AllAlphaZero(_mm_or_si128(s0, s1)))
+        {
+            Store(dst + i, BlendOver4(s0, Load(dst + i)));
+            Store(dst + i + 4, BlendOver4(s1, Load(dst + i + 4)));
+        }
+    }
+    if (i + 4 <= count)
+    {
+        Store(dst + i, BlendOver4(Load(src + i), Load(dst + i)));
+        i += 4;
     }
     BlendOverScalar(src + i, dst + i, count - i);
 }

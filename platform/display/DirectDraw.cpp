@@ -163,7 +163,7 @@ DDSurface::DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORM
 {
     // Rows are padded on purpose, so that code which assumes pitch == width x bytes shows up.
     mPitch = ((width * BytesPerPixel(format) + 15) & ~15) + 16;
-    mPixels.assign(static_cast<size_t>(mPitch) * static_cast<size_t>(height), 0);
+    mPixels.resize(static_cast<size_t>(mPitch) * static_cast<size_t>(height));
 }
 
 DDSurface::~DDSurface()

@@ -104,6 +104,50 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
     }
 }
 
+// A filled rectangle takes a row path of its own; the same quad as a fan goes through the
+// triangles. A translucent colour shows a pixel drawn twice or missed along the diagonal; the
+// last quads reach past the target's edges.
+TEST(SoftwareDevice, TheRowPathOfFilledQuadsGivesTheTrianglesPixels)
+{
+    struct Case
+    {
+        std::uint32_t color;
+        DWORD source;
+        DWORD dest;
+    };
+    const Case cases[] = {{0xFF000000, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {0x80FF8040, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {0x00FF8040, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                          {0xC0A0FF60, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                          {0x40102030, D3DBLEND_ONE, D3DBLEND_ONE},
+                          {0xFF808080, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
+                          {0x7F123456, D3DBLEND_ONE, D3DBLEND_ZERO}};
+    const float rects[][4] = {
+        {3.5f, 4.5f, 40.5f, 12.5f}, {-0.5f, -0.5f, 43.5f, 15.5f}, {-6.5f, 9.5f, 50.5f, 30.5f}};
+    for (int format : {0x888, 0x565, 0x555, 24})
+        for (const Case& c : cases)
+            for (const auto& r : rects)
+            {
+                std::vector<std::uint32_t> frames[2];
+                for (int fan = 0; fan < 2; ++fan)
+                {
+                    DeviceKit kit(44, 16, format);
+                    kit.Clear(0xFF336699);
+                    kit.Blend(c.source, c.dest);
+                    ASSERT_EQ(kit.mDevice->SetTexture(0, nullptr), D3D_OK);
+                    std::vector<D3DTLVERTEX> quad = Quad(r[0], r[1], r[2], r[3], c.color);
+                    if (fan != 0)
+                        std::swap(quad[2], quad[3]);
+                    ASSERT_EQ(
+                        DrawStrip(kit.mDevice, quad, fan != 0 ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLESTRIP),
+                        D3D_OK);
+                    frames[fan] = kit.Frame();
+                }
+                EXPECT_EQ(frames[0], frames[1])
+                    << "format " << format << " colour " << std::hex << c.color << " left " << r[0];
+            }
+}
+
 TEST(SoftwareDevice, BlendPairsByPixel)
 {
     struct Case

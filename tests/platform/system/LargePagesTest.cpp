@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,6 +65,24 @@ TEST(LargePages, BigBlocksLieOnLargePageBoundsAndTakeTheAdvice)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(grown.data()) % Platform::kLargePageBytes, 0u);
     EXPECT_EQ(grown[2], 0xABCDEF01u);
     EXPECT_EQ(grown.back(), 5u);
+}
+
+// Elements made without a value are zero, from the heap, from pages of their own and from large
+// pages, also where a freed block that held other bytes is given out again.
+TEST(LargePages, BlocksComeZeroed)
+{
+    for (std::size_t bytes : {std::size_t{4000}, std::size_t{300} << 10, std::size_t{3} << 20})
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<std::uint8_t, Platform::LargePageAllocator<std::uint8_t>> block;
+            block.resize(bytes);
+            EXPECT_EQ(block.front(), 0) << bytes;
+            EXPECT_EQ(block[bytes / 2], 0) << bytes;
+            EXPECT_EQ(block.back(), 0) << bytes;
+            std::memset(block.data(), 0xA5, bytes);
+        }
+    }
 }
 
 TEST(LargePages, OnlyWholeLargePagesInsideTheBufferAreAdvised)

@@ -50,7 +50,7 @@ struct Fixture
         Platform::SetWindowSystem(&windows);
         app = std::make_unique<Tesk::TeskAppBase>();
         std::string manifest = "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Game\">\n";
-        char id[16];
+        char id[24];
         char line[128];
         for (int i = 0; i < kEntries; ++i)
         {

@@ -275,7 +275,9 @@ TEST_F(DemoPlaybackTest, EveryByteOfARealRecordingMutatedEndsThePlaybackOrPlaysO
             testing::internal::GetCapturedStderr();
             // A file its reader refuses never starts, which ends it as surely.
             if (played)
+            {
                 EXPECT_TRUE(play.app.mShutdown) << "byte " << at << " mask " << int(mask);
+            }
         }
     }
 }

@@ -6,8 +6,6 @@
 #include "TeskAppBase.h"
 #include "XMLParser.h"
 
-#include <iterator>
-
 namespace Tesk
 {
 
@@ -22,6 +20,12 @@ void ResourceManager::SoundRes::DeleteResource()
     if (mSoundId >= 0 && gTeskAppBase != nullptr && gTeskAppBase->mSoundManager != nullptr)
         gTeskAppBase->mSoundManager->ReleaseSound(mSoundId);
     mSoundId = -1;
+}
+
+const ResourceManager::ImageRes::Extra& ResourceManager::ImageRes::GetExtra() const
+{
+    static const Extra defaults;
+    return mExtra != nullptr ? *mExtra : defaults;
 }
 
 ResourceManager::FontRes::~FontRes()
@@ -43,10 +47,10 @@ ResourceManager::~ResourceManager()
 {
     for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
     {
-        for (auto& [id, res] : *map)
+        for (BaseRes* res : *map)
         {
             res->DeleteResource();
-            delete res;
+            DestroyRecord(res);
         }
         map->clear();
     }
@@ -74,7 +78,7 @@ int ResourceManager::CountInGroup(const ResMap& map, const std::string& group) c
     if (group.empty())
         return static_cast<int>(map.size());
     int count = 0;
-    for (const auto& [id, res] : map)
+    for (const BaseRes* res : map)
         if (res->mResGroup == group && !res->mFromProgram)
             ++count;
     return count;
@@ -102,8 +106,7 @@ int ResourceManager::CountGroupResources(const std::string& group) const
 
 ResourceManager::BaseRes* ResourceManager::Find(const ResMap& map, const std::string& id) const
 {
-    const auto it = map.find(id);
-    return it != map.end() ? it->second : nullptr;
+    return map.Find(id);
 }
 
 SharedImageRef ResourceManager::GetImage(const std::string& id)
@@ -196,7 +199,7 @@ bool ResourceManager::DeleteFont(const std::string& id)
 
 void ResourceManager::DeleteGroupImageCaches(const std::string& group)
 {
-    for (auto& [id, res] : mImageMap)
+    for (BaseRes* res : mImageMap)
     {
         if (!group.empty() && res->mResGroup != group)
             continue;
@@ -211,16 +214,16 @@ void ResourceManager::StartLoadResources(const std::string& group)
     mHasFailed = false;
     mCurResGroup = group;
     mCurResGroupList = &mResGroupMap[group];
-    mCurResGroupItr = mCurResGroupList->begin();
+    mCurResGroupItr = 0;
 }
 
 bool ResourceManager::LoadNextResource()
 {
     if (mHasFailed || mCurResGroupList == nullptr)
         return false;
-    while (mCurResGroupItr != mCurResGroupList->end())
+    while (mCurResGroupItr < mCurResGroupList->size())
     {
-        BaseRes* res = *mCurResGroupItr++;
+        BaseRes* res = (*mCurResGroupList)[mCurResGroupItr++];
         if (res->mFromProgram)
             continue;
         switch (res->mType)
@@ -266,7 +269,7 @@ bool ResourceManager::LoadResources(const std::string& group)
 
 void ResourceManager::DeleteMap(ResMap& map, const std::string& group)
 {
-    for (auto& [id, res] : map)
+    for (BaseRes* res : map)
         if (group.empty() || res->mResGroup == group)
             res->DeleteResource();
 }
@@ -330,16 +333,35 @@ void ResourceManager::DumpCurResGroup(std::string& out) const
     {
         static const char* const kKinds[] = {"     res is an image\r\n", "     res is a sound\r\n",
                                              "     res is a font\r\n"};
-        for (auto it = list->begin(); it != list->end(); ++it)
+        for (std::size_t i = 0; i < list->size(); ++i)
         {
-            const BaseRes* res = *it;
+            const BaseRes* res = (*list)[i];
             out += FormatString("%s: %s\r\n", res->mId.c_str(), res->mPath.c_str());
             out += res->mFromProgram ? "     res is from program\r\n" : kKinds[res->mType];
-            if (list == mCurResGroupList && std::next(it) == mCurResGroupItr)
+            if (list == mCurResGroupList && i + 1 == mCurResGroupItr)
                 out += "iterator has reached mCurResGroupItr\r\n";
         }
     }
     out += "Done dumping resources\r\n";
+}
+
+std::size_t ResourceManager::GetManifestBytes() const
+{
+    // A group's node: the name, the list and the tree links.
+    constexpr std::size_t kGroupNodeBytes = 96;
+    constexpr std::size_t kHeapHeaderBytes = 16;
+    std::size_t bytes = mArena.GetBlockBytes() + mArena.GetIndexBytes() + mImageMap.GetBytes() +
+                        mSoundMap.GetBytes() + mFontMap.GetBytes();
+    for (const auto& [group, list] : mResGroupMap)
+        bytes += kGroupNodeBytes + group.capacity() + list.capacity() * sizeof(BaseRes*);
+    for (const BaseRes* res : mImageMap)
+    {
+        if (const ImageRes::Extra* extra = static_cast<const ImageRes*>(res)->mExtra.get())
+            bytes += sizeof(ImageRes::Extra) + kHeapHeaderBytes +
+                     (extra->mAnimInfo.mFrameDelays.capacity() + extra->mAnimInfo.mFrameMap.capacity()) *
+                         sizeof(int);
+    }
+    return bytes;
 }
 
 } // namespace Tesk

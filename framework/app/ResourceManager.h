@@ -4,18 +4,20 @@
 // or when a loading lookup first asks for one.
 
 #include "AnimationInfo.h"
+#include "ResourceIdTable.h"
 #include "ResourceText.h"
 #include "SharedImage.h"
 #include "TextHelpers.h"
 
 #include <cstdint>
 #include <exception>
-#include <list>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace Tesk
 {
@@ -45,15 +47,17 @@ public:
         ResType_Font = 2
     };
 
+    // Records live in the manager's arena and are destroyed in place; their members are ordered
+    // so that the small ones share the padding at the end of the base.
     struct BaseRes
     {
-        int mType = ResType_Image;
-        bool mFromProgram = false;
         // Texts in the manager's arena.
         ResourceText mId;
         ResourceText mResGroup;
         ResourceText mPath;
         ResourceAttributes mXMLAttributes;
+        int mType = ResType_Image;
+        bool mFromProgram = false;
 
         BaseRes() = default;
         BaseRes(const BaseRes&) = delete;
@@ -65,30 +69,38 @@ public:
 
     struct ImageRes : public BaseRes
     {
+        // What few images set, kept out of the record until one does.
+        struct Extra
+        {
+            ResourceText mAlphaImage;
+            ResourceText mAlphaGridImage;
+            ResourceText mVariant;
+            int mRows = 1;
+            int mCols = 1;
+            std::uint32_t mAlphaColor = 0xFFFFFF;
+            AnimationInfo mAnimInfo;
+        };
+
+        bool mPalletize : 1 = false;
+        bool mA4R4G4B4 : 1 = false;
+        bool mA8R8G8B8 : 1 = false;
+        bool mDDSurface : 1 = false;
+        bool mNoBits : 1 = false;
+        bool mMinSubdivide : 1 = false;
         SharedImageRef mImage;
-        ResourceText mAlphaImage;
-        ResourceText mAlphaGridImage;
-        ResourceText mVariant;
-        bool mPalletize = false;
-        bool mA4R4G4B4 = false;
-        bool mA8R8G8B8 = false;
-        bool mDDSurface = false;
-        bool mNoBits = false;
-        bool mMinSubdivide = false;
-        int mRows = 1;
-        int mCols = 1;
-        std::uint32_t mAlphaColor = 0xFFFFFF;
-        AnimationInfo mAnimInfo;
+        std::unique_ptr<Extra> mExtra;
 
         ImageRes() { mType = ResType_Image; }
         void DeleteResource() override;
+        // The record's block, or one with the defaults.
+        const Extra& GetExtra() const;
     };
 
     struct SoundRes : public BaseRes
     {
         int mSoundId = -1;
-        double mVolume = -1.0;
         int mPanning = 0;
+        double mVolume = -1.0;
 
         SoundRes() { mType = ResType_Sound; }
         void DeleteResource() override;
@@ -117,10 +129,9 @@ public:
         bool operator()(const std::string& a, const std::string& b) const { return StringLessNoCase(a, b); }
     };
 
-    // One map type serves the three id maps; each record's mType tells its kind. Keys are the
-    // records' own ids, so a lookup reads the arena once, after the hash found its bucket.
-    using ResMap = std::unordered_map<std::string_view, BaseRes*>;
-    using ResList = std::list<BaseRes*>;
+    // One map type serves the three id maps; each record's mType tells its kind.
+    using ResMap = ResourceIdTable<BaseRes>;
+    using ResList = std::vector<BaseRes*>;
     using ResGroupMap = std::map<std::string, ResList, NoCaseLess>;
     using AttributeMap = ResourceAttributes;
 
@@ -175,6 +186,8 @@ public:
     void SetAllowMissingProgramResources(bool allow) { mAllowMissingProgramResources = allow; }
     void DeleteGroupImageCaches(const std::string& group);
     void DumpCurResGroup(std::string& out) const;
+    // Bytes the declared manifests hold: records, texts, id maps, group lists and name indexes.
+    std::size_t GetManifestBytes() const;
     // Records the first error since the last reset; always false.
     bool Fail(const std::string& text);
 
@@ -194,21 +207,29 @@ public:
     bool mHadAlreadyDefinedError = false;
     ResGroupMap mResGroupMap;
     ResList* mCurResGroupList = nullptr;
-    ResList::iterator mCurResGroupItr;
-    // Every record's text; lives as long as the records.
-    ResourceTextArena mTexts;
+    // The position in that list, an index so that the list may grow while it is kept.
+    std::size_t mCurResGroupItr = 0;
+    // The records, their text and attribute tables.
+    ResourceTextArena mArena;
 
 private:
     void DoParseResources();
     // The record's kind-specific attributes; false (with the error recorded) for a bad value.
     bool ReadImageAttributes(ImageRes* res, const XMLToken& token);
     bool ReadFontAttributes(FontRes* res, const XMLToken& token);
+    // Keeps the block only when something in it differs from the defaults.
+    static void StoreExtra(ImageRes* res, ImageRes::Extra&& extra);
     // Slot 0 for a new record; on a permitted redefinition the record already registered, else null.
     BaseRes* RegisterRecord(XMLToken* token, BaseRes* res, ResMap& map);
     bool LoadAlphaImage(ImageRes* res, MemoryImage* image);
     bool LoadAlphaGridImage(ImageRes* res, MemoryImage* image);
     void ApplyImageOptions(ImageRes* res, MemoryImage* image);
     int CountInGroup(const ResMap& map, const std::string& group) const;
+    template <typename Record> Record* NewRecord()
+    {
+        return new (mArena.Allocate(sizeof(Record), alignof(Record))) Record;
+    }
+    static void DestroyRecord(BaseRes* res) { res->~BaseRes(); }
     BaseRes* Find(const ResMap& map, const std::string& id) const;
     // The resource is missing; throws unless a program resource may still be missing.
     void MissingResource(BaseRes* res, const char* format, const std::string& id);

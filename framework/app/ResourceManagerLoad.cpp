@@ -69,12 +69,13 @@ std::vector<std::string> SplitTags(const std::string& tags)
 
 bool ResourceManager::LoadAlphaImage(ImageRes* res, MemoryImage* image)
 {
-    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(res->mAlphaImage.str(), true));
+    const ImageRes::Extra& extra = res->GetExtra();
+    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(extra.mAlphaImage.str(), true));
     if (mask == nullptr)
-        return Fail(FormatString("Failed to load image: %s", res->mAlphaImage.c_str()));
+        return Fail(FormatString("Failed to load image: %s", extra.mAlphaImage.c_str()));
     if (mask->mWidth != image->mWidth || mask->mHeight != image->mHeight)
         return Fail(FormatString("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                                 res->mAlphaImage.c_str()));
+                                 extra.mAlphaImage.c_str()));
     ApplyMask(image, 0, 0, *mask);
     image->NotifyBitsChanged();
     return true;
@@ -82,16 +83,17 @@ bool ResourceManager::LoadAlphaImage(ImageRes* res, MemoryImage* image)
 
 bool ResourceManager::LoadAlphaGridImage(ImageRes* res, MemoryImage* image)
 {
-    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(res->mAlphaGridImage.str(), true));
+    const ImageRes::Extra& extra = res->GetExtra();
+    std::unique_ptr<ImageLib::Image> mask(ImageLib::LoadImageFile(extra.mAlphaGridImage.str(), true));
     if (mask == nullptr)
-        return Fail(FormatString("Failed to load image: %s", res->mAlphaGridImage.c_str()));
-    const int celWidth = image->mWidth / res->mCols;
-    const int celHeight = image->mHeight / res->mRows;
+        return Fail(FormatString("Failed to load image: %s", extra.mAlphaGridImage.c_str()));
+    const int celWidth = image->mWidth / extra.mCols;
+    const int celHeight = image->mHeight / extra.mRows;
     if (mask->mWidth != celWidth || mask->mHeight != celHeight)
         return Fail(FormatString("GridAlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                                 res->mAlphaGridImage.c_str()));
-    for (int row = 0; row < res->mRows; ++row)
-        for (int col = 0; col < res->mCols; ++col)
+                                 extra.mAlphaGridImage.c_str()));
+    for (int row = 0; row < extra.mRows; ++row)
+        for (int col = 0; col < extra.mCols; ++col)
             ApplyMask(image, col * celWidth, row * celHeight, *mask);
     image->NotifyBitsChanged();
     return true;
@@ -99,6 +101,7 @@ bool ResourceManager::LoadAlphaGridImage(ImageRes* res, MemoryImage* image)
 
 void ResourceManager::ApplyImageOptions(ImageRes* res, MemoryImage* image)
 {
+    const ImageRes::Extra& extra = res->GetExtra();
     image->mDiscardBits = res->mNoBits;
     if (res->mDDSurface)
     {
@@ -120,30 +123,31 @@ void ResourceManager::ApplyImageOptions(ImageRes* res, MemoryImage* image)
         image->mTextureFlags |= 8;
     if (res->mMinSubdivide)
         image->mTextureFlags |= 1;
-    if (res->mAnimInfo.mType != AnimType_None)
+    if (extra.mAnimInfo.mType != AnimType_None)
     {
         delete image->mAnimation;
-        image->mAnimation = new AnimationInfo(res->mAnimInfo);
+        image->mAnimation = new AnimationInfo(extra.mAnimInfo);
     }
-    image->mRows = res->mRows;
-    image->mColumns = res->mCols;
+    image->mRows = extra.mRows;
+    image->mColumns = extra.mCols;
     if (image->mDiscardBits)
         image->DiscardBits();
 }
 
 bool ResourceManager::DoLoadImage(ImageRes* res)
 {
+    const ImageRes::Extra& extra = res->GetExtra();
     bool isNew = false;
     SharedImageRef ref;
     {
-        AlphaColorScope color(res->mAlphaColor);
-        ref = mApp->GetSharedImage(res->mPath.str(), res->mVariant.str(), &isNew);
+        AlphaColorScope color(extra.mAlphaColor);
+        ref = mApp->GetSharedImage(res->mPath.str(), extra.mVariant.str(), &isNew);
     }
     DDImage* image = ref.GetDDImage();
     if (image == nullptr)
         return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
-    if (isNew && ((!res->mAlphaImage.empty() && !LoadAlphaImage(res, image)) ||
-                  (!res->mAlphaGridImage.empty() && !LoadAlphaGridImage(res, image))))
+    if (isNew && ((!extra.mAlphaImage.empty() && !LoadAlphaImage(res, image)) ||
+                  (!extra.mAlphaGridImage.empty() && !LoadAlphaGridImage(res, image))))
     {
         // Shared without its mask, the image would let a retry succeed without applying it.
         mApp->DropSharedImage(ref);

@@ -118,6 +118,9 @@ bool ResourceManager::ParseResourcesFile(const std::string& path)
         Fail(mXMLParser->GetErrorText());
     delete mXMLParser;
     mXMLParser = nullptr;
+    // Lists grown by doubling would hold up to twice their records for as long as they live.
+    for (auto& [group, list] : mResGroupMap)
+        list.shrink_to_fit();
     return !mHasFailed;
 }
 
@@ -217,7 +220,7 @@ bool ResourceManager::ParseCommonResource(XMLToken* token, BaseRes* res, ResMap&
     if (path == nullptr || path->empty())
         return Fail("No path specified.");
 
-    res->mXMLAttributes = mTexts.AddAttributes(token->mAttributes);
+    res->mXMLAttributes = mArena.AddAttributes(token->mAttributes);
     res->mFromProgram = false;
     const ResourceText written = res->mXMLAttributes.at("path");
     if (written.c_str()[0] == '!')
@@ -227,16 +230,16 @@ bool ResourceManager::ParseCommonResource(XMLToken* token, BaseRes* res, ResMap&
     }
     else
     {
-        res->mPath = mTexts.Join(mDefaultPath, written);
+        res->mPath = mArena.Join(mDefaultPath, written);
     }
 
-    const auto* id = res->mXMLAttributes.find("id");
+    const auto id = res->mXMLAttributes.find("id");
     res->mId = id != res->mXMLAttributes.end()
-                   ? mTexts.Join(mDefaultIdPrefix, id->second)
-                   : mTexts.Add(mDefaultIdPrefix + ExtractFileName(res->mPath.str(), true));
-    res->mResGroup = mTexts.Intern(mCurResGroup);
+                   ? mArena.Join(mDefaultIdPrefix, id->second)
+                   : mArena.Add(mDefaultIdPrefix + ExtractFileName(res->mPath.str(), true));
+    res->mResGroup = mArena.Intern(mCurResGroup);
 
-    if (map.emplace(res->mId, res).second)
+    if (map.Insert(res))
     {
         mCurResGroupList->push_back(res);
         return true;
@@ -251,27 +254,27 @@ ResourceManager::BaseRes* ResourceManager::RegisterRecord(XMLToken* token, BaseR
         return res;
     if (!mHadAlreadyDefinedError || !mAllowAlreadyDefinedResources)
     {
-        delete res;
+        DestroyRecord(res);
         return nullptr;
     }
     mError.clear();
     mHasFailed = false;
-    BaseRes* existing = map.find(res->mId)->second;
+    BaseRes* existing = map.Find(res->mId);
     existing->mPath = res->mPath;
     existing->mXMLAttributes = res->mXMLAttributes;
-    delete res;
+    DestroyRecord(res);
     return existing;
 }
 
 bool ResourceManager::ParseImageResource(XMLToken* token)
 {
-    auto* res = static_cast<ImageRes*>(RegisterRecord(token, new ImageRes, mImageMap));
+    auto* res = static_cast<ImageRes*>(RegisterRecord(token, NewRecord<ImageRes>(), mImageMap));
     return res != nullptr && ReadImageAttributes(res, *token);
 }
 
 bool ResourceManager::ParseSoundResource(XMLToken* token)
 {
-    auto* res = static_cast<SoundRes*>(RegisterRecord(token, new SoundRes, mSoundMap));
+    auto* res = static_cast<SoundRes*>(RegisterRecord(token, NewRecord<SoundRes>(), mSoundMap));
     if (res == nullptr)
         return false;
     if (const std::string* volume = Attribute(*token, "volume"))
@@ -293,8 +296,21 @@ bool ResourceManager::ParseSoundResource(XMLToken* token)
 
 bool ResourceManager::ParseFontResource(XMLToken* token)
 {
-    auto* res = static_cast<FontRes*>(RegisterRecord(token, new FontRes, mFontMap));
+    auto* res = static_cast<FontRes*>(RegisterRecord(token, NewRecord<FontRes>(), mFontMap));
     return res != nullptr && ReadFontAttributes(res, *token);
+}
+
+void ResourceManager::StoreExtra(ImageRes* res, ImageRes::Extra&& extra)
+{
+    const bool plain = extra.mAlphaImage.empty() && extra.mAlphaGridImage.empty() && extra.mVariant.empty() &&
+                       extra.mRows == 1 && extra.mCols == 1 && extra.mAlphaColor == 0xFFFFFF &&
+                       extra.mAnimInfo.mType == AnimType_None;
+    if (plain)
+        res->mExtra.reset();
+    else if (res->mExtra != nullptr)
+        *res->mExtra = std::move(extra);
+    else
+        res->mExtra = std::make_unique<ImageRes::Extra>(std::move(extra));
 }
 
 bool ResourceManager::ReadImageAttributes(ImageRes* res, const XMLToken& token)
@@ -308,55 +324,58 @@ bool ResourceManager::ReadImageAttributes(ImageRes* res, const XMLToken& token)
     res->mNoBits = Has(t, "nobits") || (is3D && Has(t, "nobits3d")) || (!is3D && Has(t, "nobits2d"));
     res->mMinSubdivide = Has(t, "minsubdivide");
     const ResourceAttributes& read = res->mXMLAttributes;
-    if (const auto* alpha = read.find("alphaimage"); alpha != read.end())
-        res->mAlphaImage = mTexts.Join(mDefaultPath, alpha->second);
+    ImageRes::Extra extra = res->GetExtra();
+    if (const auto alpha = read.find("alphaimage"); alpha != read.end())
+        extra.mAlphaImage = mArena.Join(mDefaultPath, alpha->second);
     if (const std::string* color = Attribute(t, "alphacolor"))
     {
         char* end = nullptr;
         const unsigned long value = std::strtoul(color->c_str(), &end, 16);
         if (end != color->c_str())
-            res->mAlphaColor = static_cast<std::uint32_t>(value);
+            extra.mAlphaColor = static_cast<std::uint32_t>(value);
     }
-    if (const auto* variant = read.find("variant"); variant != read.end())
-        res->mVariant = variant->second;
-    if (const auto* grid = read.find("alphagrid"); grid != read.end())
-        res->mAlphaGridImage = mTexts.Join(mDefaultPath, grid->second);
-    res->mRows = CelCount(IntAttribute(t, "rows", 1));
-    res->mCols = CelCount(IntAttribute(t, "cols", 1));
+    if (const auto variant = read.find("variant"); variant != read.end())
+        extra.mVariant = variant->second;
+    if (const auto grid = read.find("alphagrid"); grid != read.end())
+        extra.mAlphaGridImage = mArena.Join(mDefaultPath, grid->second);
+    extra.mRows = CelCount(IntAttribute(t, "rows", 1));
+    extra.mCols = CelCount(IntAttribute(t, "cols", 1));
 
     int type = AnimType_None;
-    if (const std::string* anim = Attribute(t, "anim"))
+    const std::string* anim = Attribute(t, "anim");
+    const bool validAnim = anim == nullptr || ReadAnimation(*anim, &type);
+    if (validAnim)
     {
-        if (!ReadAnimation(*anim, &type))
-            return Fail("Invalid animation type.");
+        extra.mAnimInfo = AnimationInfo();
+        extra.mAnimInfo.mType = type;
     }
-    res->mAnimInfo = AnimationInfo();
-    res->mAnimInfo.mType = type;
-    if (type == AnimType_None)
-        return true;
-    res->mAnimInfo.mFrameDelay = IntAttribute(t, "framedelay", res->mAnimInfo.mFrameDelay);
-    if (const std::string* delays = Attribute(t, "perframedelay"))
-        res->mAnimInfo.mFrameDelays = IntList(*delays);
-    if (const std::string* map = Attribute(t, "framemap"))
-        res->mAnimInfo.mFrameMap = IntList(*map);
-    res->mAnimInfo.Compute(std::max(res->mRows, res->mCols), IntAttribute(t, "begindelay", 0),
-                           IntAttribute(t, "enddelay", 0));
-    return true;
+    if (validAnim && type != AnimType_None)
+    {
+        extra.mAnimInfo.mFrameDelay = IntAttribute(t, "framedelay", extra.mAnimInfo.mFrameDelay);
+        if (const std::string* delays = Attribute(t, "perframedelay"))
+            extra.mAnimInfo.mFrameDelays = IntList(*delays);
+        if (const std::string* map = Attribute(t, "framemap"))
+            extra.mAnimInfo.mFrameMap = IntList(*map);
+        extra.mAnimInfo.Compute(std::max(extra.mRows, extra.mCols), IntAttribute(t, "begindelay", 0),
+                                IntAttribute(t, "enddelay", 0));
+    }
+    StoreExtra(res, std::move(extra));
+    return validAnim || Fail("Invalid animation type.");
 }
 
 bool ResourceManager::ReadFontAttributes(FontRes* res, const XMLToken& token)
 {
     const ResourceAttributes& read = res->mXMLAttributes;
-    if (const auto* image = read.find("image"); image != read.end())
+    if (const auto image = read.find("image"); image != read.end())
         res->mImagePath = image->second;
-    if (const auto* tags = read.find("tags"); tags != read.end())
+    if (const auto tags = read.find("tags"); tags != read.end())
         res->mTags = tags->second;
     constexpr std::string_view kSysPrefix = "!sys:";
     const std::string_view path = res->mPath;
     if (path.substr(0, kSysPrefix.size()) != kSysPrefix)
         return true;
     res->mSysFont = true;
-    res->mPath = mTexts.Add(path.substr(kSysPrefix.size()));
+    res->mPath = mArena.Add(path.substr(kSysPrefix.size()));
     res->mBold = Has(token, "bold");
     res->mItalic = Has(token, "italic");
     res->mShadow = Has(token, "shadow");

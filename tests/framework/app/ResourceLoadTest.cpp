@@ -361,7 +361,7 @@ TEST_F(ResourceLoadTest, SystemReferencedAndTaggedFonts)
     auto* strip = dynamic_cast<ImageFont*>(Manager().GetFontNoLoad("STRIP"));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->GetStringWidth("ab"), 10);
-    auto* record = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.at("STRIP"));
+    auto* record = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.Find("STRIP"));
     ASSERT_NE(record->mImage, nullptr);
     EXPECT_EQ(record->mImage->mWidth, 10);
 }

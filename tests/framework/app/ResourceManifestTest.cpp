@@ -30,9 +30,7 @@ protected:
 
     ResourceManager::ImageRes* Image(const std::string& id)
     {
-        const auto it = Manager().mImageMap.find(id);
-        return it != Manager().mImageMap.end() ? static_cast<ResourceManager::ImageRes*>(it->second)
-                                               : nullptr;
+        return static_cast<ResourceManager::ImageRes*>(Manager().mImageMap.Find(id));
     }
 
     TeskTest::HeadlessBackend mBackend;
@@ -166,7 +164,7 @@ TEST_F(ResourceManifestTest, ReparsingUpdatesPathAndAttributesOfDeclaredIds)
     EXPECT_FALSE(Manager().mAllowAlreadyDefinedResources);
     EXPECT_EQ(Image("x"), first);
     EXPECT_EQ(first->mPath, "new");
-    EXPECT_EQ(first->mCols, 3);
+    EXPECT_EQ(first->GetExtra().mCols, 3);
     EXPECT_EQ(first->mResGroup, "A");
     EXPECT_EQ(first->mXMLAttributes.count("rows"), 0u);
     EXPECT_EQ(Manager().mResGroupMap["A"].size(), 1u);
@@ -193,9 +191,9 @@ TEST_F(ResourceManifestTest, ImageAttributes)
         << Manager().GetErrorText();
     ResourceManager::ImageRes* plain = Image("plain");
     EXPECT_TRUE(plain->mPalletize);
-    EXPECT_EQ(plain->mAlphaColor, 0xFFFFFFu);
-    EXPECT_EQ(plain->mRows, 1);
-    EXPECT_EQ(plain->mAnimInfo.mType, AnimType_None);
+    EXPECT_EQ(plain->GetExtra().mAlphaColor, 0xFFFFFFu);
+    EXPECT_EQ(plain->GetExtra().mRows, 1);
+    EXPECT_EQ(plain->GetExtra().mAnimInfo.mType, AnimType_None);
     EXPECT_EQ(plain->mPath, "pics/p");
 
     ResourceManager::ImageRes* all = Image("all");
@@ -203,26 +201,26 @@ TEST_F(ResourceManifestTest, ImageAttributes)
     EXPECT_TRUE(all->mA4R4G4B4 && all->mA8R8G8B8 && all->mDDSurface && all->mMinSubdivide);
     // No display: drawing is not in 3D, so nobits2d counts.
     EXPECT_TRUE(all->mNoBits);
-    EXPECT_EQ(all->mAlphaImage, "pics/qa");
-    EXPECT_EQ(all->mAlphaGridImage, "pics/qg");
-    EXPECT_EQ(all->mAlphaColor, 0xFF8000u);
-    EXPECT_EQ(all->mVariant, "Big");
-    EXPECT_EQ(all->mRows, 2);
-    EXPECT_EQ(all->mCols, 4);
+    EXPECT_EQ(all->GetExtra().mAlphaImage, "pics/qa");
+    EXPECT_EQ(all->GetExtra().mAlphaGridImage, "pics/qg");
+    EXPECT_EQ(all->GetExtra().mAlphaColor, 0xFF8000u);
+    EXPECT_EQ(all->GetExtra().mVariant, "Big");
+    EXPECT_EQ(all->GetExtra().mRows, 2);
+    EXPECT_EQ(all->GetExtra().mCols, 4);
     EXPECT_EQ(all->mXMLAttributes.at("alphacolor"), "ff8000");
 
-    EXPECT_EQ(Image("zero")->mRows, 1);
-    EXPECT_EQ(Image("zero")->mCols, 1);
-    EXPECT_EQ(Image("huge")->mRows, 65536);
-    EXPECT_EQ(Image("huge")->mAnimInfo.mFrameMap.size(), 65536u * 2 - 2);
+    EXPECT_EQ(Image("zero")->GetExtra().mRows, 1);
+    EXPECT_EQ(Image("zero")->GetExtra().mCols, 1);
+    EXPECT_EQ(Image("huge")->GetExtra().mRows, 65536);
+    EXPECT_EQ(Image("huge")->GetExtra().mAnimInfo.mFrameMap.size(), 65536u * 2 - 2);
 
-    const AnimationInfo& anim = Image("anim")->mAnimInfo;
+    const AnimationInfo& anim = Image("anim")->GetExtra().mAnimInfo;
     EXPECT_EQ(anim.mType, AnimType_Loop);
     EXPECT_EQ(anim.mFrameDelay, 40);
     // 50, 0, 70: the begin delay replaces the first, the empty entry takes the frame delay.
     EXPECT_EQ(anim.mFrameDelays, (std::vector<int>{5, 40, 70}));
     EXPECT_EQ(anim.mTotalTime, 115);
-    const AnimationInfo& map = Image("map")->mAnimInfo;
+    const AnimationInfo& map = Image("map")->GetExtra().mAnimInfo;
     EXPECT_EQ(map.mType, AnimType_Once);
     EXPECT_EQ(map.mFrameMap, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(map.mFrameCount, 3);
@@ -237,25 +235,25 @@ TEST_F(ResourceManifestTest, SoundAndFontAttributes)
                                "<Font id=\"strip\" path=\"w.txt\" image=\"fonts\\strip\" tags=\"A, B\"/>"
                                "<Font id=\"ref\" path=\"!ref:sys\"/>"
                                "</Resources>")));
-    auto* s = static_cast<ResourceManager::SoundRes*>(Manager().mSoundMap.at("s"));
+    auto* s = static_cast<ResourceManager::SoundRes*>(Manager().mSoundMap.Find("s"));
     EXPECT_DOUBLE_EQ(s->mVolume, 0.25);
     EXPECT_EQ(s->mPanning, -300);
     EXPECT_EQ(s->mSoundId, -1);
-    auto* t = static_cast<ResourceManager::SoundRes*>(Manager().mSoundMap.at("t"));
+    auto* t = static_cast<ResourceManager::SoundRes*>(Manager().mSoundMap.Find("t"));
     EXPECT_DOUBLE_EQ(t->mVolume, -1.0);
     EXPECT_EQ(t->mPanning, 0);
 
-    auto* sys = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.at("sys"));
+    auto* sys = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.Find("sys"));
     EXPECT_TRUE(sys->mSysFont);
     EXPECT_EQ(sys->mPath, "Deja Vu");
     EXPECT_EQ(sys->mSize, 14);
     EXPECT_TRUE(sys->mBold && sys->mShadow);
     EXPECT_FALSE(sys->mItalic || sys->mUnderline);
-    auto* strip = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.at("strip"));
+    auto* strip = static_cast<ResourceManager::FontRes*>(Manager().mFontMap.Find("strip"));
     EXPECT_FALSE(strip->mSysFont);
     EXPECT_EQ(strip->mImagePath, "fonts\\strip");
     EXPECT_EQ(strip->mTags, "A, B");
-    EXPECT_EQ(static_cast<ResourceManager::FontRes*>(Manager().mFontMap.at("ref"))->mPath, "!ref:sys");
+    EXPECT_EQ(static_cast<ResourceManager::FontRes*>(Manager().mFontMap.Find("ref"))->mPath, "!ref:sys");
 }
 
 TEST_F(ResourceManifestTest, ThrowingLookupsNameTheirOwnResourceAndNeverLoad)
@@ -372,7 +370,7 @@ TEST_F(ResourceManifestTest, ManyEntriesKeepTheirTextOnceInTheArena)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(prefixed, nullptr);
     EXPECT_EQ(prefixed->mPath, "more/item00000");
-    EXPECT_EQ(prefixed->mVariant, "big");
+    EXPECT_EQ(prefixed->GetExtra().mVariant, "big");
     for (const auto& [group, list] : Manager().mResGroupMap)
     {
         const ResourceManager::BaseRes* head = list.front();
@@ -382,8 +380,7 @@ TEST_F(ResourceManifestTest, ManyEntriesKeepTheirTextOnceInTheArena)
             ASSERT_EQ(res->mResGroup.c_str(), head->mResGroup.c_str());
             ASSERT_EQ(res->mXMLAttributes.size(), head->mXMLAttributes.size());
             for (std::size_t i = 0; i < res->mXMLAttributes.size(); ++i)
-                ASSERT_EQ(res->mXMLAttributes.begin()[i].first.c_str(),
-                          head->mXMLAttributes.begin()[i].first.c_str());
+                ASSERT_EQ(res->mXMLAttributes[i].first.c_str(), head->mXMLAttributes[i].first.c_str());
             // Unprefixed ids and paths are the attributes' own text.
             if (group == "Plain")
             {
@@ -393,12 +390,46 @@ TEST_F(ResourceManifestTest, ManyEntriesKeepTheirTextOnceInTheArena)
             else
             {
                 const auto* image = static_cast<const ResourceManager::ImageRes*>(res);
-                ASSERT_EQ(image->mVariant.c_str(), res->mXMLAttributes.at("variant").c_str())
+                ASSERT_EQ(image->GetExtra().mVariant.c_str(), res->mXMLAttributes.at("variant").c_str())
                     << "a variant is taken as written";
             }
         }
     }
-    // Each entry's text is held about once: the arena (values, joined ids and paths, and a
-    // two-pointer slot per attribute) stays within twice the manifest's size.
-    EXPECT_LE(Manager().mTexts.GetBlockBytes(), 2 * text.size());
+    // Each entry's text is held about once: ids, paths and values with their lengths take less
+    // than the lines that wrote them.
+    EXPECT_LE(Manager().mArena.GetTextBlockBytes(), text.size());
+}
+
+TEST_F(ResourceManifestTest, AManifestOfManyEntriesHoldsAtMostThreeTimesItsSize)
+{
+    // Lines like a game's: an id and a path each, three images to a sound, in two groups.
+    constexpr int kEntries = 40000;
+    std::string body = "<Resources id=\"Images\">\n";
+    char line[128];
+    for (int i = 0; i < kEntries; ++i)
+    {
+        if (i == kEntries / 2)
+            body += "</Resources>\n<Resources id=\"Sounds\">\n";
+        const bool image = i % 4 != 0;
+        std::snprintf(line, sizeof line, "  <%s id=\"%s_%06d\" path=\"%s/item%06d\"/>\n",
+                      image ? "Image" : "Sound", image ? "IMAGE" : "SOUND", i, image ? "images" : "sounds",
+                      i);
+        body += line;
+    }
+    body += "</Resources>\n";
+    const std::string text = Manifest(body);
+    ASSERT_TRUE(Parse(text)) << Manager().GetErrorText();
+    ASSERT_EQ(Manager().CountGroupResources(""), kEntries);
+    const std::size_t held = Manager().GetManifestBytes();
+    EXPECT_LE(held, 3 * text.size()) << held / kEntries << " bytes an entry";
+
+    // A second manifest of the same size costs about as much again, not more.
+    for (std::size_t at = body.find("id=\""); at != std::string::npos; at = body.find("id=\"", at + 1))
+        body[at + 4] = 'X';
+    ASSERT_TRUE(Parse(Manifest(body), "more.xml")) << Manager().GetErrorText();
+    ASSERT_EQ(Manager().CountGroupResources(""), 2 * kEntries);
+    EXPECT_LE(Manager().GetManifestBytes(), 6 * text.size());
+    EXPECT_NE(Manager().mImageMap.Find("XMAGE_000001"), nullptr);
+    EXPECT_NE(Manager().mSoundMap.Find("SOUND_000000"), nullptr);
+    EXPECT_EQ(Manager().mSoundMap.Find("SOUND_000001"), nullptr);
 }

@@ -1,7 +1,7 @@
 // Reads a manifest of 100,000 images and sounds through the resource manager against the XML
 // reader's tokens alone (the floor of any manifest reader), and looks every id up against a
-// std::map keyed by std::string over the same ids; prints the ratios and the heap the records
-// take per entry against the manifest's size.
+// std::map keyed by std::string over the same ids; prints the ratios, and the heap a manifest of
+// 100,000 and of 1,000,000 entries takes per entry and against the manifest's size.
 
 #include "HeadlessWindowSystem.h"
 #include "PlatformFiles.h"
@@ -28,6 +28,37 @@ namespace
 
 constexpr int kEntries = 100000;
 
+// A temporary file's name, or empty.
+std::string TemporaryPath()
+{
+    char pattern[] = "/tmp/tesk_resource_manifest_XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        return std::string();
+    close(fd);
+    return pattern;
+}
+
+// Three images to a sound, each with an id and a path, as a game's manifest declares them.
+std::string MakeManifest(int entries, std::vector<std::string>* ids)
+{
+    std::string manifest = "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Game\">\n";
+    char id[24];
+    char line[128];
+    for (int i = 0; i < entries; ++i)
+    {
+        const bool image = i % 4 != 0;
+        std::snprintf(id, sizeof id, "%s_%06d", image ? "IMAGE" : "SOUND", i);
+        std::snprintf(line, sizeof line, "  <%s id=\"%s\" path=\"%s/item%06d\"/>\n",
+                      image ? "Image" : "Sound", id, image ? "images" : "sounds", i);
+        manifest += line;
+        if (ids != nullptr)
+            ids->push_back(id);
+    }
+    manifest += "</Resources>\n</ResourceManifest>\n";
+    return manifest;
+}
+
 struct Fixture
 {
     Platform::SteppedClock clock;
@@ -41,27 +72,12 @@ struct Fixture
 
     Fixture()
     {
-        char pattern[] = "/tmp/tesk_resource_manifest_XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd < 0)
+        path = TemporaryPath();
+        if (path.empty())
             return;
-        close(fd);
-        path = pattern;
         Platform::SetWindowSystem(&windows);
         app = std::make_unique<Tesk::TeskAppBase>();
-        std::string manifest = "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Game\">\n";
-        char id[24];
-        char line[128];
-        for (int i = 0; i < kEntries; ++i)
-        {
-            const bool image = i % 4 != 0;
-            std::snprintf(id, sizeof id, "%s_%06d", image ? "IMAGE" : "SOUND", i);
-            std::snprintf(line, sizeof line, "  <%s id=\"%s\" path=\"%s/item%06d\"/>\n",
-                          image ? "Image" : "Sound", id, image ? "images" : "sounds", i);
-            manifest += line;
-            ids.push_back(id);
-        }
-        manifest += "</Resources>\n</ResourceManifest>\n";
+        const std::string manifest = MakeManifest(kEntries, &ids);
         fileSize = manifest.size();
         std::shuffle(ids.begin(), ids.end(), std::mt19937(57));
         ready = Platform::WriteWholeFile(path, manifest);
@@ -164,17 +180,32 @@ BENCHMARK(BM_TokensOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ManagerLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StringMapLookup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void PrintHeapPerEntry()
+// The heap the manager holds after parsing a manifest of that many entries.
+void PrintHeapPerEntry(int entries)
 {
-    Fixture& fixture = GetFixture();
+    const std::string path = TemporaryPath();
+    const std::string manifest = MakeManifest(entries, nullptr);
+    if (path.empty() || !Platform::WriteWholeFile(path, manifest))
+    {
+        std::fprintf(stderr, "could not write the manifest of %d entries\n", entries);
+        return;
+    }
     malloc_trim(0);
     const double before = static_cast<double>(mallinfo2().uordblks);
-    auto manager = std::make_unique<Tesk::ResourceManager>(fixture.app.get());
-    manager->ParseResourcesFile(fixture.path);
-    const double after = static_cast<double>(mallinfo2().uordblks);
-    std::printf("heap: %.0f bytes an entry, %.2f times the manifest's %zu bytes\n",
-                (after - before) / kEntries, (after - before) / static_cast<double>(fixture.fileSize),
-                fixture.fileSize);
+    auto manager = std::make_unique<Tesk::ResourceManager>(GetFixture().app.get());
+    const bool parsed = manager->ParseResourcesFile(path);
+    const double held = static_cast<double>(mallinfo2().uordblks) - before;
+    unlink(path.c_str());
+    if (!parsed)
+    {
+        std::fprintf(stderr, "%s\n", manager->GetErrorText().c_str());
+        return;
+    }
+    std::printf(
+        "heap, %d entries: %.0f bytes an entry (%.0f by its own count), %.2f times the manifest's %zu "
+        "bytes\n",
+        entries, held / entries, static_cast<double>(manager->GetManifestBytes()) / entries,
+        held / static_cast<double>(manifest.size()), manifest.size());
 }
 
 } // namespace
@@ -187,7 +218,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the manifest\n");
         return 1;
     }
-    PrintHeapPerEntry();
+    PrintHeapPerEntry(kEntries);
+    PrintHeapPerEntry(10 * kEntries);
     PeerReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double parse = reporter.Find("BM_ManagerParse").realTime;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,34 @@ TEST_F(ResourceManifestTest, ManyEntriesKeepTheirTextOnceInTheArena)
     // Each entry's text is held about once: ids, paths and values with their lengths take less
     // than the lines that wrote them.
     EXPECT_LE(Manager().mArena.GetTextBlockBytes(), text.size());
+}
+
+TEST_F(ResourceManifestTest, IdsAndPathsOfEveryLengthKeepTheirTextAndAreFound)
+{
+    // Lengths about the point where a text's length no longer fits the byte in front of it.
+    const std::vector<std::size_t> lengths = {1, 2, 253, 254, 255, 256, 4095, 70000};
+    std::string body = "<Resources id=\"g\">";
+    for (std::size_t length : lengths)
+    {
+        const std::string id(length, static_cast<char>('a' + length % 26));
+        body += "<Image id=\"" + id + "\" path=\"p" + id + "\"/><Sound id=\"" + id + "\" path=\"!s\"/>";
+    }
+    ASSERT_TRUE(Parse(Manifest(body + "</Resources>"))) << Manager().GetErrorText();
+    for (std::size_t length : lengths)
+    {
+        const std::string id(length, static_cast<char>('a' + length % 26));
+        const ResourceManager::ImageRes* image = Image(id);
+        ASSERT_NE(image, nullptr) << length;
+        EXPECT_EQ(image->mId.size(), length);
+        EXPECT_EQ(image->mId.str(), id);
+        EXPECT_EQ(image->mPath.str(), "p" + id);
+        EXPECT_EQ(std::strlen(image->mPath.c_str()), length + 1);
+        EXPECT_NE(Manager().mSoundMap.Find(id), nullptr) << length;
+        // One character short or long is another id.
+        EXPECT_EQ(Manager().mImageMap.Find(id.substr(1)), nullptr) << length;
+        EXPECT_EQ(Manager().mImageMap.Find(id + id[0]), nullptr) << length;
+    }
+    EXPECT_EQ(Manager().GetNumImages(""), static_cast<int>(lengths.size()));
 }
 
 TEST_F(ResourceManifestTest, AManifestOfManyEntriesHoldsAtMostThreeTimesItsSize)

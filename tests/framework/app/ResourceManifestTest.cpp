@@ -433,12 +433,12 @@ TEST_F(ResourceManifestTest, AManifestOfManyEntriesHoldsAtMostThreeTimesItsSize)
 {
     // Lines like a game's: an id and a path each, three images to a sound, in two groups.
     constexpr int kEntries = 40000;
-    std::string body = "<Resources id=\"Images\">\n";
+    std::string body = "<Resources id=\"First\">\n";
     char line[128];
     for (int i = 0; i < kEntries; ++i)
     {
         if (i == kEntries / 2)
-            body += "</Resources>\n<Resources id=\"Sounds\">\n";
+            body += "</Resources>\n<Resources id=\"Second\">\n";
         const bool image = i % 4 != 0;
         std::snprintf(line, sizeof line, "  <%s id=\"%s_%06d\" path=\"%s/item%06d\"/>\n",
                       image ? "Image" : "Sound", image ? "IMAGE" : "SOUND", i, image ? "images" : "sounds",

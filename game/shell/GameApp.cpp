@@ -17,7 +17,6 @@
 #include "WidgetManager.h"
 #include "WindowSystem.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -73,6 +72,7 @@ GameApp::~GameApp()
     // The loader may still be loading into the resources deleted below.
     TeskAppBase::Shutdown();
     WaitForLoadingThread();
+    mMenuPictureLoader.Join();
     SetSceneSoundPlayer(nullptr);
     SetSceneVideoFactory(nullptr);
     SetIntroHost(nullptr);
@@ -118,6 +118,17 @@ void GameApp::Init()
     TeskAppBase::Init();
     if (mShutdown)
         return;
+    // The main menu's pictures are the largest the start decodes and need nothing but the display:
+    // they are decoded beside the title screen's loads here and the loading thread's after them,
+    // so that neither waits for them and the menu's first frame finds them ready.
+    mMenuPictureLoader.Start([this] {
+        for (const std::string& path : KivFile::ScenePicturePaths(kMainMenuScene))
+        {
+            if (mShutdown)
+                return;
+            PreloadImageFile(path, true);
+        }
+    });
     LoadResourceManifest();
     if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(mResourceManager) ||
         !mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(mResourceManager))
@@ -144,10 +155,6 @@ void GameApp::PauseOnAppClock(std::uint32_t start, int milliseconds)
 
 void GameApp::LoadingThreadProc()
 {
-    // The main menu's pictures are decoded within the pauses after the loads, which wait anyway,
-    // so that the menu's first frame does not decode them.
-    const std::array<std::string, 3> menuPictures = KivFile::ScenePicturePaths(kMainMenuScene);
-    std::size_t preloaded = 0;
     Platform::AppClock& clock = Platform::GetWindowSystem().Clock();
     mResourceManager->StartLoadResources("CORVANE");
     while (mResourceManager->LoadNextResource())
@@ -155,14 +162,10 @@ void GameApp::LoadingThreadProc()
         ++mCompletedLoadingThreadTasks;
         if (mShutdown)
             return;
-        const std::uint32_t pauseStart = clock.NowMs();
-        if (preloaded < menuPictures.size())
-            PreloadImageFile(menuPictures[preloaded++], true);
-        PauseOnAppClock(pauseStart, mLoadingPauseMs);
+        PauseOnAppClock(clock.NowMs(), mLoadingPauseMs);
         mTitleRepaintPending = true;
     }
-    while (preloaded < menuPictures.size() && !mShutdown)
-        PreloadImageFile(menuPictures[preloaded++], true);
+    mMenuPictureLoader.Join();
     if (mResourceManager->HadError() || !ExtractCORVANEResources(mResourceManager))
     {
         ShowResourceError(false);

@@ -83,6 +83,24 @@ TEST(GameInit, TheLoaderDecodesTheMainMenusPicturesForItsFirstFrame)
     EXPECT_EQ(game.app->LoadImageFile("Data/MainMenu/MainMenu", true), nullptr);
 }
 
+// The menu's pictures are decoded from Init on, beside the title screen's loads, without waiting for
+// the loading thread.
+TEST(GameInit, TheMainMenusPicturesAreDecodedFromInitOnBeforeTheLoaderStarts)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    tree.WritePicture("Data/MainMenu/MainMenu", 8, 4, 0xFF336699);
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    game.app->mMenuPictureLoader.Join();
+    std::filesystem::remove(tree.mDir.File("Data/MainMenu/MainMenu.png"));
+
+    std::unique_ptr<Tesk::DDImage> sheet(game.app->LoadImageFile("Data/MainMenu/MainMenu", true));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetBits()[31], 0xFF336699u);
+}
+
 TEST(GameInit, ABoardIsAlways1280By800)
 {
     ShellTest::GameTree tree;

@@ -118,10 +118,12 @@ void GameApp::Init()
     TeskAppBase::Init();
     if (mShutdown)
         return;
-    // The main menu's pictures are the largest the start decodes and need nothing but the display:
-    // they are decoded beside the title screen's loads here and the loading thread's after them,
-    // so that neither waits for them and the menu's first frame finds them ready.
+    // The final splash and the main menu's pictures are the largest the start decodes and need
+    // nothing but the display: they are decoded beside the title screen's loads here and the
+    // loading thread's after them, so that the title screen and the menu's first frame find them
+    // ready and none of these waits for them.
     mMenuPictureLoader.Start([this] {
+        PreloadImageFile(TitleScreen::SplashPicturePath(0, mWidth), true);
         for (const std::string& path : KivFile::ScenePicturePaths(kMainMenuScene))
         {
             if (mShutdown)

@@ -70,8 +70,8 @@ public:
     void PauseOnAppClock(std::uint32_t start, int milliseconds);
     // Set by the loading thread after each resource; the main thread then repaints the title screen.
     std::atomic<bool> mTitleRepaintPending{false};
-    // Decodes the main menu's pictures into the preloaded images from the end of the framework's
-    // Init on; the loading thread waits for it before it ends.
+    // Decodes the final splash and the main menu's pictures into the preloaded images from the end
+    // of the framework's Init on; the loading thread waits for it before it ends.
     Platform::Thread mMenuPictureLoader;
     // Makes the videos scene objects play, through the cut-scene player.
     IntroVideoFactory mVideoFactory{this};

@@ -17,8 +17,10 @@
 #include "WidgetManager.h"
 #include "WindowSystem.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace Tesk
@@ -72,7 +74,7 @@ GameApp::~GameApp()
     // The loader may still be loading into the resources deleted below.
     TeskAppBase::Shutdown();
     WaitForLoadingThread();
-    mMenuPictureLoader.Join();
+    mStartPictureLoader.Join();
     SetSceneSoundPlayer(nullptr);
     SetSceneVideoFactory(nullptr);
     SetIntroHost(nullptr);
@@ -122,9 +124,9 @@ void GameApp::Init()
     // nothing but the display: they are decoded beside the title screen's loads here and the
     // loading thread's after them, so that the title screen and the menu's first frame find them
     // ready and none of these waits for them.
-    mMenuPictureLoader.Start([this] {
-        PreloadImageFile(TitleScreen::SplashPicturePath(0, mWidth), true);
-        for (const std::string& path : KivFile::ScenePicturePaths(kMainMenuScene))
+    mStartPictureLoader.Start([this] {
+        const std::array<std::string, 3> menu = KivFile::ScenePicturePaths(kMainMenuScene);
+        for (const std::string& path : {TitleScreen::SplashPicturePath(0, mWidth), menu[0], menu[1], menu[2]})
         {
             if (mShutdown)
                 return;
@@ -167,7 +169,7 @@ void GameApp::LoadingThreadProc()
         PauseOnAppClock(clock.NowMs(), mLoadingPauseMs);
         mTitleRepaintPending = true;
     }
-    mMenuPictureLoader.Join();
+    mStartPictureLoader.Join();
     if (mResourceManager->HadError() || !ExtractCORVANEResources(mResourceManager))
     {
         ShowResourceError(false);

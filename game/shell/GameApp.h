@@ -72,7 +72,7 @@ public:
     std::atomic<bool> mTitleRepaintPending{false};
     // Decodes the final splash and the main menu's pictures into the preloaded images from the end
     // of the framework's Init on; the loading thread waits for it before it ends.
-    Platform::Thread mMenuPictureLoader;
+    Platform::Thread mStartPictureLoader;
     // Makes the videos scene objects play, through the cut-scene player.
     IntroVideoFactory mVideoFactory{this};
 };

@@ -96,7 +96,7 @@ TEST(GameInit, TheFinalSplashAndTheMainMenusPicturesAreDecodedFromInitOnBeforeTh
     ShellTest::HeadlessGame game(tree);
     game.app->mNoMusic = true;
     game.app->Init();
-    game.app->mMenuPictureLoader.Join();
+    game.app->mStartPictureLoader.Join();
     std::filesystem::remove(tree.mDir.File("Data/images/splash_final1280.png"));
     std::filesystem::remove(tree.mDir.File("Data/MainMenu/MainMenu.png"));
 

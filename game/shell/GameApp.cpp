@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace Tesk
@@ -73,6 +74,7 @@ GameApp::~GameApp()
     // The loader may still be loading into the resources deleted below.
     TeskAppBase::Shutdown();
     WaitForLoadingThread();
+    mStartPictureLoader.Join();
     SetSceneSoundPlayer(nullptr);
     SetSceneVideoFactory(nullptr);
     SetIntroHost(nullptr);
@@ -118,6 +120,19 @@ void GameApp::Init()
     TeskAppBase::Init();
     if (mShutdown)
         return;
+    // The final splash and the main menu's pictures are the largest the start decodes and need
+    // nothing but the display: they are decoded beside the title screen's loads here and the
+    // loading thread's after them, so that the title screen and the menu's first frame find them
+    // ready and none of these waits for them.
+    mStartPictureLoader.Start([this] {
+        const std::array<std::string, 3> menu = KivFile::ScenePicturePaths(kMainMenuScene);
+        for (const std::string& path : {TitleScreen::SplashPicturePath(0, mWidth), menu[0], menu[1], menu[2]})
+        {
+            if (mShutdown)
+                return;
+            PreloadImageFile(path, true);
+        }
+    });
     LoadResourceManifest();
     if (!mResourceManager->LoadResources("Init") || !ExtractInitResources(mResourceManager) ||
         !mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(mResourceManager))
@@ -144,10 +159,6 @@ void GameApp::PauseOnAppClock(std::uint32_t start, int milliseconds)
 
 void GameApp::LoadingThreadProc()
 {
-    // The main menu's pictures are decoded within the pauses after the loads, which wait anyway,
-    // so that the menu's first frame does not decode them.
-    const std::array<std::string, 3> menuPictures = KivFile::ScenePicturePaths(kMainMenuScene);
-    std::size_t preloaded = 0;
     Platform::AppClock& clock = Platform::GetWindowSystem().Clock();
     mResourceManager->StartLoadResources("CORVANE");
     while (mResourceManager->LoadNextResource())
@@ -155,14 +166,10 @@ void GameApp::LoadingThreadProc()
         ++mCompletedLoadingThreadTasks;
         if (mShutdown)
             return;
-        const std::uint32_t pauseStart = clock.NowMs();
-        if (preloaded < menuPictures.size())
-            PreloadImageFile(menuPictures[preloaded++], true);
-        PauseOnAppClock(pauseStart, mLoadingPauseMs);
+        PauseOnAppClock(clock.NowMs(), mLoadingPauseMs);
         mTitleRepaintPending = true;
     }
-    while (preloaded < menuPictures.size() && !mShutdown)
-        PreloadImageFile(menuPictures[preloaded++], true);
+    mStartPictureLoader.Join();
     if (mResourceManager->HadError() || !ExtractCORVANEResources(mResourceManager))
     {
         ShowResourceError(false);

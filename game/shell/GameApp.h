@@ -2,6 +2,7 @@
 
 #include "IntroHost.h"
 #include "IntroVideoFactory.h"
+#include "PlatformThreads.h"
 #include "SceneSounds.h"
 #include "TeskAppBase.h"
 
@@ -69,6 +70,9 @@ public:
     void PauseOnAppClock(std::uint32_t start, int milliseconds);
     // Set by the loading thread after each resource; the main thread then repaints the title screen.
     std::atomic<bool> mTitleRepaintPending{false};
+    // Decodes the final splash and the main menu's pictures into the preloaded images from the end
+    // of the framework's Init on; the loading thread waits for it before it ends.
+    Platform::Thread mStartPictureLoader;
     // Makes the videos scene objects play, through the cut-scene player.
     IntroVideoFactory mVideoFactory{this};
 };

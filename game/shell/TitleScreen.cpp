@@ -44,13 +44,18 @@ void TitleScreen::DeletePicture(Image* image)
         delete image;
 }
 
-Image* TitleScreen::LoadSplashPicture(int n)
+std::string TitleScreen::SplashPicturePath(int n, int width)
 {
     std::string path =
         n > 0 ? FormatString("Data\\images\\splash%d", n) : std::string("Data\\images\\splash_final");
-    if (mApp->mWidth == 1280)
+    if (width == 1280)
         path += "1280";
-    MemoryImage* image = mApp->LoadImageFile(path, true);
+    return path;
+}
+
+Image* TitleScreen::LoadSplashPicture(int n)
+{
+    MemoryImage* image = mApp->LoadImageFile(SplashPicturePath(n, mApp->mWidth), true);
     if (image != nullptr)
         image->mTextureFlags |= kA8R8G8B8Texture;
     return image;

@@ -39,6 +39,9 @@ public:
     float mFadeOut = 0;
     bool mDone = false;
 
+    // The file of splash picture n (0 for the final one) on a screen width pixels wide.
+    static std::string SplashPicturePath(int n, int width);
+
 private:
     void ChangeToSplash(int n);
     // The picture of splash n (0 for the final one), owned by the caller; null when missing.

@@ -384,13 +384,12 @@ bool MappedFile::Open(const std::string& path)
     // The bytes are copied into anonymous pages rather than mapped from the file: a file cut or
     // rewritten in place while it is in use would otherwise kill the process with SIGBUS.
     const size_t size = static_cast<size_t>(st.st_size);
-    void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (view == MAP_FAILED)
+    void* view = AllocateZeroedPages(size);
+    if (view == nullptr)
     {
         close(fd);
         return false;
     }
-    AdviseLargePages(view, size);
     size_t done = 0;
     while (done < size)
     {
@@ -405,7 +404,7 @@ bool MappedFile::Open(const std::string& path)
     close(fd);
     if (done != size || mprotect(view, size, PROT_READ) != 0)
     {
-        munmap(view, size);
+        FreeZeroedPages(view, size);
         return false;
     }
     mData = static_cast<const uint8_t*>(view);
@@ -418,7 +417,7 @@ bool MappedFile::Open(const std::string& path)
 void MappedFile::Close()
 {
     if (mData != nullptr)
-        munmap(const_cast<uint8_t*>(mData), static_cast<size_t>(mSize));
+        FreeZeroedPages(const_cast<uint8_t*>(mData), static_cast<size_t>(mSize));
     mData = nullptr;
     mSize = 0;
 }

@@ -31,12 +31,24 @@ std::size_t WholePages(std::size_t bytes)
     return bytes > SIZE_MAX - page ? 0 : (bytes + page - 1) / page * page;
 }
 
+// The length mapped for a block of its own. Its last large page is taken whole when the block
+// fills at least half of it: faulting in the small pages of that half costs far more than the
+// memory left unused.
+std::size_t MappedLength(std::size_t bytes)
+{
+    const std::size_t length = WholePages(bytes);
+    const std::size_t tail = length % kLargePageBytes;
+    if (tail < kLargePageBytes / 2 || length > SIZE_MAX - kLargePageBytes)
+        return length;
+    return length - tail + kLargePageBytes;
+}
+
 } // namespace
 
 void* AllocateZeroedPages(std::size_t bytes)
 {
-    const std::size_t length = WholePages(bytes);
-    const std::size_t slack = bytes >= kLargePageBytes ? kLargePageBytes : 0;
+    const std::size_t length = MappedLength(bytes);
+    const std::size_t slack = length >= kLargePageBytes ? kLargePageBytes : 0;
     if (length == 0 || length > SIZE_MAX - slack)
         return nullptr;
     // Mapped longer by a large page when it is to hold one, then cut to the large-page bound inside.
@@ -52,14 +64,14 @@ void* AllocateZeroedPages(std::size_t bytes)
     const std::uintptr_t end = start + length + slack;
     if (end > first + length)
         munmap(reinterpret_cast<void*>(first + length), end - (first + length));
-    AdviseLargePages(reinterpret_cast<void*>(first), bytes);
+    AdviseLargePages(reinterpret_cast<void*>(first), length);
     return reinterpret_cast<void*>(first);
 }
 
 void FreeZeroedPages(void* block, std::size_t bytes)
 {
     if (block != nullptr)
-        munmap(block, WholePages(bytes));
+        munmap(block, MappedLength(bytes));
 }
 
 } // namespace Platform

@@ -6,9 +6,10 @@
 //                                                      pages; a no-op for buffers too small to
 //                                                      hold one, and when the system refuses
 //   void* AllocateZeroedPages(size_t bytes)            fresh zeroed pages of their own, on
-//   void FreeZeroedPages(void* block, size_t bytes)    large-page bounds with that advice when a
-//                                                      large page or more; null when the system
-//                                                      has none
+//   void FreeZeroedPages(void* block, size_t bytes)    large-page bounds with that advice when
+//                                                      half a large page or more (a last large
+//                                                      page half used is taken whole); null when
+//                                                      the system has none
 //   class LargePageAllocator<T>                        a standard allocator of zeroed blocks, the
 //                                                      big ones such pages; elements made without
 //                                                      a value are the zeroes already there

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -81,6 +83,37 @@ TEST(GameInit, TheLoaderDecodesTheMainMenusPicturesForItsFirstFrame)
     EXPECT_EQ(sheet->mHeight, 4);
     EXPECT_EQ(sheet->GetBits()[31], 0xFF336699u);
     EXPECT_EQ(game.app->LoadImageFile("Data/MainMenu/MainMenu", true), nullptr);
+}
+
+// The final splash and the menu's sheet are decoded from Init on, beside the title screen's loads,
+// without waiting for the loading thread.
+TEST(GameInit, TheFinalSplashAndTheMainMenusPicturesAreDecodedFromInitOnBeforeTheLoaderStarts)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    tree.WritePicture("Data/images/splash_final1280", 8, 5, 0xFF102030);
+    tree.WritePicture("Data/MainMenu/MainMenu", 8, 4, 0xFF336699);
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    game.app->mStartPictureLoader.Join();
+    std::filesystem::remove(tree.mDir.File("Data/images/splash_final1280.png"));
+    std::filesystem::remove(tree.mDir.File("Data/MainMenu/MainMenu.png"));
+
+    const struct
+    {
+        std::string path;
+        int height;
+        std::uint32_t pixel;
+    } pictures[] = {{Tesk::TitleScreen::SplashPicturePath(0, 1280), 5, 0xFF102030u},
+                    {"Data/MainMenu/MainMenu", 4, 0xFF336699u}};
+    for (const auto& picture : pictures)
+    {
+        std::unique_ptr<Tesk::DDImage> image(game.app->LoadImageFile(picture.path, true));
+        ASSERT_NE(image, nullptr) << picture.path;
+        EXPECT_EQ(image->mHeight, picture.height) << picture.path;
+        EXPECT_EQ(image->GetBits()[8 * picture.height - 1], picture.pixel) << picture.path;
+    }
 }
 
 TEST(GameInit, ABoardIsAlways1280By800)

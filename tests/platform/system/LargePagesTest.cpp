@@ -107,4 +107,35 @@ TEST(LargePages, OnlyWholeLargePagesInsideTheBufferAreAdvised)
     munmap(mapping, bytes);
 }
 
+// A block whose last large page it fills at least half takes that page whole, so that none of it is
+// faulted in as small pages; one that fills less keeps small pages there and wastes no memory.
+TEST(LargePages, ALastLargePageHalfFilledIsTakenWhole)
+{
+    const std::string setting = LargePageSetting();
+    const std::size_t large = Platform::kLargePageBytes;
+    struct Case
+    {
+        std::size_t bytes;
+        bool lastTakenWhole;
+    };
+    for (const Case& c : {Case{large / 2, true}, Case{large * 3 / 4 + 1, true}, Case{large * 5 / 2, true},
+                          Case{large + (64 << 10), false}})
+    {
+        auto* block = static_cast<std::uint8_t*>(Platform::AllocateZeroedPages(c.bytes));
+        ASSERT_NE(block, nullptr) << c.bytes;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % large, 0u) << c.bytes;
+        EXPECT_EQ(block[c.bytes - 1], 0) << c.bytes;
+        block[c.bytes - 1] = 1;
+        if (setting == "madvise")
+        {
+            EXPECT_EQ(LargePageEligible(block + c.bytes - 1), c.lastTakenWhole ? 1 : 0) << c.bytes;
+        }
+        else if (setting == "always" && c.lastTakenWhole)
+        {
+            EXPECT_EQ(LargePageEligible(block + c.bytes - 1), 1) << c.bytes;
+        }
+        Platform::FreeZeroedPages(block, c.bytes);
+    }
+}
+
 } // namespace

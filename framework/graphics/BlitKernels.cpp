@@ -234,23 +234,19 @@ inline __m128i Alphas8(__m128i p0, __m128i p1)
 }
 
 // Untinted normal blend of eight pixels into a destination with alpha, P(S, D, w) | oa << 24 with
-// oa = da + (255 - da) sa / 255 and w = 255 sa / oa. A source alpha of 0 gives w = 0 and oa = da,
-// which is the destination unchanged. The quotient is at most 255 and, unless whole, at least
-// 1 / oa from the next integer, far more than the single-precision rounding error, so truncating
-// the float quotient gives the floor exactly.
-inline void BlendOver8(__m128i s0, __m128i s1, __m128i& d0, __m128i& d1)
+// oa = da + (255 - da) sa / 255 and w = 255 sa / oa, given the alphas in 16-bit lanes and the lanes
+// whose quotient is sa (an opaque or transparent source, or an opaque destination). A source alpha
+// of 0 gives w = 0 and oa = da, which is the destination unchanged. The quotient is at most 255
+// and, unless whole, at least 1 / oa from the next integer, far more than the single-precision
+// rounding error, so truncating the float quotient gives the floor exactly.
+inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, __m128i easy, __m128i& d0, __m128i& d1)
 {
     const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i sa = Alphas8(s0, s1);
-    const __m128i da = Alphas8(d0, d1);
+    const __m128i zero = _mm_setzero_si128();
     const __m128i oa = _mm_add_epi16(da, Div255(_mm_mullo_epi16(_mm_sub_epi16(c255, da), sa)));
-    // Where the source is opaque or transparent, or the destination opaque, the quotient is sa.
     __m128i w = sa;
-    const __m128i easy = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(da, c255)),
-                                      _mm_cmpeq_epi16(sa, _mm_setzero_si128()));
     if (_mm_movemask_epi8(easy) != 0xFFFF)
     {
-        const __m128i zero = _mm_setzero_si128();
         const __m128i numerator = _mm_mullo_epi16(sa, c255);
         const __m128i denominator = _mm_max_epi16(oa, _mm_set1_epi16(1));
         const __m128i lo =
@@ -262,17 +258,8 @@ inline void BlendOver8(__m128i s0, __m128i s1, __m128i& d0, __m128i& d1)
         w = _mm_packs_epi32(lo, hi);
     }
     const __m128i alpha = _mm_slli_epi16(oa, 8);
-    d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(w, w)),
-                      _mm_unpacklo_epi16(_mm_setzero_si128(), alpha));
-    d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(w, w)),
-                      _mm_unpackhi_epi16(_mm_setzero_si128(), alpha));
-}
-
-// The same into an opaque destination: oa = 255 and w = sa.
-inline __m128i BlendIntoOpaque4(__m128i s, __m128i d)
-{
-    const __m128i sa = _mm_srli_epi32(s, 24);
-    return _mm_or_si128(PackedBlend4(s, d, _mm_or_si128(sa, _mm_slli_epi32(sa, 16))), AlphaMask32());
+    d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(w, w)), _mm_unpacklo_epi16(zero, alpha));
+    d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(w, w)), _mm_unpackhi_epi16(zero, alpha));
 }
 
 // An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
@@ -280,7 +267,7 @@ inline __m128i BlendIntoOpaque4(__m128i s, __m128i d)
 // Per byte that is min(s, max(d', s - 1)) with d' the destination less its blue, s - 1 saturating.
 inline __m128i OpaqueOver4(__m128i s, __m128i d)
 {
-    const __m128i noBlue = _mm_andnot_si128(_mm_set1_epi32(0xFF), d);
+    const __m128i noBlue = _mm_and_si128(d, _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
     const __m128i lower = _mm_subs_epu8(s, _mm_set1_epi8(1));
     return _mm_or_si128(_mm_min_epu8(s, _mm_max_epu8(noBlue, lower)), AlphaMask32());
 }
@@ -360,10 +347,12 @@ inline __m128i ColorLanes(int b, int g, int r)
 
 void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
     int i = 0;
-    // Eight pixels a step with one test when all are opaque or all transparent, as most are in a
-    // sprite, and one when the destination is opaque; a mixed step blends all eight, which costs
-    // less than branching per four.
+    // Eight pixels a step, tested once for an opaque or transparent source, as most are in a
+    // sprite, and once for an opaque destination, whose alphas then serve the blend. A mixed step
+    // blends all eight, which costs less than branching per four.
     for (; i + 8 <= count; i += 8)
     {
         const __m128i s0 = Load(src + i);
@@ -372,23 +361,29 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         {
             Store(dst + i, OpaqueOver4(s0, Load(dst + i)));
             Store(dst + i + 4, OpaqueOver4(s1, Load(dst + i + 4)));
+            continue;
         }
-        else if (!AllAlphaZero(_mm_or_si128(s0, s1)))
+        if (AllAlphaZero(_mm_or_si128(s0, s1)))
+            continue;
+        const __m128i sa = Alphas8(s0, s1);
+        __m128i d0 = Load(dst + i);
+        __m128i d1 = Load(dst + i + 4);
+        const __m128i da = Alphas8(d0, d1);
+        const __m128i dOpaque = _mm_cmpeq_epi16(da, c255);
+        if (_mm_movemask_epi8(dOpaque) == 0xFFFF)
         {
-            __m128i d0 = Load(dst + i);
-            __m128i d1 = Load(dst + i + 4);
-            if (AllAlphaOpaque(_mm_and_si128(d0, d1)))
-            {
-                d0 = BlendIntoOpaque4(s0, d0);
-                d1 = BlendIntoOpaque4(s1, d1);
-            }
-            else
-            {
-                BlendOver8(s0, s1, d0, d1);
-            }
-            Store(dst + i, d0);
-            Store(dst + i + 4, d1);
+            // Into an opaque destination: oa = 255 and w = sa.
+            d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(sa, sa)), AlphaMask32());
+            d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(sa, sa)), AlphaMask32());
         }
+        else
+        {
+            const __m128i easy =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, zero)), dOpaque);
+            BlendOver8(s0, s1, sa, da, easy, d0, d1);
+        }
+        Store(dst + i, d0);
+        Store(dst + i + 4, d1);
     }
     if (i < count)
     {
@@ -399,9 +394,15 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         std::uint32_t d[8] = {};
         std::copy_n(src + i, rest, s);
         std::copy_n(dst + i, rest, d);
+        const __m128i s0 = Load(s);
+        const __m128i s1 = Load(s + 4);
         __m128i d0 = Load(d);
         __m128i d1 = Load(d + 4);
-        BlendOver8(Load(s), Load(s + 4), d0, d1);
+        const __m128i sa = Alphas8(s0, s1);
+        const __m128i da = Alphas8(d0, d1);
+        const __m128i easy = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, zero)),
+                                          _mm_cmpeq_epi16(da, c255));
+        BlendOver8(s0, s1, sa, da, easy, d0, d1);
         Store(d, d0);
         Store(d + 4, d1);
         std::copy_n(d, rest, dst + i);

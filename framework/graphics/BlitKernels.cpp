@@ -264,12 +264,13 @@ inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, __m128i e
 
 // An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
 // which is s less one where d < s, and blue floor(255 s / 256), which is the same with d read as 0.
-// Per byte that is min(s, max(d', s - 1)) with d' the destination less its blue, s - 1 saturating.
+// Per byte that is min(s, max(d', s - 1)) with d' the destination less its blue, s - 1 saturating;
+// the alpha byte, left at 255 in s - 1, stays 255.
 inline __m128i OpaqueOver4(__m128i s, __m128i d)
 {
     const __m128i noBlue = _mm_and_si128(d, _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
-    const __m128i lower = _mm_subs_epu8(s, _mm_set1_epi8(1));
-    return _mm_or_si128(_mm_min_epu8(s, _mm_max_epu8(noBlue, lower)), AlphaMask32());
+    const __m128i lower = _mm_subs_epu8(s, _mm_set1_epi32(0x010101));
+    return _mm_min_epu8(s, _mm_max_epu8(noBlue, lower));
 }
 
 // The translucent-over-translucent rule for four pixels in 32-bit lanes (sa and da 0..255), as

@@ -273,8 +273,9 @@ inline __m128i OpaqueOver4(__m128i s, __m128i d)
     return _mm_min_epu8(s, _mm_max_epu8(noBlue, lower));
 }
 
-// The translucent-over-translucent rule for four pixels in 32-bit lanes (sa and da 0..255), as
-// BlendOver8 takes it: oa = da + (255 - da) sa / 255 and w = 255 sa / oa.
+// The translucent-over-translucent rule for four pixels in 32-bit lanes (sa and da 0..255):
+// oa = da + (255 - da) sa / 255 and w = 255 sa / oa, the float quotient truncated to the exact
+// floor as in BlendOver8.
 inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
 {
     const __m128i c255 = _mm_set1_epi32(255);

@@ -3,6 +3,7 @@
 // followed by source and destination pixels (eight bytes each).
 #include "BlitKernels.h"
 #include "Color.h"
+#include "KernelPaths.h"
 #include "NormalBlendFormulas.h"
 
 #include <cstddef>
@@ -92,11 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dst[i] = ReadWord(data + 8 * i + 4);
     }
 
-    for (auto path : {Tesk::BlitKernels::KernelPath::Sse2, Tesk::BlitKernels::KernelPath::Avx2,
-                      Tesk::BlitKernels::KernelPath::Avx512})
+    for (Tesk::BlitKernels::KernelPath path : TeskTest::KernelPaths())
     {
-        if (path > Tesk::BlitKernels::WidestKernelPath())
-            continue;
         Tesk::BlitKernels::LimitKernelPath(path);
         CheckKernels(src, dst, tint, grey);
     }

@@ -99,21 +99,6 @@ inline std::uint32_t MultiplyPixel(std::uint32_t d, std::uint32_t ar, std::uint3
            ((ab * Channel(d, 0)) / 256);
 }
 
-void BlendOverScalar(const std::uint32_t* src, std::uint32_t* dst, int count)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const std::uint32_t s = src[i];
-        const std::uint32_t sa = s >> 24;
-        if (sa == 0)
-            continue;
-        std::uint32_t oa;
-        std::uint32_t w;
-        OverRule(dst[i] >> 24, sa, oa, w);
-        dst[i] = PackedBlend(s, dst[i], w) | (oa << 24);
-    }
-}
-
 void BlendOverGreyScalar(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t k,
                          std::uint32_t ca)
 {
@@ -226,26 +211,12 @@ inline __m128i Div255(__m128i x)
     return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-// The translucent-over-translucent rule for four pixels in 32-bit lanes (sa and da 0..255):
-// oa = da + (255 - da) sa / 255 and w = 255 sa / oa. The quotient is at most 255 and, unless
-// whole, at least 1 / oa from the next integer, far more than the single-precision rounding
-// error, so truncating the float quotient gives the floor exactly.
-inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
-{
-    const __m128i c255 = _mm_set1_epi32(255);
-    oa = _mm_add_epi32(da, Div255(_mm_mullo_epi16(_mm_sub_epi32(c255, da), sa)));
-    const __m128 numerator = _mm_cvtepi32_ps(_mm_mullo_epi16(sa, c255));
-    const __m128 denominator = _mm_max_ps(_mm_cvtepi32_ps(oa), _mm_set1_ps(1.0f));
-    w = _mm_cvttps_epi32(_mm_div_ps(numerator, denominator));
-}
-
-// P(S, D, w) for one pixel per 32-bit lane (w 0..255, alpha byte 0), in 16-bit lanes without
-// unpacking: blue and red in one pair, green in another. No product or sum passes 16 bits. Blue
-// clears the low byte of s w, as Blend16 does.
-inline __m128i PackedBlend4(__m128i s, __m128i d, __m128i w)
+// P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes without unpacking:
+// blue and red in one pair, green in another; w2 holds the weight w (0..255) in both halves of
+// each lane. No product or sum passes 16 bits. Blue clears the low byte of s w, as Blend16 does.
+inline __m128i PackedBlend4(__m128i s, __m128i d, __m128i w2)
 {
     const __m128i low = _mm_set1_epi32(0xFF00FF);
-    const __m128i w2 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
     const __m128i iw2 = _mm_sub_epi16(_mm_set1_epi16(256), w2);
     const __m128i t1 = _mm_mullo_epi16(_mm_and_si128(d, low), iw2);
     const __m128i t2 = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, low), w2),
@@ -256,29 +227,62 @@ inline __m128i PackedBlend4(__m128i s, __m128i d, __m128i w)
     return _mm_or_si128(rb, _mm_and_si128(_mm_add_epi16(g1, g2), _mm_set1_epi32(0xFF00)));
 }
 
-// Untinted normal blend of four pixels into a destination with alpha: P(S, D, w) | oa << 24.
-// A source alpha of 0 gives w = 0 and oa = da, which is the destination unchanged.
-inline __m128i BlendOver4(__m128i s, __m128i d)
+// The alphas of eight pixels in 16-bit lanes, in pixel order.
+inline __m128i Alphas8(__m128i p0, __m128i p1)
 {
-    const __m128i sa = _mm_srli_epi32(s, 24);
-    const __m128i da = _mm_srli_epi32(d, 24);
-    const __m128i c255 = _mm_set1_epi32(255);
-    // An opaque source or destination gives oa = 255 and w = sa: no division.
-    __m128i oa = c255;
+    return _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
+}
+
+// Untinted normal blend of eight pixels into a destination with alpha, P(S, D, w) | oa << 24 with
+// oa = da + (255 - da) sa / 255 and w = 255 sa / oa, given the alphas in 16-bit lanes and the lanes
+// whose quotient is sa (an opaque or transparent source, or an opaque destination). A source alpha
+// of 0 gives w = 0 and oa = da, which is the destination unchanged. The quotient is at most 255
+// and, unless whole, at least 1 / oa from the next integer, far more than the single-precision
+// rounding error, so truncating the float quotient gives the floor exactly.
+inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, __m128i easy, __m128i& d0, __m128i& d1)
+{
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i oa = _mm_add_epi16(da, Div255(_mm_mullo_epi16(_mm_sub_epi16(c255, da), sa)));
     __m128i w = sa;
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(sa, c255), _mm_cmpeq_epi32(da, c255))) != 0xFFFF)
-        OverRule4(sa, da, oa, w);
-    return _mm_or_si128(PackedBlend4(s, d, w), _mm_slli_epi32(oa, 24));
+    if (_mm_movemask_epi8(easy) != 0xFFFF)
+    {
+        const __m128i numerator = _mm_mullo_epi16(sa, c255);
+        const __m128i denominator = _mm_max_epi16(oa, _mm_set1_epi16(1));
+        const __m128i lo =
+            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(numerator, zero)),
+                                        _mm_cvtepi32_ps(_mm_unpacklo_epi16(denominator, zero))));
+        const __m128i hi =
+            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(numerator, zero)),
+                                        _mm_cvtepi32_ps(_mm_unpackhi_epi16(denominator, zero))));
+        w = _mm_packs_epi32(lo, hi);
+    }
+    const __m128i alpha = _mm_slli_epi16(oa, 8);
+    d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(w, w)), _mm_unpacklo_epi16(zero, alpha));
+    d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(w, w)), _mm_unpackhi_epi16(zero, alpha));
 }
 
 // An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
 // which is s less one where d < s, and blue floor(255 s / 256), which is the same with d read as 0.
-// Per byte that is min(s, max(d', s - 1)) with d' the destination less its blue, s - 1 saturating.
+// Per byte that is min(s, max(d', s - 1)) with d' the destination less its blue, s - 1 saturating;
+// the alpha byte, left at 255 in s - 1, stays 255.
 inline __m128i OpaqueOver4(__m128i s, __m128i d)
 {
-    const __m128i noBlue = _mm_andnot_si128(_mm_set1_epi32(0xFF), d);
-    const __m128i lower = _mm_subs_epu8(s, _mm_set1_epi8(1));
-    return _mm_or_si128(_mm_min_epu8(s, _mm_max_epu8(noBlue, lower)), AlphaMask32());
+    const __m128i noBlue = _mm_and_si128(d, _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
+    const __m128i lower = _mm_subs_epu8(s, _mm_set1_epi32(0x010101));
+    return _mm_min_epu8(s, _mm_max_epu8(noBlue, lower));
+}
+
+// The translucent-over-translucent rule for four pixels in 32-bit lanes (sa and da 0..255):
+// oa = da + (255 - da) sa / 255 and w = 255 sa / oa, the float quotient truncated to the exact
+// floor as in BlendOver8.
+inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
+{
+    const __m128i c255 = _mm_set1_epi32(255);
+    oa = _mm_add_epi32(da, Div255(_mm_mullo_epi16(_mm_sub_epi32(c255, da), sa)));
+    const __m128 numerator = _mm_cvtepi32_ps(_mm_mullo_epi16(sa, c255));
+    const __m128 denominator = _mm_max_ps(_mm_cvtepi32_ps(oa), _mm_set1_ps(1.0f));
+    w = _mm_cvttps_epi32(_mm_div_ps(numerator, denominator));
 }
 
 // Tinted channel of the any-tint path for weight w and colour c per lane, given iw = 256 - w and
@@ -345,9 +349,12 @@ inline __m128i ColorLanes(int b, int g, int r)
 
 void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
     int i = 0;
-    // Eight pixels a step with one test when all are opaque or all transparent, as most are in a
-    // sprite; a mixed step blends all eight, which costs less than branching per four.
+    // Eight pixels a step, tested once for an opaque or transparent source, as most are in a
+    // sprite, and once for an opaque destination, whose alphas then serve the blend. A mixed step
+    // blends all eight, which costs less than branching per four.
     for (; i + 8 <= count; i += 8)
     {
         const __m128i s0 = Load(src + i);
@@ -356,19 +363,52 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         {
             Store(dst + i, OpaqueOver4(s0, Load(dst + i)));
             Store(dst + i + 4, OpaqueOver4(s1, Load(dst + i + 4)));
+            continue;
         }
-        else if (!AllAlphaZero(_mm_or_si128(s0, s1)))
+        if (AllAlphaZero(_mm_or_si128(s0, s1)))
+            continue;
+        const __m128i sa = Alphas8(s0, s1);
+        __m128i d0 = Load(dst + i);
+        __m128i d1 = Load(dst + i + 4);
+        const __m128i da = Alphas8(d0, d1);
+        const __m128i dOpaque = _mm_cmpeq_epi16(da, c255);
+        if (_mm_movemask_epi8(dOpaque) == 0xFFFF)
         {
-            Store(dst + i, BlendOver4(s0, Load(dst + i)));
-            Store(dst + i + 4, BlendOver4(s1, Load(dst + i + 4)));
+            // Into an opaque destination: oa = 255 and w = sa.
+            d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(sa, sa)), AlphaMask32());
+            d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(sa, sa)), AlphaMask32());
         }
+        else
+        {
+            const __m128i easy =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, zero)), dOpaque);
+            BlendOver8(s0, s1, sa, da, easy, d0, d1);
+        }
+        Store(dst + i, d0);
+        Store(dst + i + 4, d1);
     }
-    if (i + 4 <= count)
+    if (i < count)
     {
-        Store(dst + i, BlendOver4(Load(src + i), Load(dst + i)));
-        i += 4;
+        // The last few through copies padded with transparent source pixels, whose results are
+        // dropped: one vector step costs less than a division per pixel.
+        const int rest = count - i;
+        std::uint32_t s[8] = {};
+        std::uint32_t d[8] = {};
+        std::copy_n(src + i, rest, s);
+        std::copy_n(dst + i, rest, d);
+        const __m128i s0 = Load(s);
+        const __m128i s1 = Load(s + 4);
+        __m128i d0 = Load(d);
+        __m128i d1 = Load(d + 4);
+        const __m128i sa = Alphas8(s0, s1);
+        const __m128i da = Alphas8(d0, d1);
+        const __m128i easy = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, zero)),
+                                          _mm_cmpeq_epi16(da, c255));
+        BlendOver8(s0, s1, sa, da, easy, d0, d1);
+        Store(d, d0);
+        Store(d + 4, d1);
+        std::copy_n(d, rest, dst + i);
     }
-    BlendOverScalar(src + i, dst + i, count - i);
 }
 
 } // namespace

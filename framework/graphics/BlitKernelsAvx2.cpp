@@ -28,14 +28,13 @@ TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
     return _mm256_or_si256(rb, _mm256_and_si256(_mm256_add_epi16(g1, g2), _mm256_set1_epi32(0xFF00)));
 }
 
-// An opaque source pixel: red and green s less one where d < s, blue s less one where s > 0
-// (BlitKernels' SSE2 form explains why).
+// An opaque source pixel: red and green s less one where d < s, blue s less one where s > 0, alpha
+// 255 (BlitKernels' SSE2 form explains why).
 TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d)
 {
-    const __m256i noBlue = _mm256_andnot_si256(_mm256_set1_epi32(0xFF), d);
-    const __m256i kept = _mm256_cmpeq_epi8(_mm256_min_epu8(s, noBlue), s);
-    return _mm256_or_si256(_mm256_add_epi8(s, _mm256_xor_si256(kept, _mm256_set1_epi32(-1))),
-                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m256i noBlue = _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)));
+    const __m256i lower = _mm256_subs_epu8(s, _mm256_set1_epi32(0x010101));
+    return _mm256_min_epu8(s, _mm256_max_epu8(noBlue, lower));
 }
 
 // The translucent-over-translucent rule in 32-bit lanes, as BlitKernels' SSE2 form: the float

@@ -17,6 +17,17 @@ int Clamp255(int value)
     return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
 
+// Asks for a destination row ahead of the kernels: the rows of a blit lie a whole image width
+// apart, too far for the processor to guess, and the blends wait on what they read.
+void PrefetchRow(const std::uint32_t* row, int width)
+{
+    const char* bytes = reinterpret_cast<const char*>(row);
+    const std::size_t size = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (std::size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(bytes + at, 1);
+    __builtin_prefetch(bytes + size - 1, 1);
+}
+
 // Rows of a source rectangle as ARGB words; a palettised source is expanded row by row
 // through its colour table so that it keeps its palette.
 class SourceRows
@@ -137,6 +148,8 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
                 {
                     const std::uint32_t* s = rows.Row(srcRect->mX, srcRect->mY + row, width);
                     std::uint32_t* d = dest + static_cast<std::size_t>(y + row) * mWidth + x;
+                    if (row + 1 < height)
+                        PrefetchRow(d + mWidth, width);
                     if (untinted)
                         BlitKernels::BlendOver(s, d, width);
                     else if (grey)
@@ -179,6 +192,8 @@ void BlitWithKernels(MemoryImage* dest, std::uint32_t* bits, MemoryImage* source
     {
         const std::uint32_t* s = rows.Row(srcRect->mX, srcRect->mY + row, width);
         std::uint32_t* d = bits + static_cast<std::size_t>(y + row) * dest->mWidth + x;
+        if (row + 1 < height)
+            PrefetchRow(d + dest->mWidth, width);
         if (untinted)
             (useAlpha ? plainAlpha : plain)(s, d, width);
         else
@@ -201,9 +216,14 @@ void MemoryImage::BlitAdditive(Image* src, int x, int y, const Rect* srcRect, co
         // The amounts depend on the source alone; kept with it, each row is a plain saturating add.
         const std::uint32_t* amounts = source->GetAdditiveAmounts();
         for (int row = 0; row < srcRect->mHeight; ++row)
+        {
+            std::uint32_t* d = bits + static_cast<std::size_t>(y + row) * mWidth + x;
+            if (row + 1 < srcRect->mHeight)
+                PrefetchRow(d + mWidth, srcRect->mWidth);
             BlitKernels::AddAmounts(amounts + static_cast<std::size_t>(srcRect->mY + row) * source->mWidth +
                                         srcRect->mX,
-                                    bits + static_cast<std::size_t>(y + row) * mWidth + x, srcRect->mWidth);
+                                    d, srcRect->mWidth);
+        }
         NotifyBitsChanged();
         return;
     }

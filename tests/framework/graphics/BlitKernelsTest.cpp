@@ -1,6 +1,7 @@
 #include "BlitKernels.h"
 #include "Color.h"
 #include "NormalBlendFormulas.h"
+#include "OnEveryKernelPath.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,6 @@ using namespace TeskTest;
 
 namespace
 {
-
-// Each path the processor runs, narrowest first; the widest is left active at the end.
-std::vector<BlitKernels::KernelPath> Paths()
-{
-    std::vector<BlitKernels::KernelPath> paths;
-    for (auto path :
-         {BlitKernels::KernelPath::Sse2, BlitKernels::KernelPath::Avx2, BlitKernels::KernelPath::Avx512})
-        if (path <= BlitKernels::WidestKernelPath())
-            paths.push_back(path);
-    return paths;
-}
-
-// Runs a check on every path, naming the path on failure.
-template <typename Check> void OnEveryPath(Check check)
-{
-    for (BlitKernels::KernelPath path : Paths())
-    {
-        SCOPED_TRACE("kernel path " + std::to_string(static_cast<int>(path)));
-        BlitKernels::LimitKernelPath(path);
-        check();
-    }
-    BlitKernels::LimitKernelPath(BlitKernels::KernelPath::Avx512);
-}
 
 using RowKernel = void (*)(const std::uint32_t*, std::uint32_t*, int);
 
@@ -66,7 +44,7 @@ void CheckEveryAlphaPair(RowKernel kernel, int piece)
 // of source and destination alpha must give the formula's result, in every form of the kernel.
 TEST(BlitKernelsTest, BlendOverFollowsTheFormulaForEveryAlphaPair)
 {
-    OnEveryPath([] {
+    OnEveryKernelPath([] {
         for (int piece : {256, 37, 13, 7, 1})
             CheckEveryAlphaPair(BlitKernels::BlendOver, piece);
     });
@@ -89,7 +67,7 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
 {
     std::mt19937 random(5);
     const Word alphas[] = {0, 255, 1, 128, 254};
-    OnEveryPath([&] {
+    OnEveryKernelPath([&] {
         for (int round = 0; round < 200; ++round)
         {
             // Whole groups of opaque or transparent sources now and then, beside mixed ones.
@@ -113,7 +91,7 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
 // destination channel values, with the destination opaque, translucent or transparent.
 TEST(BlitKernelsTest, OpaqueSourceGroupsFollowTheFormulaForEveryChannelPair)
 {
-    OnEveryPath([] {
+    OnEveryKernelPath([] {
         for (Word da : {255u, 128u, 0u})
             for (Word sv = 0; sv < 256; ++sv)
             {
@@ -139,7 +117,7 @@ TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaInEveryForm)
 {
     std::mt19937 random(23);
     const Word destAlphas[] = {255, 255, 255, 0, 128, 254};
-    OnEveryPath([&] {
+    OnEveryKernelPath([&] {
         for (int k : {0, 1, 90, 200, 254, 255})
             for (int ca : {0, 1, 120, 135, 255})
                 for (int layout = 0; layout < 3; ++layout)

@@ -2,6 +2,7 @@
 #include "Image.h"
 #include "MemoryImage.h"
 #include "NormalBlendFormulas.h"
+#include "OnEveryKernelPath.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ struct Scene
 };
 
 // Blits a whole source of width x height into the destination at (0, 0) and compares every
-// pixel with the reference.
+// pixel with the reference, on every kernel path.
 template <typename Reference>
 void CheckBlit(const Scene& scene, const Color& color, int mode, bool sourceHasAlpha, bool destOpaque,
                Reference reference)
@@ -94,19 +95,21 @@ void CheckBlit(const Scene& scene, const Color& color, int mode, bool sourceHasA
     MemoryImage source(nullptr);
     source.SetBits(scene.source.data(), scene.width, scene.height, true);
     source.mHasAlpha = sourceHasAlpha;
-    MemoryImage dest(nullptr);
-    dest.SetBits(scene.dest.data(), scene.width, scene.height, false);
-    dest.ForceAlphaFlags(!destOpaque, !destOpaque);
-    const Rect all(0, 0, scene.width, scene.height);
-    dest.Blit(&source, 0, 0, &all, &color, mode);
-    const Word* out = dest.GetBits();
-    for (std::size_t i = 0; i < scene.dest.size(); ++i)
-    {
-        const Word expected = reference(scene.source[i], scene.dest[i]);
-        ASSERT_EQ(out[i], expected) << "pixel " << i << " source " << std::hex << scene.source[i] << " dest "
-                                    << scene.dest[i] << " colour " << std::dec << color.mRed << ","
-                                    << color.mGreen << "," << color.mBlue << "," << color.mAlpha;
-    }
+    OnEveryKernelPath([&] {
+        MemoryImage dest(nullptr);
+        dest.SetBits(scene.dest.data(), scene.width, scene.height, false);
+        dest.ForceAlphaFlags(!destOpaque, !destOpaque);
+        const Rect all(0, 0, scene.width, scene.height);
+        dest.Blit(&source, 0, 0, &all, &color, mode);
+        const Word* out = dest.GetBits();
+        for (std::size_t i = 0; i < scene.dest.size(); ++i)
+        {
+            const Word expected = reference(scene.source[i], scene.dest[i]);
+            ASSERT_EQ(out[i], expected) << "pixel " << i << " source " << std::hex << scene.source[i]
+                                        << " dest " << scene.dest[i] << " colour " << std::dec << color.mRed
+                                        << "," << color.mGreen << "," << color.mBlue << "," << color.mAlpha;
+        }
+    });
 }
 
 const std::vector<Color>& Tints()
@@ -139,12 +142,14 @@ TEST(MemoryImageBlit, UntintedOpaqueBlitIsExactCopy)
     EXPECT_TRUE(src.mDrawn);
 
     // Over a destination with HasAlpha the opaque pixels blend with w = 255.
-    MemoryImage translucent(nullptr);
-    translucent.SetBits(dest.data(), 37, 5, false);
-    translucent.ForceAlphaFlags(false, true);
-    translucent.Blit(&src, 0, 0, &all, &Color::White, 0);
-    for (std::size_t i = 0; i < source.size(); ++i)
-        ASSERT_EQ(translucent.GetBits()[i], RefP(source[i], dest[i], 255) | 0xFF000000);
+    OnEveryKernelPath([&] {
+        MemoryImage translucent(nullptr);
+        translucent.SetBits(dest.data(), 37, 5, false);
+        translucent.ForceAlphaFlags(false, true);
+        translucent.Blit(&src, 0, 0, &all, &Color::White, 0);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            ASSERT_EQ(translucent.GetBits()[i], RefP(source[i], dest[i], 255) | 0xFF000000);
+    });
 }
 
 TEST(MemoryImageBlit, LongOpaqueRowCopiesInRuns)

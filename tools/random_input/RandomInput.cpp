@@ -173,10 +173,16 @@ private:
 
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
 
-    // Four in ten on the bottom panel, a quarter along an edge, a fifth on a shown object of the
-    // screen (a door, a close-up's piece), the rest anywhere.
+    // While a box or dialog holds the input, half the presses go to one of its shown pieces (its
+    // buttons among them), read from the live widget, so that the game gets past its questions.
+    // Otherwise four in ten on the bottom panel, a quarter along an edge, a fifth on a shown
+    // object of the screen (a door, a close-up's piece), the rest anywhere.
     Point RandomPoint()
     {
+        Point onObject{0, 0};
+        if (const Tesk::KivFile* box = OpenBox();
+            box != nullptr && Between(0, 1) == 0 && PointOnAShownObject(*box, 0, onObject))
+            return onObject;
         const int where = Between(0, 99);
         if (where < 40)
             return {Between(0, kWidth - 1), Between(kPanelTop, kHeight - 1)};
@@ -194,10 +200,23 @@ private:
                 return {Between(0, kWidth - 1), Between(kHeight - kEdge, kHeight - 1)};
             }
         }
-        Point onObject{0, 0};
         if (where < 85 && PointOnAnObject(onObject))
             return onObject;
         return {Between(0, kWidth - 1), Between(0, kHeight - 1)};
+    }
+
+    // The scene of the box or window that takes the pointer now: the message box before the
+    // dialogs above the game or the menu; null when none is open.
+    const Tesk::KivFile* OpenBox()
+    {
+        if (Tesk::gBigMessage != nullptr)
+            return Tesk::gBigMessage;
+        if (Tesk::gOptions != nullptr)
+            return Tesk::gOptions;
+        if (Tesk::gDifficulty != nullptr)
+            return Tesk::gDifficulty;
+        Tesk::MainMenu* menu = mGame->Menu();
+        return menu != nullptr && menu->mHelpWindow != nullptr ? menu->mHelpWindow.get() : nullptr;
     }
 
     // A point near the place of a shown object of the active screen's scene; false when none.
@@ -207,22 +226,26 @@ private:
         Tesk::ScreenRecord* screen = player != nullptr && player->mScreenSelect != nullptr
                                          ? player->mScreenSelect->GetActiveScreen()
                                          : nullptr;
-        Tesk::KivFile* scene = screen != nullptr ? screen->mScene : nullptr;
-        if (scene == nullptr)
-            return false;
+        return screen != nullptr && screen->mScene != nullptr &&
+               PointOnAShownObject(*screen->mScene, kNear, at);
+    }
+
+    // A point within near of the place of a shown object of the scene; false when none is shown.
+    bool PointOnAShownObject(const Tesk::KivFile& scene, int near, Point& at)
+    {
         std::vector<const Tesk::SceneObject*> shown;
-        for (const auto& object : scene->mObjects)
+        for (const auto& object : scene.mObjects)
             if (object != nullptr && !object->mHidden && !object->mInvisible)
                 shown.push_back(object.get());
         if (shown.empty())
             return false;
         const Tesk::SceneObject& object =
             *shown[static_cast<std::size_t>(Between(0, static_cast<int>(shown.size()) - 1))];
-        at = {std::clamp(static_cast<int>(object.mX + scene->GetLayerOffset(object.mLayer)) +
-                             scene->mOriginX + Between(-kNear, kNear),
-                         0, kWidth - 1),
-              std::clamp(static_cast<int>(object.mY) + scene->mOriginY + Between(-kNear, kNear), 0,
-                         kHeight - 1)};
+        at = {
+            std::clamp(static_cast<int>(object.mX + scene.GetLayerOffset(object.mLayer)) + scene.mOriginX +
+                           Between(-near, near),
+                       0, kWidth - 1),
+            std::clamp(static_cast<int>(object.mY) + scene.mOriginY + Between(-near, near), 0, kHeight - 1)};
         return true;
     }
 

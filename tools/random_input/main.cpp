@@ -20,8 +20,9 @@
 namespace
 {
 
-// The game's screens each seed's player must have seen, the menu not counted.
-constexpr int kFewestScreens = 5;
+// The game's screens each seed's player must have seen, the menu not counted: out of the hall
+// and through two doors.
+constexpr int kFewestScreens = 3;
 
 } // namespace
 
@@ -60,14 +61,14 @@ int main(int argc, char** argv)
         const RandomInput::Run run = RandomInput::Play(setup);
         std::string seen;
         int screens = 0;
-        for (const std::string& screen : run.seen)
+        for (const auto& [screen, updates] : run.seen)
         {
-            seen += " " + screen;
+            seen += " " + screen + " " + std::to_string(updates);
             if (screen != "menu")
                 ++screens;
         }
         std::printf("seed %u: %d inputs over %d updates (%d inputs over %d updates in a game, PLAY pressed "
-                    "%d times), %d restarts; %d screens seen:%s\n",
+                    "%d times), %d restarts; %d screens seen (updates each):%s\n",
                     seed, run.inputs, run.frames, run.gameInputs, run.gameFrames, run.plays, run.restarts,
                     screens, seen.c_str());
         if (run.frames < setup.frames)

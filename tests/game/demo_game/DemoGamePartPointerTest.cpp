@@ -2,10 +2,7 @@
 // hand of the Board's cursor scene over the crank that is still to be placed, the plain pointer
 // away from it.
 #include "DemoGameRun.h"
-#include "Intro.h"
 #include "KivFile.h"
-#include "MainMenu.h"
-#include "MenuPlayer.h"
 #include "Player.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
@@ -37,20 +34,10 @@ TEST(DemoGamePartPointer, TheHandShowsOverAPartStillToBePlacedAndThePlainPointer
     DemoProgram program;
     DemoGameRun app;
     ASSERT_TRUE(app.StartAndRunUntil([&] { return app.Menu() != nullptr; })) << "the main menu never showed";
-    Tesk::MainMenu* menu = app.Menu();
-    menu->SetPlayerName("Ann");
-    menu->mProfile.bDifficultySelected = true;
-    menu->mPlayer.reset(Tesk::CreateMenuPlayer(&app, menu));
-    auto& player = dynamic_cast<Tesk::Player&>(*menu->mPlayer);
-    player.StartGame();
-    player.fShowHelp = 0;
-    ASSERT_NE(player.mIntro, nullptr);
-    player.mIntro->Stop();
-    for (int step = 0; step < 1000 && player.mIntro != nullptr; ++step)
-        Play(app, 1);
-    ASSERT_EQ(player.mIntro, nullptr);
+    Tesk::Player* player = app.StartNewGame("Ann");
+    ASSERT_NE(player, nullptr) << "the opening never ended";
 
-    Tesk::ScreenSelect& screens = *player.mScreenSelect;
+    Tesk::ScreenSelect& screens = *player->mScreenSelect;
     screens.GoToScreen(screens.FindScreen("STUDY"));
     // The pointer picture is chosen once the screen has been shown a second.
     for (int step = 0;

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
             return 1;
         }
         driver.RunPuzzleStep(0, "maze");
-        driver.Host().mIs3D = true;
+        driver.Host().Set3D(true);
         driver.Frame();
         Tesk::Graphics g(&driver.Picture());
         g.mIs3D = true;

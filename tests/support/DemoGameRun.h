@@ -9,8 +9,10 @@
 #include "GameApp.h"
 #include "GameDirector.h"
 #include "HeadlessWindowSystem.h"
+#include "Intro.h"
 #include "MainMenu.h"
 #include "MenuPlayer.h"
+#include "Player.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +124,25 @@ public:
     Tesk::MainMenu* Menu()
     {
         return mBoard != nullptr ? dynamic_cast<Tesk::MainMenu*>(mBoard->mMainMenu.get()) : nullptr;
+    }
+
+    // A new player's game started from the menu shown, the tutorial declined before it is offered
+    // (no question waits for an answer) and the opening stopped and played out; null when the
+    // opening does not end.
+    Tesk::Player* StartNewGame(const std::string& playerName)
+    {
+        Tesk::MainMenu* menu = Menu();
+        menu->SetPlayerName(playerName);
+        menu->mProfile.bDifficultySelected = true;
+        menu->mPlayer.reset(Tesk::CreateMenuPlayer(this, menu));
+        auto& player = dynamic_cast<Tesk::Player&>(*menu->mPlayer);
+        player.StartGame();
+        player.fShowHelp = 0;
+        if (player.mIntro != nullptr)
+            player.mIntro->Stop();
+        for (int frame = 0; frame < 1000 && player.mIntro != nullptr; ++frame)
+            player.Update(1.0f);
+        return player.mIntro == nullptr ? &player : nullptr;
     }
 
 private:

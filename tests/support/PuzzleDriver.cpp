@@ -8,7 +8,6 @@
 #include "ProfileStore.h"
 #include "SceneCompiler.h"
 #include "SceneDescription.h"
-#include "TeskAppBase.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,9 +33,7 @@ PuzzleDriver::PuzzleDriver(const std::string& root) : mRoot(root)
     std::filesystem::create_directories(root);
     mPreviousFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(root);
-    mApp = std::make_unique<Tesk::TeskAppBase>();
-    mApp->mWidth = kWidth;
-    mApp->mHeight = kHeight;
+    mHost = std::make_unique<PuzzleDriverHost>(root);
     mPicture = std::make_unique<Tesk::MemoryImage>();
     mPicture->Create(kWidth, kHeight);
     mGraphics = std::make_unique<Tesk::Graphics>(mPicture.get());
@@ -54,7 +51,7 @@ PuzzleDriver::~PuzzleDriver()
     // Pictures leave the application they were made under before it goes.
     mGraphics.reset();
     mPicture.reset();
-    mApp.reset();
+    mHost.reset();
     std::error_code ignored;
     std::filesystem::current_path(mPreviousFolder, ignored);
 }
@@ -77,7 +74,7 @@ int PuzzleDriver::AddScreen(const std::string& description, std::string& error)
 
 int PuzzleDriver::LoadScreen(const std::string& sceneName)
 {
-    auto scene = std::make_unique<Tesk::KivFile>(mApp.get(), sceneName, true);
+    auto scene = std::make_unique<Tesk::KivFile>(&mHost->App(), sceneName, true);
     if (!scene->mLoaded)
         return -1;
     mScreens.push_back({std::move(scene), nullptr});
@@ -89,9 +86,9 @@ bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
     Screen& target = mScreens.at(static_cast<std::size_t>(screen));
     if (target.scene == nullptr || target.puzzle != nullptr)
         return true;
-    target.puzzle = CreatePuzzle(name, target.scene.get(), mHost);
+    target.puzzle = CreatePuzzle(name, target.scene.get(), *mHost);
     if (target.puzzle == nullptr)
-        mHost.LogLine(std::string("PUZZLE: no puzzle is named \"") + name + "\"");
+        mHost->LogLine(std::string("PUZZLE: no puzzle is named \"") + name + "\"");
     return true;
 }
 
@@ -145,7 +142,7 @@ void PuzzleDriver::Draw()
     Tesk::KivFile& scene = *mScreens[static_cast<std::size_t>(mActive)].scene;
     Tesk::CEventListener* puzzle = ActivePuzzle();
     // The screen is drawn as the display draws it: in 3D the lamps light their objects.
-    mGraphics->mIs3D = mHost.mIs3D;
+    mGraphics->mIs3D = mHost->Is3D();
     scene.Draw(mGraphics.get(), 0);
     if (puzzle != nullptr)
         puzzle->Draw(mGraphics.get());
@@ -167,9 +164,9 @@ void PuzzleDriver::MouseDown(int x, int y, int clickCount)
     mPointerX = x;
     mPointerY = y;
     // An open text box keeps the click for itself.
-    if (mHost.mDialogShown)
+    if (mHost->IsDialogShown())
     {
-        mHost.mDialogShown = false;
+        mHost->CloseDialog();
         return;
     }
     if (Tesk::CEventListener* puzzle = ActivePuzzle())
@@ -214,18 +211,18 @@ int PuzzleDriver::PressHint()
         return 0;
     if (puzzle->mSkipCharge < 1.0f)
     {
-        mHost.ShowTip(mHost.GetString("HINT_RELOAD"));
+        mHost->ShowTip(mHost->GetString("HINT_RELOAD"));
         return 0;
     }
     puzzle->mSkipCharge = 0;
     bool solvedItself = puzzle->Skip();
-    mHost.PlaySound("HINT", 1.0f, 1.0f);
+    mHost->PlaySound("HINT", 1.0f, 1.0f);
     ++mUsedSkips;
     if (!solvedItself)
     {
         Tesk::KivFile* scene = mScreens[static_cast<std::size_t>(mActive)].scene.get();
-        mHost.FireScreenHandler(scene, "SOLVED");
-        mHost.FireScreenHandler(scene, "SKIP");
+        mHost->FireScreenHandler(scene, "SOLVED");
+        mHost->FireScreenHandler(scene, "SKIP");
         return 2;
     }
     return 0;

@@ -13,13 +13,13 @@ class CEventListener;
 class Graphics;
 class KivFile;
 class MemoryImage;
-class TeskAppBase;
 } // namespace Tesk
 
 // Drives puzzles headless as the game screen does, on scenes compiled from descriptions: one
 // screen per scene, each with at most one puzzle, frames drawn into a 1280 x 800 picture, input in
 // screen pixels, leaving and entering screens, the hint button's skip and the puzzles' saved state.
-// It works in the folder it is given, which it makes the working folder for its lifetime.
+// It works in the folder it is given, which it makes the working folder for its lifetime, over the
+// game's own puzzle host and application (see PuzzleDriverHost).
 class PuzzleDriver
 {
 public:
@@ -79,7 +79,7 @@ public:
     std::uint32_t PixelAt(int x, int y) const;
     // The last frame drawn, row after row.
     std::vector<std::uint32_t> Pixels() const;
-    PuzzleDriverHost& Host() { return mHost; }
+    PuzzleDriverHost& Host() { return *mHost; }
     int UsedSkips() const { return mUsedSkips; }
 
     // A description without the objects of that name.
@@ -98,8 +98,7 @@ private:
 
     std::string mRoot;
     std::string mPreviousFolder;
-    std::unique_ptr<Tesk::TeskAppBase> mApp;
-    PuzzleDriverHost mHost;
+    std::unique_ptr<PuzzleDriverHost> mHost;
     std::vector<Screen> mScreens;
     std::unique_ptr<Tesk::MemoryImage> mPicture;
     std::unique_ptr<Tesk::Graphics> mGraphics;

@@ -1,61 +1,129 @@
 #include "PuzzleDriverHost.h"
 
+#include "DDInterface.h"
+#include "Diary.h"
 #include "KivFile.h"
+#include "ScreenSelect.h"
+
+namespace
+{
+
+constexpr const char* kSoundFolder = "Sounds/";
+
+// Every file loads, so that a line names what the game asked for, whatever it is.
+class AnySoundManager : public ShellTest::RecordingSoundManager
+{
+public:
+    int LoadSound(const std::string& name) override
+    {
+        mFiles.insert(name);
+        return RecordingSoundManager::LoadSound(name);
+    }
+};
+
+} // namespace
+
+PuzzleDriverGame::PuzzleDriverGame(const std::string& folder) : app(folder), sounds(new AnySoundManager)
+{
+    app.mWidth = 1280;
+    app.mHeight = 800;
+    app.mSoundManager = sounds;
+    player.mScreenSelect = std::make_unique<Tesk::ScreenSelect>(&app, &player, &services);
+}
+
+PuzzleDriverGame::~PuzzleDriverGame()
+{
+    player.mScreenSelect.reset();
+}
+
+PuzzleDriverHost::PuzzleDriverHost(const std::string& folder)
+    : PuzzleDriverGame(folder), DirectorPuzzleHost(player)
+{
+}
 
 void PuzzleDriverHost::FireScreenHandler(Tesk::KivFile* scene, const char* handlerName)
 {
     mCalls.push_back(std::string(handlerName) + "@" + (scene != nullptr ? scene->mName : std::string()));
-}
-
-bool PuzzleDriverHost::AskDirector(PuzzleCondition condition, const char* name)
-{
-    switch (condition)
-    {
-    case PuzzleCondition::IfSet:
-        return mFlags.contains(name);
-    case PuzzleCondition::IfClear:
-        return !mFlags.contains(name);
-    case PuzzleCondition::IfClue:
-        return mClues.contains(name);
-    }
-    return false;
+    DirectorPuzzleHost::FireScreenHandler(scene, handlerName);
 }
 
 void PuzzleDriverHost::ShowTip(const std::string& text)
 {
     mCalls.push_back("tip " + text);
+    DirectorPuzzleHost::ShowTip(text);
 }
 
-void PuzzleDriverHost::PlaySound(const char* name, float, float)
+void PuzzleDriverHost::PlaySound(const char* name, float minVolume, float maxVolume)
 {
-    mCalls.push_back(std::string("sound ") + name);
+    const std::size_t before = sounds->mPlayed.size();
+    DirectorPuzzleHost::PlaySound(name, minVolume, maxVolume);
+    for (std::size_t i = before; i < sounds->mPlayed.size(); ++i)
+        for (const auto& [file, id] : sounds->mLoaded)
+            if (id == sounds->mPlayed[i].id)
+                mCalls.push_back("sound " + (file.starts_with(kSoundFolder)
+                                                 ? file.substr(std::string(kSoundFolder).size())
+                                                 : file));
 }
 
 void PuzzleDriverHost::SetCursorByName(const char* name)
 {
     mCalls.push_back(std::string("cursor ") + name);
+    DirectorPuzzleHost::SetCursorByName(name);
 }
 
-std::string PuzzleDriverHost::GetString(const std::string& id)
+void PuzzleDriverHost::ShowDialog(const std::string& text, int tag, bool force, bool talk, bool found)
 {
-    auto found = mStrings.find(id);
-    return found != mStrings.end() ? found->second : std::string();
-}
-
-void PuzzleDriverHost::ShowDialog(const std::string& text, int, bool, bool, bool)
-{
-    mDialogShown = true;
     mCalls.push_back("dialog " + text);
-}
-
-bool PuzzleDriverHost::IsOverHud(int, int y)
-{
-    return y >= mHudTop;
+    DirectorPuzzleHost::ShowDialog(text, tag, force, talk, found);
 }
 
 void PuzzleDriverHost::LogLine(const std::string& text)
 {
     mCalls.push_back("log " + text);
+    DirectorPuzzleHost::LogLine(text);
+}
+
+void PuzzleDriverHost::SetFlag(const std::string& name)
+{
+    player.SF.Add(name);
+}
+
+void PuzzleDriverHost::ClearFlags()
+{
+    player.SF.Clear();
+}
+
+void PuzzleDriverHost::AddClue(const std::string& name)
+{
+    Screens().mDiary->AddClue(name);
+}
+
+void PuzzleDriverHost::RemoveClue(const std::string& name)
+{
+    Screens().mDiary->RemoveClue(name);
+}
+
+void PuzzleDriverHost::SetString(const std::string& id, const std::string& text)
+{
+    app.SetString(id, std::wstring(text.begin(), text.end()));
+}
+
+void PuzzleDriverHost::SetStrings(const std::map<std::string, std::string>& texts)
+{
+    for (const auto& [id, text] : texts)
+        SetString(id, text);
+}
+
+void PuzzleDriverHost::Set3D(bool on)
+{
+    if (app.mDDInterface == nullptr)
+        app.mDDInterface = new Tesk::DDInterface(&app);
+    app.mDDInterface->mIs3D = on;
+}
+
+void PuzzleDriverHost::CloseDialog()
+{
+    Screens().FinishDialog();
 }
 
 std::vector<std::string> PuzzleDriverHost::CallsStartingWith(const std::string& prefix) const

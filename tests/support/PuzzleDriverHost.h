@@ -1,45 +1,67 @@
 #pragma once
 
-#include "PuzzleHost.h"
+#include "DirectorPuzzleHost.h"
+#include "GameApp.h"
+#include "MenuDirectorServices.h"
+#include "Player.h"
+#include "RecordingSound.h"
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-// A recording stand-in for the game behind the puzzles: every call it takes is written to mCalls
-// as one line ("SOLVED@scene", "sound HINT", "tip text", "cursor magnify", "dialog text",
-// "log text"); the director's answers come from its members.
-class PuzzleDriverHost : public PuzzleHost
+// The game behind the harness's puzzles: a real application working in the harness's folder, its
+// sounds taken by a recording sound manager that loads any file, the menu's director services over
+// it and a Player with its game screen (the harness keeps the puzzles' screens itself).
+struct PuzzleDriverGame
+{
+    explicit PuzzleDriverGame(const std::string& folder);
+    ~PuzzleDriverGame();
+    PuzzleDriverGame(const PuzzleDriverGame&) = delete;
+    PuzzleDriverGame& operator=(const PuzzleDriverGame&) = delete;
+
+    Tesk::GameApp app;
+    // Owned by the application.
+    ShellTest::RecordingSoundManager* sounds;
+    Tesk::MenuDirectorServices services{&app, nullptr};
+    Tesk::Player player{&app, nullptr, &services};
+};
+
+// The game's own puzzle host over that game; every call a puzzle makes of the game is also written
+// to mCalls as one line ("SOLVED@scene", "sound HINT", "tip text", "cursor magnify", "dialog text",
+// "log text"). A sound line names the file the game's sound manager was asked to play, less the
+// sound folder, and only when it played.
+class PuzzleDriverHost : private PuzzleDriverGame, public Tesk::DirectorPuzzleHost
 {
 public:
+    explicit PuzzleDriverHost(const std::string& folder);
+
     void FireScreenHandler(Tesk::KivFile* scene, const char* handlerName) override;
-    bool AskDirector(PuzzleCondition condition, const char* name) override;
     void ShowTip(const std::string& text) override;
     void PlaySound(const char* name, float minVolume, float maxVolume) override;
     void SetCursorByName(const char* name) override;
-    std::string GetString(const std::string& id) override;
-    float GetPanelY() override { return mPanelY; }
     void ShowDialog(const std::string& text, int tag, bool force, bool talk, bool found) override;
-    bool IsDialogShown() override { return mDialogShown; }
-    bool IsOverHud(int x, int y) override;
-    bool Is3D() override { return mIs3D; }
     void LogLine(const std::string& text) override;
+
+    // The director's state the puzzles ask about, set in the Player and the application.
+    void SetFlag(const std::string& name);
+    void ClearFlags();
+    void AddClue(const std::string& name);
+    void RemoveClue(const std::string& name);
+    void SetString(const std::string& id, const std::string& text);
+    void SetStrings(const std::map<std::string, std::string>& texts);
+    // Also how the harness draws: in 3D the lamps light their objects.
+    void Set3D(bool on);
+    // A click on an open text box: it closes as the game screen closes it.
+    void CloseDialog();
 
     // The lines of one kind: those starting with prefix.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
     // The "handler@scene" reports, in order.
     std::vector<std::string> Reports() const;
 
+    Tesk::GameApp& App() { return app; }
+    Tesk::ScreenSelect& Screens() { return *player.mScreenSelect; }
+
     std::vector<std::string> mCalls;
-    std::set<std::string> mFlags;
-    std::set<std::string> mClues;
-    std::map<std::string, std::string> mStrings;
-    // The bottom panel's centre on a 1280 x 800 screen.
-    float mPanelY = 735;
-    bool mDialogShown = false;
-    // Also how the harness draws: in 3D the lamps light their objects.
-    bool mIs3D = false;
-    // The HUD is the bottom 130 rows.
-    int mHudTop = 670;
 };

@@ -2,6 +2,7 @@
 
 #include "BigMessage.h"
 #include "Board.h"
+#include "Diary.h"
 #include "Difficulty.h"
 #include "Folders.h"
 #include "HelpWindow.h"
@@ -35,6 +36,8 @@ constexpr int kEdge = 40;
 constexpr int kTitleClickGap = 20;
 // How far from an object's place a press meant for it may fall.
 constexpr int kNear = 20;
+// Points tried for one on an object's picture.
+constexpr int kPictureTries = 8;
 // Updates between two presses that lead from the menu into a game.
 constexpr int kMenuGap = 10;
 
@@ -152,13 +155,13 @@ private:
         Tesk::Player* player = mGame->Game();
         if (player == nullptr)
         {
-            mRun.seen.insert("menu");
+            ++mRun.seen["menu"];
             return;
         }
         ++mRun.gameFrames;
         if (player->mScreenSelect != nullptr)
             if (Tesk::ScreenRecord* screen = player->mScreenSelect->GetActiveScreen())
-                mRun.seen.insert(screen->mName);
+                ++mRun.seen[screen->mName];
     }
 
     void NameThePlayer()
@@ -173,10 +176,16 @@ private:
 
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
 
-    // Four in ten on the bottom panel, a quarter along an edge, a fifth on a shown object of the
-    // screen (a door, a close-up's piece), the rest anywhere.
+    // While a box or dialog holds the input, half the presses go to one of its shown pieces (its
+    // buttons among them), read from the live widget, so that the game gets past its questions.
+    // Otherwise four in ten on the bottom panel, a quarter along an edge, a fifth on a shown
+    // object of the screen (a door, a close-up's piece), the rest anywhere.
     Point RandomPoint()
     {
+        Point onObject{0, 0};
+        if (Tesk::KivFile* box = OpenBox();
+            box != nullptr && Between(0, 1) == 0 && PointOnAShownObject(*box, kNear, onObject))
+            return onObject;
         const int where = Between(0, 99);
         if (where < 40)
             return {Between(0, kWidth - 1), Between(kPanelTop, kHeight - 1)};
@@ -194,10 +203,27 @@ private:
                 return {Between(0, kWidth - 1), Between(kHeight - kEdge, kHeight - 1)};
             }
         }
-        Point onObject{0, 0};
         if (where < 85 && PointOnAnObject(onObject))
             return onObject;
         return {Between(0, kWidth - 1), Between(0, kHeight - 1)};
+    }
+
+    // The scene of the box or window that takes the pointer now: the message box before the
+    // dialogs above the game or the menu, then the game's diary; null when none is open.
+    Tesk::KivFile* OpenBox()
+    {
+        if (Tesk::gBigMessage != nullptr)
+            return Tesk::gBigMessage;
+        if (Tesk::gOptions != nullptr)
+            return Tesk::gOptions;
+        if (Tesk::gDifficulty != nullptr)
+            return Tesk::gDifficulty;
+        Tesk::MainMenu* menu = mGame->Menu();
+        if (menu != nullptr && menu->mHelpWindow != nullptr)
+            return menu->mHelpWindow.get();
+        Tesk::Player* player = mGame->Game();
+        Tesk::ScreenSelect* screens = player != nullptr ? player->mScreenSelect.get() : nullptr;
+        return screens != nullptr && screens->mDiaryOpen ? screens->mDiary : nullptr;
     }
 
     // A point near the place of a shown object of the active screen's scene; false when none.
@@ -207,22 +233,41 @@ private:
         Tesk::ScreenRecord* screen = player != nullptr && player->mScreenSelect != nullptr
                                          ? player->mScreenSelect->GetActiveScreen()
                                          : nullptr;
-        Tesk::KivFile* scene = screen != nullptr ? screen->mScene : nullptr;
-        if (scene == nullptr)
-            return false;
-        std::vector<const Tesk::SceneObject*> shown;
-        for (const auto& object : scene->mObjects)
-            if (object != nullptr && !object->mHidden && !object->mInvisible)
-                shown.push_back(object.get());
+        return screen != nullptr && screen->mScene != nullptr &&
+               PointOnAShownObject(*screen->mScene, kNear, at);
+    }
+
+    // A point of the picture of a shown object of the scene (within near of its place), one that
+    // takes presses where the scene has any (doors, findable things, pieces, buttons); false when
+    // none is shown. Without a point of its picture found in a few tries, a point near its place.
+    bool PointOnAShownObject(Tesk::KivFile& scene, int near, Point& at)
+    {
+        std::vector<int> shown;
+        std::vector<int> active;
+        for (std::size_t i = 0; i < scene.mObjects.size(); ++i)
+        {
+            const Tesk::SceneObject* object = scene.mObjects[i].get();
+            if (object == nullptr || object->mHidden || object->mInvisible)
+                continue;
+            shown.push_back(static_cast<int>(i));
+            if (!object->IsPassive())
+                active.push_back(static_cast<int>(i));
+        }
+        if (!active.empty())
+            shown.swap(active);
         if (shown.empty())
             return false;
-        const Tesk::SceneObject& object =
-            *shown[static_cast<std::size_t>(Between(0, static_cast<int>(shown.size()) - 1))];
-        at = {std::clamp(static_cast<int>(object.mX + scene->GetLayerOffset(object.mLayer)) +
-                             scene->mOriginX + Between(-kNear, kNear),
-                         0, kWidth - 1),
-              std::clamp(static_cast<int>(object.mY) + scene->mOriginY + Between(-kNear, kNear), 0,
-                         kHeight - 1)};
+        const int index = shown[static_cast<std::size_t>(Between(0, static_cast<int>(shown.size()) - 1))];
+        const Tesk::SceneObject& object = *scene.mObjects[static_cast<std::size_t>(index)];
+        const int x = static_cast<int>(object.mX + scene.GetLayerOffset(object.mLayer)) + scene.mOriginX;
+        const int y = static_cast<int>(object.mY) + scene.mOriginY;
+        for (int attempt = 0; attempt < kPictureTries; ++attempt)
+        {
+            at = {std::clamp(x + Between(-near, near), 0, kWidth - 1),
+                  std::clamp(y + Between(-near, near), 0, kHeight - 1)};
+            if (scene.HitTest(at.x, at.y, 0) == index)
+                return true;
+        }
         return true;
     }
 

@@ -6,7 +6,7 @@
 // again on the same per-user folders until the frames are played.
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 
 namespace RandomInput
@@ -35,8 +35,9 @@ struct Run
     int gameFrames = 0;
     // Times the game ended on its own and was started again.
     int restarts = 0;
-    // The game's screens that were shown; "menu" for the main menu.
-    std::set<std::string> seen;
+    // The game's screens that were shown ("menu" for the main menu), each with the updates it
+    // was shown for.
+    std::map<std::string, int> seen;
 };
 
 // Plays in the process's current per-user folders (see PlayThrough::IsolateUserFolders).

@@ -1,7 +1,9 @@
 // Plays the demo game headless with seeded random pointer input: `random_input SEED [SEED...]`
 // plays a new player and then the given number of updates (--frames, 40000 by default) for each
 // seed in turn. A sanitizer report, a crash or a hang is the failure it looks for; it fails itself
-// when a seed's game stops taking input early. The demo tree is the program folder's beside it in
+// when a seed's game stops taking input early or when a seed's player saw fewer than --screens of
+// the game's screens (kFewestScreens by default): input that never leaves the first rooms tests
+// little. The demo tree is the program folder's beside it in
 // the build (build/<kind>/program), or the folder given with --game.
 #include "Paths.h"
 #include "PlatformSystem.h"
@@ -15,11 +17,21 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+
+// The game's screens each seed's player must have seen, the menu not counted: out of the hall
+// and through two doors.
+constexpr int kFewestScreens = 3;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     RandomInput::Setup setup;
     setup.programFolder = Tesk::ExtractFileDir(Platform::GetProgramPath(), false) + "/../../program";
     std::vector<std::uint32_t> seeds;
+    int fewestScreens = kFewestScreens;
     bool usage = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
@@ -27,6 +39,8 @@ int main(int argc, char** argv)
             setup.programFolder = argv[++i];
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
             setup.frames = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--screens") == 0 && i + 1 < argc)
+            fewestScreens = std::atoi(argv[++i]);
         else if (argv[i][0] >= '0' && argv[i][0] <= '9')
             seeds.push_back(static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10)));
         else
@@ -34,7 +48,8 @@ int main(int argc, char** argv)
     }
     if (usage || seeds.empty() || setup.frames <= 0)
     {
-        std::fprintf(stderr, "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] SEED...\n");
+        std::fprintf(
+            stderr, "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] [--screens N] SEED...\n");
         return 2;
     }
     int failures = 0;
@@ -45,16 +60,27 @@ int main(int argc, char** argv)
         setup.seed = seed;
         const RandomInput::Run run = RandomInput::Play(setup);
         std::string seen;
-        for (const std::string& screen : run.seen)
-            seen += " " + screen;
+        int screens = 0;
+        for (const auto& [screen, updates] : run.seen)
+        {
+            seen += " " + screen + " " + std::to_string(updates);
+            if (screen != "menu")
+                ++screens;
+        }
         std::printf("seed %u: %d inputs over %d updates (%d inputs over %d updates in a game, PLAY pressed "
-                    "%d times), %d restarts; seen:%s\n",
+                    "%d times), %d restarts; %d screens seen (updates each):%s\n",
                     seed, run.inputs, run.frames, run.gameInputs, run.gameFrames, run.plays, run.restarts,
-                    seen.c_str());
+                    screens, seen.c_str());
         if (run.frames < setup.frames)
         {
             std::fprintf(stderr, "FAILED seed %u: the game stopped taking input after %d updates\n", seed,
                          run.frames);
+            ++failures;
+        }
+        if (screens < fewestScreens)
+        {
+            std::fprintf(stderr, "FAILED seed %u: the player saw %d of the game's screens, fewer than %d\n",
+                         seed, screens, fewestScreens);
             ++failures;
         }
     }

@@ -111,8 +111,8 @@ void OpenCloseUp(PuzzleDriver& driver, const CloseUp& closeUp, unsigned seed)
     ASSERT_EQ(driver.AddScreen(description.str(), error), 0) << error;
     // By the gallery the player has read every code and sign the story gives.
     for (const char* flag : {"BOMB_PASS", "STORY_PLATE", "SUITCASE_CODE", "MIRRORSIGNS", "TVSIGNS"})
-        driver.Host().mFlags.insert(flag);
-    driver.Host().mClues.insert("pass");
+        driver.Host().SetFlag(flag);
+    driver.Host().AddClue("pass");
     for (const auto& [step, value] : closeUp.steps)
     {
         if (step == "HIDE")

@@ -24,7 +24,7 @@ protected:
 
     void Start(const char* name)
     {
-        mDriver.Host().mStrings = {{"LOCK_PUZZLE_INSTRUCTIONS", "Bring the pieces together."}};
+        mDriver.Host().SetStrings({{"LOCK_PUZZLE_INSTRUCTIONS", "Bring the pieces together."}});
         ASSERT_EQ(AddFixtureScreen(mDriver, name), 0);
         ASSERT_NE(Lock(), nullptr);
         mDriver.Frame();
@@ -173,7 +173,7 @@ TEST_F(LockTest, ResetRestoresTheStartAtOnce)
     Stroke('U');
     const Tesk::KivFile& scene = *mDriver.Scene(0);
     const int buttonX = static_cast<int>(scene.mOriginX + scene.FindObject("OK")->mX);
-    const int buttonY = static_cast<int>(mDriver.Host().mPanelY) + 45;
+    const int buttonY = static_cast<int>(mDriver.Host().GetPanelY()) + 45;
     mDriver.MouseMove(buttonX, buttonY);
     mDriver.Click(buttonX, buttonY);
     EXPECT_EQ(mDriver.Host().CallsStartingWith("sound BUTTON").size(), 1u);

@@ -48,7 +48,7 @@ protected:
 
     void SetUp() override
     {
-        mDriver.Host().mStrings = {{"MAZE_PUZZLE_INSTRUCTIONS", "Find the way out."}};
+        mDriver.Host().SetStrings({{"MAZE_PUZZLE_INSTRUCTIONS", "Find the way out."}});
         ASSERT_EQ(AddFixtureScreen(mDriver, "maze"), 0);
         ASSERT_NE(Maze(), nullptr);
         mDriver.Frame();
@@ -182,7 +182,7 @@ TEST_F(MazeTest, ClicksOnTheBottomPanelAreIgnoredAndDoNotHold)
 
 TEST_F(MazeTest, ResetPutsTheFigureBackAndCancelsAStep)
 {
-    const int buttonY = static_cast<int>(mDriver.Host().mPanelY) + 45;
+    const int buttonY = static_cast<int>(mDriver.Host().GetPanelY()) + 45;
     ClickAndSettle(AimX(15, 17), AimY(15, 17));
     ClickAndSettle(AimX(15, 16), AimY(15, 16));
     ASSERT_EQ(Maze()->FigureCell(), Cell(15, 16));
@@ -205,7 +205,7 @@ TEST_F(MazeTest, SmokeIsDrawnOnlyIn3D)
     const int y = AnchorY(10, 10) - 82;
     mDriver.Frame();
     EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y), kGround));
-    mDriver.Host().mIs3D = true;
+    mDriver.Host().Set3D(true);
     mDriver.Frame();
     EXPECT_FALSE(ColourNear(mDriver.PixelAt(x, y), kGround));
     EXPECT_GT(mDriver.PixelAt(x, y) & 0xFF, kGround & 0xFF);
@@ -213,7 +213,7 @@ TEST_F(MazeTest, SmokeIsDrawnOnlyIn3D)
 
 TEST_F(MazeTest, ThreeDDrawingIntoAPlainPictureShowsOnlyEveryFourthPuff)
 {
-    mDriver.Host().mIs3D = true;
+    mDriver.Host().Set3D(true);
     Tesk::MemoryImage picture;
     picture.Create(PuzzleDriver::kWidth, PuzzleDriver::kHeight);
     Tesk::Graphics plain(&picture);

@@ -19,9 +19,9 @@ protected:
 
     void Start(const char* name)
     {
-        mDriver.Host().mStrings = {{"BRICKS_INSTRUCTIONS", "Let the red brick out."},
+        mDriver.Host().SetStrings({{"BRICKS_INSTRUCTIONS", "Let the red brick out."},
                                    {"BARN_PUZZLE_INSTRUCTIONS", "Slide the red bolt out."},
-                                   {"RESET", "RESET"}};
+                                   {"RESET", "RESET"}});
         ASSERT_EQ(AddFixtureScreen(mDriver, name), 0);
         ASSERT_NE(mDriver.Puzzle(0), nullptr);
         mDriver.Frame();
@@ -200,7 +200,7 @@ TEST_F(SlidingBlocksTest, BarnDoorReportsAtEveryMoveAgainstTheExitUntilTheBoltIs
 TEST_F(SlidingBlocksTest, BarnDoorResetReleasedOverTheButtonPutsEveryBlockHome)
 {
     Start("barndoor");
-    const int buttonY = static_cast<int>(mDriver.Host().mPanelY) + 45;
+    const int buttonY = static_cast<int>(mDriver.Host().GetPanelY()) + 45;
     const std::uint32_t normal = 0xFF305080u;
     const std::uint32_t highlight = 0xFF4070B0u;
     const std::uint32_t pressed = 0xFF203050u;

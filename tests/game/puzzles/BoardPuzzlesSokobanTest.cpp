@@ -38,9 +38,9 @@ protected:
 
     void SetUp() override
     {
-        mDriver.Host().mStrings = {{"SOKOBAN_FAILED", "The box is stuck."},
+        mDriver.Host().SetStrings({{"SOKOBAN_FAILED", "The box is stuck."},
                                    {"SOKOBAN_PUZZLE_INSTRUCTIONS", "Push every box onto its place."},
-                                   {"RESET", "RESET"}};
+                                   {"RESET", "RESET"}});
         ASSERT_EQ(AddFixtureScreen(mDriver, "sokoban"), 0);
         ASSERT_NE(Board(), nullptr);
         mDriver.Frame();
@@ -187,7 +187,7 @@ TEST_F(SokobanTest, AJammedBoxShowsTheFailureAndTheBoardStartsAgainWhenItCloses)
 TEST_F(SokobanTest, ResetDuringAMoveLeavesAllFourBoxes)
 {
     const int buttonX = 640;
-    const int buttonY = static_cast<int>(mDriver.Host().mPanelY) + 45;
+    const int buttonY = static_cast<int>(mDriver.Host().GetPanelY()) + 45;
     Move(kUp);
     // Box 2 is on its way up when the button is released.
     ClickArrow(kUp);
@@ -210,7 +210,7 @@ TEST_F(SokobanTest, ResetDuringAMoveLeavesAllFourBoxes)
 
 TEST_F(SokobanTest, ResetNeedsTheReleaseOverTheButton)
 {
-    const int buttonY = static_cast<int>(mDriver.Host().mPanelY) + 45;
+    const int buttonY = static_cast<int>(mDriver.Host().GetPanelY()) + 45;
     Move(kUp);
     Move(kRight);
     mDriver.MouseMove(640, buttonY);

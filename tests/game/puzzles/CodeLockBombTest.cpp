@@ -27,8 +27,8 @@ protected:
 
     void SetUp() override
     {
-        mRig.driver.Host().mFlags.insert("BOMB_PASS");
-        mRig.driver.Host().mStrings["BOMBCODE"] = "No code yet.";
+        mRig.driver.Host().SetFlag("BOMB_PASS");
+        mRig.driver.Host().SetString("BOMBCODE", "No code yet.");
     }
     CBomb& Bomb() { return mRig.As<CBomb>(); }
     void Type(const std::array<int, 8>& digits)
@@ -132,7 +132,7 @@ TEST_F(BombTest, TheCodeSolvesAndHidesEverything)
 
 TEST_F(BombTest, WithoutThePassTheCodeIsWrongAndEveryPressShowsTheTip)
 {
-    mRig.driver.Host().mFlags.clear();
+    mRig.driver.Host().ClearFlags();
     Type(PuzzleCodes::kBomb);
     mRig.Run(1);
     EXPECT_TRUE(mRig.Reports().empty());

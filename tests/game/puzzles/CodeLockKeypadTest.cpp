@@ -37,7 +37,7 @@ protected:
 
     void SetUp() override
     {
-        mRig.driver.Host().mFlags.insert("STORY_PLATE");
+        mRig.driver.Host().SetFlag("STORY_PLATE");
         ASSERT_TRUE(mRig.driver.Hide("DOOR_OPEN"));
     }
     bool Down(int key) { return mRig.Object(Picture(key).c_str()).mHidden != 0; }
@@ -56,7 +56,7 @@ TEST_F(KeypadTest, TheFourKeysInAnyOrderSolveAtTheFourthRelease)
         if (orders++ % 5 != 0)
             continue;
         CodeLockRig rig("keypadlock");
-        rig.driver.Host().mFlags.insert("STORY_PLATE");
+        rig.driver.Host().SetFlag("STORY_PLATE");
         for (std::size_t i = 0; i < keys.size(); ++i)
         {
             rig.Press(Area(keys[i]).c_str());
@@ -110,8 +110,8 @@ TEST_F(KeypadTest, AWrongThirdKeyReleasesTheTwoAndAHiddenDoorStaysHidden)
 
 TEST_F(KeypadTest, WithoutTheCodeAPressShowsTheTipAndHoverTheMagnifier)
 {
-    mRig.driver.Host().mFlags.clear();
-    mRig.driver.Host().mStrings["KEYPADPASS"] = "The code?";
+    mRig.driver.Host().ClearFlags();
+    mRig.driver.Host().SetString("KEYPADPASS", "The code?");
     mRig.Press(Area(PuzzleCodes::kKeypad[0]).c_str());
     EXPECT_FALSE(Down(PuzzleCodes::kKeypad[0]));
     mRig.Release();
@@ -131,7 +131,7 @@ TEST(KeypadNames, ButtonNamesWithoutADigitAreIgnored)
     CodeLockRig rig("keypadlock", 7,
                     "object button_x\n  at 1000 300\n  solid 44 44 D8D0B8FF\n"
                     "object b_x\n  at 1000 300\n  solid 48 48 FFFFFF40\n");
-    rig.driver.Host().mFlags.insert("STORY_PLATE");
+    rig.driver.Host().SetFlag("STORY_PLATE");
     rig.Click("b_x");
     EXPECT_EQ(rig.Object("button_x").mHidden, 0);
     EXPECT_TRUE(rig.Calls("sound ").empty());

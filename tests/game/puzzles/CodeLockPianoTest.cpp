@@ -53,7 +53,7 @@ protected:
 TEST_F(PianoTest, PhrasesOfFiveToEightNotesThenTheWholeMelodyAndSolved)
 {
     EXPECT_EQ(mRig.driver.Puzzle(0)->GetInstructions(), "");
-    mRig.driver.Host().mStrings["PIANO_PUZZLE"] = "Play the tune.";
+    mRig.driver.Host().SetString("PIANO_PUZZLE", "Play the tune.");
     EXPECT_EQ(mRig.driver.Puzzle(0)->GetInstructions(), "Play the tune.");
     for (std::size_t length = 5; length <= 8; ++length)
     {

@@ -23,7 +23,7 @@ class SafeTest : public ::testing::Test
 protected:
     CodeLockRig mRig{"safe"};
 
-    void SetUp() override { mRig.driver.Host().mClues.insert("pass"); }
+    void SetUp() override { mRig.driver.Host().AddClue("pass"); }
     CSafePuzzle& Safe() { return mRig.As<CSafePuzzle>(); }
 };
 
@@ -85,8 +85,8 @@ TEST_F(SafeTest, ButtonShowsWhilePressedOnly)
 
 TEST_F(SafeTest, WithoutTheClueAPressShowsTheTipAndChangesNothing)
 {
-    mRig.driver.Host().mClues.clear();
-    mRig.driver.Host().mStrings["SAFE_COMBINATION"] = "You need the combination.";
+    mRig.driver.Host().RemoveClue("pass");
+    mRig.driver.Host().SetString("SAFE_COMBINATION", "You need the combination.");
     auto start = Safe().Dials();
     mRig.Press("2_up");
     EXPECT_EQ(mRig.Object("2_up").mInvisible, 1);
@@ -107,7 +107,7 @@ TEST_F(SafeTest, HoveringAButtonWithoutTheClueShowsTheMagnifier)
     mRig.Run(1);
     EXPECT_TRUE(mRig.Calls("cursor ").empty());
 
-    mRig.driver.Host().mClues.clear();
+    mRig.driver.Host().RemoveClue("pass");
     mRig.Run(1);
     EXPECT_EQ(mRig.Calls("cursor "), std::vector<std::string>{"cursor magnify"});
     mRig.driver.MouseMove(mRig.X("STATIC_DOOR"), mRig.Y("STATIC_DOOR"));
@@ -122,7 +122,7 @@ TEST(SafeButtons, OnlyTheFirstCharactersOneToSixTurnADial)
                     "object 7_up\n  at 900 160\n  solid 32 20 C8A040FF\n"
                     "object _up\n  at 960 160\n  solid 32 20 C8A040FF\n"
                     "object 0_up\n  at 1020 160\n  solid 32 20 C8A040FF\n");
-    rig.driver.Host().mClues.insert("pass");
+    rig.driver.Host().AddClue("pass");
     auto start = rig.As<CSafePuzzle>().Dials();
     for (const char* name : {"7_up", "_up", "0_up"})
     {

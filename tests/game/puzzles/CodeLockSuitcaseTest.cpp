@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        mRig.driver.Host().mFlags.insert("SUITCASE_CODE");
+        mRig.driver.Host().SetFlag("SUITCASE_CODE");
         ASSERT_TRUE(mRig.driver.Hide("OPEN"));
     }
     CSuitcasePuzzle& Suitcase() { return mRig.As<CSuitcasePuzzle>(); }
@@ -61,7 +61,7 @@ TEST_F(SuitcaseTest, ClickBandsPickTheDialsInclusively)
     for (const Case& c : cases)
     {
         CodeLockRig rig("suitcase");
-        rig.driver.Host().mFlags.insert("SUITCASE_CODE");
+        rig.driver.Host().SetFlag("SUITCASE_CODE");
         rig.driver.Hide("OPEN");
         auto& suitcase = rig.As<CSuitcasePuzzle>();
         auto before = suitcase.Shown();
@@ -126,8 +126,8 @@ TEST_F(SuitcaseTest, SolvedWhenTheCompletingTurnEndsAndStopsOnceOpen)
 
 TEST_F(SuitcaseTest, WithoutTheCodeClicksShowTheTipAndHoverShowsTheMagnifier)
 {
-    mRig.driver.Host().mFlags.clear();
-    mRig.driver.Host().mStrings["SUITCASE"] = "Which numbers?";
+    mRig.driver.Host().ClearFlags();
+    mRig.driver.Host().SetString("SUITCASE", "Which numbers?");
     auto start = Suitcase().Shown();
     ClickAt(kDialClickX[1], kDialClickY);
     mRig.Run(100);

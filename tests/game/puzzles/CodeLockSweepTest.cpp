@@ -62,8 +62,8 @@ void ClickEverything(PuzzleDriver& driver, const std::string& description)
 {
     PuzzleDriverHost& host = driver.Host();
     for (const char* flag : {"SUITCASE_CODE", "TVSIGNS", "STORY_PLATE", "BOMB_PASS", "MIRRORSIGNS"})
-        host.mFlags.insert(flag);
-    host.mClues.insert("pass");
+        host.SetFlag(flag);
+    host.AddClue("pass");
     Tesk::KivFile* scene = driver.Scene(0);
     for (int round = 0; round < 3; ++round)
         for (const std::string& name : PuzzleDriver::ObjectNames(description))

@@ -22,9 +22,9 @@ protected:
 
     void SetUp() override
     {
-        mRig.driver.Host().mFlags.insert("MIRRORSIGNS");
-        mRig.driver.Host().mStrings["MIRRORSIGNS_INSTRUCTIONS"] = "Turn every sign right.";
-        mRig.driver.Host().mStrings["MIRRORSIGNS_CLUE"] = "Strange signs.";
+        mRig.driver.Host().SetFlag("MIRRORSIGNS");
+        mRig.driver.Host().SetString("MIRRORSIGNS_INSTRUCTIONS", "Turn every sign right.");
+        mRig.driver.Host().SetString("MIRRORSIGNS_CLUE", "Strange signs.");
     }
     CSwitch& Board() { return mRig.As<CSwitch>(); }
     std::vector<int> Toggled(int tile)
@@ -128,7 +128,7 @@ TEST_F(SwitchTest, SkipReportsFromTheCallerThenOnceMoreWhenSettled)
 
 TEST_F(SwitchTest, WithoutTheSignsClicksShowTheClueAndNothingTurns)
 {
-    mRig.driver.Host().mFlags.clear();
+    mRig.driver.Host().ClearFlags();
     EXPECT_FALSE(Board().CanSkip());
     EXPECT_EQ(mRig.driver.Puzzle(0)->GetInstructions(), "");
     mRig.Click(Tile(0).c_str());

@@ -21,8 +21,8 @@ protected:
 
     void SetUp() override
     {
-        mRig.driver.Host().mFlags.insert("TVSIGNS");
-        mRig.driver.Host().mStrings["TVSIGNS_COMBINATION"] = "Which signs?";
+        mRig.driver.Host().SetFlag("TVSIGNS");
+        mRig.driver.Host().SetString("TVSIGNS_COMBINATION", "Which signs?");
     }
     float Rotation(int dial) { return mRig.Object(kDials[dial]).mRotation; }
 };
@@ -95,7 +95,7 @@ TEST_F(TvPanelTest, ATargetOfZeroIsReachedAtThreeHundredSixty)
 
 TEST_F(TvPanelTest, WithoutTheSignsEveryClickShowsTheTipAndStillTurns)
 {
-    mRig.driver.Host().mFlags.clear();
+    mRig.driver.Host().ClearFlags();
     float start = Rotation(2);
     mRig.Click("DIAL_3");
     mRig.Click("DIAL_3");
@@ -112,7 +112,7 @@ TEST_F(TvPanelTest, AHiddenCoverStopsThePanel)
     float start = Rotation(0);
     ASSERT_TRUE(mRig.driver.Hide("CLOSED"));
     mRig.Click("DIAL_1");
-    mRig.driver.Host().mFlags.clear();
+    mRig.driver.Host().ClearFlags();
     mRig.Click("DIAL_1");
     EXPECT_EQ(Rotation(0), start);
     EXPECT_TRUE(mRig.Calls("sound ").empty());
@@ -123,7 +123,7 @@ TEST_F(TvPanelTest, TheSignTurnsOnScreen)
 {
     // The sign is a blue disc with a clear slot that points up at 0 degrees, sideways at 90; the
     // display turns pictures when it draws in 3D.
-    mRig.driver.Host().mIs3D = true;
+    mRig.driver.Host().Set3D(true);
     const std::uint32_t background = 0xFF202830u;
     auto isBackground = [&](int x, int y) { return ColourNear(mRig.driver.PixelAt(x, y), background); };
     mRig.Object("DIAL_1").mRotation = 0;

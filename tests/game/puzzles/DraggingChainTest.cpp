@@ -66,7 +66,7 @@ TEST_F(ChainTest, ThePathRunsFromTheStartToTheEndOver3596Pixels)
 
 TEST_F(ChainTest, DraggedAlongTheVerticesItSolvesOnlyPast3560)
 {
-    mDriver.Host().mStrings["CHAIN_INSTRUCTIONS"] = "Lead the key out";
+    mDriver.Host().SetString("CHAIN_INSTRUCTIONS", "Lead the key out");
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "Lead the key out");
     const std::vector<ChainPoint>& v = mChain->Vertices();
     WalkTo(40);

@@ -208,7 +208,7 @@ TEST(Gears, TheChainToTheGreenGearReleasesTheMessagePart)
     TeskTest::TempDir dir;
     PuzzleDriver driver(dir.Path());
     GearsBoard board(driver);
-    board.Driver().Host().mStrings["GEARS_PUZZLE_INSTRUCTIONS"] = "Gears";
+    board.Driver().Host().SetString("GEARS_PUZZLE_INSTRUCTIONS", "Gears");
     Tesk::CEventListener& puzzle = *board.Driver().Puzzle(0);
     EXPECT_TRUE(puzzle.CanSkip());
     EXPECT_EQ(puzzle.GetInstructions(), "Gears");

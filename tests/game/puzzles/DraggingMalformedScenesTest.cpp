@@ -60,7 +60,7 @@ TEST(DraggingMalformedScenes, EachNamedObjectMissingMakesAnInertPuzzleThatSaysWh
         const std::string sceneName = driver.Scene(0)->mName;
         for (const char* id : {"GEARS_PUZZLE_INSTRUCTIONS", "BEETLE_PUZZLE_INSTRUCTIONS",
                                "SCALES_INSTRUCTIONS", "CHAIN_INSTRUCTIONS", "PICKLOCK_INSTRUCTIONS"})
-            driver.Host().mStrings[id] = "instructions";
+            driver.Host().SetString(id, "instructions");
         for (const std::string& missing : named.objects)
         {
             SCOPED_TRACE(std::string(named.puzzle) + " without " + missing);

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(PicklockTest, PinsReleasedOneThreeTwoFourAndTwoStepsUpSolve)
 {
-    mDriver.Host().mStrings["PICKLOCK_INSTRUCTIONS"] = "Pick the lock";
+    mDriver.Host().SetString("PICKLOCK_INSTRUCTIONS", "Pick the lock");
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "Pick the lock");
     const int steps[] = {1, 3, 2, 4, 2};
     for (int n = 1; n <= 5; ++n)

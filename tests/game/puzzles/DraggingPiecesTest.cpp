@@ -119,7 +119,7 @@ TEST(ScatteredPieces, ScatteredTurnedAndInsideTheArea)
 TEST(ScatteredPieces, PlacingEveryPieceFadesInTheFinalPictureAndReportsOnce)
 {
     Pieces pieces;
-    pieces.Driver().Host().mStrings["BEETLE_PUZZLE_INSTRUCTIONS"] = "Put the beetle together";
+    pieces.Driver().Host().SetString("BEETLE_PUZZLE_INSTRUCTIONS", "Put the beetle together");
     EXPECT_EQ(pieces.Driver().Puzzle(0)->GetInstructions(), "Put the beetle together");
     pieces.PlaceAll();
     Tesk::SceneObject& final = pieces.Object("FINAL");

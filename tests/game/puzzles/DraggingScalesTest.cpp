@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ScalesTest, HeaviestFirstSolvesOneSecondAfterTheLastDropAndTheScaleSinks)
 {
-    mDriver.Host().mStrings["SCALES_INSTRUCTIONS"] = "Order the weights";
+    mDriver.Host().SetString("SCALES_INSTRUCTIONS", "Order the weights");
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "Order the weights");
     // Masses 4, 3, 2, 1, 0 are the weights S5, S3, S1, S4, S2.
     const int order[] = {4, 2, 0, 3, 1};

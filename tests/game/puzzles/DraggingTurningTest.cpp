@@ -96,8 +96,8 @@ TEST_P(TurningTable, SolvingTheFixtureByDragsReportsOnce)
     TeskTest::TempDir dir;
     PuzzleDriver driver(dir.Path());
     ASSERT_EQ(AddFixtureScreen(driver, GetParam().puzzle), 0);
-    driver.Host().mStrings["RING_PUZZLE_INSTRUCTIONS"] = "Turn the rings";
-    driver.Host().mStrings["DISKJIGSAW"] = "Turn the rings";
+    driver.Host().SetString("RING_PUZZLE_INSTRUCTIONS", "Turn the rings");
+    driver.Host().SetString("DISKJIGSAW", "Turn the rings");
     Tesk::KivFile& scene = *driver.Scene(0);
     // Outer, middle and inner ring on their axle, each grabbed within its own reach.
     const int reach[] = {190, 100, 30};
@@ -146,7 +146,7 @@ TEST(DiskJigsaw, SkipTurnsEveryRingDownToZeroAndReportsOnceMore)
     std::string error;
     ASSERT_EQ(driver.AddScreen(TwoPlates("skipped", "RING", 340), error), 0) << error;
     driver.RunPuzzleStep(0, "diskjigsaw");
-    driver.Host().mStrings["DISKJIGSAW"] = "Turn the rings";
+    driver.Host().SetString("DISKJIGSAW", "Turn the rings");
     EXPECT_EQ(driver.Puzzle(0)->GetInstructions(), "Turn the rings");
     driver.Puzzle(0)->mSkipCharge = 1.0f;
     EXPECT_EQ(driver.PressHint(), 2);
@@ -168,7 +168,7 @@ TEST(RingPuzzle, CanAlwaysBeSkippedAndAlwaysInstructs)
     std::string error;
     ASSERT_EQ(driver.AddScreen(ThreeAt("rings", 140), error), 0) << error;
     driver.RunPuzzleStep(0, "ring");
-    driver.Host().mStrings["RING_PUZZLE_INSTRUCTIONS"] = "Align the rings";
+    driver.Host().SetString("RING_PUZZLE_INSTRUCTIONS", "Align the rings");
     for (int i = 0; i < 150; ++i)
         driver.Frame();
     ASSERT_EQ(driver.Host().Reports().size(), 1u);

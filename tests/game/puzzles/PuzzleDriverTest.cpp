@@ -94,7 +94,7 @@ TEST_F(PuzzleDriverTest, OnlyTheActiveScreensPuzzleTakesInput)
 TEST_F(PuzzleDriverTest, HintSkipsOnlyWithAFullCharge)
 {
     Attach(0, true);
-    mDriver.Host().mStrings["HINT_RELOAD"] = "Recharging";
+    mDriver.Host().SetString("HINT_RELOAD", "Recharging");
     mDriver.Frame();
     EXPECT_FLOAT_EQ(mDriver.Puzzle(0)->mSkipCharge, 0.2f);
     mDriver.Puzzle(0)->mSkipCharge = 0.95f;

@@ -68,9 +68,9 @@ TEST_F(PuzzleFrameTest, ReportDuringConstructionWaitsForTheFirstUpdate)
 TEST_F(PuzzleFrameTest, TipsAndConditionsGoThroughTheHost)
 {
     PuzzleFrame frame("CTest", mScene, mDriver.Host());
-    mDriver.Host().mStrings["LOCKED_TIP"] = "It will not move.";
-    mDriver.Host().mFlags.insert("DOOR_OPEN");
-    mDriver.Host().mClues.insert("LETTER");
+    mDriver.Host().SetString("LOCKED_TIP", "It will not move.");
+    mDriver.Host().SetFlag("DOOR_OPEN");
+    mDriver.Host().AddClue("LETTER");
     frame.ShowPuzzleTip("LOCKED_TIP");
     frame.ShowPuzzleTip("NO_SUCH_ID");
     EXPECT_EQ(mDriver.Host().CallsStartingWith("tip "),

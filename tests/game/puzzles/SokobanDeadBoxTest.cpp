@@ -60,7 +60,7 @@ protected:
 
     void Start(const std::vector<std::pair<int, int>>& boxes)
     {
-        mDriver.Host().mStrings = {{"SOKOBAN_FAILED", "The box is stuck."}};
+        mDriver.Host().SetStrings({{"SOKOBAN_FAILED", "The box is stuck."}});
         std::string error;
         ASSERT_EQ(mDriver.AddScreen(Board(boxes), error), 0) << error;
         ASSERT_TRUE(mDriver.RunPuzzleStep(0, "sokoban"));

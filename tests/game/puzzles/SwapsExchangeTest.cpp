@@ -65,7 +65,7 @@ TEST_F(BarLockTest, StartsReversedAndDimmed)
         EXPECT_EQ(Y(bar), HomeY(7 - bar)) << bar;
     EXPECT_EQ(mDriver.Puzzle(0)->mID, 1001);
     EXPECT_TRUE(mDriver.Puzzle(0)->CanSkip());
-    mDriver.Host().mStrings["ELOCK_INSTRUCTIONS"] = "Order the bars";
+    mDriver.Host().SetString("ELOCK_INSTRUCTIONS", "Order the bars");
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "Order the bars");
 }
 
@@ -172,7 +172,7 @@ TEST(BookShelf, SkipPutsEveryBookHome)
     PuzzleDriver driver(dir.Path());
     ASSERT_EQ(AddFixtureScreen(driver, "BookSwap"), 0);
     driver.Frame();
-    driver.Host().mStrings["CE_BOOK_SWAP_INSTRUCTIONS"] = "Books";
+    driver.Host().SetString("CE_BOOK_SWAP_INSTRUCTIONS", "Books");
     EXPECT_EQ(driver.Puzzle(0)->GetInstructions(), "Books");
     driver.Puzzle(0)->mSkipCharge = 1.0f;
     EXPECT_EQ(driver.PressHint(), 2);

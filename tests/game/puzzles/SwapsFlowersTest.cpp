@@ -115,7 +115,7 @@ TEST_F(FlowersTest, StagesUseMorePetalKindsAndAlwaysHoldAPair)
 
 TEST_F(FlowersTest, PickingEachStagesPairFiresSolvedOnce)
 {
-    mDriver.Host().mStrings["FLOWERS_PUZZLE_INSTRUCTIONS"] = "Pairs";
+    mDriver.Host().SetString("FLOWERS_PUZZLE_INSTRUCTIONS", "Pairs");
     std::pair<int, int> last;
     for (int stage = 1; stage <= 3; ++stage)
     {
@@ -191,7 +191,7 @@ TEST_F(FlowersTest, TheRoundCaptionTakesTheStageAtItsFirstNumberOnly)
         {"Round %d", "Round 1"}, {"%s%n", "%s%n"}, {"%d of 3, %d%%", "1 of 3, %d%%"}, {"", ""}, {"%", "%"}};
     for (const Case& c : cases)
     {
-        mDriver.Host().mStrings["ROUND"] = c.text;
+        mDriver.Host().SetString("ROUND", c.text);
         mFont.mLines.clear();
         mDriver.Frame(0);
         std::vector<std::string> texts;

@@ -73,7 +73,7 @@ TEST_F(InsectTest, ClicksOnJointsReachThePoseAndFireOnce)
 {
     Start(4);
     mDriver->Frame(0);
-    mDriver->Host().mStrings["BUG_PUZZLE_INSTRUCTIONS"] = "Legs";
+    mDriver->Host().SetString("BUG_PUZZLE_INSTRUCTIONS", "Legs");
     EXPECT_EQ(mDriver->Puzzle(0)->GetInstructions(), "Legs");
     EXPECT_EQ(mDriver->Puzzle(0)->mID, 1000);
     int clicks = 0;

@@ -240,7 +240,7 @@ TEST_F(TilesTest, AClickDuringAMoveIsIgnoredAndTheTileGlidesIntoTheHole)
 TEST_F(TilesTest, ShowingTheHolesTileFinishesWithoutItsOwnReport)
 {
     Start(9);
-    mDriver->Host().mStrings["TILES"] = "Slide";
+    mDriver->Host().SetString("TILES", "Slide");
     EXPECT_EQ(mDriver->Puzzle(0)->GetInstructions(), "Slide");
     ASSERT_TRUE(mDriver->Show("2"));
     mDriver->Frame();

@@ -172,7 +172,7 @@ TEST_F(ValvesTest, WithTheFirstWheelHiddenTheNetworkIsAsleep)
     EXPECT_EQ(mDriver.PressHint(), 0);
 
     ASSERT_TRUE(mDriver.Show("VALVE_1"));
-    mDriver.Host().mStrings["VALVES_INSTRUCTIONS"] = "Valves";
+    mDriver.Host().SetString("VALVES_INSTRUCTIONS", "Valves");
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "Valves");
     Turn(2);
     EXPECT_NE(LitLamps(), before);

@@ -94,7 +94,7 @@ TEST_F(UvLampTest, TheMarkShowsOnlyUnderTheLamp)
     const int x = kMarkX - 40;
     const int y = kMarkY - 20;
     const std::uint32_t wall = 0xFF2A2630u;
-    mDriver.Host().mIs3D = true;
+    mDriver.Host().Set3D(true);
     HoldAt(kMarkX, kMarkY);
     // The dark room hides the wall and the mark alike.
     EXPECT_EQ(mDriver.PixelAt(x, y), mDriver.PixelAt(x - 100, y));
@@ -109,7 +109,7 @@ TEST_F(UvLampTest, TheMarkShowsOnlyUnderTheLamp)
 
 TEST_F(UvLampTest, LampOnTheMarkLooksAsStored)
 {
-    mDriver.Host().mIs3D = true;
+    mDriver.Host().Set3D(true);
     mDriver.ToggleUvLamp();
     HoldAt(kMarkX - 40, kMarkY - 20);
     EXPECT_TRUE(TeskTest::MatchesStoredPicture(mDriver.Pixels(), PuzzleDriver::kWidth, PuzzleDriver::kHeight,

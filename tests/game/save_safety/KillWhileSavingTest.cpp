@@ -132,18 +132,9 @@ TEST(KillWhileSaving, TheProfileOnDiskIsAlwaysAWholeSaveThatLoads)
 
         // A new player in a game that holds a little of everything: the opening seen, an item, a
         // location other than the first.
-        menu->SetPlayerName(kPlayerName);
-        menu->mProfile.bDifficultySelected = true;
-        menu->mPlayer.reset(Tesk::CreateMenuPlayer(&app, menu));
-        auto& player = dynamic_cast<Tesk::Player&>(*menu->mPlayer);
-        player.StartGame();
-        // The tutorial is declined before it is offered: no question waits for an answer.
-        player.fShowHelp = 0;
-        ASSERT_NE(player.mIntro, nullptr);
-        player.mIntro->Stop();
-        for (int frame = 0; frame < 1000 && player.mIntro != nullptr; ++frame)
-            player.Update(1.0f);
-        ASSERT_EQ(player.mIntro, nullptr);
+        Tesk::Player* started = app.StartNewGame(kPlayerName);
+        ASSERT_NE(started, nullptr) << "the opening never ended";
+        Tesk::Player& player = *started;
         ASSERT_TRUE(player.GiveItem("LENS"));
         Tesk::ScreenSelect& screens = *player.mScreenSelect;
         screens.GoToScreen(screens.FindScreen("GARDEN"));

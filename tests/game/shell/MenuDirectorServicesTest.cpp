@@ -6,7 +6,6 @@
 #include "MenuFixture.h"
 #include "MusicManager.h"
 #include "Player.h"
-#include "PuzzleDriverHost.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +35,17 @@ protected:
 };
 
 // The puzzles' sounds take the game's road: the director's puzzle host, these services and
-// GameApp::PlaySound, which alone adds the sound folder. The puzzle harness's host records the
-// bare name the game then loads.
-TEST_F(MenuDirectorServicesTest, APuzzlesSoundLoadsFromTheSoundsFolderAsTheHarnessRecordsIt)
+// GameApp::PlaySound, which alone adds the sound folder.
+TEST_F(MenuDirectorServicesTest, APuzzlesSoundLoadsFromTheSoundsFolder)
 {
     Tesk::Player player(&App(), &Menu(), &Services());
     Tesk::DirectorPuzzleHost host(player);
-    PuzzleDriverHost harness;
     mSounds->mLoadCalls.clear();
     mSounds->mPlayed.clear();
     for (const char* sound : {"BUTTON", "BTN"})
-    {
         host.PlaySound(sound, 1, 1);
-        harness.PlaySound(sound, 1, 1);
-    }
     EXPECT_EQ(mSounds->mLoadCalls, (std::vector<std::string>{"Sounds/BUTTON", "Sounds/BTN"}));
     EXPECT_EQ(mSounds->mPlayed.size(), 2u);
-    ASSERT_EQ(harness.mCalls.size(), 2u);
-    for (std::size_t i = 0; i < harness.mCalls.size(); ++i)
-        EXPECT_EQ("Sounds/" + harness.mCalls[i].substr(std::string("sound ").size()), mSounds->mLoadCalls[i]);
 }
 
 TEST_F(MenuDirectorServicesTest, PlayTimeAndDifficultyAreTheCurrentProfiles)

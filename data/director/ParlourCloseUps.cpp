@@ -543,9 +543,13 @@ bool KeypadPiece(const FixtureObject& object, Canvas& c)
         KeyCap(c, name[7] - '0');
     else if (StartsWith(name, "b_"))
     {
-        // The press areas are never shown; a faint ring marks one for whoever looks at the pictures.
+        // The press areas are never shown, but a press finds them by their pixels, which must be
+        // more than faint: every pixel is kept, a glow brighter at the rim.
         const double s = c.Width();
-        c.Ring(s / 2, s / 2, s / 2, s / 2, 4, Glow({255, 240, 200, 90}, s / 2, s / 2, s));
+        c.Rect(0, 0, s, s, [s](double x, double y) {
+            const double rim = std::max(std::fabs(x - s / 2), std::fabs(y - s / 2)) / (s / 2);
+            return Rgba{255, 240, 200, 64 + 60 * rim * rim};
+        });
     }
     else
         return false;

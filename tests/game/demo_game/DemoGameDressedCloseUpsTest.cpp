@@ -141,6 +141,14 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
             for (int x = 0; x < plain.w; ++x)
                 colours.insert(
                     sheet.bits[static_cast<std::size_t>(rect->y1 + y) * sheet.width + rect->x1 + x]);
+        // A press finds an object by its pixels, those of alpha above 32: a piece's painted picture
+        // takes one at its middle, as its plain frame did.
+        if (plain.name.rfind("STATIC", 0) != 0)
+            EXPECT_GT(sheet.bits[static_cast<std::size_t>(rect->y1 + plain.h / 2) * sheet.width + rect->x1 +
+                                 plain.w / 2] >>
+                          24,
+                      32u)
+                << plain.name << " is clear at its middle";
         // A painted picture is shaded; a small one at least is not its plain colour.
         if (plain.w * plain.h >= 400)
             EXPECT_GE(colours.size(), 8u) << plain.name << " keeps a plain frame";

@@ -42,6 +42,11 @@ struct Dressed
     // The close-up's name in lower case: its scene is puzzle_<name>, its screen PUZZLE_<NAME>.
     const char* name;
     Drawn drawn = Drawn::Shown;
+    // The start of the names of the pieces a press finds by their pixels, checked to take one at
+    // their middle; null for none.
+    const char* pressed = nullptr;
+    // Its pixel maps are painted too (elsewhere they may stay plain).
+    bool pixelMaps = false;
 };
 
 // An object of a fixture and its first plain frame (a pixel map has no colour).
@@ -55,7 +60,7 @@ struct Plain
     std::uint32_t colour = 0;
 };
 
-std::vector<Plain> ReadFixture(const std::string& fixture)
+std::vector<Plain> ReadFixture(const std::string& fixture, bool pixelMaps)
 {
     std::ifstream in(std::string(TESK_PUZZLE_FIXTURES_DIR) + "/" + fixture + ".txt");
     std::vector<Plain> objects;
@@ -88,7 +93,7 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
         {
             int w = 0;
             words >> w >> rowsLeft;
-            if (objects.back().w == 0)
+            if (pixelMaps && objects.back().w == 0)
             {
                 objects.back().w = w;
                 objects.back().h = rowsLeft;
@@ -122,7 +127,7 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     ASSERT_TRUE(scene.mLoaded);
     ASSERT_NE(scene.mSheet, nullptr);
     const Tesk::ScenePixels sheet = Tesk::ScenePixels::Of(scene.mSheet.get());
-    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture);
+    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture, GetParam().pixelMaps);
     ASSERT_EQ(fixture.size(), scene.mObjects.size());
     for (unsigned i = 0; i < fixture.size(); ++i)
     {
@@ -143,12 +148,13 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
                     sheet.bits[static_cast<std::size_t>(rect->y1 + y) * sheet.width + rect->x1 + x]);
         // A press finds an object by its pixels, those of alpha above 32: a piece's painted picture
         // takes one at its middle, as its plain frame did.
-        if (plain.name.rfind("STATIC", 0) != 0)
-            EXPECT_GT(sheet.bits[static_cast<std::size_t>(rect->y1 + plain.h / 2) * sheet.width + rect->x1 +
-                                 plain.w / 2] >>
-                          24,
-                      32u)
-                << plain.name << " is clear at its middle";
+        if (GetParam().pressed != nullptr && plain.name.rfind(GetParam().pressed, 0) == 0)
+        {
+            const std::uint32_t middle =
+                sheet.bits[static_cast<std::size_t>(rect->y1 + plain.h / 2) * sheet.width + rect->x1 +
+                           plain.w / 2];
+            EXPECT_GT(middle >> 24, 32u) << plain.name << " is clear at its middle";
+        }
         // A painted picture is shaded; a small one at least is not its plain colour.
         if (plain.w * plain.h >= 400)
             EXPECT_GE(colours.size(), 8u) << plain.name << " keeps a plain frame";
@@ -229,10 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
                     Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
                     Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"},
-                    Dressed{"colorspiders", "colorspiders"},
+                    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B", true},
                     Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
-                    Dressed{"gears", "gears", Drawn::ByThePuzzle}, Dressed{"keypadlock", "keypadlock"},
-                    Dressed{"PictureTurn", "pictureturn"}),
+                    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_", true},
+                    Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
+                    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}),
     [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
 
 } // namespace

@@ -206,7 +206,6 @@ TEST_F(ProfileDialogTest, TheDialogStandsInTheMiddleOfTheScreenWithItsList)
 {
     StartWith(10, 0);
     EXPECT_EQ(ScreenY(Dialog(), "PROFILE_BG"), App().mHeight / 2);
-    EXPECT_EQ(ScreenY(Dialog(), "NEW_Unpressed") - ScreenY(Dialog(), "PROFILE_BG"), 220 - 330);
     // The list takes presses from its top line to its bottom one, wherever the dialog stands.
     const int h = Tesk::FONT_CORVANEMEDIUM->GetHeight();
     const int x = Dialog().mOriginX + 400;

@@ -1,5 +1,6 @@
 #include "FixtureDress.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -47,9 +48,19 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
         std::fprintf(stderr, "director_assets: cannot read %s\n", path.c_str());
         return false;
     }
+    // The rows still to come of a pixel map, and whether they belong to an object's first frame.
+    int rowsLeft = 0;
+    bool keepRows = false;
     for (std::string line; std::getline(in, line);)
     {
         fixture.lines.push_back(line);
+        if (rowsLeft > 0)
+        {
+            --rowsLeft;
+            if (keepRows)
+                fixture.objects.back().mask.push_back(Keyword(line));
+            continue;
+        }
         std::istringstream words(line);
         std::string keyword;
         words >> keyword;
@@ -74,6 +85,19 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
             object.w = w;
             object.h = h;
         }
+        else if (keyword == "pixels")
+        {
+            FixtureObject& object = fixture.objects.back();
+            int w = 0, h = 0;
+            words >> w >> h;
+            rowsLeft = std::max(h, 0);
+            keepRows = object.frames++ == 0;
+            if (keepRows)
+            {
+                object.w = w;
+                object.h = h;
+            }
+        }
     }
     return true;
 }
@@ -91,8 +115,15 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
     // The painted frames of the object being written; empty when it keeps its plain ones.
     std::string pictures;
     bool written = false;
+    // The rows of a pixel map that painted frames replace.
+    int rowsToSkip = 0;
     for (const std::string& line : fixture.lines)
     {
+        if (rowsToSkip > 0)
+        {
+            --rowsToSkip;
+            continue;
+        }
         const std::string keyword = Keyword(line);
         if (keyword == "object")
         {
@@ -113,8 +144,15 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
                 pictures += " " + file;
             }
         }
-        if ((keyword == "solid" || keyword == "box") && !pictures.empty())
+        if ((keyword == "solid" || keyword == "box" || keyword == "pixels") && !pictures.empty())
         {
+            if (keyword == "pixels")
+            {
+                std::istringstream words(line);
+                std::string skipped;
+                int w = 0;
+                words >> skipped >> w >> rowsToSkip;
+            }
             // One line names every frame, where the first plain one stood.
             if (!written)
                 out << "  frames" << pictures << "\n";

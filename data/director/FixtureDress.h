@@ -17,10 +17,13 @@ struct FixtureObject
     std::string name;
     double x = 0;
     double y = 0;
-    // The size of its first plain frame (a "solid" or a coloured "box"), and how many it has.
+    // The size of its first plain frame (a "solid", a coloured "box" or a "pixels" map), and how
+    // many it has.
     int w = 0;
     int h = 0;
     int frames = 0;
+    // The rows of a first frame given as a pixel map ('#' set, '.' clear); empty for the others.
+    std::vector<std::string> mask;
 };
 
 struct Fixture

@@ -1,6 +1,7 @@
 #include "GalleryCloseUps.h"
 
 #include "FixtureDress.h"
+#include "ParlourCloseUps.h"
 #include "Scenery.h"
 
 #include <algorithm>
@@ -1032,6 +1033,11 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"bug", Backdrop(Cabinet), Pieces(BugPiece)},
         {"spider", Backdrop(Cabinet), Pieces(SpiderPiece)},
         {"uv_lamp", nullptr, Pieces(UvLampPiece)},
+        {"keypadlock", nullptr, Pieces(KeypadPiece)},
+        {"PictureTurn", nullptr, Pieces(PictureWallPiece)},
+        {"colorspiders", nullptr, Pieces(ColourSpidersPiece)},
+        {"gears", nullptr, Pieces(GearsPiece)},
+        {"flowers", Backdrop(FlowerShelves), Pieces(FlowersPiece)},
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;

@@ -5,12 +5,14 @@
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "CFlowersPuzzle.h"
 #include "KivFile.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -23,14 +25,31 @@ namespace
 
 using DemoGameTest::DemoGame;
 
+// Where the close-up's pieces are drawn.
+enum class Drawn
+{
+    // Each shown object where it stands.
+    Shown,
+    // The puzzle hides every object and draws each where it stands.
+    ByThePuzzle,
+    // The puzzle hides every object and draws the flowers at its own places.
+    AtTheFlowersPlaces,
+};
+
 struct Dressed
 {
     const char* fixture;
     // The close-up's name in lower case: its scene is puzzle_<name>, its screen PUZZLE_<NAME>.
     const char* name;
+    Drawn drawn = Drawn::Shown;
+    // The start of the names of the pieces a press finds by their pixels, checked to take one at
+    // their middle; null for none.
+    const char* pressed = nullptr;
+    // Its pixel maps are painted too (elsewhere they may stay plain).
+    bool pixelMaps = false;
 };
 
-// An object of a fixture and its first plain frame.
+// An object of a fixture and its first plain frame (a pixel map has no colour).
 struct Plain
 {
     std::string name;
@@ -41,12 +60,18 @@ struct Plain
     std::uint32_t colour = 0;
 };
 
-std::vector<Plain> ReadFixture(const std::string& fixture)
+std::vector<Plain> ReadFixture(const std::string& fixture, bool pixelMaps)
 {
     std::ifstream in(std::string(TESK_PUZZLE_FIXTURES_DIR) + "/" + fixture + ".txt");
     std::vector<Plain> objects;
+    int rowsLeft = 0;
     for (std::string line; std::getline(in, line);)
     {
+        if (rowsLeft > 0)
+        {
+            --rowsLeft;
+            continue;
+        }
         std::istringstream words(line);
         std::string keyword;
         words >> keyword;
@@ -63,6 +88,16 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
             words >> objects.back().w >> objects.back().h >> rgba;
             const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(rgba, nullptr, 16));
             objects.back().colour = (value << 24) | (value >> 8);
+        }
+        else if (keyword == "pixels" && !objects.empty())
+        {
+            int w = 0;
+            words >> w >> rowsLeft;
+            if (pixelMaps && objects.back().w == 0)
+            {
+                objects.back().w = w;
+                objects.back().h = rowsLeft;
+            }
         }
     }
     return objects;
@@ -92,7 +127,7 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     ASSERT_TRUE(scene.mLoaded);
     ASSERT_NE(scene.mSheet, nullptr);
     const Tesk::ScenePixels sheet = Tesk::ScenePixels::Of(scene.mSheet.get());
-    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture);
+    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture, GetParam().pixelMaps);
     ASSERT_EQ(fixture.size(), scene.mObjects.size());
     for (unsigned i = 0; i < fixture.size(); ++i)
     {
@@ -111,6 +146,15 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
             for (int x = 0; x < plain.w; ++x)
                 colours.insert(
                     sheet.bits[static_cast<std::size_t>(rect->y1 + y) * sheet.width + rect->x1 + x]);
+        // A press finds an object by its pixels, those of alpha above 32: a piece's painted picture
+        // takes one at its middle, as its plain frame did.
+        if (GetParam().pressed != nullptr && plain.name.rfind(GetParam().pressed, 0) == 0)
+        {
+            const std::uint32_t middle =
+                sheet.bits[static_cast<std::size_t>(rect->y1 + plain.h / 2) * sheet.width + rect->x1 +
+                           plain.w / 2];
+            EXPECT_GT(middle >> 24, 32u) << plain.name << " is clear at its middle";
+        }
         // A painted picture is shaded; a small one at least is not its plain colour.
         if (plain.w * plain.h >= 400)
             EXPECT_GE(colours.size(), 8u) << plain.name << " keeps a plain frame";
@@ -132,7 +176,37 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
     const int width = game.app->mWidth;
     const int height = game.app->mHeight;
     int pieces = 0;
-    for (unsigned i = 0; i < scene.mObjects.size(); ++i)
+    // A piece's box on the screen; whether the player presses it.
+    auto lies = [&](const std::string& name, float left, float top, int w, int h, bool pressed) {
+        ++pieces;
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
+            << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
+        // What the player presses stays clear of the band, where a press leads back; a fixed
+        // picture (the mechanism's lever) may stand on it.
+        EXPECT_FALSE(pressed && screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
+            << name << " reaches the band";
+    };
+    if (GetParam().drawn == Drawn::AtTheFlowersPlaces)
+    {
+        // Three petals 30 pixels around each place, the pot below and left of it.
+        const Tesk::SceneObject* petal = scene.FindObject("FLOWER_1");
+        const Tesk::SceneObject* pot = scene.FindObject("POT");
+        ASSERT_TRUE(petal != nullptr && pot != nullptr);
+        const int reach =
+            30 + std::max(scene.GetFrameWidth(petal->mFrame), scene.GetFrameHeight(petal->mFrame)) / 2;
+        const int potWidth = scene.GetFrameWidth(pot->mFrame);
+        const int potHeight = scene.GetFrameHeight(pot->mFrame);
+        for (int i = 0; i < 20; ++i)
+        {
+            const int x = CFlowersPuzzle::FlowerX(i) + static_cast<int>(scene.mOriginX);
+            const int y = CFlowersPuzzle::FlowerY(i) + static_cast<int>(scene.mOriginY);
+            const int left = std::min(x - reach, x - 20 - potWidth / 2);
+            const int bottom = std::max(y + reach, y + 20 + potHeight / 2);
+            lies("flower " + std::to_string(i), left, y - reach, x + reach - left, bottom - (y - reach),
+                 true);
+        }
+    }
+    for (unsigned i = 0; i < scene.mObjects.size() && GetParam().drawn != Drawn::AtTheFlowersPlaces; ++i)
     {
         const Tesk::SceneObject& object = *scene.mObjects[i];
         const std::string name = scene.GetObjectName(i);
@@ -140,21 +214,15 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
         const int h = scene.GetFrameHeight(object.mFrame);
         // The walls and floors behind the pieces; the RESET button and front hedges that the board
         // puzzles keep in the band; the pick, whose handle the puzzle rests off the left edge.
-        if (object.mHidden != 0 || object.mInvisible != 0 || w >= width ||
-            name.find("GROUND") != std::string::npos || name.find("FLOOR") != std::string::npos ||
-            name.rfind("OK", 0) == 0 || name.rfind("FRONT", 0) == 0 || name == "picklock")
+        const bool drawn =
+            GetParam().drawn == Drawn::ByThePuzzle || (object.mHidden == 0 && object.mInvisible == 0);
+        if (!drawn || w >= width || name.find("GROUND") != std::string::npos ||
+            name.find("FLOOR") != std::string::npos || name.rfind("OK", 0) == 0 ||
+            name.rfind("FRONT", 0) == 0 || name == "picklock")
             continue;
-        ++pieces;
-        const float left = object.mX - w / 2.0f + scene.mOriginX;
-        const float top = object.mY - h / 2.0f + scene.mOriginY;
-        EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
-            << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
-        // What the player presses stays clear of the band, where a press leads back; a fixed
-        // picture (the mechanism's lever) may stand on it. The beetle's pieces are scattered by
-        // the puzzle at random, not placed by the close-up.
-        const bool pressed = name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0;
-        EXPECT_FALSE(pressed && screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
-            << name << " reaches the band";
+        // The beetle's pieces are scattered by the puzzle at random, not placed by the close-up.
+        lies(name, object.mX - w / 2.0f + scene.mOriginX, object.mY - h / 2.0f + scene.mOriginY, w, h,
+             name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0);
     }
     EXPECT_GT(pieces, 0);
 }
@@ -166,7 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
                     Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
                     Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
-                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"}),
+                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"},
+                    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B", true},
+                    Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
+                    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_", true},
+                    Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
+                    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}),
     [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
 
 } // namespace

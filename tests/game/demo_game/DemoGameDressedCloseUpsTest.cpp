@@ -5,12 +5,14 @@
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "Image.h"
 #include "KivFile.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -28,7 +30,31 @@ struct Dressed
     const char* fixture;
     // The close-up's name in lower case: its scene is puzzle_<name>, its screen PUZZLE_<NAME>.
     const char* name;
+    // The objects the dressed copy puts elsewhere than the fixture, for the puzzle leaves their
+    // places to the scene (a framed close-up keeps the puzzle's fixed places inside its plate).
+    std::vector<std::string> moved = {};
 };
+
+const std::vector<std::string> kComputerMoved = {"1",
+                                                 "2",
+                                                 "3",
+                                                 "4",
+                                                 "5",
+                                                 "6",
+                                                 "7",
+                                                 "8",
+                                                 "9",
+                                                 "0",
+                                                 "R",
+                                                 "E",
+                                                 "BADGE",
+                                                 "AG",
+                                                 "AD",
+                                                 "N1",
+                                                 "N2",
+                                                 "N3",
+                                                 "TARGET_PATTERN"};
+const std::vector<std::string> kTelescopeMoved = {"UU", "UP", "DU", "DP", "LU", "LP", "RU", "RP"};
 
 // An object of a fixture and its first plain frame.
 struct Plain
@@ -57,6 +83,13 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
         }
         else if (keyword == "at" && !objects.empty())
             words >> objects.back().x >> objects.back().y;
+        else if (keyword == "pixels" && !objects.empty() && objects.back().w == 0)
+        {
+            words >> objects.back().w >> objects.back().h;
+            // Its rows are no keywords.
+            for (int row = 0; row < objects.back().h && std::getline(in, line); ++row)
+                continue;
+        }
         else if (keyword == "solid" && !objects.empty() && objects.back().w == 0)
         {
             std::string rgba;
@@ -101,8 +134,12 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
         ASSERT_EQ(scene.GetObjectName(i), plain.name);
         if (plain.w == 0)
             continue;
-        EXPECT_EQ(object.mX, plain.x) << plain.name;
-        EXPECT_EQ(object.mY, plain.y) << plain.name;
+        const std::vector<std::string>& moved = GetParam().moved;
+        if (std::find(moved.begin(), moved.end(), plain.name) == moved.end())
+        {
+            EXPECT_EQ(object.mX, plain.x) << plain.name;
+            EXPECT_EQ(object.mY, plain.y) << plain.name;
+        }
         ASSERT_EQ(scene.GetFrameWidth(object.mFrame), plain.w) << plain.name;
         ASSERT_EQ(scene.GetFrameHeight(object.mFrame), plain.h) << plain.name;
         const Tesk::FrameRect* rect = scene.GetFrameRect(object.mFrame);
@@ -131,6 +168,14 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
     const Tesk::KivFile& scene = *screen.mScene;
     const int width = game.app->mWidth;
     const int height = game.app->mHeight;
+    // A framed close-up's pieces lie on its plate, which the frame centres on the screen.
+    const Tesk::Image* plate = scene.mBackground.get();
+    const bool framed = plate != nullptr && (plate->GetWidth() < width || plate->GetHeight() < height);
+    if (framed)
+    {
+        EXPECT_EQ(scene.mOriginX * 2 + plate->GetWidth(), width);
+        EXPECT_GE(scene.mOriginY, 0);
+    }
     int pieces = 0;
     for (unsigned i = 0; i < scene.mObjects.size(); ++i)
     {
@@ -149,6 +194,11 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
         const float top = object.mY - h / 2.0f + scene.mOriginY;
         EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
             << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
+        if (framed && name.rfind("STATIC_", 0) != 0 && name != "WALL")
+            EXPECT_TRUE(left >= scene.mOriginX && top >= scene.mOriginY &&
+                        left + w <= scene.mOriginX + plate->GetWidth() &&
+                        top + h <= scene.mOriginY + plate->GetHeight())
+                << name << " lies off the plate at " << left << ", " << top;
         // What the player presses stays clear of the band, where a press leads back; a fixed
         // picture (the mechanism's lever) may stand on it. The beetle's pieces are scattered by
         // the puzzle at random, not placed by the close-up.
@@ -162,11 +212,13 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 INSTANTIATE_TEST_SUITE_P(
     Gallery, DressedCloseUps,
     testing::Values(Dressed{"beetle", "beetle"}, Dressed{"bug", "bug"}, Dressed{"chain", "chain"},
-                    Dressed{"computer", "computer"}, Dressed{"diskjigsaw", "diskjigsaw"},
-                    Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
+                    Dressed{"computer", "computer", kComputerMoved}, Dressed{"diskjigsaw", "diskjigsaw"},
+                    Dressed{"elock", "elock"}, Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
                     Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
-                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
-                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"}),
+                    Dressed{"safe1", "safe1"}, Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"},
+                    Dressed{"suitcase", "suitcase"}, Dressed{"switch", "switch"},
+                    Dressed{"telescope", "telescope", kTelescopeMoved}, Dressed{"tvpanel", "tvpanel"},
+                    Dressed{"uv_lamp", "uv_lamp"}),
     [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
 
 } // namespace

@@ -181,13 +181,14 @@ void ChainPlate(Canvas& plate, const Fixture& fixture)
                 return true;
         return false;
     };
+    // The slate fills the plate, the channel cut into its left, the lock set into its right.
     plate.Rect(0, 0, 760, 500, Wood(kDarkOak, 3.3));
-    plate.RoundRect(10, 4, 640, 468, 14, Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.5), 4, 472));
-    plate.Rect(16, 10, 628, 456, [](double x, double y) {
+    plate.RoundRect(6, 6, 748, 488, 14, Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.5), 6, 494));
+    plate.Rect(12, 12, 736, 476, [](double x, double y) {
         return Shade(kSlate, 0.85 + Noise(int(x) / 2, int(y) / 2, 21) * 0.25);
     });
     // The channel cut into the slate: lit on its lower right edge, shadowed on its upper left.
-    plate.Fill(16, 10, 644, 466, inside, [&](double x, double y) {
+    plate.Fill(12, 12, 748, 488, inside, [&](double x, double y) {
         if (!inside(x - 4, y - 4))
             return Rgba{14, 14, 18};
         if (!inside(x + 3, y + 3))
@@ -195,13 +196,14 @@ void ChainPlate(Canvas& plate, const Fixture& fixture)
         return Shade(Rgba{30, 30, 36}, 0.9 + Noise(int(x), int(y), 5) * 0.2);
     });
     // The lock the key is brought to, at the channel's end.
-    plate.RoundRect(652, 100, 96, 140, 16, Sphere(kBrass, 680, 130, 120));
-    plate.Ellipse(700, 152, 14, 14, Solid({24, 18, 14}));
-    plate.Polygon({{692, 158}, {708, 158}, {714, 200}, {686, 200}}, Solid({24, 18, 14}));
-    plate.Rect(604, 160, 48, 12, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 160, 172));
-    for (Pt stud : {Pt{26, 18}, Pt{634, 18}, Pt{26, 458}, Pt{634, 458}})
+    plate.RoundRect(632, 100, 100, 140, 16, Sphere(kBrass, 660, 130, 120));
+    plate.Ellipse(682, 152, 14, 14, Solid({24, 18, 14}));
+    plate.Polygon({{674, 158}, {690, 158}, {696, 200}, {668, 200}}, Solid({24, 18, 14}));
+    plate.Rect(604, 160, 28, 12, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 160, 172));
+    for (Pt stud : {Pt{24, 24}, Pt{736, 24}, Pt{24, 476}, Pt{736, 476}})
         plate.Ellipse(stud.x, stud.y, 6, 6, Sphere(kBrass, stud.x - 2, stud.y - 2, 6));
     WarmLight(plate, 380, 60, 420, 45);
+    Vignette(plate, 0.4);
 }
 
 bool ChainPiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
@@ -248,7 +250,7 @@ void TerminalKey(Canvas& c, double x, double y, double w, double h, char label, 
           kInk);
 }
 
-void TerminalPlate(Canvas& c)
+void TerminalPlate(Canvas& c, const Fixture&)
 {
     c.Rect(0, 0, 760, 500, Wood(kDarkOak, 2.6));
     WarmLight(c, 700, 40, 420, 70);
@@ -586,7 +588,7 @@ struct ArrowPlace
 const ArrowPlace kTelescopeArrows[] = {
     {"UU", "UP", {700, 176}}, {"DU", "DP", {700, 304}}, {"LU", "LP", {670, 240}}, {"RU", "RP", {730, 240}}};
 
-void TelescopePlate(Canvas& c)
+void TelescopePlate(Canvas& c, const Fixture&)
 {
     c.Rect(0, 0, 760, 500, Wood(kDarkOak, 4.4));
     // The view's mount: a brass lip along its right and lower edges, where the frame does not lie.
@@ -608,7 +610,7 @@ void TelescopePlate(Canvas& c)
     WarmLight(c, 700, 240, 200, 40);
 }
 
-bool TelescopePiece(const FixtureObject& object, Canvas& c)
+bool TelescopePiece(const Canvas&, const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
     const double w = c.Width(), h = c.Height();
@@ -1005,64 +1007,54 @@ PiecePainter Pieces(bool (*paint)(const FixtureObject&, Canvas&))
     return [paint](const FixtureObject& object, int, Canvas& c) { return paint(object, c); };
 }
 
+// A framed close-up: the pieces over a plate the size of the close-up frame, which centres it on
+// the screen; a piece may be cut from the plate.
+bool DressOnPlate(const Fixture& fixture, const std::string& folder, const char* name,
+                  void (*paintPlate)(Canvas&, const Fixture&),
+                  bool (*paint)(const Canvas& plate, const FixtureObject&, Canvas&))
+{
+    Canvas plate(760, 500);
+    paintPlate(plate, fixture);
+    return WriteDressedFixture(
+        fixture, folder, name, &plate,
+        [&plate, paint](const FixtureObject& object, int, Canvas& c) { return paint(plate, object, c); });
+}
+
 } // namespace
 
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder)
 {
     bool ok = true;
+    // The chain's path, the computer's field of digits and the telescope's view are the puzzles'
+    // own, in the top-left part of their scenes: those close-ups are framed ones, on plates.
+    Fixture chain;
+    ok = ReadFixture(fixtures + "/chain.txt", chain) &&
+         DressOnPlate(chain, folder, "chain", ChainPlate, ChainPiece) && ok;
+    Fixture computer;
+    ok = ReadFixture(fixtures + "/computer.txt", computer) && ok;
+    for (int key = 0; key < 12; ++key)
     {
-        // The chain's path is the puzzle's own, in the top-left part of its scene: the close-up is a
-        // framed one, a plate the size of the close-up frame.
-        Fixture fixture;
-        ok = ReadFixture(fixtures + "/chain.txt", fixture) && ok;
-        auto plate = std::make_unique<Canvas>(760, 500);
-        ChainPlate(*plate, fixture);
-        Vignette(*plate, 0.4);
-        const Canvas& picture = *plate;
-        ok = WriteDressedFixture(fixture, folder, "chain", plate.get(),
-                                 [&picture](const FixtureObject& object, int, Canvas& c) {
-                                     return ChainPiece(picture, object, c);
-                                 }) &&
-             ok;
+        const Pt at = TerminalKeyPlace(key);
+        ok = MoveObject(computer, kTerminalKeys[key], at.x, at.y) && ok;
     }
-    {
-        Fixture fixture;
-        ok = ReadFixture(fixtures + "/computer.txt", fixture) && ok;
-        for (int key = 0; key < 12; ++key)
-        {
-            const Pt at = TerminalKeyPlace(key);
-            ok = MoveObject(fixture, kTerminalKeys[key], at.x, at.y) && ok;
-        }
-        // The badge and its entry in the middle of the screen, the lamps on the casing's rim, the
-        // pattern the screen flashes once over the pad's foot.
-        const std::tuple<const char*, double, double> places[] = {{"BADGE", 285, 220},
-                                                                  {"AG", 317, 310},
-                                                                  {"AD", 317, 310},
-                                                                  {"N1", 560, 482},
-                                                                  {"N2", 572, 482},
-                                                                  {"N3", 584, 482},
-                                                                  {"TARGET_PATTERN", 694, 460}};
-        for (const auto& [name, x, y] : places)
-            ok = MoveObject(fixture, name, x, y) && ok;
-        auto plate = std::make_unique<Canvas>(760, 500);
-        TerminalPlate(*plate);
-        const Canvas& picture = *plate;
-        ok = WriteDressedFixture(fixture, folder, "computer", plate.get(),
-                                 [&picture](const FixtureObject& object, int, Canvas& c) {
-                                     return ComputerPiece(picture, object, c);
-                                 }) &&
-             ok;
-    }
-    {
-        Fixture fixture;
-        ok = ReadFixture(fixtures + "/telescope.txt", fixture) && ok;
-        for (const ArrowPlace& arrow : kTelescopeArrows)
-            ok = MoveObject(fixture, arrow.released, arrow.at.x, arrow.at.y) &&
-                 MoveObject(fixture, arrow.pressed, arrow.at.x, arrow.at.y) && ok;
-        auto plate = std::make_unique<Canvas>(760, 500);
-        TelescopePlate(*plate);
-        ok = WriteDressedFixture(fixture, folder, "telescope", plate.get(), Pieces(TelescopePiece)) && ok;
-    }
+    // The badge and its entry in the middle of the screen, the lamps on the casing's rim, the
+    // pattern the screen flashes once over the pad's foot.
+    const std::tuple<const char*, double, double> places[] = {{"BADGE", 285, 220},
+                                                              {"AG", 317, 310},
+                                                              {"AD", 317, 310},
+                                                              {"N1", 560, 482},
+                                                              {"N2", 572, 482},
+                                                              {"N3", 584, 482},
+                                                              {"TARGET_PATTERN", 694, 460}};
+    for (const auto& [name, x, y] : places)
+        ok = MoveObject(computer, name, x, y) && ok;
+    ok = DressOnPlate(computer, folder, "computer", TerminalPlate, ComputerPiece) && ok;
+    Fixture telescope;
+    ok = ReadFixture(fixtures + "/telescope.txt", telescope) && ok;
+    for (const ArrowPlace& arrow : kTelescopeArrows)
+        ok = MoveObject(telescope, arrow.released, arrow.at.x, arrow.at.y) &&
+             MoveObject(telescope, arrow.pressed, arrow.at.x, arrow.at.y) && ok;
+    ok = DressOnPlate(telescope, folder, "telescope", TelescopePlate, TelescopePiece) && ok;
     {
         const Canvas picture = ManorPicture(420);
         Fixture fixture;

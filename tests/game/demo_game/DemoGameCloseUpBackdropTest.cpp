@@ -69,8 +69,6 @@ TEST(DemoGameCloseUps, EveryPuzzleCloseUpHidesTheGalleryBehindIt)
             screens.GoToScreen(index);
         ASSERT_EQ(game.ActiveScreen(), name);
         Graphics g(&image);
-        for (int i = 0; i < 120; ++i)
-            screens.Update(1.0f);
         screens.Draw(&g);
         EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + script + ".png")) << name;
         EXPECT_NE(WhatCovers(*screens.GetActiveScreen()->mScene, game.app->mWidth, game.app->mHeight), "")

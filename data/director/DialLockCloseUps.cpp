@@ -134,8 +134,19 @@ void SuitcaseRoom(Canvas& c)
     for (double x : {kCaseLeft, kCaseRight})
         for (double y : {kCaseTop, kCaseBottom})
         {
-            c.Ellipse(x + (x < 640 ? 22 : -22), y + (y < 400 ? 22 : -22), 30, 30,
-                      Sphere(kBrass, x + (x < 640 ? 14 : -30), y + (y < 400 ? 14 : -30), 36));
+            // Each cap follows the case's rounded corner and ends in a slanted edge.
+            const double sx = x < 640 ? 1 : -1, sy = y < 400 ? 1 : -1;
+            const double cx = x + sx * 36, cy = y + sy * 36;
+            c.Fill(
+                std::min(x, x + sx * 70), std::min(y, y + sy * 70), std::max(x, x + sx * 70),
+                std::max(y, y + sy * 70),
+                [=](double px, double py) {
+                    const double u = (px - x) * sx, v = (py - y) * sy;
+                    const bool rounded = u >= 36 || v >= 36 || std::hypot(px - cx, py - cy) <= 36;
+                    return u >= 0 && v >= 0 && u + v <= 70 && rounded;
+                },
+                Sphere(kBrass, x + sx * 16, y + sy * 16, 60));
+            Screw(c, x + sx * 20, y + sy * 20, 4);
         }
     for (double x : {530.0, 750.0})
         c.RoundRect(x - 20, 236, 40, 24, 6, Sphere(kBrass, x - 8, 240, 26));

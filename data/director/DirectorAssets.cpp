@@ -1449,7 +1449,6 @@ void CloseUpBackdrops()
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
         {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
         {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
-        {"puzzle_elock", Surface::Cabinet, Inset::Dark, 330, 90, 920, 580, nullptr},
         {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
         {"puzzle_safe", Surface::Wall, Inset::Dark, 110, 72, 414, 256, nullptr},
         {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},

@@ -40,6 +40,19 @@ const FixtureObject* Fixture::Find(const std::string& name) const
     return nullptr;
 }
 
+bool MoveObject(Fixture& fixture, const std::string& name, double x, double y)
+{
+    for (FixtureObject& object : fixture.objects)
+        if (object.name == name)
+        {
+            object.x = x;
+            object.y = y;
+            return true;
+        }
+    std::fprintf(stderr, "director_assets: the fixture has no %s to move\n", name.c_str());
+    return false;
+}
+
 bool ReadFixture(const std::string& path, Fixture& fixture)
 {
     std::ifstream in(path);
@@ -73,18 +86,6 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
             continue;
         else if (keyword == "at")
             words >> fixture.objects.back().x >> fixture.objects.back().y;
-        else if (keyword == "solid" || keyword == "box")
-        {
-            // A box without a colour holds a text, which stays as it is.
-            FixtureObject& object = fixture.objects.back();
-            int w = 0, h = 0;
-            std::string colour;
-            words >> w >> h >> colour;
-            if (colour.empty() || object.frames++ > 0)
-                continue;
-            object.w = w;
-            object.h = h;
-        }
         else if (keyword == "pixels")
         {
             FixtureObject& object = fixture.objects.back();
@@ -97,6 +98,18 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
                 object.w = w;
                 object.h = h;
             }
+        }
+        else if (keyword == "solid" || keyword == "box")
+        {
+            // A box without a colour holds a text, which stays as it is.
+            FixtureObject& object = fixture.objects.back();
+            int w = 0, h = 0;
+            std::string colour;
+            words >> w >> h >> colour;
+            if (colour.empty() || object.frames++ > 0)
+                continue;
+            object.w = w;
+            object.h = h;
         }
     }
     return true;
@@ -115,13 +128,14 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
     // The painted frames of the object being written; empty when it keeps its plain ones.
     std::string pictures;
     bool written = false;
-    // The rows of a pixel map that painted frames replace.
-    int rowsToSkip = 0;
+    int pixelRows = 0;
     for (const std::string& line : fixture.lines)
     {
-        if (rowsToSkip > 0)
+        if (pixelRows > 0)
         {
-            --rowsToSkip;
+            --pixelRows;
+            if (pictures.empty())
+                out << line << "\n";
             continue;
         }
         const std::string keyword = Keyword(line);
@@ -144,15 +158,20 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
                 pictures += " " + file;
             }
         }
+        if (keyword == "pixels")
+        {
+            std::istringstream words(line);
+            std::string skipped;
+            int w = 0;
+            words >> skipped >> w >> pixelRows;
+        }
+        if (keyword == "at" && object != nullptr)
+        {
+            out << "  at " << object->x << " " << object->y << "\n";
+            continue;
+        }
         if ((keyword == "solid" || keyword == "box" || keyword == "pixels") && !pictures.empty())
         {
-            if (keyword == "pixels")
-            {
-                std::istringstream words(line);
-                std::string skipped;
-                int w = 0;
-                words >> skipped >> w >> rowsToSkip;
-            }
             // One line names every frame, where the first plain one stood.
             if (!written)
                 out << "  frames" << pictures << "\n";

@@ -37,6 +37,10 @@ struct Fixture
 // Reads a fixture's description; false, with a message, when it cannot be read.
 bool ReadFixture(const std::string& path, Fixture& fixture);
 
+// Puts the object of that name at another place in the dressed copy (where the puzzle leaves its
+// place to the scene); false, with a message, when there is none.
+bool MoveObject(Fixture& fixture, const std::string& name, double x, double y);
+
 // Paints frame `frame` of the object on a canvas of the object's size; false keeps the plain frame.
 using PiecePainter = std::function<bool(const FixtureObject& object, int frame, Canvas& canvas)>;
 

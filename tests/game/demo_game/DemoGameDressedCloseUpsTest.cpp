@@ -6,6 +6,7 @@
 
 #include "CEventListener.h"
 #include "CFlowersPuzzle.h"
+#include "Image.h"
 #include "KivFile.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
@@ -45,9 +46,31 @@ struct Dressed
     // The start of the names of the pieces a press finds by their pixels, checked to take one at
     // their middle; null for none.
     const char* pressed = nullptr;
-    // Its pixel maps are painted too (elsewhere they may stay plain).
-    bool pixelMaps = false;
+    // The objects the dressed copy puts elsewhere than the fixture, for the puzzle leaves their
+    // places to the scene (a framed close-up keeps the puzzle's fixed places inside its plate).
+    std::vector<std::string> moved = {};
 };
+
+const std::vector<std::string> kComputerMoved = {"1",
+                                                 "2",
+                                                 "3",
+                                                 "4",
+                                                 "5",
+                                                 "6",
+                                                 "7",
+                                                 "8",
+                                                 "9",
+                                                 "0",
+                                                 "R",
+                                                 "E",
+                                                 "BADGE",
+                                                 "AG",
+                                                 "AD",
+                                                 "N1",
+                                                 "N2",
+                                                 "N3",
+                                                 "TARGET_PATTERN"};
+const std::vector<std::string> kTelescopeMoved = {"UU", "UP", "DU", "DP", "LU", "LP", "RU", "RP"};
 
 // An object of a fixture and its first plain frame (a pixel map has no colour).
 struct Plain
@@ -60,7 +83,7 @@ struct Plain
     std::uint32_t colour = 0;
 };
 
-std::vector<Plain> ReadFixture(const std::string& fixture, bool pixelMaps)
+std::vector<Plain> ReadFixture(const std::string& fixture)
 {
     std::ifstream in(std::string(TESK_PUZZLE_FIXTURES_DIR) + "/" + fixture + ".txt");
     std::vector<Plain> objects;
@@ -91,9 +114,10 @@ std::vector<Plain> ReadFixture(const std::string& fixture, bool pixelMaps)
         }
         else if (keyword == "pixels" && !objects.empty())
         {
+            // Its rows are no keywords.
             int w = 0;
             words >> w >> rowsLeft;
-            if (pixelMaps && objects.back().w == 0)
+            if (objects.back().w == 0)
             {
                 objects.back().w = w;
                 objects.back().h = rowsLeft;
@@ -127,7 +151,7 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     ASSERT_TRUE(scene.mLoaded);
     ASSERT_NE(scene.mSheet, nullptr);
     const Tesk::ScenePixels sheet = Tesk::ScenePixels::Of(scene.mSheet.get());
-    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture, GetParam().pixelMaps);
+    const std::vector<Plain> fixture = ReadFixture(GetParam().fixture);
     ASSERT_EQ(fixture.size(), scene.mObjects.size());
     for (unsigned i = 0; i < fixture.size(); ++i)
     {
@@ -136,8 +160,12 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
         ASSERT_EQ(scene.GetObjectName(i), plain.name);
         if (plain.w == 0)
             continue;
-        EXPECT_EQ(object.mX, plain.x) << plain.name;
-        EXPECT_EQ(object.mY, plain.y) << plain.name;
+        const std::vector<std::string>& moved = GetParam().moved;
+        if (std::find(moved.begin(), moved.end(), plain.name) == moved.end())
+        {
+            EXPECT_EQ(object.mX, plain.x) << plain.name;
+            EXPECT_EQ(object.mY, plain.y) << plain.name;
+        }
         ASSERT_EQ(scene.GetFrameWidth(object.mFrame), plain.w) << plain.name;
         ASSERT_EQ(scene.GetFrameHeight(object.mFrame), plain.h) << plain.name;
         const Tesk::FrameRect* rect = scene.GetFrameRect(object.mFrame);
@@ -175,6 +203,14 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
     const Tesk::KivFile& scene = *screen.mScene;
     const int width = game.app->mWidth;
     const int height = game.app->mHeight;
+    // A framed close-up's pieces lie on its plate, which the frame centres on the screen.
+    const Tesk::Image* plate = scene.mBackground.get();
+    const bool framed = plate != nullptr && (plate->GetWidth() < width || plate->GetHeight() < height);
+    if (framed)
+    {
+        EXPECT_EQ(scene.mOriginX * 2 + plate->GetWidth(), width);
+        EXPECT_GE(scene.mOriginY, 0);
+    }
     int pieces = 0;
     // A piece's box on the screen; whether the player presses it.
     auto lies = [&](const std::string& name, float left, float top, int w, int h, bool pressed) {
@@ -220,9 +256,17 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
             name.find("FLOOR") != std::string::npos || name.rfind("OK", 0) == 0 ||
             name.rfind("FRONT", 0) == 0 || name == "picklock")
             continue;
+        const float left = object.mX - w / 2.0f + scene.mOriginX;
+        const float top = object.mY - h / 2.0f + scene.mOriginY;
+        if (framed && name.rfind("STATIC_", 0) != 0 && name != "WALL")
+        {
+            EXPECT_TRUE(left >= scene.mOriginX && top >= scene.mOriginY &&
+                        left + w <= scene.mOriginX + plate->GetWidth() &&
+                        top + h <= scene.mOriginY + plate->GetHeight())
+                << name << " lies off the plate at " << left << ", " << top;
+        }
         // The beetle's pieces are scattered by the puzzle at random, not placed by the close-up.
-        lies(name, object.mX - w / 2.0f + scene.mOriginX, object.mY - h / 2.0f + scene.mOriginY, w, h,
-             name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0);
+        lies(name, left, top, w, h, name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0);
     }
     EXPECT_GT(pieces, 0);
 }
@@ -230,14 +274,17 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 INSTANTIATE_TEST_SUITE_P(
     Gallery, DressedCloseUps,
     testing::Values(Dressed{"beetle", "beetle"}, Dressed{"bug", "bug"}, Dressed{"chain", "chain"},
-                    Dressed{"computer", "computer"}, Dressed{"diskjigsaw", "diskjigsaw"},
-                    Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
-                    Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
-                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
-                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"},
-                    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B", true},
+                    Dressed{"computer", "computer", Drawn::Shown, nullptr, kComputerMoved},
+                    Dressed{"diskjigsaw", "diskjigsaw"}, Dressed{"elock", "elock"}, Dressed{"maze", "maze"},
+                    Dressed{"MechanismFX", "mechanism"}, Dressed{"picklock", "picklock"},
+                    Dressed{"piano", "piano"}, Dressed{"ring", "ring"}, Dressed{"safe1", "safe1"},
+                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"},
+                    Dressed{"suitcase", "suitcase"}, Dressed{"switch", "switch"},
+                    Dressed{"telescope", "telescope", Drawn::Shown, nullptr, kTelescopeMoved},
+                    Dressed{"tvpanel", "tvpanel"}, Dressed{"uv_lamp", "uv_lamp"},
+                    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B"},
                     Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
-                    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_", true},
+                    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
                     Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
                     Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}),
     [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });

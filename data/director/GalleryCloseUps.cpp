@@ -1096,6 +1096,7 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"colorspiders", nullptr, Pieces(ColourSpidersPiece)},
         {"gears", nullptr, Pieces(GearsPiece)},
         {"flowers", Backdrop(FlowerShelves), Pieces(FlowersPiece)},
+        {"tiles", nullptr, Pieces(TilesPiece)},
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;

@@ -530,6 +530,55 @@ void Pot(Canvas& c)
 
 } // namespace
 
+// ---- the tiles: the lady of the house at her window, a picture cut into twelve ----
+
+// The picture the tiles make when each stands home: 300 x 400, the tiles' grid.
+Canvas LadyAtTheWindow()
+{
+    Canvas c(300, 400);
+    Wallpaper(c, 0, 400);
+    // The window behind her shoulder: the moon over the garden's hedges.
+    c.RoundRect(24, 30, 120, 170, 8, Wood(kDarkOak, 7));
+    c.Rect(34, 40, 100, 150, Vertical(kNight, {60, 60, 100}, 40, 190));
+    c.Ellipse(70, 80, 16, 16, Sphere(kMoon, 66, 76, 16));
+    c.Fill(
+        34, 140, 134, 190, [](double x, double y) { return y > 160 - 10 * std::sin(x * 0.09); },
+        Solid({20, 40, 30}));
+    c.Rect(81, 40, 6, 150, Solid(kDarkOak));
+    c.Rect(34, 112, 100, 6, Solid(kDarkOak));
+    // A curtain at the right, a candle's glow on the left.
+    c.Polygon({{230, 0}, {300, 0}, {300, 400}, {250, 400}, {270, 200}},
+              Horizontal({120, 30, 50}, {60, 14, 30}, 230, 300));
+    WarmLight(c, 40, 300, 140, 70);
+    // The lady: her gown, hair, face and pearls.
+    c.Polygon({{40, 400}, {96, 262}, {204, 262}, {260, 400}}, Sphere({110, 50, 80}, 130, 300, 170));
+    c.Ellipse(150, 170, 58, 74, Sphere({90, 56, 36}, 144, 150, 74));
+    c.Rect(134, 230, 32, 40, Solid({220, 184, 156}));
+    c.Ellipse(150, 184, 38, 50, Sphere({236, 200, 170}, 140, 176, 56));
+    for (double side : {-1.0, 1.0})
+        c.Ellipse(150 + side * 14, 178, 5, 3, Solid({50, 36, 40}));
+    c.Line({143, 208}, {157, 208}, 4, Solid({160, 70, 70}));
+    for (int pearl = 0; pearl < 9; ++pearl)
+    {
+        const double a = 0.5 + pearl * 0.26;
+        c.Ellipse(150 + 34 * std::cos(a), 240 + 22 * std::sin(a), 4, 4,
+                  Sphere(kIvory, 149 + 34 * std::cos(a), 239 + 22 * std::sin(a), 4));
+    }
+    return c;
+}
+
+// A tile: its part of the picture (the tiles stand home in a grid of 100 from the scene's
+// (491, 201)) under a bevel of light above and left, shadow below and right.
+void PictureTile(Canvas& c, const Canvas& picture, double x, double y)
+{
+    CutFrom(c, picture, x - c.Width() / 2 - 491, y - c.Height() / 2 - 201);
+    const double w = c.Width(), h = c.Height();
+    c.Rect(0, 0, w, 3, Solid({255, 240, 210, 110}));
+    c.Rect(0, 0, 3, h, Solid({255, 240, 210, 80}));
+    c.Rect(0, h - 3, w, 3, Solid({0, 0, 0, 120}));
+    c.Rect(w - 3, 0, 3, h, Solid({0, 0, 0, 100}));
+}
+
 bool KeypadPiece(const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
@@ -669,6 +718,27 @@ void FlowerShelves(Canvas& c)
     c.Ring(1150, 590, 24, 30, 6, Solid({100, 110, 100}));
     WarmLight(c, 520, 100, 620, 60);
     Vignette(c, 0.5);
+}
+
+bool TilesPiece(const FixtureObject& object, Canvas& c)
+{
+    static const Canvas picture = LadyAtTheWindow();
+    const std::string& name = object.name;
+    if (name == "STATIC_FRAME")
+    {
+        // A gilt frame round the well the tiles slide in.
+        const double w = c.Width(), h = c.Height();
+        c.Rect(0, 0, w, h, Vertical(Shade(kGilt, 1.3), Shade(kGilt, 0.5), 0, h));
+        c.Rect(6, 6, w - 12, h - 12, Vertical(Shade(kGilt, 0.6), Shade(kGilt, 1.2), 0, h));
+        c.Rect(13, 13, w - 26, h - 26, Vertical({26, 18, 24}, {12, 8, 12}, 13, h - 13));
+        for (Pt corner : {Pt{7, 7}, Pt{w - 7, 7}, Pt{7, h - 7}, Pt{w - 7, h - 7}})
+            c.Ellipse(corner.x, corner.y, 5, 5, Sphere(kGilt, corner.x - 2, corner.y - 2, 5));
+    }
+    else if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))
+        PictureTile(c, picture, object.x, object.y);
+    else
+        return false;
+    return true;
 }
 
 } // namespace DirectorArt

@@ -281,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"},
                     Dressed{"suitcase", "suitcase"}, Dressed{"switch", "switch"},
                     Dressed{"telescope", "telescope", Drawn::Shown, nullptr, kTelescopeMoved},
+                    Dressed{"tiles", "tiles"},
                     Dressed{"tvpanel", "tvpanel"}, Dressed{"uv_lamp", "uv_lamp"},
                     Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B"},
                     Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},

@@ -130,7 +130,12 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
 class DressedCloseUps : public testing::TestWithParam<Dressed>
 {
 protected:
-    static void SetUpTestSuite() { sGame = new DemoGame(); }
+    // The opening cut-scene is clicked away, as the player does, so that the game runs.
+    static void SetUpTestSuite()
+    {
+        sGame = new DemoGame();
+        sGame->PassTheIntro();
+    }
     static void TearDownTestSuite()
     {
         delete sGame;
@@ -192,7 +197,12 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     }
 }
 
-TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
+// Every close-up of the gallery, dressed by the builder or painted as a whole.
+class GalleryCloseUps : public DressedCloseUps
+{
+};
+
+TEST_P(GalleryCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 {
     DemoGame& game = *sGame;
     game.Enter("GALLERY");
@@ -271,23 +281,55 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
     EXPECT_GT(pieces, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gallery, DressedCloseUps,
-    testing::Values(Dressed{"beetle", "beetle"}, Dressed{"bug", "bug"}, Dressed{"chain", "chain"},
-                    Dressed{"computer", "computer", Drawn::Shown, nullptr, kComputerMoved},
-                    Dressed{"diskjigsaw", "diskjigsaw"}, Dressed{"elock", "elock"}, Dressed{"maze", "maze"},
-                    Dressed{"MechanismFX", "mechanism"}, Dressed{"picklock", "picklock"},
-                    Dressed{"piano", "piano"}, Dressed{"ring", "ring"}, Dressed{"safe1", "safe1"},
-                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"},
-                    Dressed{"suitcase", "suitcase"}, Dressed{"switch", "switch"},
-                    Dressed{"telescope", "telescope", Drawn::Shown, nullptr, kTelescopeMoved},
-                    Dressed{"tiles", "tiles"},
-                    Dressed{"tvpanel", "tvpanel"}, Dressed{"uv_lamp", "uv_lamp"},
-                    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B"},
-                    Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
-                    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
-                    Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
-                    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}),
-    [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
+const std::vector<Dressed> kDressed = {
+    Dressed{"beetle", "beetle"},
+    Dressed{"bug", "bug"},
+    Dressed{"chain", "chain"},
+    Dressed{"computer", "computer", Drawn::Shown, nullptr, kComputerMoved},
+    Dressed{"diskjigsaw", "diskjigsaw"},
+    Dressed{"elock", "elock"},
+    Dressed{"maze", "maze"},
+    Dressed{"MechanismFX", "mechanism"},
+    Dressed{"picklock", "picklock"},
+    Dressed{"piano", "piano"},
+    Dressed{"ring", "ring"},
+    Dressed{"safe1", "safe1"},
+    Dressed{"sokoban", "sokoban"},
+    Dressed{"spider", "spider"},
+    Dressed{"suitcase", "suitcase"},
+    Dressed{"switch", "switch"},
+    Dressed{"telescope", "telescope", Drawn::Shown, nullptr, kTelescopeMoved},
+    Dressed{"tiles", "tiles"},
+    Dressed{"tvpanel", "tvpanel"},
+    Dressed{"uv_lamp", "uv_lamp"},
+    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B"},
+    Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
+    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
+    Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
+    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}};
+
+// Every close-up of the gallery: the dressed ones, and those whose pieces stand on a picture of the
+// whole close-up rather than on a dressed copy of their fixture.
+std::vector<Dressed> EveryCloseUp()
+{
+    std::vector<Dressed> all = kDressed;
+    for (const char* name : {"barndoor", "bookswap", "bricks", "colorswap", "safe", "scales", "valves"})
+        all.push_back(Dressed{name, name});
+    // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
+    // and windows are its background's, and its digits are drawn at the puzzle's own places.)
+    for (const char* name : {"lock1", "lock2"})
+        all.push_back(Dressed{name, name, Drawn::ByThePuzzle});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, DressedCloseUps, testing::ValuesIn(kDressed),
+                         [](const testing::TestParamInfo<Dressed>& info) {
+                             return std::string(info.param.fixture);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GalleryCloseUps, testing::ValuesIn(EveryCloseUp()),
+                         [](const testing::TestParamInfo<Dressed>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -1444,7 +1444,7 @@ void BombCasing(Canvas& c)
 void CloseUpBackdrops()
 {
     const CloseUpBackdrop backdrops[] = {
-        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 130, 45, 600, 620, nullptr},
+        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 140, 55, 369, 356, nullptr},
         {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
         {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},

@@ -979,6 +979,87 @@ bool UvLampPiece(const FixtureObject& object, Canvas& c)
     return true;
 }
 
+// ---- the sliding blocks: the barn door's oak bolts and the wall's loose stones ----
+
+// A block with a lit top-left edge and a shadowed bottom-right one.
+void Bevel(Canvas& c, double edge)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Rect(0, 0, w, edge, Solid({255, 240, 210, 90}));
+    c.Rect(0, 0, edge, h, Solid({255, 240, 210, 60}));
+    c.Rect(0, h - edge, w, edge, Solid({0, 0, 0, 110}));
+    c.Rect(w - edge, 0, edge, h, Solid({0, 0, 0, 90}));
+}
+
+bool BoltBoardPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_BOARD")
+    {
+        // Planks behind the bolts, iron straps across them.
+        c.Rect(0, 0, w, h, Wood(Shade(kDarkOak, 0.8), 5.7));
+        for (double x = 0; x < w; x += 58)
+            c.Rect(x, 0, 3, h, Solid({0, 0, 0, 90}));
+        for (double y : {h * 0.22, h * 0.78})
+            c.Rect(0, y - 8, w, 16, Vertical({86, 86, 94}, {44, 44, 50}, y - 8, y + 8));
+        Vignette(c, 0.5);
+    }
+    else if (StartsWith(name, "BLOCK_"))
+    {
+        // The red-lacquered bolt that opens the door; the others plain oak, banded in iron.
+        const bool key = name == "BLOCK_1";
+        c.RoundRect(0, 0, w, h, 6, Wood(key ? Rgba{150, 48, 36} : kOak, key ? 2.2 : 3.4 + w * 0.01));
+        Bevel(c, 4);
+        const bool wide = w > h;
+        for (double t : {0.2, 0.8})
+        {
+            const double x = wide ? w * t : 0, y = wide ? 0 : h * t;
+            c.Rect(x - (wide ? 5 : 0), y - (wide ? 0 : 5), wide ? 10 : w, wide ? h : 10,
+                   Solid(Shade(kSteel, 0.55)));
+            c.Ellipse(wide ? x : w / 2, wide ? h / 2 : y, 4, 4,
+                      Sphere(kSteel, wide ? x - 1 : w / 2 - 1, (wide ? h / 2 : y) - 1, 4));
+        }
+        if (key)
+            c.Ellipse(w / 2, h / 2, 12, 12, Sphere(kBrass, w / 2 - 3, h / 2 - 3, 12));
+    }
+    else if (name == "BACK")
+        BackArrow(c);
+    else if (StartsWith(name, "OK"))
+        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
+    else
+        return false;
+    return true;
+}
+
+bool LooseStonesPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_BOARD")
+    {
+        StoneWall(c, {64, 58, 56}, 17);
+        c.Rect(0, 0, w, h, Solid({0, 0, 0, 110}));
+    }
+    else if (name == "STATIC_GAP")
+        c.Rect(0, 0, w, h, Horizontal({14, 12, 12}, {34, 28, 26}, 0, w));
+    else if (StartsWith(name, "BLOCK_"))
+    {
+        // Dressed stone; the one to slide out is the ochre one with the carved sign.
+        const bool key = name == "BLOCK_1";
+        const Rgba stone = key ? Rgba{176, 96, 58} : Rgba{168, 156, 136};
+        c.RoundRect(0, 0, w, h, 5, [&](double x, double y) {
+            return Shade(stone, 0.78 + Noise(int(x) / 3, int(y) / 3, 23) * 0.3);
+        });
+        Bevel(c, 5);
+        if (key)
+            c.Ring(w / 2, h / 2, 16, 16, 4, Solid(Shade(stone, 0.5)));
+    }
+    else
+        return false;
+    return true;
+}
+
 struct Dressing
 {
     const char* fixture;
@@ -1097,6 +1178,8 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"gears", nullptr, Pieces(GearsPiece)},
         {"flowers", Backdrop(FlowerShelves), Pieces(FlowersPiece)},
         {"tiles", nullptr, Pieces(TilesPiece)},
+        {"barndoor", nullptr, Pieces(BoltBoardPiece)},
+        {"bricks", nullptr, Pieces(LooseStonesPiece)},
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;

@@ -282,7 +282,9 @@ TEST_P(GalleryCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 }
 
 const std::vector<Dressed> kDressed = {
+    Dressed{"barndoor", "barndoor"},
     Dressed{"beetle", "beetle"},
+    Dressed{"bricks", "bricks"},
     Dressed{"bug", "bug"},
     Dressed{"chain", "chain"},
     Dressed{"computer", "computer", Drawn::Shown, nullptr, kComputerMoved},
@@ -313,7 +315,7 @@ const std::vector<Dressed> kDressed = {
 std::vector<Dressed> EveryCloseUp()
 {
     std::vector<Dressed> all = kDressed;
-    for (const char* name : {"barndoor", "bookswap", "bricks", "colorswap", "safe", "scales", "valves"})
+    for (const char* name : {"bookswap", "colorswap", "safe", "scales", "valves"})
         all.push_back(Dressed{name, name});
     // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
     // and windows are its background's, and its digits are drawn at the puzzle's own places.)

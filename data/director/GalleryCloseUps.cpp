@@ -1060,6 +1060,40 @@ bool LooseStonesPiece(const FixtureObject& object, Canvas& c)
     return true;
 }
 
+// ---- the safe: a riveted steel door with six digit windows and their brass keys ----
+
+bool SafeDoorPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_DOOR")
+    {
+        c.RoundRect(0, 0, w, h, 10, Vertical({120, 126, 136}, {62, 66, 74}, 0, h));
+        c.RoundRect(8, 8, w - 16, h - 16, 8, Vertical({92, 98, 108}, {74, 78, 88}, 8, h - 8));
+        for (double x : {16.0, w - 16})
+            for (double y : {16.0, h / 2, h - 16})
+                c.Ellipse(x, y, 4, 4, Sphere(kSteel, x - 1, y - 1, 4));
+    }
+    else if (StartsWith(name, "STATIC_WINDOW_"))
+    {
+        c.RoundRect(0, 0, w, h, 4, Solid({30, 30, 34}));
+        c.RoundRect(3, 3, w - 6, h - 6, 3, Vertical({196, 190, 176}, kIvory, 3, h - 3));
+        c.Rect(3, 3, w - 6, 5, Solid({0, 0, 0, 80}));
+    }
+    else if (name.size() > 3 &&
+             (name.find("_up") != std::string::npos || name.find("_down") != std::string::npos))
+    {
+        const bool up = name.find("_up") != std::string::npos;
+        c.RoundRect(0, 0, w, h, 5, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.6), 0, h));
+        c.Polygon(up ? std::vector<Pt>{{w / 2, 4}, {w - 8, h - 5}, {8, h - 5}}
+                     : std::vector<Pt>{{8, 5}, {w - 8, 5}, {w / 2, h - 4}},
+                  Solid(kInk));
+    }
+    else
+        return false;
+    return true;
+}
+
 struct Dressing
 {
     const char* fixture;
@@ -1180,6 +1214,7 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"tiles", nullptr, Pieces(TilesPiece)},
         {"barndoor", nullptr, Pieces(BoltBoardPiece)},
         {"bricks", nullptr, Pieces(LooseStonesPiece)},
+        {"safe", nullptr, Pieces(SafeDoorPiece)},
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;

@@ -295,6 +295,7 @@ const std::vector<Dressed> kDressed = {
     Dressed{"picklock", "picklock"},
     Dressed{"piano", "piano"},
     Dressed{"ring", "ring"},
+    Dressed{"safe", "safe"},
     Dressed{"safe1", "safe1"},
     Dressed{"sokoban", "sokoban"},
     Dressed{"spider", "spider"},
@@ -315,7 +316,7 @@ const std::vector<Dressed> kDressed = {
 std::vector<Dressed> EveryCloseUp()
 {
     std::vector<Dressed> all = kDressed;
-    for (const char* name : {"bookswap", "colorswap", "safe", "scales", "valves"})
+    for (const char* name : {"bookswap", "colorswap", "scales", "valves"})
         all.push_back(Dressed{name, name});
     // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
     // and windows are its background's, and its digits are drawn at the puzzle's own places.)

@@ -114,6 +114,19 @@ void BackArrow(Canvas& c)
     c.Rect(w * 0.44, h * 0.38, w * 0.38, h * 0.24, Solid(kIvory));
 }
 
+// The buttons a board close-up keeps by its band: the way back and the RESET button in its three
+// looks; false for any other object.
+bool BandButton(const std::string& name, Canvas& c)
+{
+    if (name == "BACK")
+        BackArrow(c);
+    else if (StartsWith(name, "OK"))
+        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
+    else
+        return false;
+    return true;
+}
+
 // A brass arrow button pointing up, down, left or right; pressed is lit.
 void ArrowButton(Canvas& c, char direction, bool pressed)
 {
@@ -395,16 +408,12 @@ bool MazePiece(const FixtureObject& object, Canvas& c)
     }
     else if (name == "FRONT" || StartsWith(name, "BUSH"))
         Bush(c, name.size());
-    else if (name == "BACK")
-        BackArrow(c);
     else if (name == "SMOKE")
         c.Ellipse(32, 32, 32, 32, Glow({230, 230, 240, 200}, 32, 32, 32));
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
-    else if (StartsWith(name, "OK"))
-        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
     else
-        return false;
+        return BandButton(name, c);
     return true;
 }
 
@@ -781,18 +790,14 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
         c.Rect(0, 0, w, h, [](double x, double y) {
             return Shade(Rgba{110, 100, 100}, 0.7 + Noise(int(x) / 3, int(y) / 3, 57) * 0.4);
         });
-    else if (name == "BACK")
-        BackArrow(c);
     else if (StartsWith(name, "ARROW_"))
         ArrowButton(c, name[6], false);
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
     else if (StartsWith(name, "FRONT"))
         Bush(c, name.size() * 3.0);
-    else if (StartsWith(name, "OK"))
-        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
     else
-        return false;
+        return BandButton(name, c);
     return true;
 }
 
@@ -1023,12 +1028,8 @@ bool BoltBoardPiece(const FixtureObject& object, Canvas& c)
         if (key)
             c.Ellipse(w / 2, h / 2, 12, 12, Sphere(kBrass, w / 2 - 3, h / 2 - 3, 12));
     }
-    else if (name == "BACK")
-        BackArrow(c);
-    else if (StartsWith(name, "OK"))
-        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
     else
-        return false;
+        return BandButton(name, c);
     return true;
 }
 

@@ -1444,12 +1444,11 @@ void BombCasing(Canvas& c)
 void CloseUpBackdrops()
 {
     const CloseUpBackdrop backdrops[] = {
-        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 130, 45, 600, 620, nullptr},
+        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 140, 55, 369, 356, nullptr},
         {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
         {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
         {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
-        {"puzzle_elock", Surface::Cabinet, Inset::Dark, 330, 90, 920, 580, nullptr},
         {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
         {"puzzle_safe", Surface::Wall, Inset::Dark, 110, 72, 414, 256, nullptr},
         {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},

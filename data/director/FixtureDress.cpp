@@ -1,5 +1,6 @@
 #include "FixtureDress.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,19 @@ const FixtureObject* Fixture::Find(const std::string& name) const
     return nullptr;
 }
 
+bool MoveObject(Fixture& fixture, const std::string& name, double x, double y)
+{
+    for (FixtureObject& object : fixture.objects)
+        if (object.name == name)
+        {
+            object.x = x;
+            object.y = y;
+            return true;
+        }
+    std::fprintf(stderr, "director_assets: the fixture has no %s to move\n", name.c_str());
+    return false;
+}
+
 bool ReadFixture(const std::string& path, Fixture& fixture)
 {
     std::ifstream in(path);
@@ -47,9 +61,19 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
         std::fprintf(stderr, "director_assets: cannot read %s\n", path.c_str());
         return false;
     }
+    // The rows still to come of a pixel map, and whether they belong to an object's first frame.
+    int rowsLeft = 0;
+    bool keepRows = false;
     for (std::string line; std::getline(in, line);)
     {
         fixture.lines.push_back(line);
+        if (rowsLeft > 0)
+        {
+            --rowsLeft;
+            if (keepRows)
+                fixture.objects.back().mask.push_back(Keyword(line));
+            continue;
+        }
         std::istringstream words(line);
         std::string keyword;
         words >> keyword;
@@ -62,6 +86,19 @@ bool ReadFixture(const std::string& path, Fixture& fixture)
             continue;
         else if (keyword == "at")
             words >> fixture.objects.back().x >> fixture.objects.back().y;
+        else if (keyword == "pixels")
+        {
+            FixtureObject& object = fixture.objects.back();
+            int w = 0, h = 0;
+            words >> w >> h;
+            rowsLeft = std::max(h, 0);
+            keepRows = object.frames++ == 0;
+            if (keepRows)
+            {
+                object.w = w;
+                object.h = h;
+            }
+        }
         else if (keyword == "solid" || keyword == "box")
         {
             // A box without a colour holds a text, which stays as it is.
@@ -91,8 +128,16 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
     // The painted frames of the object being written; empty when it keeps its plain ones.
     std::string pictures;
     bool written = false;
+    int pixelRows = 0;
     for (const std::string& line : fixture.lines)
     {
+        if (pixelRows > 0)
+        {
+            --pixelRows;
+            if (pictures.empty())
+                out << line << "\n";
+            continue;
+        }
         const std::string keyword = Keyword(line);
         if (keyword == "object")
         {
@@ -113,7 +158,19 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
                 pictures += " " + file;
             }
         }
-        if ((keyword == "solid" || keyword == "box") && !pictures.empty())
+        if (keyword == "pixels")
+        {
+            std::istringstream words(line);
+            std::string skipped;
+            int w = 0;
+            words >> skipped >> w >> pixelRows;
+        }
+        if (keyword == "at" && object != nullptr)
+        {
+            out << "  at " << object->x << " " << object->y << "\n";
+            continue;
+        }
+        if ((keyword == "solid" || keyword == "box" || keyword == "pixels") && !pictures.empty())
         {
             // One line names every frame, where the first plain one stood.
             if (!written)

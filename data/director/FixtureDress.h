@@ -17,10 +17,13 @@ struct FixtureObject
     std::string name;
     double x = 0;
     double y = 0;
-    // The size of its first plain frame (a "solid" or a coloured "box"), and how many it has.
+    // The size of its first plain frame (a "solid", a coloured "box" or a "pixels" map), and how
+    // many it has.
     int w = 0;
     int h = 0;
     int frames = 0;
+    // The rows of a first frame given as a pixel map ('#' set, '.' clear); empty for the others.
+    std::vector<std::string> mask;
 };
 
 struct Fixture
@@ -33,6 +36,10 @@ struct Fixture
 
 // Reads a fixture's description; false, with a message, when it cannot be read.
 bool ReadFixture(const std::string& path, Fixture& fixture);
+
+// Puts the object of that name at another place in the dressed copy (where the puzzle leaves its
+// place to the scene); false, with a message, when there is none.
+bool MoveObject(Fixture& fixture, const std::string& name, double x, double y);
 
 // Paints frame `frame` of the object on a canvas of the object's size; false keeps the plain frame.
 using PiecePainter = std::function<bool(const FixtureObject& object, int frame, Canvas& canvas)>;

@@ -1,6 +1,8 @@
 #include "GalleryCloseUps.h"
 
+#include "DialLockCloseUps.h"
 #include "FixtureDress.h"
+#include "ParlourCloseUps.h"
 #include "Scenery.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace DirectorArt
@@ -101,6 +104,29 @@ void Walker(Canvas& c, int direction, int frame)
                   Sphere({236, 196, 160}, w / 2, h * 0.19, w * 0.2));
 }
 
+// The way back out of a board close-up: a brass plate with an ivory arrow pointing left.
+void BackArrow(Canvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    c.RoundRect(0, 0, w, h, h / 3, Vertical(Shade(kBrass, 1.25), Shade(kBrass, 0.5), 0, h));
+    c.RoundRect(3, 3, w - 6, h - 6, h / 3 - 3, Vertical(Shade(kPlumBottom, 1.2), kPlumTop, 3, h - 3));
+    c.Polygon({{w * 0.18, h / 2}, {w * 0.46, h * 0.2}, {w * 0.46, h * 0.8}}, Solid(kIvory));
+    c.Rect(w * 0.44, h * 0.38, w * 0.38, h * 0.24, Solid(kIvory));
+}
+
+// The buttons a board close-up keeps by its band: the way back and the RESET button in its three
+// looks; false for any other object.
+bool BandButton(const std::string& name, Canvas& c)
+{
+    if (name == "BACK")
+        BackArrow(c);
+    else if (StartsWith(name, "OK"))
+        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
+    else
+        return false;
+    return true;
+}
+
 // A brass arrow button pointing up, down, left or right; pressed is lit.
 void ArrowButton(Canvas& c, char direction, bool pressed)
 {
@@ -169,13 +195,14 @@ void ChainPlate(Canvas& plate, const Fixture& fixture)
                 return true;
         return false;
     };
+    // The slate fills the plate, the channel cut into its left, the lock set into its right.
     plate.Rect(0, 0, 760, 500, Wood(kDarkOak, 3.3));
-    plate.RoundRect(10, 4, 640, 468, 14, Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.5), 4, 472));
-    plate.Rect(16, 10, 628, 456, [](double x, double y) {
+    plate.RoundRect(6, 6, 748, 488, 14, Vertical(Shade(kBrass, 1.1), Shade(kBrass, 0.5), 6, 494));
+    plate.Rect(12, 12, 736, 476, [](double x, double y) {
         return Shade(kSlate, 0.85 + Noise(int(x) / 2, int(y) / 2, 21) * 0.25);
     });
     // The channel cut into the slate: lit on its lower right edge, shadowed on its upper left.
-    plate.Fill(16, 10, 644, 466, inside, [&](double x, double y) {
+    plate.Fill(12, 12, 748, 488, inside, [&](double x, double y) {
         if (!inside(x - 4, y - 4))
             return Rgba{14, 14, 18};
         if (!inside(x + 3, y + 3))
@@ -183,13 +210,14 @@ void ChainPlate(Canvas& plate, const Fixture& fixture)
         return Shade(Rgba{30, 30, 36}, 0.9 + Noise(int(x), int(y), 5) * 0.2);
     });
     // The lock the key is brought to, at the channel's end.
-    plate.RoundRect(652, 100, 96, 140, 16, Sphere(kBrass, 680, 130, 120));
-    plate.Ellipse(700, 152, 14, 14, Solid({24, 18, 14}));
-    plate.Polygon({{692, 158}, {708, 158}, {714, 200}, {686, 200}}, Solid({24, 18, 14}));
-    plate.Rect(604, 160, 48, 12, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 160, 172));
-    for (Pt stud : {Pt{26, 18}, Pt{634, 18}, Pt{26, 458}, Pt{634, 458}})
+    plate.RoundRect(632, 100, 100, 140, 16, Sphere(kBrass, 660, 130, 120));
+    plate.Ellipse(682, 152, 14, 14, Solid({24, 18, 14}));
+    plate.Polygon({{674, 158}, {690, 158}, {696, 200}, {668, 200}}, Solid({24, 18, 14}));
+    plate.Rect(604, 160, 28, 12, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 160, 172));
+    for (Pt stud : {Pt{24, 24}, Pt{736, 24}, Pt{24, 476}, Pt{736, 476}})
         plate.Ellipse(stud.x, stud.y, 6, 6, Sphere(kBrass, stud.x - 2, stud.y - 2, 6));
     WarmLight(plate, 380, 60, 420, 45);
+    Vignette(plate, 0.4);
 }
 
 bool ChainPiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
@@ -213,41 +241,49 @@ bool ChainPiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
     return true;
 }
 
-// ---- the computer: a terminal with its login screen on the study's desk ----
+// ---- the computer: a terminal with its login screen and its keypad, a framed close-up ----
 
-void ComputerDesk(Canvas& c)
+// The puzzle prints its field of digits at fixed places in the top-left of its scene, so the
+// terminal is a plate the size of the close-up frame: the screen where the field falls, the keys
+// (moved from the fixture's row under the screen) in a pad beside it.
+const char* const kTerminalKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "R", "E"};
+
+Pt TerminalKeyPlace(int key)
 {
-    Wallpaper(c, 0, 560);
-    WarmLight(c, 1010, 300, 360, 90);
-    // A window onto the rainy night beside the terminal.
-    c.RoundRect(820, 60, 300, 340, 10, Wood(kDarkOak, 2));
-    c.Rect(836, 76, 268, 308, Vertical(kNight, {40, 46, 88}, 76, 384));
-    c.Ellipse(1040, 140, 26, 26, Sphere(kMoon, 1040, 140, 26));
-    c.Rect(966, 76, 8, 308, Solid(kDarkOak));
-    c.Rect(836, 226, 268, 8, Solid(kDarkOak));
-    c.Rect(0, 560, 1280, 240, Wood(kOak, 1.4));
-    c.Rect(0, 560, 1280, 8, Vertical(Shade(kOak, 1.5), kOak, 560, 568));
-    // The terminal's casing around its screen, its lamps on the lower rim, its stand.
-    c.RoundRect(170, 470, 300, 100, 12, Vertical({60, 56, 52}, {34, 30, 28}, 470, 570));
-    c.RoundRect(8, 8, 624, 518, 28, Vertical({92, 84, 72}, {52, 46, 40}, 8, 526));
-    c.RoundRect(20, 20, 600, 460, 20, Solid({26, 24, 22}));
-    c.Rect(420, 492, 180, 16, Solid({30, 28, 26}));
+    return {670.0 + 52 * (key % 2), 92.0 + 58 * (key / 2)};
+}
+
+// A key of the pad, up or pressed; its label in the screen's own figures.
+void TerminalKey(Canvas& c, double x, double y, double w, double h, char label, bool pressed)
+{
+    const Rgba top = pressed ? Rgba{255, 214, 140} : kIvory;
+    c.RoundRect(x, y, w, h, 6, Vertical(top, Shade(top, 0.7), y, y + h));
+    c.RoundRect(x + 4, y + (pressed ? 5 : 3), w - 8, h - 10, 5,
+                Vertical(Shade(top, 1.04), Shade(top, 0.88), y + 3, y + h - 7));
+    Glyph(c, x + w * 0.34, y + h * (pressed ? 0.26 : 0.22), w * 0.3, h * 0.42, label == 'R' ? 'r' : label, 3,
+          kInk);
+}
+
+void TerminalPlate(Canvas& c, const Fixture&)
+{
+    c.Rect(0, 0, 760, 500, Wood(kDarkOak, 2.6));
+    WarmLight(c, 700, 40, 420, 70);
+    // The casing around the screen, its lamps' rim under it.
+    c.RoundRect(10, 10, 620, 482, 24, Vertical({96, 88, 76}, {50, 44, 38}, 10, 492));
+    c.RoundRect(24, 24, 592, 452, 18, Solid({22, 20, 18}));
+    c.Rect(520, 476, 80, 12, Solid({30, 28, 26}));
     for (double x = 40; x < 200; x += 12)
-        c.Rect(x, 494, 6, 20, Solid({36, 32, 30}));
-    // The keyboard under the keys.
-    c.RoundRect(262, 604, 680, 76, 10, Vertical({70, 64, 58}, {40, 36, 32}, 604, 680));
-    c.Rect(262, 604, 680, 3, Solid(Shade(kBrass, 0.8)));
-    // A lamp, a cup and papers on the right of the desk.
-    c.Polygon({{980, 430}, {1060, 430}, {1090, 500}, {950, 500}},
-              Vertical(Shade(kAmber, 1.1), kBrass, 430, 500));
-    c.Rect(1016, 500, 8, 80, Solid(Shade(kBrass, 0.7)));
-    c.Ellipse(1020, 585, 50, 12, Sphere(kBrass, 1020, 585, 50));
-    c.Polygon({{1080, 640}, {1250, 620}, {1260, 720}, {1090, 740}}, Solid(kIvory));
-    for (int line = 0; line < 5; ++line)
-        c.Line({1100, 650.0 + 16 * line}, {1230, 635.0 + 16 * line}, 2, Solid({120, 110, 100}));
-    c.RoundRect(1140, 540, 50, 60, 8, Vertical({200, 80, 70}, {120, 40, 36}, 540, 600));
-    c.Ring(1198, 566, 14, 16, 5, Solid({150, 60, 50}));
-    Vignette(c, 0.5);
+        c.Rect(x, 478, 6, 10, Solid({36, 32, 30}));
+    // The keypad's brass-rimmed board beside the casing, every key up.
+    c.RoundRect(638, 52, 112, 374, 14, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 52, 426));
+    c.RoundRect(644, 58, 100, 362, 10, Vertical({70, 64, 58}, {40, 36, 32}, 58, 420));
+    for (int key = 0; key < 12; ++key)
+    {
+        const Pt at = TerminalKeyPlace(key);
+        TerminalKey(c, at.x - 22, at.y - 22, 44, 44, kTerminalKeys[key][0], false);
+    }
+    c.RoundRect(664, 440, 60, 40, 8, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 440, 480));
+    Vignette(c, 0.4);
 }
 
 // The screen's glass: rows of phosphor lines, darker at the rounded corners.
@@ -261,12 +297,12 @@ void Glass(Canvas& c, const Rgba& tint)
     });
 }
 
-bool ComputerPiece(const FixtureObject& object, Canvas& c)
+bool ComputerPiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
     const double w = c.Width(), h = c.Height();
     if (name == "STATIC_DESK")
-        ComputerDesk(c);
+        CutFrom(c, plate, 0, 0);
     else if (name == "STATIC_SCREEN")
         Glass(c, {16, 44, 28});
     else if (name == "NO_PANEL")
@@ -287,11 +323,7 @@ bool ComputerPiece(const FixtureObject& object, Canvas& c)
         c.Ellipse(w / 2, h / 2, w / 2, h / 2,
                   Sphere(name[1] == '1' ? Rgba{90, 230, 110} : Rgba{240, 190, 80}, w / 2, h / 2, w / 2));
     else if (name.size() == 1)
-    {
-        c.RoundRect(0, 0, w, h, 6, Vertical(kIvory, {170, 160, 136}, 0, h));
-        c.RoundRect(4, 3, w - 8, h - 10, 5, Vertical({246, 240, 222}, {214, 204, 180}, 3, h - 7));
-        Glyph(c, w * 0.34, h * 0.22, w * 0.3, h * 0.42, name[0] == 'R' ? 'r' : name[0], 3, kInk);
-    }
+        TerminalKey(c, 0, 0, w, h, name[0], true);
     else if (name == "BADGE")
     {
         c.RoundRect(0, 0, w, h, 8, Vertical(kIvory, {200, 188, 160}, 0, h));
@@ -380,10 +412,8 @@ bool MazePiece(const FixtureObject& object, Canvas& c)
         c.Ellipse(32, 32, 32, 32, Glow({230, 230, 240, 200}, 32, 32, 32));
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
-    else if (StartsWith(name, "OK"))
-        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
     else
-        return false;
+        return BandButton(name, c);
     return true;
 }
 
@@ -553,34 +583,44 @@ Canvas ManorPicture(int size)
     return c;
 }
 
-// ---- the telescope: the sky in the eyepiece, its arrows, the brass tube beside it ----
+// ---- the telescope: the sky in the eyepiece, its arrows beside it, a framed close-up ----
 
-void Observatory(Canvas& c)
+// The puzzle keeps its view in the top-left 640 x 480 of its scene: the close-up is a plate the
+// size of the close-up frame, the view's brass mount on it, the arrows (moved from the fixture's
+// places under the view) in a cross on the strip to the right.
+struct ArrowPlace
 {
-    c.Rect(0, 0, 1280, 800, Wood(kDarkOak, 4.4));
-    c.Rect(0, 600, 1280, 200, Wood(kOak, 2.2));
-    c.Rect(0, 600, 1280, 6, Solid(kBrass));
-    // The eyepiece's brass mount around the view, and the arrows' plate below it.
-    c.RoundRect(46, 66, 548, 348, 26, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.45), 66, 414));
-    c.RoundRect(64, 84, 512, 312, 16, Solid({10, 10, 16}));
-    c.RoundRect(180, 470, 280, 230, 30, Vertical(Shade(kDarkOak, 1.5), Shade(kDarkOak, 0.7), 470, 700));
-    c.RoundRect(186, 476, 268, 218, 26, Solid({0, 0, 0, 60}));
-    // The telescope itself at the window, pointed at the night.
-    c.RoundRect(700, 40, 520, 440, 16, Wood(kDarkOak, 3));
-    c.Rect(716, 56, 488, 408, Vertical(kNight, {50, 56, 100}, 56, 464));
-    for (int star = 0; star < 40; ++star)
-        c.Ellipse(716 + 488 * Noise(star, 1, 3), 56 + 300 * Noise(star, 2, 3), 1.6, 1.6, Solid(kMoon));
-    c.Polygon({{760, 520}, {1130, 230}, {1168, 278}, {800, 570}},
-              Horizontal(Shade(kBrass, 1.3), Shade(kBrass, 0.55), 760, 1168));
-    c.Ellipse(1150, 254, 24, 34, Sphere(kBrass, 1146, 248, 34));
-    c.Line({880, 470}, {800, 740}, 14, Solid(Shade(kDarkOak, 1.6)));
-    c.Line({880, 470}, {960, 740}, 14, Solid(Shade(kDarkOak, 1.6)));
-    c.Line({880, 470}, {880, 760}, 14, Solid(Shade(kDarkOak, 1.3)));
-    WarmLight(c, 320, 700, 400, 40);
-    Vignette(c, 0.5);
+    const char* released;
+    const char* pressed;
+    Pt at;
+};
+
+const ArrowPlace kTelescopeArrows[] = {
+    {"UU", "UP", {700, 176}}, {"DU", "DP", {700, 304}}, {"LU", "LP", {670, 240}}, {"RU", "RP", {730, 240}}};
+
+void TelescopePlate(Canvas& c, const Fixture&)
+{
+    c.Rect(0, 0, 760, 500, Wood(kDarkOak, 4.4));
+    // The view's mount: a brass lip along its right and lower edges, where the frame does not lie.
+    c.Rect(640, 0, 10, 490, Horizontal(Shade(kBrass, 1.3), Shade(kBrass, 0.45), 640, 650));
+    c.Rect(0, 480, 650, 10, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.45), 480, 490));
+    // The arrows' round plate, a star chart above it and the brass tube below.
+    c.Ellipse(700, 240, 56, 96, Sphere(Shade(kDarkOak, 1.5), 690, 220, 110));
+    c.Ellipse(700, 240, 50, 90, Solid({0, 0, 0, 70}));
+    c.Ellipse(704, 70, 42, 42, Sphere(kBrass, 694, 60, 46));
+    c.Ellipse(704, 70, 35, 35, Solid(kNight));
+    for (int star = 0; star < 14; ++star)
+        c.Ellipse(704 + 28 * (Noise(star, 1, 5) - 0.5) * 2, 70 + 28 * (Noise(star, 2, 5) - 0.5) * 2, 1.5, 1.5,
+                  Solid(kMoon));
+    c.Polygon({{664, 430}, {738, 392}, {746, 408}, {672, 446}},
+              Horizontal(Shade(kBrass, 1.3), Shade(kBrass, 0.55), 664, 746));
+    c.Ellipse(742, 400, 8, 12, Sphere(kBrass, 740, 396, 12));
+    c.Line({700, 430}, {684, 478}, 5, Solid(Shade(kDarkOak, 1.7)));
+    c.Line({700, 430}, {716, 478}, 5, Solid(Shade(kDarkOak, 1.7)));
+    WarmLight(c, 700, 240, 200, 40);
 }
 
-bool TelescopePiece(const FixtureObject& object, Canvas& c)
+bool TelescopePiece(const Canvas&, const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
     const double w = c.Width(), h = c.Height();
@@ -756,10 +796,8 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
         Walker(c, name[4] - '0', name[6] - '0');
     else if (StartsWith(name, "FRONT"))
         Bush(c, name.size() * 3.0);
-    else if (StartsWith(name, "OK"))
-        OkButton(c, name == "OK_HIGHLIGHT" ? 1 : name == "OK_PRESSED" ? 2 : 0);
     else
-        return false;
+        return BandButton(name, c);
     return true;
 }
 
@@ -946,6 +984,117 @@ bool UvLampPiece(const FixtureObject& object, Canvas& c)
     return true;
 }
 
+// ---- the sliding blocks: the barn door's oak bolts and the wall's loose stones ----
+
+// A block with a lit top-left edge and a shadowed bottom-right one.
+void Bevel(Canvas& c, double edge)
+{
+    const double w = c.Width(), h = c.Height();
+    c.Rect(0, 0, w, edge, Solid({255, 240, 210, 90}));
+    c.Rect(0, 0, edge, h, Solid({255, 240, 210, 60}));
+    c.Rect(0, h - edge, w, edge, Solid({0, 0, 0, 110}));
+    c.Rect(w - edge, 0, edge, h, Solid({0, 0, 0, 90}));
+}
+
+bool BoltBoardPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_BOARD")
+    {
+        // Planks behind the bolts, iron straps across them.
+        c.Rect(0, 0, w, h, Wood(Shade(kDarkOak, 0.8), 5.7));
+        for (double x = 0; x < w; x += 58)
+            c.Rect(x, 0, 3, h, Solid({0, 0, 0, 90}));
+        for (double y : {h * 0.22, h * 0.78})
+            c.Rect(0, y - 8, w, 16, Vertical({86, 86, 94}, {44, 44, 50}, y - 8, y + 8));
+        Vignette(c, 0.5);
+    }
+    else if (StartsWith(name, "BLOCK_"))
+    {
+        // The red-lacquered bolt that opens the door; the others plain oak, banded in iron.
+        const bool key = name == "BLOCK_1";
+        c.RoundRect(0, 0, w, h, 6, Wood(key ? Rgba{150, 48, 36} : kOak, key ? 2.2 : 3.4 + w * 0.01));
+        Bevel(c, 4);
+        const bool wide = w > h;
+        for (double t : {0.2, 0.8})
+        {
+            const double x = wide ? w * t : 0, y = wide ? 0 : h * t;
+            c.Rect(x - (wide ? 5 : 0), y - (wide ? 0 : 5), wide ? 10 : w, wide ? h : 10,
+                   Solid(Shade(kSteel, 0.55)));
+            c.Ellipse(wide ? x : w / 2, wide ? h / 2 : y, 4, 4,
+                      Sphere(kSteel, wide ? x - 1 : w / 2 - 1, (wide ? h / 2 : y) - 1, 4));
+        }
+        if (key)
+            c.Ellipse(w / 2, h / 2, 12, 12, Sphere(kBrass, w / 2 - 3, h / 2 - 3, 12));
+    }
+    else
+        return BandButton(name, c);
+    return true;
+}
+
+bool LooseStonesPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_BOARD")
+    {
+        StoneWall(c, {64, 58, 56}, 17);
+        c.Rect(0, 0, w, h, Solid({0, 0, 0, 110}));
+    }
+    else if (name == "STATIC_GAP")
+        c.Rect(0, 0, w, h, Horizontal({14, 12, 12}, {34, 28, 26}, 0, w));
+    else if (StartsWith(name, "BLOCK_"))
+    {
+        // Dressed stone; the one to slide out is the ochre one with the carved sign.
+        const bool key = name == "BLOCK_1";
+        const Rgba stone = key ? Rgba{176, 96, 58} : Rgba{168, 156, 136};
+        c.RoundRect(0, 0, w, h, 5, [&](double x, double y) {
+            return Shade(stone, 0.78 + Noise(int(x) / 3, int(y) / 3, 23) * 0.3);
+        });
+        Bevel(c, 5);
+        if (key)
+            c.Ring(w / 2, h / 2, 16, 16, 4, Solid(Shade(stone, 0.5)));
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---- the safe: a riveted steel door with six digit windows and their brass keys ----
+
+bool SafeDoorPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_DOOR")
+    {
+        c.RoundRect(0, 0, w, h, 10, Vertical({120, 126, 136}, {62, 66, 74}, 0, h));
+        c.RoundRect(8, 8, w - 16, h - 16, 8, Vertical({92, 98, 108}, {74, 78, 88}, 8, h - 8));
+        for (double x : {16.0, w - 16})
+            for (double y : {16.0, h / 2, h - 16})
+                c.Ellipse(x, y, 4, 4, Sphere(kSteel, x - 1, y - 1, 4));
+    }
+    else if (StartsWith(name, "STATIC_WINDOW_"))
+    {
+        c.RoundRect(0, 0, w, h, 4, Solid({30, 30, 34}));
+        c.RoundRect(3, 3, w - 6, h - 6, 3, Vertical({196, 190, 176}, kIvory, 3, h - 3));
+        c.Rect(3, 3, w - 6, 5, Solid({0, 0, 0, 80}));
+    }
+    else if (name.size() > 3 &&
+             (name.find("_up") != std::string::npos || name.find("_down") != std::string::npos))
+    {
+        const bool up = name.find("_up") != std::string::npos;
+        c.RoundRect(0, 0, w, h, 5, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.6), 0, h));
+        c.Polygon(up ? std::vector<Pt>{{w / 2, 4}, {w - 8, h - 5}, {8, h - 5}}
+                     : std::vector<Pt>{{8, 5}, {w - 8, 5}, {w / 2, h - 4}},
+                  Solid(kInk));
+    }
+    else
+        return false;
+    return true;
+}
+
 struct Dressing
 {
     const char* fixture;
@@ -975,26 +1124,54 @@ PiecePainter Pieces(bool (*paint)(const FixtureObject&, Canvas&))
     return [paint](const FixtureObject& object, int, Canvas& c) { return paint(object, c); };
 }
 
+// A framed close-up: the pieces over a plate the size of the close-up frame, which centres it on
+// the screen; a piece may be cut from the plate.
+bool DressOnPlate(const Fixture& fixture, const std::string& folder, const char* name,
+                  void (*paintPlate)(Canvas&, const Fixture&),
+                  bool (*paint)(const Canvas& plate, const FixtureObject&, Canvas&))
+{
+    Canvas plate(760, 500);
+    paintPlate(plate, fixture);
+    return WriteDressedFixture(
+        fixture, folder, name, &plate,
+        [&plate, paint](const FixtureObject& object, int, Canvas& c) { return paint(plate, object, c); });
+}
+
 } // namespace
 
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder)
 {
     bool ok = true;
+    // The chain's path, the computer's field of digits and the telescope's view are the puzzles'
+    // own, in the top-left part of their scenes: those close-ups are framed ones, on plates.
+    Fixture chain;
+    ok = ReadFixture(fixtures + "/chain.txt", chain) &&
+         DressOnPlate(chain, folder, "chain", ChainPlate, ChainPiece) && ok;
+    Fixture computer;
+    ok = ReadFixture(fixtures + "/computer.txt", computer) && ok;
+    for (int key = 0; key < 12; ++key)
     {
-        // The chain's path is the puzzle's own, in the top-left part of its scene: the close-up is a
-        // framed one, a plate the size of the close-up frame.
-        Fixture fixture;
-        ok = ReadFixture(fixtures + "/chain.txt", fixture) && ok;
-        auto plate = std::make_unique<Canvas>(760, 500);
-        ChainPlate(*plate, fixture);
-        Vignette(*plate, 0.4);
-        const Canvas& picture = *plate;
-        ok = WriteDressedFixture(fixture, folder, "chain", plate.get(),
-                                 [&picture](const FixtureObject& object, int, Canvas& c) {
-                                     return ChainPiece(picture, object, c);
-                                 }) &&
-             ok;
+        const Pt at = TerminalKeyPlace(key);
+        ok = MoveObject(computer, kTerminalKeys[key], at.x, at.y) && ok;
     }
+    // The badge and its entry in the middle of the screen, the lamps on the casing's rim, the
+    // pattern the screen flashes once over the pad's foot.
+    const std::tuple<const char*, double, double> places[] = {{"BADGE", 285, 220},
+                                                              {"AG", 317, 310},
+                                                              {"AD", 317, 310},
+                                                              {"N1", 560, 482},
+                                                              {"N2", 572, 482},
+                                                              {"N3", 584, 482},
+                                                              {"TARGET_PATTERN", 694, 460}};
+    for (const auto& [name, x, y] : places)
+        ok = MoveObject(computer, name, x, y) && ok;
+    ok = DressOnPlate(computer, folder, "computer", TerminalPlate, ComputerPiece) && ok;
+    Fixture telescope;
+    ok = ReadFixture(fixtures + "/telescope.txt", telescope) && ok;
+    for (const ArrowPlace& arrow : kTelescopeArrows)
+        ok = MoveObject(telescope, arrow.released, arrow.at.x, arrow.at.y) &&
+             MoveObject(telescope, arrow.pressed, arrow.at.x, arrow.at.y) && ok;
+    ok = DressOnPlate(telescope, folder, "telescope", TelescopePlate, TelescopePiece) && ok;
     {
         const Canvas picture = ManorPicture(420);
         Fixture fixture;
@@ -1020,22 +1197,29 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
              ok;
     }
     Dressing dressings[] = {
-        {"computer", nullptr, Pieces(ComputerPiece)},
         {"maze", Backdrop(MazeGarden), Pieces(MazePiece)},
         {"picklock", Backdrop(Cabinet), Pieces(PicklockPiece)},
         {"MechanismFX", nullptr, Pieces(MechanismPiece)},
         {"ring", nullptr, Pieces(RingPiece)},
-        {"telescope", Backdrop(Observatory), Pieces(TelescopePiece)},
         {"switch", nullptr, Pieces(SwitchPiece)},
         {"sokoban", Backdrop(Court), Pieces(SokobanPiece)},
         {"piano", nullptr, Pieces(PianoPiece)},
         {"bug", Backdrop(Cabinet), Pieces(BugPiece)},
         {"spider", Backdrop(Cabinet), Pieces(SpiderPiece)},
         {"uv_lamp", nullptr, Pieces(UvLampPiece)},
+        {"keypadlock", nullptr, Pieces(KeypadPiece)},
+        {"PictureTurn", nullptr, Pieces(PictureWallPiece)},
+        {"colorspiders", nullptr, Pieces(ColourSpidersPiece)},
+        {"gears", nullptr, Pieces(GearsPiece)},
+        {"flowers", Backdrop(FlowerShelves), Pieces(FlowersPiece)},
+        {"tiles", nullptr, Pieces(TilesPiece)},
+        {"barndoor", nullptr, Pieces(BoltBoardPiece)},
+        {"bricks", nullptr, Pieces(LooseStonesPiece)},
+        {"safe", nullptr, Pieces(SafeDoorPiece)},
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;
-    return ok;
+    return DressDialLockCloseUps(fixtures, folder) && ok;
 }
 
 } // namespace DirectorArt

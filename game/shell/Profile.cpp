@@ -43,6 +43,10 @@ Profile::Profile(GameApp* app, MainMenu* owner) : MenuDialog(app, 2, "Profile"),
         mHighlight[i] = FindObject(kHighlightNames[i]);
     }
     mPanel = FindObject("PROFILE_BG");
+    // The list's rows lie at fixed heights from the origin: the whole dialog moves so that its
+    // panel stands in the middle of the screen, whatever the screen's height.
+    if (mPanel != nullptr)
+        mOriginY = app->mHeight / 2 - static_cast<int>(mPanel->mY);
     ResetButtons();
     mSelected = FindProfile(mMainMenu->mProfiles, mMainMenu->mPlayerName);
     mTopRow = std::max(mSelected - 3, 0);
@@ -134,7 +138,8 @@ void Profile::MouseDown(int x, int y, int)
     if (FONT_CORVANEMEDIUM == nullptr)
         return;
     const int h = FONT_CORVANEMEDIUM->GetHeight();
-    if (x >= mOriginX + kListLeft && x <= mOriginX + kListHitRight && y > mOriginY + 188 && y < 419 && h > 0)
+    if (x >= mOriginX + kListLeft && x <= mOriginX + kListHitRight && y > mOriginY + 188 &&
+        y < mOriginY + 419 && h > 0)
     {
         const int row = (y - mOriginY - 203) / h + mTopRow;
         if (row >= 0 && row < ProfileCount())

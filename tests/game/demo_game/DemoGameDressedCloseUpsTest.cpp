@@ -5,12 +5,15 @@
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "CFlowersPuzzle.h"
+#include "Image.h"
 #include "KivFile.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -23,14 +26,53 @@ namespace
 
 using DemoGameTest::DemoGame;
 
+// Where the close-up's pieces are drawn.
+enum class Drawn
+{
+    // Each shown object where it stands.
+    Shown,
+    // The puzzle hides every object and draws each where it stands.
+    ByThePuzzle,
+    // The puzzle hides every object and draws the flowers at its own places.
+    AtTheFlowersPlaces,
+};
+
 struct Dressed
 {
     const char* fixture;
     // The close-up's name in lower case: its scene is puzzle_<name>, its screen PUZZLE_<NAME>.
     const char* name;
+    Drawn drawn = Drawn::Shown;
+    // The start of the names of the pieces a press finds by their pixels, checked to take one at
+    // their middle; null for none.
+    const char* pressed = nullptr;
+    // The objects the dressed copy puts elsewhere than the fixture, for the puzzle leaves their
+    // places to the scene (a framed close-up keeps the puzzle's fixed places inside its plate).
+    std::vector<std::string> moved = {};
 };
 
-// An object of a fixture and its first plain frame.
+const std::vector<std::string> kComputerMoved = {"1",
+                                                 "2",
+                                                 "3",
+                                                 "4",
+                                                 "5",
+                                                 "6",
+                                                 "7",
+                                                 "8",
+                                                 "9",
+                                                 "0",
+                                                 "R",
+                                                 "E",
+                                                 "BADGE",
+                                                 "AG",
+                                                 "AD",
+                                                 "N1",
+                                                 "N2",
+                                                 "N3",
+                                                 "TARGET_PATTERN"};
+const std::vector<std::string> kTelescopeMoved = {"UU", "UP", "DU", "DP", "LU", "LP", "RU", "RP"};
+
+// An object of a fixture and its first plain frame (a pixel map has no colour).
 struct Plain
 {
     std::string name;
@@ -45,8 +87,14 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
 {
     std::ifstream in(std::string(TESK_PUZZLE_FIXTURES_DIR) + "/" + fixture + ".txt");
     std::vector<Plain> objects;
+    int rowsLeft = 0;
     for (std::string line; std::getline(in, line);)
     {
+        if (rowsLeft > 0)
+        {
+            --rowsLeft;
+            continue;
+        }
         std::istringstream words(line);
         std::string keyword;
         words >> keyword;
@@ -64,6 +112,17 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
             const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(rgba, nullptr, 16));
             objects.back().colour = (value << 24) | (value >> 8);
         }
+        else if (keyword == "pixels" && !objects.empty())
+        {
+            // Its rows are no keywords.
+            int w = 0;
+            words >> w >> rowsLeft;
+            if (objects.back().w == 0)
+            {
+                objects.back().w = w;
+                objects.back().h = rowsLeft;
+            }
+        }
     }
     return objects;
 }
@@ -71,7 +130,12 @@ std::vector<Plain> ReadFixture(const std::string& fixture)
 class DressedCloseUps : public testing::TestWithParam<Dressed>
 {
 protected:
-    static void SetUpTestSuite() { sGame = new DemoGame(); }
+    // The opening cut-scene is clicked away, as the player does, so that the game runs.
+    static void SetUpTestSuite()
+    {
+        sGame = new DemoGame();
+        sGame->PassTheIntro();
+    }
     static void TearDownTestSuite()
     {
         delete sGame;
@@ -101,8 +165,12 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
         ASSERT_EQ(scene.GetObjectName(i), plain.name);
         if (plain.w == 0)
             continue;
-        EXPECT_EQ(object.mX, plain.x) << plain.name;
-        EXPECT_EQ(object.mY, plain.y) << plain.name;
+        const std::vector<std::string>& moved = GetParam().moved;
+        if (std::find(moved.begin(), moved.end(), plain.name) == moved.end())
+        {
+            EXPECT_EQ(object.mX, plain.x) << plain.name;
+            EXPECT_EQ(object.mY, plain.y) << plain.name;
+        }
         ASSERT_EQ(scene.GetFrameWidth(object.mFrame), plain.w) << plain.name;
         ASSERT_EQ(scene.GetFrameHeight(object.mFrame), plain.h) << plain.name;
         const Tesk::FrameRect* rect = scene.GetFrameRect(object.mFrame);
@@ -111,6 +179,15 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
             for (int x = 0; x < plain.w; ++x)
                 colours.insert(
                     sheet.bits[static_cast<std::size_t>(rect->y1 + y) * sheet.width + rect->x1 + x]);
+        // A press finds an object by its pixels, those of alpha above 32: a piece's painted picture
+        // takes one at its middle, as its plain frame did.
+        if (GetParam().pressed != nullptr && plain.name.rfind(GetParam().pressed, 0) == 0)
+        {
+            const std::uint32_t middle =
+                sheet.bits[static_cast<std::size_t>(rect->y1 + plain.h / 2) * sheet.width + rect->x1 +
+                           plain.w / 2];
+            EXPECT_GT(middle >> 24, 32u) << plain.name << " is clear at its middle";
+        }
         // A painted picture is shaded; a small one at least is not its plain colour.
         if (plain.w * plain.h >= 400)
             EXPECT_GE(colours.size(), 8u) << plain.name << " keeps a plain frame";
@@ -120,7 +197,12 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     }
 }
 
-TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
+// Every close-up of the gallery, dressed by the builder or painted as a whole.
+class GalleryCloseUps : public DressedCloseUps
+{
+};
+
+TEST_P(GalleryCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 {
     DemoGame& game = *sGame;
     game.Enter("GALLERY");
@@ -131,8 +213,46 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
     const Tesk::KivFile& scene = *screen.mScene;
     const int width = game.app->mWidth;
     const int height = game.app->mHeight;
+    // A framed close-up's pieces lie on its plate, which the frame centres on the screen.
+    const Tesk::Image* plate = scene.mBackground.get();
+    const bool framed = plate != nullptr && (plate->GetWidth() < width || plate->GetHeight() < height);
+    if (framed)
+    {
+        EXPECT_EQ(scene.mOriginX * 2 + plate->GetWidth(), width);
+        EXPECT_GE(scene.mOriginY, 0);
+    }
     int pieces = 0;
-    for (unsigned i = 0; i < scene.mObjects.size(); ++i)
+    // A piece's box on the screen; whether the player presses it.
+    auto lies = [&](const std::string& name, float left, float top, int w, int h, bool pressed) {
+        ++pieces;
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
+            << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
+        // What the player presses stays clear of the band, where a press leads back; a fixed
+        // picture (the mechanism's lever) may stand on it.
+        EXPECT_FALSE(pressed && screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
+            << name << " reaches the band";
+    };
+    if (GetParam().drawn == Drawn::AtTheFlowersPlaces)
+    {
+        // Three petals 30 pixels around each place, the pot below and left of it.
+        const Tesk::SceneObject* petal = scene.FindObject("FLOWER_1");
+        const Tesk::SceneObject* pot = scene.FindObject("POT");
+        ASSERT_TRUE(petal != nullptr && pot != nullptr);
+        const int reach =
+            30 + std::max(scene.GetFrameWidth(petal->mFrame), scene.GetFrameHeight(petal->mFrame)) / 2;
+        const int potWidth = scene.GetFrameWidth(pot->mFrame);
+        const int potHeight = scene.GetFrameHeight(pot->mFrame);
+        for (int i = 0; i < 20; ++i)
+        {
+            const int x = CFlowersPuzzle::FlowerX(i) + static_cast<int>(scene.mOriginX);
+            const int y = CFlowersPuzzle::FlowerY(i) + static_cast<int>(scene.mOriginY);
+            const int left = std::min(x - reach, x - 20 - potWidth / 2);
+            const int bottom = std::max(y + reach, y + 20 + potHeight / 2);
+            lies("flower " + std::to_string(i), left, y - reach, x + reach - left, bottom - (y - reach),
+                 true);
+        }
+    }
+    for (unsigned i = 0; i < scene.mObjects.size() && GetParam().drawn != Drawn::AtTheFlowersPlaces; ++i)
     {
         const Tesk::SceneObject& object = *scene.mObjects[i];
         const std::string name = scene.GetObjectName(i);
@@ -140,33 +260,79 @@ TEST_P(DressedCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
         const int h = scene.GetFrameHeight(object.mFrame);
         // The walls and floors behind the pieces; the RESET button and front hedges that the board
         // puzzles keep in the band; the pick, whose handle the puzzle rests off the left edge.
-        if (object.mHidden != 0 || object.mInvisible != 0 || w >= width ||
-            name.find("GROUND") != std::string::npos || name.find("FLOOR") != std::string::npos ||
-            name.rfind("OK", 0) == 0 || name.rfind("FRONT", 0) == 0 || name == "picklock")
+        const bool drawn =
+            GetParam().drawn == Drawn::ByThePuzzle || (object.mHidden == 0 && object.mInvisible == 0);
+        if (!drawn || w >= width || name.find("GROUND") != std::string::npos ||
+            name.find("FLOOR") != std::string::npos || name.rfind("OK", 0) == 0 ||
+            name.rfind("FRONT", 0) == 0 || name == "picklock")
             continue;
-        ++pieces;
         const float left = object.mX - w / 2.0f + scene.mOriginX;
         const float top = object.mY - h / 2.0f + scene.mOriginY;
-        EXPECT_TRUE(left >= 0 && top >= 0 && left + w <= width && top + h <= height)
-            << name << " at " << left << ", " << top << " (" << w << " x " << h << ")";
-        // What the player presses stays clear of the band, where a press leads back; a fixed
-        // picture (the mechanism's lever) may stand on it. The beetle's pieces are scattered by
-        // the puzzle at random, not placed by the close-up.
-        const bool pressed = name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0;
-        EXPECT_FALSE(pressed && screen.mPuzzle->IsInBottomPanel(static_cast<int>(top + h)))
-            << name << " reaches the band";
+        if (framed && name.rfind("STATIC_", 0) != 0 && name != "WALL")
+        {
+            EXPECT_TRUE(left >= scene.mOriginX && top >= scene.mOriginY &&
+                        left + w <= scene.mOriginX + plate->GetWidth() &&
+                        top + h <= scene.mOriginY + plate->GetHeight())
+                << name << " lies off the plate at " << left << ", " << top;
+        }
+        // The beetle's pieces are scattered by the puzzle at random, not placed by the close-up.
+        lies(name, left, top, w, h, name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0);
     }
     EXPECT_GT(pieces, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gallery, DressedCloseUps,
-    testing::Values(Dressed{"beetle", "beetle"}, Dressed{"bug", "bug"}, Dressed{"chain", "chain"},
-                    Dressed{"computer", "computer"}, Dressed{"diskjigsaw", "diskjigsaw"},
-                    Dressed{"maze", "maze"}, Dressed{"MechanismFX", "mechanism"},
-                    Dressed{"picklock", "picklock"}, Dressed{"piano", "piano"}, Dressed{"ring", "ring"},
-                    Dressed{"sokoban", "sokoban"}, Dressed{"spider", "spider"}, Dressed{"switch", "switch"},
-                    Dressed{"telescope", "telescope"}, Dressed{"uv_lamp", "uv_lamp"}),
-    [](const testing::TestParamInfo<Dressed>& info) { return std::string(info.param.fixture); });
+const std::vector<Dressed> kDressed = {
+    Dressed{"barndoor", "barndoor"},
+    Dressed{"beetle", "beetle"},
+    Dressed{"bricks", "bricks"},
+    Dressed{"bug", "bug"},
+    Dressed{"chain", "chain"},
+    Dressed{"computer", "computer", Drawn::Shown, nullptr, kComputerMoved},
+    Dressed{"diskjigsaw", "diskjigsaw"},
+    Dressed{"elock", "elock"},
+    Dressed{"maze", "maze"},
+    Dressed{"MechanismFX", "mechanism"},
+    Dressed{"picklock", "picklock"},
+    Dressed{"piano", "piano"},
+    Dressed{"ring", "ring"},
+    Dressed{"safe", "safe"},
+    Dressed{"safe1", "safe1"},
+    Dressed{"sokoban", "sokoban"},
+    Dressed{"spider", "spider"},
+    Dressed{"suitcase", "suitcase"},
+    Dressed{"switch", "switch"},
+    Dressed{"telescope", "telescope", Drawn::Shown, nullptr, kTelescopeMoved},
+    Dressed{"tiles", "tiles"},
+    Dressed{"tvpanel", "tvpanel"},
+    Dressed{"uv_lamp", "uv_lamp"},
+    Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B"},
+    Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
+    Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
+    Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
+    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}};
+
+// Every close-up of the gallery: the dressed ones, and those whose pieces stand on a picture of the
+// whole close-up rather than on a dressed copy of their fixture.
+std::vector<Dressed> EveryCloseUp()
+{
+    std::vector<Dressed> all = kDressed;
+    for (const char* name : {"bookswap", "colorswap", "scales", "valves"})
+        all.push_back(Dressed{name, name});
+    // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
+    // and windows are its background's, and its digits are drawn at the puzzle's own places.)
+    for (const char* name : {"lock1", "lock2"})
+        all.push_back(Dressed{name, name, Drawn::ByThePuzzle});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, DressedCloseUps, testing::ValuesIn(kDressed),
+                         [](const testing::TestParamInfo<Dressed>& info) {
+                             return std::string(info.param.fixture);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GalleryCloseUps, testing::ValuesIn(EveryCloseUp()),
+                         [](const testing::TestParamInfo<Dressed>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

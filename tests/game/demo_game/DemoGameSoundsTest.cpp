@@ -71,6 +71,9 @@ TEST(DemoGameSounds, EveryCloseUpsSoundsLoadAndPlayThroughTheRealSoundManager)
     SoundRoad road;
     DemoGame game;
     game.services->mSoundRoad = &road.services;
+    // A new game opens on its cut-scene, which holds the game still until it is clicked away.
+    ASSERT_NE(game.player->mIntro, nullptr);
+    game.PassTheIntro();
     Tesk::ScreenSelect& screens = game.Screens();
     std::map<std::string, int> asked;
     std::set<std::string> missing;
@@ -88,13 +91,15 @@ TEST(DemoGameSounds, EveryCloseUpsSoundsLoadAndPlayThroughTheRealSoundManager)
         for (std::size_t i = 0; i < objects; ++i)
         {
             // Entered as its door enters it (a close-up left towards another takes two calls), and
-            // drawn once: the overlays place their buttons there.
+            // drawn until it has settled as a player sees it: the overlays place their buttons in
+            // the draw, and a framed close-up takes no press while it zooms in.
             if (screens.mActiveScreen != index)
                 screens.GoToScreen(index);
             if (screens.mActiveScreen != index)
                 screens.GoToScreen(index);
             ASSERT_EQ(game.ActiveScreen(), name);
-            game.DrawFrame();
+            game.Settle(name);
+            ASSERT_EQ(screens.mZoomImage, nullptr) << name << " is still zooming in";
             Tesk::KivFile& scene = *screens.GetActiveScreen()->mScene;
             if (i >= scene.mObjects.size())
                 break;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 namespace
 {
 
@@ -94,4 +98,34 @@ TEST_F(TelescopeTest, AWallWithoutItsOwnPicturePansUnclampedAndNeverReports)
     EXPECT_TRUE(mDriver.Host().Reports().empty());
     EXPECT_FALSE(mDriver.Puzzle(0)->CanSkip());
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "");
+}
+
+TEST_F(TelescopeTest, ThePictureShowsOnlyInsideTheViewUnderTheEyepiece)
+{
+    // The view's own picture, larger than the screen wherever it stands, in another colour than the
+    // fixture's plain frame.
+    constexpr std::uint32_t kSky = 0xFF203050u, kEyepiece = 0xFFA0C0E0u, kArrow = 0xFF808080u;
+    GiveTheWallItsPicture();
+    auto* sky = static_cast<Tesk::MemoryImage*>(mWall->mImage.get());
+    std::fill(sky->GetBits(), sky->GetBits() + 2000 * 1200, kSky);
+    sky->NotifyBitsChanged();
+    for (bool is3D : {false, true})
+    {
+        mDriver.Host().mIs3D = is3D;
+        mDriver.Frame();
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{100, 100}, std::pair{639, 479}, std::pair{639, 0}})
+            EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y), kSky)) << x << ", " << y << (is3D ? " in 3D" : "");
+        EXPECT_TRUE(ColourNear(mDriver.PixelAt(290, 240), kEyepiece));
+        for (auto [x, y] :
+             {std::pair{640, 100}, std::pair{100, 480}, std::pair{1000, 700}, std::pair{500, 520}})
+            EXPECT_EQ(mDriver.PixelAt(x, y), 0xFF000000u) << x << ", " << y << (is3D ? " in 3D" : "");
+        EXPECT_TRUE(ColourNear(mDriver.PixelAt(kUpX, kUpY), kArrow));
+    }
+    // Panned to its edge, it still fills the view and nothing beyond it.
+    Hold(kLeftX, kLeftY, 1000);
+    mDriver.MouseUp(0, 0);
+    mDriver.Frame();
+    EXPECT_EQ(mWall->mX, 1000.0f);
+    EXPECT_TRUE(ColourNear(mDriver.PixelAt(0, 0), kSky));
+    EXPECT_EQ(mDriver.PixelAt(700, 5), 0xFF000000u);
 }

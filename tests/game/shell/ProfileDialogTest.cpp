@@ -180,7 +180,7 @@ TEST_F(ProfileDialogTest, TheSelectedRowIsDrawnInItsOwnColour)
     int tintedY = 0;
     int whiteTop = 800;
     int whiteBottom = 0;
-    for (int y = 190; y < 424; ++y)
+    for (int y = Dialog().mOriginY + 190; y < Dialog().mOriginY + 424; ++y)
         for (int x = 128 + 351; x < 128 + 636; ++x)
         {
             const std::uint32_t p = screen.GetBits()[y * 1280 + x];
@@ -200,6 +200,20 @@ TEST_F(ProfileDialogTest, TheSelectedRowIsDrawnInItsOwnColour)
     ASSERT_GT(tinted, 10);
     EXPECT_GT(tintedY / tinted, whiteTop + 10);
     EXPECT_LT(tintedY / tinted, whiteBottom - 10);
+}
+
+TEST_F(ProfileDialogTest, TheDialogStandsInTheMiddleOfTheScreenWithItsList)
+{
+    StartWith(10, 0);
+    EXPECT_EQ(ScreenY(Dialog(), "PROFILE_BG"), App().mHeight / 2);
+    // The list takes presses from its top line to its bottom one, wherever the dialog stands.
+    const int h = Tesk::FONT_CORVANEMEDIUM->GetHeight();
+    const int x = Dialog().mOriginX + 400;
+    for (int below : {418, 189})
+    {
+        Click(Dialog(), x, Dialog().mOriginY + below);
+        EXPECT_EQ(Dialog().mSelected, (below - 203) / h) << below;
+    }
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(TelescopeTest, ThePictureShowsOnlyInsideTheViewUnderTheEyepiece)
     sky->NotifyBitsChanged();
     for (bool is3D : {false, true})
     {
-        mDriver.Host().mIs3D = is3D;
+        mDriver.Host().Set3D(is3D);
         mDriver.Frame();
         for (auto [x, y] : {std::pair{0, 0}, std::pair{100, 100}, std::pair{639, 479}, std::pair{639, 0}})
             EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y), kSky)) << x << ", " << y << (is3D ? " in 3D" : "");

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace DemoGameTest
 {
@@ -194,6 +195,18 @@ std::vector<std::string> DemoGame::ScreenList()
             names.emplace_back(name);
     }
     return names;
+}
+
+std::vector<std::string> DemoGame::CloseUpList()
+{
+    std::vector<std::string> closeUps;
+    for (const std::string& script : ScreenList())
+    {
+        std::string name = InCase(script, true);
+        if (name.rfind("PUZZLE_", 0) == 0)
+            closeUps.push_back(std::move(name));
+    }
+    return closeUps;
 }
 
 } // namespace DemoGameTest

@@ -113,6 +113,8 @@ public:
     void Enter(const char* screen);
     // The screen names of Data/Scripts/all.xml in order, "main" left out.
     static std::vector<std::string> ScreenList();
+    // The puzzle close-ups among them (upper case, "PUZZLE_..."), in the same order.
+    static std::vector<std::string> CloseUpList();
 
     std::string mPrevious;
     std::unique_ptr<Tesk::TeskAppBase> app;

@@ -55,13 +55,9 @@ TEST(DemoGameCloseUps, EveryPuzzleCloseUpHidesTheGalleryBehindIt)
     ScreenSelect& screens = game.Screens();
     MemoryImage image;
     image.Create(game.app->mWidth, game.app->mHeight);
-    int closeUps = 0;
-    for (const std::string& script : DemoGame::ScreenList())
+    const std::vector<std::string> closeUps = DemoGame::CloseUpList();
+    for (const std::string& name : closeUps)
     {
-        const std::string name = DemoGameTest::InCase(script, true);
-        if (name.rfind("PUZZLE_", 0) != 0)
-            continue;
-        ++closeUps;
         // Entered as the gallery's door enters it; a close-up left towards another takes two calls.
         const int index = screens.FindScreen(name.c_str());
         screens.GoToScreen(index);
@@ -70,11 +66,12 @@ TEST(DemoGameCloseUps, EveryPuzzleCloseUpHidesTheGalleryBehindIt)
         ASSERT_EQ(game.ActiveScreen(), name);
         Graphics g(&image);
         screens.Draw(&g);
-        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + script + ".png")) << name;
+        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
+            << name;
         EXPECT_NE(WhatCovers(*screens.GetActiveScreen()->mScene, game.app->mWidth, game.app->mHeight), "")
             << name << " shows the gallery behind it";
     }
-    EXPECT_GT(closeUps, 0) << "no close-up listed";
+    EXPECT_FALSE(closeUps.empty()) << "no close-up listed";
     EXPECT_TRUE(game.services->mLog.empty()) << game.services->mLog.front();
 }
 

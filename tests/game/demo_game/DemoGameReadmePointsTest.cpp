@@ -309,10 +309,7 @@ TEST(DemoGameReadme, EveryPointOfWhereToClickDoesWhatTheReadmeSays)
     const Point door = walk.Take("GALLERY", "door");
     const Point step = walk.Take("GALLERY", "step");
     const int columns = walk.Take("GALLERY", "columns").x;
-    std::vector<std::string> closeUps;
-    for (const std::string& script : DemoGame::ScreenList())
-        if (DemoGameTest::InCase(script, true).rfind("PUZZLE_", 0) == 0)
-            closeUps.push_back(DemoGameTest::InCase(script, true));
+    const std::vector<std::string> closeUps = DemoGame::CloseUpList();
     ASSERT_GT(columns, 0);
     ASSERT_FALSE(closeUps.empty());
     // The corners of the doors' grid and the last door.

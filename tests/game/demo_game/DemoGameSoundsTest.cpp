@@ -78,13 +78,9 @@ TEST(DemoGameSounds, EveryCloseUpsSoundsLoadAndPlayThroughTheRealSoundManager)
     std::map<std::string, int> asked;
     std::set<std::string> missing;
     std::set<std::string> silent;
-    int closeUps = 0;
-    for (const std::string& script : DemoGame::ScreenList())
+    const std::vector<std::string> closeUps = DemoGame::CloseUpList();
+    for (const std::string& name : closeUps)
     {
-        const std::string name = DemoGameTest::InCase(script, true);
-        if (name.rfind("PUZZLE_", 0) != 0)
-            continue;
-        ++closeUps;
         const int index = screens.FindScreen(name.c_str());
         const std::size_t objects =
             screens.mScreens.at(static_cast<std::size_t>(index)).mScene->mObjects.size();
@@ -130,7 +126,7 @@ TEST(DemoGameSounds, EveryCloseUpsSoundsLoadAndPlayThroughTheRealSoundManager)
                 game.player->Update(1.0f);
         }
     }
-    EXPECT_GT(closeUps, 30);
+    EXPECT_GT(closeUps.size(), 30u);
     for (const std::string& fault : missing)
         ADD_FAILURE() << "did not load: " << fault;
     for (const std::string& closeUp : silent)

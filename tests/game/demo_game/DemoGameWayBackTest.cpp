@@ -96,13 +96,9 @@ TEST(DemoGameWaysBack, EveryPuzzleCloseUpShowsAWayBackToTheGallery)
     game.PassTheIntro();
     MemoryImage image;
     image.Create(game.app->mWidth, game.app->mHeight);
-    int closeUps = 0;
-    for (const std::string& script : DemoGame::ScreenList())
+    const std::vector<std::string> closeUps = DemoGame::CloseUpList();
+    for (const std::string& name : closeUps)
     {
-        const std::string name = DemoGameTest::InCase(script, true);
-        if (name.rfind("PUZZLE_", 0) != 0)
-            continue;
-        ++closeUps;
         game.Enter("GALLERY");
         game.Enter(name.c_str());
         ASSERT_EQ(game.ActiveScreen(), name);
@@ -123,12 +119,13 @@ TEST(DemoGameWaysBack, EveryPuzzleCloseUpShowsAWayBackToTheGallery)
         }
         if (taken)
             MarkPress(image, *taken);
-        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + script + ".png")) << name;
+        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
+            << name;
         EXPECT_TRUE(taken.has_value())
             << name << " shows " << ways.size() << " ways back and none leads to the gallery";
         EXPECT_FALSE(game.player->SF.IsSet(name + "_DONE")) << name << " was left by solving it";
     }
-    EXPECT_GT(closeUps, 0) << "no close-up listed";
+    EXPECT_FALSE(closeUps.empty()) << "no close-up listed";
     EXPECT_TRUE(game.services->mLog.empty()) << game.services->mLog.front();
 }
 

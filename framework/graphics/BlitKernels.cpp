@@ -222,8 +222,9 @@ inline __m128i PackedBlend4(__m128i s, __m128i d, __m128i w2)
     const __m128i t2 = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(s, low), w2),
                                      _mm_set1_epi32(static_cast<int>(0xFFFFFF00u)));
     const __m128i rb = _mm_srli_epi16(_mm_add_epi16(t1, t2), 8);
-    const __m128i g1 = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), low), iw2);
-    const __m128i g2 = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(s, 8), low), w2);
+    // Green with the alpha beside it in the upper lane, whose sum the mask drops.
+    const __m128i g1 = _mm_mullo_epi16(_mm_srli_epi16(d, 8), iw2);
+    const __m128i g2 = _mm_mullo_epi16(_mm_srli_epi16(s, 8), w2);
     return _mm_or_si128(rb, _mm_and_si128(_mm_add_epi16(g1, g2), _mm_set1_epi32(0xFF00)));
 }
 
@@ -234,32 +235,48 @@ inline __m128i Alphas8(__m128i p0, __m128i p1)
 }
 
 // Untinted normal blend of eight pixels into a destination with alpha, P(S, D, w) | oa << 24 with
-// oa = da + (255 - da) sa / 255 and w = 255 sa / oa, given the alphas in 16-bit lanes and the lanes
-// whose quotient is sa (an opaque or transparent source, or an opaque destination). A source alpha
-// of 0 gives w = 0 and oa = da, which is the destination unchanged. The quotient is at most 255
-// and, unless whole, at least 1 / oa from the next integer, far more than the single-precision
-// rounding error, so truncating the float quotient gives the floor exactly.
-inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, __m128i easy, __m128i& d0, __m128i& d1)
+// oa = da + (255 - da) sa / 255 and w = 255 sa / oa, given the alphas in 16-bit lanes. The quotient
+// is exact for every pair, so no lane needs a form of its own: a transparent source gives w = 0
+// and oa = da, the destination unchanged; an opaque one oa = 255 and w = 255; an opaque
+// destination w = sa. The quotient is at most 255 and, unless whole, at least 1 / oa from the next
+// integer, far more than the single-precision rounding error, so truncating the float quotient
+// gives the floor exactly.
+inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, __m128i& d0, __m128i& d1)
 {
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i zero = _mm_setzero_si128();
     const __m128i oa = _mm_add_epi16(da, Div255(_mm_mullo_epi16(_mm_sub_epi16(c255, da), sa)));
-    __m128i w = sa;
-    if (_mm_movemask_epi8(easy) != 0xFFFF)
-    {
-        const __m128i numerator = _mm_mullo_epi16(sa, c255);
-        const __m128i denominator = _mm_max_epi16(oa, _mm_set1_epi16(1));
-        const __m128i lo =
-            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(numerator, zero)),
-                                        _mm_cvtepi32_ps(_mm_unpacklo_epi16(denominator, zero))));
-        const __m128i hi =
-            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(numerator, zero)),
-                                        _mm_cvtepi32_ps(_mm_unpackhi_epi16(denominator, zero))));
-        w = _mm_packs_epi32(lo, hi);
-    }
+    const __m128i numerator = _mm_mullo_epi16(sa, c255);
+    const __m128i denominator = _mm_max_epi16(oa, _mm_set1_epi16(1));
+    const __m128i lo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(numerator, zero)),
+                                                   _mm_cvtepi32_ps(_mm_unpacklo_epi16(denominator, zero))));
+    const __m128i hi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(numerator, zero)),
+                                                   _mm_cvtepi32_ps(_mm_unpackhi_epi16(denominator, zero))));
+    const __m128i w = _mm_packs_epi32(lo, hi);
     const __m128i alpha = _mm_slli_epi16(oa, 8);
     d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(w, w)), _mm_unpacklo_epi16(zero, alpha));
     d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(w, w)), _mm_unpackhi_epi16(zero, alpha));
+}
+
+// Eight pixels of any source into a destination with alpha, given the source pixels; an opaque
+// destination (the common case) takes its alphas as the weights.
+inline void BlendStep8(__m128i s0, __m128i s1, std::uint32_t* dst)
+{
+    const __m128i sa = Alphas8(s0, s1);
+    __m128i d0 = Load(dst);
+    __m128i d1 = Load(dst + 4);
+    const __m128i da = Alphas8(d0, d1);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(da, _mm_set1_epi16(255))) == 0xFFFF)
+    {
+        d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(sa, sa)), AlphaMask32());
+        d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(sa, sa)), AlphaMask32());
+    }
+    else
+    {
+        BlendOver8(s0, s1, sa, da, d0, d1);
+    }
+    Store(dst, d0);
+    Store(dst + 4, d1);
 }
 
 // An opaque source pixel has oa = 255 and w = 255: red and green become floor((d + 255 s) / 256),
@@ -349,12 +366,9 @@ inline __m128i ColorLanes(int b, int g, int r)
 
 void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i zero = _mm_setzero_si128();
     int i = 0;
     // Eight pixels a step, tested once for an opaque or transparent source, as most are in a
-    // sprite, and once for an opaque destination, whose alphas then serve the blend. A mixed step
-    // blends all eight, which costs less than branching per four.
+    // sprite. A mixed step blends all eight, which costs less than branching per four.
     for (; i + 8 <= count; i += 8)
     {
         const __m128i s0 = Load(src + i);
@@ -367,25 +381,7 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         }
         if (AllAlphaZero(_mm_or_si128(s0, s1)))
             continue;
-        const __m128i sa = Alphas8(s0, s1);
-        __m128i d0 = Load(dst + i);
-        __m128i d1 = Load(dst + i + 4);
-        const __m128i da = Alphas8(d0, d1);
-        const __m128i dOpaque = _mm_cmpeq_epi16(da, c255);
-        if (_mm_movemask_epi8(dOpaque) == 0xFFFF)
-        {
-            // Into an opaque destination: oa = 255 and w = sa.
-            d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(sa, sa)), AlphaMask32());
-            d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(sa, sa)), AlphaMask32());
-        }
-        else
-        {
-            const __m128i easy =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, zero)), dOpaque);
-            BlendOver8(s0, s1, sa, da, easy, d0, d1);
-        }
-        Store(dst + i, d0);
-        Store(dst + i + 4, d1);
+        BlendStep8(s0, s1, dst + i);
     }
     if (i < count)
     {
@@ -396,19 +392,19 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         std::uint32_t d[8] = {};
         std::copy_n(src + i, rest, s);
         std::copy_n(dst + i, rest, d);
-        const __m128i s0 = Load(s);
-        const __m128i s1 = Load(s + 4);
-        __m128i d0 = Load(d);
-        __m128i d1 = Load(d + 4);
-        const __m128i sa = Alphas8(s0, s1);
-        const __m128i da = Alphas8(d0, d1);
-        const __m128i easy = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, zero)),
-                                          _mm_cmpeq_epi16(da, c255));
-        BlendOver8(s0, s1, sa, da, easy, d0, d1);
-        Store(d, d0);
-        Store(d + 4, d1);
+        BlendStep8(Load(s), Load(s + 4), d);
         std::copy_n(d, rest, dst + i);
     }
+}
+
+// A run of sources between transparent and opaque, in whole steps of eight from the start while
+// they fit in the row: no test of the source.
+void BlendBetweenSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        BlendStep8(Load(src + i), Load(src + i + 4), dst + i);
+    BlendOverSse2(src + i, dst + i, count - i);
 }
 
 } // namespace
@@ -428,6 +424,56 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
     }
     for (; i < count; ++i)
         dst[i] = PackedBlend(src[i], dst[i], src[i] >> 24) | 0xFF000000u;
+}
+
+void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        Store(dst + i, OpaqueOver4(Load(src + i), Load(dst + i)));
+        Store(dst + i + 4, OpaqueOver4(Load(src + i + 4), Load(dst + i + 4)));
+    }
+    for (; i + 4 <= count; i += 4)
+        Store(dst + i, OpaqueOver4(Load(src + i), Load(dst + i)));
+    for (; i < count; ++i)
+    {
+        const __m128i one = OpaqueOver4(_mm_cvtsi32_si128(static_cast<int>(src[i])),
+                                        _mm_cvtsi32_si128(static_cast<int>(dst[i])));
+        dst[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(one));
+    }
+}
+
+void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
+{
+    // Blends in between are exact for any source, so their steps may pass the run's end; eight
+    // pixels is the step of the narrowest path.
+    constexpr int kStep = 8;
+    const bool sse2 = ActiveKernelPath() == KernelPath::Sse2;
+    int i = 0;
+    while (i < count)
+    {
+        const int end = std::min(count, i + std::max<int>(runs[i], 1));
+        const std::uint32_t alpha = src[i] >> 24;
+        if (alpha == 255)
+        {
+            BlendOverOpaqueSource(src + i, dst + i, end - i);
+            i = end;
+        }
+        else if (alpha == 0)
+        {
+            i = end;
+        }
+        else
+        {
+            const int length = std::min(count - i, (end - i + kStep - 1) / kStep * kStep);
+            if (sse2)
+                BlendBetweenSse2(src + i, dst + i, length);
+            else
+                BlendOver(src + i, dst + i, length);
+            i += length;
+        }
+    }
 }
 
 KernelPath WidestKernelPath()

@@ -27,6 +27,13 @@ void LimitKernelPath(KernelPath widest);
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Normal mode, untinted, any destination alpha.
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
+// Normal mode, untinted, any destination alpha, for a source all of whose pixels are opaque.
+void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count);
+// Normal mode, untinted, any destination alpha, led by the source's alpha runs: runs[i] is the
+// length (at least 1) of the run of pixels from i on that are all transparent, all opaque or all
+// in between. Transparent runs are skipped and opaque ones take the cheap form without a test
+// per pixel; a run in between is blended in whole vector steps, which may reach into the next.
+void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count);
 // Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca.
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 // Normal mode with any tint.

@@ -137,6 +137,9 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
         else
         {
             SourceRows rows(source, width);
+            // The source's alpha runs spare an untinted blend the tests of its opaque and
+            // transparent stretches.
+            const std::uint8_t* runs = untinted ? source->GetRLAlpha() : nullptr;
             if (rows.Valid())
             {
                 const int cr = Clamp255(color->mRed);
@@ -150,7 +153,12 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
                     std::uint32_t* d = dest + static_cast<std::size_t>(y + row) * mWidth + x;
                     if (row + 1 < height)
                         PrefetchRow(d + mWidth, width);
-                    if (untinted)
+                    if (runs != nullptr)
+                        BlitKernels::BlendOverRuns(
+                            s, d,
+                            runs + static_cast<std::size_t>(srcRect->mY + row) * source->mWidth + srcRect->mX,
+                            width);
+                    else if (untinted)
                         BlitKernels::BlendOver(s, d, width);
                     else if (grey)
                         BlitKernels::BlendOverGrey(s, d, width, cr, ca);

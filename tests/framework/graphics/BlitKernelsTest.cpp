@@ -1,4 +1,5 @@
 #include "BlitKernels.h"
+#include "AlphaRuns.h"
 #include "Color.h"
 #include "NormalBlendFormulas.h"
 #include "OnEveryKernelPath.h"
@@ -88,25 +89,67 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
 }
 
 // An opaque source pixel keeps a 1/256 share of the destination: every pair of source and
-// destination channel values, with the destination opaque, translucent or transparent.
+// destination channel values, with the destination opaque, translucent or transparent, through
+// the blend that tests each group and the one for sources known to be opaque.
 TEST(BlitKernelsTest, OpaqueSourceGroupsFollowTheFormulaForEveryChannelPair)
 {
     OnEveryKernelPath([] {
-        for (Word da : {255u, 128u, 0u})
-            for (Word sv = 0; sv < 256; ++sv)
-            {
-                std::vector<Word> src(256), dst(256);
-                for (Word dv = 0; dv < 256; ++dv)
+        for (RowKernel kernel : {BlitKernels::BlendOver, BlitKernels::BlendOverOpaqueSource})
+            for (Word da : {255u, 128u, 0u})
+                for (Word sv = 0; sv < 256; ++sv)
                 {
-                    src[dv] = 0xFF000000u | sv << 16 | (255 - sv) << 8 | sv;
-                    dst[dv] = da << 24 | dv << 16 | dv << 8 | (255 - dv);
+                    std::vector<Word> src(255), dst(255);
+                    for (Word dv = 0; dv < 255; ++dv)
+                    {
+                        src[dv] = 0xFF000000u | sv << 16 | (255 - sv) << 8 | sv;
+                        dst[dv] = da << 24 | dv << 16 | dv << 8 | (255 - dv);
+                    }
+                    std::vector<Word> out = dst;
+                    kernel(src.data(), out.data(), 255);
+                    for (int i = 0; i < 255; ++i)
+                        ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false))
+                            << std::hex << "source " << src[i] << " dest " << dst[i];
                 }
-                std::vector<Word> out = dst;
-                BlitKernels::BlendOver(src.data(), out.data(), 256);
-                for (int i = 0; i < 256; ++i)
-                    ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false))
-                        << std::hex << "source " << src[i] << " dest " << dst[i];
+    });
+}
+
+// The blend led by the source's alpha runs: runs of each class of every length from one pixel to
+// past the 255 a run length holds, over destinations of every alpha, ending anywhere in the row
+// (a blit may take less than the source's width), so that steps reaching past a run's end and the
+// row's end are taken.
+TEST(BlitKernelsTest, BlendOverByRunsFollowsTheFormula)
+{
+    std::mt19937 random(23);
+    OnEveryKernelPath([&] {
+        for (int round = 0; round < 300; ++round)
+        {
+            std::vector<Word> src;
+            while (src.size() < 600)
+            {
+                const int length = round % 10 == 0 ? 1 + static_cast<int>(random() % 300)
+                                                   : 1 + static_cast<int>(random() % 20);
+                const int kind = static_cast<int>(random() % 3);
+                for (int i = 0; i < length; ++i)
+                {
+                    const Word sa = kind == 0 ? 0 : (kind == 1 ? 255 : 1 + random() % 254);
+                    src.push_back(sa << 24 | (random() & 0xFFFFFF));
+                }
             }
+            const std::vector<std::uint8_t> runs = AlphaRuns(src);
+            const int count = 1 + static_cast<int>(random() % src.size());
+            std::vector<Word> dst(src.size());
+            const Word dAlphas[] = {0, 255, 1, 128, 254};
+            for (Word& d : dst)
+                d = (round % 4 == 0 ? 255 : (random() % 2 ? dAlphas[random() % 5] : random() % 256)) << 24 |
+                    (random() & 0xFFFFFF);
+            std::vector<Word> out = dst;
+            BlitKernels::BlendOverRuns(src.data(), out.data(), runs.data(), count);
+            for (std::size_t i = 0; i < src.size(); ++i)
+                ASSERT_EQ(out[i], static_cast<int>(i) < count ? RefNormal(src[i], dst[i], Color::White, false)
+                                                              : dst[i])
+                    << "pixel " << i << " of " << count << std::hex << " source " << src[i] << " dest "
+                    << dst[i];
+        }
     });
 }
 

@@ -1,6 +1,8 @@
-// The vectorised normal-mode row kernels against the formulas written per channel, on any pixels,
-// on every path the processor runs (SSE2, AVX2, AVX-512): the input is a colour (four bytes)
-// followed by source and destination pixels (eight bytes each).
+// The vectorised normal-mode row kernels (also the one led by the source's alpha runs) against the
+// formulas written per channel, on any pixels, on every path the processor runs (SSE2, AVX2,
+// AVX-512): the input is a colour (four bytes) followed by source and destination pixels (eight
+// bytes each).
+#include "AlphaRuns.h"
 #include "BlitKernels.h"
 #include "Color.h"
 #include "KernelPaths.h"
@@ -41,6 +43,25 @@ void CheckKernels(const std::vector<Word>& src, const std::vector<Word>& dst, co
     Tesk::BlitKernels::BlendOver(src.data(), out.data(), n);
     for (std::size_t i = 0; i < count; ++i)
         Check(out[i] == TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false));
+
+    // Led by the source's alpha runs, ending anywhere in the row.
+    const std::vector<std::uint8_t> runs = TeskTest::AlphaRuns(src);
+    const int end = count == 0 ? 0 : static_cast<int>((src[0] ^ dst[0]) % count) + 1;
+    out = dst;
+    Tesk::BlitKernels::BlendOverRuns(src.data(), out.data(), runs.data(), end);
+    for (std::size_t i = 0; i < count; ++i)
+        Check(out[i] == (static_cast<int>(i) < end
+                             ? TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false)
+                             : dst[i]));
+
+    // An opaque source over any destination.
+    std::vector<Word> opaqueSource = src;
+    for (Word& s : opaqueSource)
+        s |= 0xFF000000;
+    out = dst;
+    Tesk::BlitKernels::BlendOverOpaqueSource(opaqueSource.data(), out.data(), n);
+    for (std::size_t i = 0; i < count; ++i)
+        Check(out[i] == TeskTest::RefNormal(opaqueSource[i], dst[i], Tesk::Color::White, false));
 
     // Over an opaque destination every pixel is blended by its own alpha, opaque ones too.
     std::vector<Word> opaque = dst;

@@ -407,6 +407,23 @@ void BlendBetweenSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
     BlendOverSse2(src + i, dst + i, count - i);
 }
 
+void BlendOverOnPath(KernelPath path, const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    int done = 0;
+    switch (path)
+    {
+    case KernelPath::Avx512:
+        done = BlitKernelsAvx512::BlendOver(src, dst, count);
+        break;
+    case KernelPath::Avx2:
+        done = BlitKernelsAvx2::BlendOver(src, dst, count);
+        break;
+    case KernelPath::Sse2:
+        break;
+    }
+    BlendOverSse2(src + done, dst + done, count - done);
+}
+
 } // namespace
 
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
@@ -446,10 +463,13 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
 
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
 {
-    // Blends in between are exact for any source, so their steps may pass the run's end; eight
-    // pixels is the step of the narrowest path.
-    constexpr int kStep = 8;
-    const bool sse2 = ActiveKernelPath() == KernelPath::Sse2;
+    // The wider paths test a whole group in one step and gain nothing from the runs.
+    const KernelPath path = ActiveKernelPath();
+    if (path != KernelPath::Sse2)
+    {
+        BlendOverOnPath(path, src, dst, count);
+        return;
+    }
     int i = 0;
     while (i < count)
     {
@@ -466,11 +486,9 @@ void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint
         }
         else
         {
-            const int length = std::min(count - i, (end - i + kStep - 1) / kStep * kStep);
-            if (sse2)
-                BlendBetweenSse2(src + i, dst + i, length);
-            else
-                BlendOver(src + i, dst + i, length);
+            // Exact for any source, so its steps may pass the run's end.
+            const int length = std::min(count - i, (end - i + 7) / 8 * 8);
+            BlendBetweenSse2(src + i, dst + i, length);
             i += length;
         }
     }
@@ -505,19 +523,7 @@ void LimitKernelPath(KernelPath widest)
 
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    int done = 0;
-    switch (ActiveKernelPath())
-    {
-    case KernelPath::Avx512:
-        done = BlitKernelsAvx512::BlendOver(src, dst, count);
-        break;
-    case KernelPath::Avx2:
-        done = BlitKernelsAvx2::BlendOver(src, dst, count);
-        break;
-    case KernelPath::Sse2:
-        break;
-    }
-    BlendOverSse2(src + done, dst + done, count - done);
+    BlendOverOnPath(ActiveKernelPath(), src, dst, count);
 }
 
 namespace

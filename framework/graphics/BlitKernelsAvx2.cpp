@@ -11,8 +11,9 @@ namespace
 #define TESK_AVX2 __attribute__((target("avx2")))
 
 // P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes: blue and red in one
-// pair, green in another. Red and green are floor((d (256 - w) + s w) / 256), blue the sum of the
-// two floors; no product or sum passes 16 bits.
+// pair, green in another (beside the alpha, which the mask drops). Red and green are
+// floor((d (256 - w) + s w) / 256), blue the sum of the two floors; no product or sum passes 16
+// bits.
 TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
 {
     const __m256i low = _mm256_set1_epi32(0xFF00FF);
@@ -23,8 +24,8 @@ TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
     const __m256i joint = _mm256_srli_epi16(_mm256_add_epi16(t1, t2), 8);
     const __m256i apart = _mm256_add_epi16(_mm256_srli_epi16(t1, 8), _mm256_srli_epi16(t2, 8));
     const __m256i rb = _mm256_blend_epi16(joint, apart, 0x55);
-    const __m256i g1 = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), iw2);
-    const __m256i g2 = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), w2);
+    const __m256i g1 = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), iw2);
+    const __m256i g2 = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), w2);
     return _mm256_or_si256(rb, _mm256_and_si256(_mm256_add_epi16(g1, g2), _mm256_set1_epi32(0xFF00)));
 }
 

@@ -28,8 +28,8 @@ TESK_AVX512 inline __m512i PackedBlend(__m512i s, __m512i d, __m512i w)
     const __m512i apart = _mm512_add_epi16(_mm512_srli_epi16(t1, 8), _mm512_srli_epi16(t2, 8));
     // Blue, the low half of each pixel, is the sum of the two floors.
     const __m512i rb = _mm512_mask_blend_epi16(0x55555555, joint, apart);
-    const __m512i g1 = _mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(d, 8), low), iw2);
-    const __m512i g2 = _mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(s, 8), low), w2);
+    const __m512i g1 = _mm512_mullo_epi16(_mm512_srli_epi16(d, 8), iw2);
+    const __m512i g2 = _mm512_mullo_epi16(_mm512_srli_epi16(s, 8), w2);
     // rb | (g1 + g2) & 0xFF00
     return _mm512_ternarylogic_epi32(rb, _mm512_add_epi16(g1, g2), _mm512_set1_epi32(0xFF00), 0xF8);
 }

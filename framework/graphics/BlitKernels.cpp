@@ -404,7 +404,8 @@ void BlendBetweenSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
     int i = 0;
     for (; i + 8 <= count; i += 8)
         BlendStep8(Load(src + i), Load(src + i + 4), dst + i);
-    BlendOverSse2(src + i, dst + i, count - i);
+    if (i < count)
+        BlendOverSse2(src + i, dst + i, count - i);
 }
 
 void BlendOverOnPath(KernelPath path, const std::uint32_t* src, std::uint32_t* dst, int count)

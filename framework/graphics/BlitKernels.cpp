@@ -462,9 +462,13 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
     }
 }
 
+bool BlendOverReadsRuns()
+{
+    return ActiveKernelPath() == KernelPath::Sse2;
+}
+
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
 {
-    // The wider paths test a whole group in one step and gain nothing from the runs.
     const KernelPath path = ActiveKernelPath();
     if (path != KernelPath::Sse2)
     {

@@ -34,6 +34,10 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
 // in between. Transparent runs are skipped and opaque ones take the cheap form without a test
 // per pixel; a run in between is blended in whole vector steps, which may reach into the next.
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count);
+// Whether BlendOverRuns reads the runs on the path taken now. The wider paths test a whole group
+// in one step and gain nothing from them: there it blends the row as BlendOver does, so a caller
+// need not make the runs.
+bool BlendOverReadsRuns();
 // Normal mode tinted by a grey level k (c_r = c_g = c_b = k) with alpha ca.
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 // Normal mode with any tint.

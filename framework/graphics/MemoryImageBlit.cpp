@@ -138,8 +138,9 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
         {
             SourceRows rows(source, width);
             // The source's alpha runs spare an untinted blend the tests of its opaque and
-            // transparent stretches.
-            const std::uint8_t* runs = untinted ? source->GetRLAlpha() : nullptr;
+            // transparent stretches, on the paths that read them.
+            const std::uint8_t* runs =
+                untinted && BlitKernels::BlendOverReadsRuns() ? source->GetRLAlpha() : nullptr;
             if (rows.Valid())
             {
                 const int cr = Clamp255(color->mRed);

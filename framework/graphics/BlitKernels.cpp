@@ -236,44 +236,61 @@ inline __m128i Alphas8(__m128i p0, __m128i p1)
 
 // Untinted normal blend of eight pixels into a destination with alpha, P(S, D, w) | oa << 24 with
 // oa = da + (255 - da) sa / 255 and w = 255 sa / oa, given the alphas in 16-bit lanes. The quotient
-// is exact for every pair, so no lane needs a form of its own: a transparent source gives w = 0
-// and oa = da, the destination unchanged; an opaque one oa = 255 and w = 255; an opaque
-// destination w = sa. The quotient is at most 255 and, unless whole, at least 1 / oa from the next
-// integer, far more than the single-precision rounding error, so truncating the float quotient
-// gives the floor exactly.
-inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, __m128i& d0, __m128i& d1)
+// is exact for every pair: a transparent source gives w = 0 and oa = da, the destination
+// unchanged. Where every lane has an opaque or transparent source or an opaque destination the
+// quotient is sa, and the caller may say so (divide false). The quotient is at most 255 and,
+// unless whole, at least 1 / oa from the next integer, far more than the single-precision rounding
+// error, so truncating the float quotient gives the floor exactly.
+inline void BlendOver8(__m128i s0, __m128i s1, __m128i sa, __m128i da, bool divide, __m128i& d0, __m128i& d1)
 {
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i zero = _mm_setzero_si128();
     const __m128i oa = _mm_add_epi16(da, Div255(_mm_mullo_epi16(_mm_sub_epi16(c255, da), sa)));
-    const __m128i numerator = _mm_mullo_epi16(sa, c255);
-    const __m128i denominator = _mm_max_epi16(oa, _mm_set1_epi16(1));
-    const __m128i lo = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(numerator, zero)),
-                                                   _mm_cvtepi32_ps(_mm_unpacklo_epi16(denominator, zero))));
-    const __m128i hi = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(numerator, zero)),
-                                                   _mm_cvtepi32_ps(_mm_unpackhi_epi16(denominator, zero))));
-    const __m128i w = _mm_packs_epi32(lo, hi);
+    __m128i w = sa;
+    if (divide)
+    {
+        const __m128i numerator = _mm_mullo_epi16(sa, c255);
+        const __m128i denominator = _mm_max_epi16(oa, _mm_set1_epi16(1));
+        const __m128i lo =
+            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(numerator, zero)),
+                                        _mm_cvtepi32_ps(_mm_unpacklo_epi16(denominator, zero))));
+        const __m128i hi =
+            _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(numerator, zero)),
+                                        _mm_cvtepi32_ps(_mm_unpackhi_epi16(denominator, zero))));
+        w = _mm_packs_epi32(lo, hi);
+    }
     const __m128i alpha = _mm_slli_epi16(oa, 8);
     d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(w, w)), _mm_unpacklo_epi16(zero, alpha));
     d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(w, w)), _mm_unpackhi_epi16(zero, alpha));
 }
 
 // Eight pixels of any source into a destination with alpha, given the source pixels; an opaque
-// destination (the common case) takes its alphas as the weights.
-inline void BlendStep8(__m128i s0, __m128i s1, std::uint32_t* dst)
+// destination (the common case) takes its alphas as the weights. Groups of hard-edged sources
+// (alphas 0 and 255 only) skip the quotient where sources may be such (kHardEdges); within a run
+// of sources in between the test would only cost.
+template <bool kHardEdges> inline void BlendStep8(__m128i s0, __m128i s1, std::uint32_t* dst)
 {
+    const __m128i c255 = _mm_set1_epi16(255);
     const __m128i sa = Alphas8(s0, s1);
     __m128i d0 = Load(dst);
     __m128i d1 = Load(dst + 4);
     const __m128i da = Alphas8(d0, d1);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(da, _mm_set1_epi16(255))) == 0xFFFF)
+    const __m128i dOpaque = _mm_cmpeq_epi16(da, c255);
+    if (_mm_movemask_epi8(dOpaque) == 0xFFFF)
     {
         d0 = _mm_or_si128(PackedBlend4(s0, d0, _mm_unpacklo_epi16(sa, sa)), AlphaMask32());
         d1 = _mm_or_si128(PackedBlend4(s1, d1, _mm_unpackhi_epi16(sa, sa)), AlphaMask32());
     }
     else
     {
-        BlendOver8(s0, s1, sa, da, d0, d1);
+        bool divide = true;
+        if constexpr (kHardEdges)
+        {
+            const __m128i hard =
+                _mm_or_si128(_mm_cmpeq_epi16(sa, c255), _mm_cmpeq_epi16(sa, _mm_setzero_si128()));
+            divide = _mm_movemask_epi8(_mm_or_si128(hard, dOpaque)) != 0xFFFF;
+        }
+        BlendOver8(s0, s1, sa, da, divide, d0, d1);
     }
     Store(dst, d0);
     Store(dst + 4, d1);
@@ -381,7 +398,7 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         }
         if (AllAlphaZero(_mm_or_si128(s0, s1)))
             continue;
-        BlendStep8(s0, s1, dst + i);
+        BlendStep8<true>(s0, s1, dst + i);
     }
     if (i < count)
     {
@@ -392,7 +409,7 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         std::uint32_t d[8] = {};
         std::copy_n(src + i, rest, s);
         std::copy_n(dst + i, rest, d);
-        BlendStep8(Load(s), Load(s + 4), d);
+        BlendStep8<true>(Load(s), Load(s + 4), d);
         std::copy_n(d, rest, dst + i);
     }
 }
@@ -403,7 +420,7 @@ void BlendBetweenSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        BlendStep8(Load(src + i), Load(src + i + 4), dst + i);
+        BlendStep8<false>(Load(src + i), Load(src + i + 4), dst + i);
     if (i < count)
         BlendOverSse2(src + i, dst + i, count - i);
 }

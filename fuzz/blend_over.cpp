@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace
@@ -31,6 +30,14 @@ void Check(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+std::vector<Word> Opaque(const std::vector<Word>& pixels)
+{
+    std::vector<Word> out = pixels;
+    for (Word& p : out)
+        p |= 0xFF000000;
+    return out;
 }
 
 // Every kernel on the path now active against the formulas.
@@ -55,18 +62,14 @@ void CheckKernels(const std::vector<Word>& src, const std::vector<Word>& dst, co
                              : dst[i]));
 
     // An opaque source over any destination.
-    std::vector<Word> opaqueSource = src;
-    for (Word& s : opaqueSource)
-        s |= 0xFF000000;
+    const std::vector<Word> opaqueSource = Opaque(src);
     out = dst;
     Tesk::BlitKernels::BlendOverOpaqueSource(opaqueSource.data(), out.data(), n);
     for (std::size_t i = 0; i < count; ++i)
         Check(out[i] == TeskTest::RefNormal(opaqueSource[i], dst[i], Tesk::Color::White, false));
 
     // Over an opaque destination every pixel is blended by its own alpha, opaque ones too.
-    std::vector<Word> opaque = dst;
-    for (Word& d : opaque)
-        d |= 0xFF000000;
+    const std::vector<Word> opaque = Opaque(dst);
     out = opaque;
     Tesk::BlitKernels::BlendOverOpaque(src.data(), out.data(), n);
     for (std::size_t i = 0; i < count; ++i)
@@ -77,7 +80,7 @@ void CheckKernels(const std::vector<Word>& src, const std::vector<Word>& dst, co
     // The grey kernel's wider forms work over opaque destinations: both destinations.
     if (!(grey == Tesk::Color::White))
     {
-        for (const std::vector<Word>* base : {&dst, &std::as_const(opaque)})
+        for (const std::vector<Word>* base : {&dst, &opaque})
         {
             out = *base;
             Tesk::BlitKernels::BlendOverGrey(src.data(), out.data(), n, grey.mRed, grey.mAlpha);

@@ -17,7 +17,7 @@ namespace
 // which the system's copy into it runs fastest at.
 constexpr std::size_t kPushBack = 64;
 // Large enough that one call to the system serves several reads of the callers.
-constexpr std::size_t kCapacity = 256 << 10;
+constexpr std::size_t kCapacity = 512 << 10;
 
 } // namespace
 

@@ -157,8 +157,8 @@ void BM_GetCharBinary(benchmark::State& state)
 }
 BENCHMARK(BM_GetCharBinary)->Unit(benchmark::kMillisecond);
 
-// The wall time and the processor time of one whole read; the processor time leaves out the
-// time other programs of a loaded machine take, and counts the system's copy of the reader alike.
+// The wall time and the processor time (the system's copies included) of one whole read: where
+// the two ratios differ, other programs of a loaded machine took turns from the readers.
 struct Times
 {
     double wall, processor;

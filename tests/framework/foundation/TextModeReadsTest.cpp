@@ -398,7 +398,7 @@ TEST(CrLfDropTest, NoByteIsReadOrWrittenPastTheRun)
     ASSERT_EQ(mprotect(pages + 3 * page, page, PROT_NONE), 0);
     for (size_t length = 0; length <= 200; ++length)
     {
-        // Pairs at both ends, a CR ending the run (kept), and a pair across the last step's start.
+        // Pairs, doubled CRs and lone LFs throughout, and a CR ending the run (kept).
         const char pattern[] = "\n\r\nab\r\r\ncd";
         std::string bytes(length, 'q');
         for (size_t at = 0; at < length; ++at)

@@ -2,7 +2,7 @@
 // same file and plain fread, in the same run. The file is larger than the processor's last cache
 // (twice its size, from 64 to 256 MB), so that neither reader finds it warmed there by the other;
 // the text read and fread then run in turns, and the median of their ratios is printed with the
-// lowest and highest.
+// lowest and highest, by the wall clock and by processor time.
 #include "PakFile.h"
 
 #include "BestSeconds.h"
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -156,35 +157,57 @@ void BM_GetCharBinary(benchmark::State& state)
 }
 BENCHMARK(BM_GetCharBinary)->Unit(benchmark::kMillisecond);
 
-double Seconds(long long (*read)())
+// The wall time and the processor time (the system's copies included) of one whole read: where
+// the two ratios differ, other programs of a loaded machine took turns from the readers.
+struct Times
+{
+    double wall, processor;
+};
+
+template <class Read> Times TimeOf(Read read)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t startClock = std::clock();
     benchmark::DoNotOptimize(read());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(std::clock() - startClock) / CLOCKS_PER_SEC};
 }
 
-// fread's time over the text read's in turns, each turn starting with the other reader, sorted.
-std::vector<double> AlternatedRatios()
+struct Ratios
+{
+    std::vector<double> wall, processor;
+};
+
+// fread's times over the text read's in turns, each turn starting with the other reader, sorted.
+Ratios AlternatedRatios()
 {
     const auto text = [] { return ReadWithPak("r"); };
-    std::vector<double> ratios;
+    Ratios ratios;
     for (int turn = 0; turn < kTurns; ++turn)
     {
-        double textSeconds, freadSeconds;
+        Times textTimes, freadTimes;
         if (turn % 2 == 0)
         {
-            textSeconds = Seconds(text);
-            freadSeconds = Seconds(ReadWithFread);
+            textTimes = TimeOf(text);
+            freadTimes = TimeOf(ReadWithFread);
         }
         else
         {
-            freadSeconds = Seconds(ReadWithFread);
-            textSeconds = Seconds(text);
+            freadTimes = TimeOf(ReadWithFread);
+            textTimes = TimeOf(text);
         }
-        ratios.push_back(freadSeconds / textSeconds);
+        ratios.wall.push_back(freadTimes.wall / textTimes.wall);
+        ratios.processor.push_back(freadTimes.processor / textTimes.processor);
     }
-    std::sort(ratios.begin(), ratios.end());
+    std::sort(ratios.wall.begin(), ratios.wall.end());
+    std::sort(ratios.processor.begin(), ratios.processor.end());
     return ratios;
+}
+
+void PrintRatios(const char* clock, const std::vector<double>& ratios)
+{
+    std::printf("text read / fread over %d alternated turns (%s): median %.2f, lowest %.2f, highest %.2f\n",
+                kTurns, clock, ratios[ratios.size() / 2], ratios.front(), ratios.back());
 }
 
 } // namespace
@@ -207,9 +230,9 @@ int main(int argc, char** argv)
     const double charsBinary = BestSeconds([] { return CharsWithPak("rb"); });
     std::printf("file %lld MB; best of 5, MB/s: text read %.0f  binary read %.0f  fread %.0f\n",
                 kFileSize >> 20, kFileSize / text / 1e6, kFileSize / binary / 1e6, kFileSize / fread / 1e6);
-    const std::vector<double> ratios = AlternatedRatios();
-    std::printf("text read / fread over %d alternated turns: median %.2f, lowest %.2f, highest %.2f\n",
-                kTurns, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    const Ratios ratios = AlternatedRatios();
+    PrintRatios("wall clock", ratios.wall);
+    PrintRatios("processor time", ratios.processor);
     std::printf("MB/s: text GetChar %.0f  binary GetChar %.0f  ratio (text / binary) %.2f\n",
                 kFileSize / charsText / 1e6, kFileSize / charsBinary / 1e6, charsBinary / charsText);
     return 0;

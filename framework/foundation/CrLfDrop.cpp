@@ -1,5 +1,6 @@
 #include "CrLfDrop.h"
 
+#include <cstddef>
 #include <immintrin.h>
 
 namespace Tesk
@@ -8,7 +9,7 @@ namespace Tesk
 namespace
 {
 
-#define TESK_BYTE_COMPRESS __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt")))
+#define TESK_BYTE_COMPRESS __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2")))
 
 // Initialised explicitly: this may run before the feature table's own constructor.
 const bool kHaveByteCompress =
@@ -73,7 +74,18 @@ TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end
         _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(~drop, v));
         out += 64 - _mm_popcnt_u64(drop);
     }
-    return DropTail(in, end, out);
+    // The last 64 bytes or fewer in one masked step: reads are short and many, and a byte loop
+    // here took a good part of the translation's time. Masked-off bytes are neither read nor written.
+    const std::size_t left = static_cast<std::size_t>(end - in);
+    if (left == 0)
+        return out;
+    const __mmask64 inside = _bzhi_u64(~0ULL, static_cast<unsigned>(left));
+    const __m512i v = _mm512_maskz_loadu_epi8(inside, in);
+    const __m512i next = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(left - 1)), in + 1);
+    const __mmask64 kept = inside & ~_mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, cr), next, lf);
+    const auto count = static_cast<unsigned>(_mm_popcnt_u64(kept));
+    _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ULL, count), _mm512_maskz_compress_epi8(kept, v));
+    return out + count;
 }
 
 bool HasByteCompress()

@@ -16,8 +16,9 @@ namespace
 // Bytes kept free before the read area, for pushed-back bytes; also the alignment of the area,
 // which the system's copy into it runs fastest at.
 constexpr std::size_t kPushBack = 64;
-// Large enough that one call to the system serves several reads of the callers.
-constexpr std::size_t kCapacity = 256 << 10;
+// Large enough that one call to the system, which costs microseconds on a virtual machine, serves
+// many reads of the callers; small enough to stay in the second-level cache beside their buffer.
+constexpr std::size_t kCapacity = 512 << 10;
 
 } // namespace
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace Tesk;
 using TeskTest::TempDir;
 
@@ -380,4 +383,40 @@ TEST(CrLfDropTest, RandomRunsMatchTheReference)
             }
             CheckAllForms(bytes);
         }
+}
+
+// Each run ends against a page that cannot be read or written, in place and out of place, for every
+// length of the last step: a form that touched a byte past the run would fault here.
+TEST(CrLfDropTest, NoByteIsReadOrWrittenPastTheRun)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // The run's page, a closed page, the out-of-place output's page, a closed page.
+    void* const mapped = mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* const pages = static_cast<char*>(mapped);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+    ASSERT_EQ(mprotect(pages + 3 * page, page, PROT_NONE), 0);
+    for (size_t length = 0; length <= 200; ++length)
+    {
+        // Pairs, doubled CRs and lone LFs throughout, and a CR ending the run (kept).
+        const char pattern[] = "\n\r\nab\r\r\ncd";
+        std::string bytes(length, 'q');
+        for (size_t at = 0; at < length; ++at)
+            bytes[at] = pattern[(at * 7) % (sizeof(pattern) - 1)];
+        if (length > 0)
+            bytes.back() = '\r';
+        const std::string expected = WithoutCrOfCrLf(bytes);
+        for (const auto& [name, form] : Forms())
+        {
+            char* const in = pages + page - length;
+            std::copy(bytes.begin(), bytes.end(), in);
+            char* end = form(in, in + length, in);
+            ASSERT_EQ(std::string(in, end), expected) << name << " in place on " << length;
+            std::copy(bytes.begin(), bytes.end(), in);
+            char* const out = pages + 3 * page - length;
+            end = form(in, in + length, out);
+            ASSERT_EQ(std::string(out, end), expected) << name << " out of place on " << length;
+        }
+    }
+    munmap(mapped, 4 * page);
 }

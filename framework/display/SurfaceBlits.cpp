@@ -192,9 +192,6 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
 {
     // Opaque runs of 32-bit native values are the surface's pixels already.
     constexpr bool kCopies = std::is_same_v<Blend, Untinted32> && std::is_same_v<Read, PlainRead>;
-    // Tinted runs on 8-8-8 go through the vector kernel, channel by channel as Tinted does.
-    constexpr bool kTints32 =
-        std::is_same_v<Blend, Tinted> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
     constexpr bool kGreys32 =
         std::is_same_v<Blend, GreyTint32> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
     const bool opaqueWrites = blend.OpaqueWrites();
@@ -212,15 +209,6 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
                 for (int k = done; k < run; ++k)
                     dest[k] = opaque ? blend.Opaque(read.native[at + static_cast<std::size_t>(k)], 0)
                                      : blend.Mix(read.native[at + static_cast<std::size_t>(k)], dest[k]);
-                return;
-            }
-        }
-        if constexpr (kTints32)
-        {
-            if (step == 1 && blend.m[0] == 0xFF0000u && blend.m[1] == 0xFF00u && blend.m[2] == 0xFFu)
-            {
-                SurfaceTintKernels::Tint32(dest, read.native + at, run, blend.f, blend.alpha,
-                                           alpha == 255 && opaqueWrites);
                 return;
             }
         }
@@ -249,54 +237,25 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
     });
 }
 
-// Untinted addition on 8-bit channels: the add tables saturate at 255, as a byte add does.
-void AddBytes(U32* dest, const U32* src, int count)
+// Calls row(dest, native) for each row of the rectangle on a 32-bit target, left to right; the
+// next row of the target is asked for while one is drawn.
+template <typename Row>
+void EachRow32(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r, Row row)
 {
-    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    int k = SurfaceTintKernels::AddBytes32(dest, src, count);
-    for (; k + 4 <= count; k += 4)
+    for (int i = 0; i < r.mHeight; ++i)
     {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + k));
-        const __m128i n = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)), keep);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k), _mm_and_si128(_mm_adds_epu8(d, n), keep));
-    }
-    for (; k < count; ++k)
-    {
-        U32 out = 0;
-        for (int shift = 0; shift <= 16; shift += 8)
-            out |= std::min<U32>(((dest[k] >> shift) & 0xFFu) + ((src[k] >> shift) & 0xFFu), 0xFFu) << shift;
-        dest[k] = out;
-    }
-}
-
-// The untinted additive blit on 8-8-8 from left to right: the runs drawn (those whose first pixel
-// has a colour) that follow one another are added in one stretch.
-void AddByteRuns(const SurfaceTarget& t, const NativeSource& src, const U32* native, int x, int y,
-                 const Rect& r)
-{
-    for (int row = 0; row < r.mHeight; ++row)
-    {
-        U32* dest = PixelRow<U32>(t, y + row) + x;
-        const std::size_t base = static_cast<std::size_t>(r.mY + row) * static_cast<std::size_t>(src.stride) +
-                                 static_cast<std::size_t>(r.mX);
-        int start = -1;
-        int i = 0;
-        while (i < r.mWidth)
+        U32* dest = PixelRow<U32>(t, y + i) + x;
+        if (i + 1 < r.mHeight && r.mWidth > 0)
         {
-            const std::size_t at = base + static_cast<std::size_t>(i);
-            const int run = std::min<int>(std::max<int>(src.runs[at], 1), r.mWidth - i);
-            const bool drawn = (native[at] & 0xFFFFFFu) != 0;
-            if (drawn && start < 0)
-                start = i;
-            else if (!drawn && start >= 0)
-            {
-                AddBytes(dest + start, native + base + static_cast<std::size_t>(start), i - start);
-                start = -1;
-            }
-            i += run;
+            // For writing, to its last byte (a row seldom starts on a line).
+            const char* next = reinterpret_cast<const char*>(PixelRow<U32>(t, y + i + 1) + x);
+            const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(r.mWidth) * 4;
+            for (std::ptrdiff_t at = 0; at < size; at += 64)
+                __builtin_prefetch(next + at, 1);
+            __builtin_prefetch(next + size - 1, 1);
         }
-        if (start >= 0)
-            AddBytes(dest + start, native + base + static_cast<std::size_t>(start), r.mWidth - start);
+        row(dest, src.native + static_cast<std::size_t>(r.mY + i) * static_cast<std::size_t>(src.stride) +
+                      static_cast<std::size_t>(r.mX));
     }
 }
 
@@ -318,7 +277,9 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
         {
             if (bytes)
             {
-                AddByteRuns(t, src, read.native, x, y, r);
+                EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
+                    SurfaceTintKernels::AddBytesRow32(dest, native, r.mWidth);
+                });
                 return;
             }
         }
@@ -359,6 +320,11 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
     });
 }
 
+bool Tints888(const SurfaceTarget& t, bool mirror)
+{
+    return t.depth == 32 && !mirror && t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u && t.mask[2] == 0xFFu;
+}
+
 template <typename Pixel, typename Read>
 void AlphaRunsOfDepth(const SurfaceTarget& t, const NativeSource& src, const Read& read, int x, int y,
                       const Rect& r, const Color& colour, bool mirror)
@@ -375,6 +341,12 @@ void AlphaRunsOfDepth(const SurfaceTarget& t, const NativeSource& src, const Rea
                 AlphaRuns<Pixel>(t, src, read, x, y, r, mirror,
                                  Untinted16{{t.mask[0], t.mask[1], t.mask[2]}});
         }
+        else if (!mirror && std::is_same_v<Read, PlainRead> && SurfaceTintKernels::HasUntintedRows())
+        {
+            EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
+                SurfaceTintKernels::UntintedRow32(dest, native, r.mWidth);
+            });
+        }
         else
         {
             AlphaRuns<Pixel>(t, src, read, x, y, r, mirror, Untinted32{});
@@ -386,6 +358,11 @@ void AlphaRunsOfDepth(const SurfaceTarget& t, const NativeSource& src, const Rea
         AlphaRuns<Pixel>(t, src, read, x, y, r, mirror, GreyTint16{{tint.alpha}, tint.f[0] >> 3, spread});
     else if (tint.Grey() && !k16)
         AlphaRuns<Pixel>(t, src, read, x, y, r, mirror, GreyTint32{{tint.alpha}, tint.f[0]});
+    else if (Tints888(t, mirror) && std::is_same_v<Read, PlainRead>)
+        // Rows on 8-8-8 go through the vector kernel, channel by channel as Tinted does.
+        EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
+            SurfaceTintKernels::TintRow32(dest, native, r.mWidth, tint.f, tint.alpha);
+        });
     else
         AlphaRuns<Pixel>(
             t, src, read, x, y, r, mirror,

@@ -10,9 +10,6 @@
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
-#include <algorithm>
-#include <cstddef>
-
 namespace Tesk
 {
 
@@ -119,38 +116,6 @@ TESK_AVX512 inline void Blend(__m512i low, __m512i high, std::uint32_t* p, __mma
     _mm512_mask_storeu_epi32(p, live, _mm512_or_si512(_mm512_packus_epi16(outLow, outHigh), top));
 }
 
-// The point samples of `lanes` where their texels lie within 32 columns from column x0 and in
-// rows y0 and y0 + 1 (x0 and y0 themselves texels the lanes read): the rows read whole and the
-// texels picked by permutes, the very texels a gather reads, 0 in the other lanes. False, with
-// nothing read, where the lanes spread wider.
-TESK_AVX512 inline bool NearTexels(const DeviceSpanSetup& s, __m512i x, __m512i y, int x0, int y0,
-                                   __mmask16 lanes, __m512i& texel)
-{
-    const __m512i dx = _mm512_sub_epi32(x, _mm512_set1_epi32(x0));
-    const __m512i dy = _mm512_sub_epi32(y, _mm512_set1_epi32(y0));
-    if (_mm512_mask_cmpgt_epu32_mask(lanes, dx, _mm512_set1_epi32(31)) != 0 ||
-        _mm512_mask_cmpgt_epu32_mask(lanes, dy, _mm512_set1_epi32(1)) != 0)
-        return false;
-    // Only the columns the row has are read.
-    const int room = s.width - x0;
-    const std::uint32_t wide = room >= 32 ? 0xFFFFFFFFu : (1u << room) - 1;
-    const auto low = static_cast<__mmask16>(wide);
-    const auto high = static_cast<__mmask16>(wide >> 16);
-    const std::uint32_t* row = s.texels + static_cast<std::ptrdiff_t>(y0) * s.stride + x0;
-    __m512i t = _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, row), dx,
-                                          _mm512_maskz_loadu_epi32(high, row + 16));
-    const __mmask16 below = _mm512_mask_cmpeq_epi32_mask(lanes, dy, _mm512_set1_epi32(1));
-    if (below != 0)
-    {
-        row += s.stride;
-        t = _mm512_mask_mov_epi32(t, below,
-                                  _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, row), dx,
-                                                            _mm512_maskz_loadu_epi32(high, row + 16)));
-    }
-    texel = _mm512_maskz_mov_epi32(lanes, t);
-    return true;
-}
-
 TESK_AVX512 inline __mmask16 LeadingLanes(int n)
 {
     return n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
@@ -254,16 +219,8 @@ TESK_AVX512 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, 
         {
             const __m512i x = Clamp(_mm512_srai_epi32(u, 16), lastX);
             const __m512i y = Clamp(_mm512_srai_epi32(v, 16), lastY);
-            // The walk's texels move steadily along a span: the nearest lies at one of its ends.
-            const __m512i last = _mm512_set1_epi32(std::min(n - done, 16) - 1);
-            const int x0 =
-                std::min(_mm512_cvtsi512_si32(x), _mm512_cvtsi512_si32(_mm512_permutexvar_epi32(last, x)));
-            const int y0 =
-                std::min(_mm512_cvtsi512_si32(y), _mm512_cvtsi512_si32(_mm512_permutexvar_epi32(last, y)));
-            __m512i texel;
-            if (!NearTexels(s, x, y, x0, y0, lanes, texel))
-                texel = _mm512_mask_i32gather_epi32(
-                    zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), s.texels, 4);
+            const __m512i texel = _mm512_mask_i32gather_epi32(
+                zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), s.texels, 4);
             if (_mm512_mask_test_epi32_mask(lanes, texel, top) == 0)
             {
                 for (int i = 0; i < kCount; ++i)

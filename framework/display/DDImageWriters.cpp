@@ -15,13 +15,19 @@ namespace
 
 // The source's display-format pixels with one kind of run bytes, or no pixels when it has none
 // to give (a surface that may not or cannot be read).
-NativeSource NativeOf(MemoryImage* src, NativeDisplay* display, std::uint8_t* runs)
+NativeSource NativeOf(MemoryImage* src, NativeDisplay* display)
 {
     NativeSource s;
     s.native = src->GetNativeAlpha(display);
     s.indices = src->mColorTable != nullptr ? src->mColorIndices : nullptr;
-    s.runs = runs;
     s.stride = src->mWidth;
+    return s;
+}
+
+NativeSource NativeOf(MemoryImage* src, NativeDisplay* display, std::uint8_t* runs)
+{
+    NativeSource s = NativeOf(src, display);
+    s.runs = runs;
     if (s.native == nullptr || s.runs == nullptr)
         s.native = nullptr;
     return s;
@@ -158,10 +164,18 @@ void DDImage::AlphaRunsWrite(MemoryImage* src, int x, int y, const Rect& srcRect
 {
     if (mNoLock)
         return;
-    const NativeSource native = NativeOf(src, mDDInterface, src->GetRLAlpha());
+    NativeSource native = NativeOf(src, mDDInterface);
     if (native.native == nullptr || BeginSurfaceWrite() != SurfaceWrite::Locked)
         return;
-    BlitAlphaRuns(LockedTarget(), native, x, y, srcRect, color, mirror);
+    const SurfaceTarget target = LockedTarget();
+    // A picture made again every few frames then builds no runs the blit does not read.
+    if (AlphaBlitReadsRuns(target, native.indices != nullptr, color, mirror) &&
+        (native.runs = src->GetRLAlpha()) == nullptr)
+    {
+        UnlockSurface();
+        return;
+    }
+    BlitAlphaRuns(target, native, x, y, srcRect, color, mirror);
     UnlockSurface();
 }
 

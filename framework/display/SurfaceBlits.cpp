@@ -320,9 +320,26 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
     });
 }
 
-bool Tints888(const SurfaceTarget& t, bool mirror)
+// The blits that draw whole rows pixel by pixel, reading no runs.
+enum class AlphaRows
 {
-    return t.depth == 32 && !mirror && t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u && t.mask[2] == 0xFFu;
+    None,
+    Untinted,
+    Grey,
+    Tinted,
+};
+
+AlphaRows RowsFor(const SurfaceTarget& t, bool indexed, const Color& colour, bool mirror)
+{
+    if (t.depth != 32 || indexed || mirror)
+        return AlphaRows::None;
+    if (colour == Color::White)
+        return SurfaceTintKernels::HasRows() ? AlphaRows::Untinted : AlphaRows::None;
+    if (TintFactors(colour).Grey())
+        return SurfaceTintKernels::HasRows() ? AlphaRows::Grey : AlphaRows::None;
+    // The tinted kernel works channel by channel in the 8-8-8 order.
+    const bool ordered = t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u && t.mask[2] == 0xFFu;
+    return ordered ? AlphaRows::Tinted : AlphaRows::None;
 }
 
 template <typename Pixel, typename Read>
@@ -341,12 +358,6 @@ void AlphaRunsOfDepth(const SurfaceTarget& t, const NativeSource& src, const Rea
                 AlphaRuns<Pixel>(t, src, read, x, y, r, mirror,
                                  Untinted16{{t.mask[0], t.mask[1], t.mask[2]}});
         }
-        else if (!mirror && std::is_same_v<Read, PlainRead> && SurfaceTintKernels::HasUntintedRows())
-        {
-            EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
-                SurfaceTintKernels::UntintedRow32(dest, native, r.mWidth);
-            });
-        }
         else
         {
             AlphaRuns<Pixel>(t, src, read, x, y, r, mirror, Untinted32{});
@@ -358,11 +369,6 @@ void AlphaRunsOfDepth(const SurfaceTarget& t, const NativeSource& src, const Rea
         AlphaRuns<Pixel>(t, src, read, x, y, r, mirror, GreyTint16{{tint.alpha}, tint.f[0] >> 3, spread});
     else if (tint.Grey() && !k16)
         AlphaRuns<Pixel>(t, src, read, x, y, r, mirror, GreyTint32{{tint.alpha}, tint.f[0]});
-    else if (Tints888(t, mirror) && std::is_same_v<Read, PlainRead>)
-        // Rows on 8-8-8 go through the vector kernel, channel by channel as Tinted does.
-        EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
-            SurfaceTintKernels::TintRow32(dest, native, r.mWidth, tint.f, tint.alpha);
-        });
     else
         AlphaRuns<Pixel>(
             t, src, read, x, y, r, mirror,
@@ -450,9 +456,37 @@ template <typename Draw> void ForDepthAndReader(const SurfaceTarget& t, const Na
 
 } // namespace
 
+bool AlphaBlitReadsRuns(const SurfaceTarget& target, bool indexed, const Color& colour, bool mirror)
+{
+    return RowsFor(target, indexed, colour, mirror) == AlphaRows::None;
+}
+
 void BlitAlphaRuns(const SurfaceTarget& target, const NativeSource& src, int x, int y, const Rect& srcRect,
                    const Color& colour, bool mirror)
 {
+    const TintFactors tint(colour);
+    const auto rows = [&](auto row) {
+        EachRow32(target, src, x, y, srcRect,
+                  [&](U32* dest, const U32* native) { row(dest, native, srcRect.mWidth); });
+    };
+    switch (RowsFor(target, src.indices != nullptr, colour, mirror))
+    {
+    case AlphaRows::Untinted:
+        rows([](U32* dest, const U32* native, int n) { SurfaceTintKernels::UntintedRow32(dest, native, n); });
+        return;
+    case AlphaRows::Grey:
+        rows([&](U32* dest, const U32* native, int n) {
+            SurfaceTintKernels::GreyTintRow32(dest, native, n, tint.f[0], tint.alpha);
+        });
+        return;
+    case AlphaRows::Tinted:
+        rows([&](U32* dest, const U32* native, int n) {
+            SurfaceTintKernels::TintRow32(dest, native, n, tint.f, tint.alpha);
+        });
+        return;
+    case AlphaRows::None:
+        break;
+    }
     ForDepthAndReader(target, src, [&](auto pixel, const auto& read) {
         AlphaRunsOfDepth<decltype(pixel)>(target, src, read, x, y, srcRect, colour, mirror);
     });

@@ -272,6 +272,41 @@ TESK_AVX512 void UntintedRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
     }
 }
 
+TESK_AVX512 void GreyTintRow32Avx512(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                     std::uint32_t k, std::uint32_t alpha)
+{
+    const __m512i rb = _mm512_set1_epi32(0xFF00FF);
+    const __m512i g = _mm512_set1_epi32(0xFF00);
+    const __m512i k16 = _mm512_set1_epi32(static_cast<int>(k));
+    const __m512i alpha16 = _mm512_set1_epi32(static_cast<int>(alpha));
+    const __m512i solid = _mm512_set1_epi32(255);
+    for (int i = 0; i < count; i += 16)
+    {
+        const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
+        const __m512i a = _mm512_srli_epi32(n, 24);
+        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        if (live == 0)
+            continue;
+        // floor(x / 255) = (x * 0x8081) >> 23 for every x up to 65535.
+        const __m512i quotient = _mm512_srli_epi32(
+            _mm512_mullo_epi32(_mm512_mullo_epi32(a, alpha16), _mm512_set1_epi32(0x8081)), 23);
+        __m512i inv = _mm512_sub_epi32(_mm512_set1_epi32(256), quotient);
+        if (alpha == 255)
+            inv = _mm512_mask_mov_epi32(inv, _mm512_cmpeq_epi32_mask(a, solid), _mm512_setzero_si512());
+        const __m512i d = _mm512_maskz_loadu_epi32(live, dest + i);
+        const __m512i sumRb = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, rb), k16),
+                                               _mm512_mullo_epi32(_mm512_and_si512(d, rb), inv));
+        const __m512i sumG = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, g), k16),
+                                              _mm512_mullo_epi32(_mm512_and_si512(d, g), inv));
+        const __m512i out = _mm512_add_epi32(_mm512_and_si512(_mm512_srli_epi32(sumRb, 8), rb),
+                                             _mm512_and_si512(_mm512_srli_epi32(sumG, 8), g));
+        if (live == 0xFFFF)
+            _mm512_storeu_si512(dest + i, out);
+        else
+            _mm512_mask_storeu_epi32(dest + i, live, out);
+    }
+}
+
 // Calls draw(start, length, kind) for each stretch of pixels of one kind.
 template <typename Kind, typename Draw>
 void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
@@ -333,7 +368,7 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
         });
 }
 
-bool HasUntintedRows()
+bool HasRows()
 {
     return kHaveAvx512;
 }
@@ -341,6 +376,12 @@ bool HasUntintedRows()
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
     UntintedRow32Avx512(dest, native, count);
+}
+
+void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
+                   std::uint32_t alpha)
+{
+    GreyTintRow32Avx512(dest, native, count, k, alpha);
 }
 
 int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)

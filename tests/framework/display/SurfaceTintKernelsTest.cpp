@@ -221,12 +221,31 @@ TEST(SurfaceTintKernelsTest, RowKernelsDrawEachPixelAsTheRunWalksDo)
         for (int i = 0; i < 300; ++i)
             ASSERT_EQ(added[i], i < count ? AddReference(row.d[i], row.n[i]) : row.d[i])
                 << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
-        if (!Tesk::SurfaceTintKernels::HasUntintedRows())
+        if (!Tesk::SurfaceTintKernels::HasRows())
             continue;
         std::vector<Word> blended = row.d;
         Tesk::SurfaceTintKernels::UntintedRow32(blended.data(), row.n.data(), count);
         for (int i = 0; i < 300; ++i)
             ASSERT_EQ(blended[i], i < count ? UntintedReference(row.d[i], row.n[i]) : row.d[i])
                 << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
+        for (Word alpha : {255u, 200u})
+        {
+            std::vector<Word> greyed = row.d;
+            Tesk::SurfaceTintKernels::GreyTintRow32(greyed.data(), row.n.data(), count, 100, alpha);
+            for (int i = 0; i < 300; ++i)
+            {
+                const Word a = row.n[i] >> 24;
+                const Word inv = a == 255 && alpha == 255 ? 0 : 256 - a * alpha / 255;
+                const Word d = row.d[i];
+                const Word n = row.n[i];
+                const Word expected =
+                    i >= count || a == 0
+                        ? d
+                        : ((((d & 0xFF00FFu) * inv + (n & 0xFF00FFu) * 100) >> 8) & 0xFF00FFu) +
+                              ((((d & 0xFF00u) * inv + (n & 0xFF00u) * 100) >> 8) & 0xFF00u);
+                ASSERT_EQ(greyed[i], expected) << std::hex << "source " << n << " dest " << d << std::dec
+                                               << " at " << i << " of " << count;
+            }
+        }
     }
 }

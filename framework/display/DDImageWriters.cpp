@@ -13,8 +13,8 @@ namespace Tesk
 namespace
 {
 
-// The source's display-format pixels with one kind of run bytes, or no pixels when it has none
-// to give (a surface that may not or cannot be read).
+// The source's display-format pixels, or none when it has none to give (a surface that may not
+// or cannot be read).
 NativeSource NativeOf(MemoryImage* src, NativeDisplay* display)
 {
     NativeSource s;
@@ -24,6 +24,7 @@ NativeSource NativeOf(MemoryImage* src, NativeDisplay* display)
     return s;
 }
 
+// The same with one kind of run bytes, or no pixels without them.
 NativeSource NativeOf(MemoryImage* src, NativeDisplay* display, std::uint8_t* runs)
 {
     NativeSource s = NativeOf(src, display);

@@ -179,6 +179,28 @@ TESK_AVX512 inline __mmask16 Lanes(int left)
     return left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
 }
 
+// 256 - floor(a * alpha / 255) per 32-bit lane, or 0 for a solid pixel (a 255) under a solid tint.
+TESK_AVX512 inline __m512i Inverse512(__m512i a, std::uint32_t alpha)
+{
+    // floor(x / 255) = (x * 0x8081) >> 23 for every x up to 65535.
+    const __m512i product = _mm512_mullo_epi32(a, _mm512_set1_epi32(static_cast<int>(alpha)));
+    const __m512i quotient = _mm512_srli_epi32(_mm512_mullo_epi32(product, _mm512_set1_epi32(0x8081)), 23);
+    const __m512i inv = _mm512_sub_epi32(_mm512_set1_epi32(256), quotient);
+    if (alpha != 255)
+        return inv;
+    return _mm512_mask_mov_epi32(inv, _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(255)),
+                                 _mm512_setzero_si512());
+}
+
+// Whole groups, the body of a sprite, store plainly.
+TESK_AVX512 inline void StoreLanes(std::uint32_t* dest, __mmask16 lanes, __m512i v)
+{
+    if (lanes == 0xFFFF)
+        _mm512_storeu_si512(dest, v);
+    else
+        _mm512_mask_storeu_epi32(dest, lanes, v);
+}
+
 TESK_AVX512 void AddBytesRow32Avx512(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
     const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
@@ -187,12 +209,9 @@ TESK_AVX512 void AddBytesRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
     {
         const __m512i n = _mm512_and_si512(_mm512_loadu_si512(native + i), rgb);
         const __mmask16 drawn = _mm512_test_epi32_mask(n, n);
-        const __m512i sum = _mm512_and_si512(_mm512_adds_epu8(_mm512_loadu_si512(dest + i), n), rgb);
-        // Whole groups of colour, the body of a sprite, store plainly.
-        if (drawn == 0xFFFF)
-            _mm512_storeu_si512(dest + i, sum);
-        else if (drawn != 0)
-            _mm512_mask_storeu_epi32(dest + i, drawn, sum);
+        if (drawn != 0)
+            StoreLanes(dest + i, drawn,
+                       _mm512_and_si512(_mm512_adds_epu8(_mm512_loadu_si512(dest + i), n), rgb));
     }
     if (i < count)
     {
@@ -209,9 +228,7 @@ TESK_AVX512 void TintRow32Avx512(std::uint32_t* dest, const std::uint32_t* nativ
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i factors = _mm512_broadcast_i32x4(FactorLanes(f));
-    const __m512i alpha32 = _mm512_set1_epi32(static_cast<int>(alpha));
     const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
-    const __m512i solid = _mm512_set1_epi32(255);
     for (int i = 0; i < count; i += 16)
     {
         const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
@@ -219,20 +236,15 @@ TESK_AVX512 void TintRow32Avx512(std::uint32_t* dest, const std::uint32_t* nativ
         const __mmask16 live = _mm512_test_epi32_mask(a, a);
         if (live == 0)
             continue;
-        // floor(x / 255) = (x * 0x8081) >> 23 for every x up to 65535.
-        const __m512i quotient = _mm512_srli_epi32(
-            _mm512_mullo_epi32(_mm512_mullo_epi32(a, alpha32), _mm512_set1_epi32(0x8081)), 23);
-        __m512i inv = _mm512_sub_epi32(_mm512_set1_epi32(256), quotient);
-        if (alpha == 255)
-            inv = _mm512_mask_mov_epi32(inv, _mm512_cmpeq_epi32_mask(a, solid), zero);
         // The factor in both 16-bit halves, then each pixel's four lanes.
+        __m512i inv = Inverse512(a, alpha);
         inv = _mm512_or_si512(inv, _mm512_slli_epi32(inv, 16));
         const __m512i d = _mm512_maskz_loadu_epi32(live, dest + i);
         const __m512i lo = Mix512(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(n, zero),
                                   _mm512_unpacklo_epi32(inv, inv), factors);
         const __m512i hi = Mix512(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(n, zero),
                                   _mm512_unpackhi_epi32(inv, inv), factors);
-        _mm512_mask_storeu_epi32(dest + i, live, _mm512_and_si512(_mm512_packus_epi16(lo, hi), rgb));
+        StoreLanes(dest + i, live, _mm512_and_si512(_mm512_packus_epi16(lo, hi), rgb));
     }
 }
 
@@ -252,10 +264,7 @@ TESK_AVX512 void UntintedRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
         // Solid groups, a sprite's body, need not read the target.
         if (_mm512_mask_cmpneq_epi32_mask(live, a, solid) == 0)
         {
-            if (live == 0xFFFF)
-                _mm512_storeu_si512(dest + i, n);
-            else
-                _mm512_mask_storeu_epi32(dest + i, live, n);
+            StoreLanes(dest + i, live, n);
             continue;
         }
         // 256 - a in both 16-bit halves, then in each pixel's four lanes; a solid pixel's 1 keeps
@@ -268,7 +277,7 @@ TESK_AVX512 void UntintedRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
         const __m512i hi = _mm512_srli_epi16(
             _mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi32(inv, inv)), 8);
         const __m512i kept = _mm512_and_si512(_mm512_packus_epi16(lo, hi), rgb);
-        _mm512_mask_storeu_epi32(dest + i, live, _mm512_add_epi32(kept, n));
+        StoreLanes(dest + i, live, _mm512_add_epi32(kept, n));
     }
 }
 
@@ -277,9 +286,7 @@ TESK_AVX512 void GreyTintRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
 {
     const __m512i rb = _mm512_set1_epi32(0xFF00FF);
     const __m512i g = _mm512_set1_epi32(0xFF00);
-    const __m512i k16 = _mm512_set1_epi32(static_cast<int>(k));
-    const __m512i alpha16 = _mm512_set1_epi32(static_cast<int>(alpha));
-    const __m512i solid = _mm512_set1_epi32(255);
+    const __m512i k32 = _mm512_set1_epi32(static_cast<int>(k));
     for (int i = 0; i < count; i += 16)
     {
         const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
@@ -287,23 +294,15 @@ TESK_AVX512 void GreyTintRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
         const __mmask16 live = _mm512_test_epi32_mask(a, a);
         if (live == 0)
             continue;
-        // floor(x / 255) = (x * 0x8081) >> 23 for every x up to 65535.
-        const __m512i quotient = _mm512_srli_epi32(
-            _mm512_mullo_epi32(_mm512_mullo_epi32(a, alpha16), _mm512_set1_epi32(0x8081)), 23);
-        __m512i inv = _mm512_sub_epi32(_mm512_set1_epi32(256), quotient);
-        if (alpha == 255)
-            inv = _mm512_mask_mov_epi32(inv, _mm512_cmpeq_epi32_mask(a, solid), _mm512_setzero_si512());
+        const __m512i inv = Inverse512(a, alpha);
         const __m512i d = _mm512_maskz_loadu_epi32(live, dest + i);
-        const __m512i sumRb = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, rb), k16),
+        const __m512i sumRb = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, rb), k32),
                                                _mm512_mullo_epi32(_mm512_and_si512(d, rb), inv));
-        const __m512i sumG = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, g), k16),
+        const __m512i sumG = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, g), k32),
                                               _mm512_mullo_epi32(_mm512_and_si512(d, g), inv));
         const __m512i out = _mm512_add_epi32(_mm512_and_si512(_mm512_srli_epi32(sumRb, 8), rb),
                                              _mm512_and_si512(_mm512_srli_epi32(sumG, 8), g));
-        if (live == 0xFFFF)
-            _mm512_storeu_si512(dest + i, out);
-        else
-            _mm512_mask_storeu_epi32(dest + i, live, out);
+        StoreLanes(dest + i, live, out);
     }
 }
 

@@ -13,22 +13,15 @@ namespace Tesk
 namespace
 {
 
-// The source's display-format pixels, or none when it has none to give (a surface that may not
-// or cannot be read).
-NativeSource NativeOf(MemoryImage* src, NativeDisplay* display)
+// The source's display-format pixels with one kind of run bytes, or no pixels when it has none
+// to give (a surface that may not or cannot be read).
+NativeSource NativeOf(MemoryImage* src, NativeDisplay* display, std::uint8_t* runs)
 {
     NativeSource s;
     s.native = src->GetNativeAlpha(display);
     s.indices = src->mColorTable != nullptr ? src->mColorIndices : nullptr;
-    s.stride = src->mWidth;
-    return s;
-}
-
-// The same with one kind of run bytes, or no pixels without them.
-NativeSource NativeOf(MemoryImage* src, NativeDisplay* display, std::uint8_t* runs)
-{
-    NativeSource s = NativeOf(src, display);
     s.runs = runs;
+    s.stride = src->mWidth;
     if (s.native == nullptr || s.runs == nullptr)
         s.native = nullptr;
     return s;
@@ -165,18 +158,10 @@ void DDImage::AlphaRunsWrite(MemoryImage* src, int x, int y, const Rect& srcRect
 {
     if (mNoLock)
         return;
-    NativeSource native = NativeOf(src, mDDInterface);
+    const NativeSource native = NativeOf(src, mDDInterface, src->GetRLAlpha());
     if (native.native == nullptr || BeginSurfaceWrite() != SurfaceWrite::Locked)
         return;
-    const SurfaceTarget target = LockedTarget();
-    // A picture made again every few frames then builds no runs the blit does not read.
-    if (AlphaBlitReadsRuns(target, native.indices != nullptr, color, mirror) &&
-        (native.runs = src->GetRLAlpha()) == nullptr)
-    {
-        UnlockSurface();
-        return;
-    }
-    BlitAlphaRuns(target, native, x, y, srcRect, color, mirror);
+    BlitAlphaRuns(LockedTarget(), native, x, y, srcRect, color, mirror);
     UnlockSurface();
 }
 

@@ -237,26 +237,82 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
     });
 }
 
-// Calls row(dest, native) for each row of the rectangle on a 32-bit target, left to right; the
-// next row of the target is asked for while one is drawn.
+// Asks for the rows after `row` of the target (for writing) and, with `source`, of the source, to
+// their last bytes (a row seldom starts on a line), while one is drawn.
+void AskForNextRows(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r, int row,
+                    bool source)
+{
+    if (row + 1 >= r.mHeight || r.mWidth <= 0)
+        return;
+    const char* to = reinterpret_cast<const char*>(PixelRow<U32>(t, y + row + 1) + x);
+    const char* from = reinterpret_cast<const char*>(
+        src.native + static_cast<std::size_t>(r.mY + row + 1) * static_cast<std::size_t>(src.stride) +
+        static_cast<std::size_t>(r.mX));
+    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(r.mWidth) * 4;
+    for (std::ptrdiff_t at = 0; at < size; at += 64)
+    {
+        __builtin_prefetch(to + at, 1);
+        if (source)
+            __builtin_prefetch(from + at, 0);
+    }
+    __builtin_prefetch(to + size - 1, 1);
+    if (source)
+        __builtin_prefetch(from + size - 1, 0);
+}
+
+// Calls row(dest, native) for each row of the rectangle on a 32-bit target.
 template <typename Row>
 void EachRow32(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r, Row row)
 {
     for (int i = 0; i < r.mHeight; ++i)
     {
-        U32* dest = PixelRow<U32>(t, y + i) + x;
-        if (i + 1 < r.mHeight && r.mWidth > 0)
-        {
-            // For writing, to its last byte (a row seldom starts on a line).
-            const char* next = reinterpret_cast<const char*>(PixelRow<U32>(t, y + i + 1) + x);
-            const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(r.mWidth) * 4;
-            for (std::ptrdiff_t at = 0; at < size; at += 64)
-                __builtin_prefetch(next + at, 1);
-            __builtin_prefetch(next + size - 1, 1);
-        }
-        row(dest, src.native + static_cast<std::size_t>(r.mY + i) * static_cast<std::size_t>(src.stride) +
-                      static_cast<std::size_t>(r.mX));
+        AskForNextRows(t, src, x, y, r, i, false);
+        row(PixelRow<U32>(t, y + i) + x,
+            src.native + static_cast<std::size_t>(r.mY + i) * static_cast<std::size_t>(src.stride) +
+                static_cast<std::size_t>(r.mX));
     }
+}
+
+// Walks the rectangle's runs on a 32-bit target row by row, left to right, and calls
+// draw(dest, native, count, kind) for each stretch of runs that follow one another with one kind
+// of first pixel (kindOf of its native value), but for kind 0, which is left as it is.
+template <typename KindOf, typename Draw>
+void EachStretch32(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r,
+                   KindOf kindOf, Draw draw)
+{
+    for (int row = 0; row < r.mHeight; ++row)
+    {
+        // The walk reads each run's first pixel before drawing it: the source's next row too.
+        AskForNextRows(t, src, x, y, r, row, true);
+        U32* dest = PixelRow<U32>(t, y + row) + x;
+        const std::size_t base = static_cast<std::size_t>(r.mY + row) * static_cast<std::size_t>(src.stride) +
+                                 static_cast<std::size_t>(r.mX);
+        const U32* native = src.native + base;
+        int start = 0;
+        int kind = 0;
+        int i = 0;
+        while (i < r.mWidth)
+        {
+            const int next = kindOf(native[i]);
+            if (next != kind)
+            {
+                if (kind != 0)
+                    draw(dest + start, native + start, i - start, kind);
+                start = i;
+                kind = next;
+            }
+            i += std::min<int>(std::max<int>(src.runs[base + static_cast<std::size_t>(i)], 1), r.mWidth - i);
+        }
+        if (kind != 0)
+            draw(dest + start, native + start, r.mWidth - start, kind);
+    }
+}
+
+// 0: alpha 0, 1: solid, 2: between.
+int AlphaKind(U32 n)
+{
+    const U32 a = n >> 24;
+    return a == 0 ? 0 : (a == 255 ? 1 : 2);
 }
 
 template <typename Pixel, typename Read>
@@ -277,6 +333,7 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
         {
             if (bytes)
             {
+                // Whole rows: the kernel leaves the pixels without colour as they are.
                 EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
                     SurfaceTintKernels::AddBytesRow32(dest, native, r.mWidth);
                 });
@@ -320,7 +377,7 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
     });
 }
 
-// The blits that draw whole rows pixel by pixel, reading no runs.
+// The blits onto 32-bit targets that draw stretches of runs through the row kernels.
 enum class AlphaRows
 {
     None,
@@ -456,31 +513,29 @@ template <typename Draw> void ForDepthAndReader(const SurfaceTarget& t, const Na
 
 } // namespace
 
-bool AlphaBlitReadsRuns(const SurfaceTarget& target, bool indexed, const Color& colour, bool mirror)
-{
-    return RowsFor(target, indexed, colour, mirror) == AlphaRows::None;
-}
-
 void BlitAlphaRuns(const SurfaceTarget& target, const NativeSource& src, int x, int y, const Rect& srcRect,
                    const Color& colour, bool mirror)
 {
     const TintFactors tint(colour);
-    const auto rows = [&](auto row) {
-        EachRow32(target, src, x, y, srcRect,
-                  [&](U32* dest, const U32* native) { row(dest, native, srcRect.mWidth); });
-    };
     switch (RowsFor(target, src.indices != nullptr, colour, mirror))
     {
     case AlphaRows::Untinted:
-        rows([](U32* dest, const U32* native, int n) { SurfaceTintKernels::UntintedRow32(dest, native, n); });
+        // Solid stretches are the surface's pixels already: copied whole.
+        EachStretch32(target, src, x, y, srcRect, AlphaKind,
+                      [](U32* dest, const U32* native, int n, int kind) {
+                          if (kind == 1)
+                              std::memcpy(dest, native, static_cast<std::size_t>(n) * sizeof(U32));
+                          else
+                              SurfaceTintKernels::UntintedRow32(dest, native, n);
+                      });
         return;
     case AlphaRows::Grey:
-        rows([&](U32* dest, const U32* native, int n) {
+        EachStretch32(target, src, x, y, srcRect, AlphaKind, [&](U32* dest, const U32* native, int n, int) {
             SurfaceTintKernels::GreyTintRow32(dest, native, n, tint.f[0], tint.alpha);
         });
         return;
     case AlphaRows::Tinted:
-        rows([&](U32* dest, const U32* native, int n) {
+        EachStretch32(target, src, x, y, srcRect, AlphaKind, [&](U32* dest, const U32* native, int n, int) {
             SurfaceTintKernels::TintRow32(dest, native, n, tint.f, tint.alpha);
         });
         return;

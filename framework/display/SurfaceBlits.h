@@ -40,15 +40,10 @@ struct ArgbSource
 };
 
 // Runs of one alpha class: transparent runs are skipped, opaque runs written, the rest blended
-// pixel by pixel (on 32-bit targets mostly whole rows, pixel by pixel, to the same result);
-// `colour` tints unless it is white. Mirrored: the rectangle's first column
+// pixel by pixel; `colour` tints unless it is white. Mirrored: the rectangle's first column
 // lands in column x + width - 1 and the rest go leftwards.
 void BlitAlphaRuns(const SurfaceTarget& target, const NativeSource& src, int x, int y, const Rect& srcRect,
                    const Color& colour, bool mirror);
-
-// Whether BlitAlphaRuns reads the source's runs for this target, kind of source and colour: the
-// blits onto 32-bit targets that draw whole rows do not.
-bool AlphaBlitReadsRuns(const SurfaceTarget& target, bool indexed, const Color& colour, bool mirror);
 
 // Every pixel copied from the native values; `keyed` skips those with alpha 0.
 void BlitNativeCopy(const SurfaceTarget& target, const NativeSource& src, int x, int y, const Rect& srcRect,

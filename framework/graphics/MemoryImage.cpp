@@ -85,7 +85,15 @@ bool Is888(const NativeDisplay& f)
            f.mGreenShift == 8 && f.mBlueShift == 0;
 }
 
-// The kept table when it holds count entries, else a new one; room becomes the table's size.
+// Room for count entries in memory made again and again: an eighth more, so that a picture that
+// grows a column at a time is not given new memory each time.
+std::size_t GrowingRoom(std::size_t count)
+{
+    return count + count / 8;
+}
+
+// The kept table when it holds count entries, else a new one (larger than asked where a kept one
+// was too small); room becomes the table's size.
 template <typename T, typename Kept> T* TableFor(Kept& kept, std::size_t& room, std::size_t count)
 {
     if (kept.table != nullptr && kept.room >= count)
@@ -94,10 +102,10 @@ template <typename T, typename Kept> T* TableFor(Kept& kept, std::size_t& room, 
         kept.room = 0;
         return kept.table.release();
     }
+    room = kept.table != nullptr ? GrowingRoom(count) : count;
     kept.table.reset();
     kept.room = 0;
-    room = count;
-    return new T[count];
+    return new T[room];
 }
 
 // Moves a live table to the kept slot, or frees it where the slot holds a larger one.
@@ -538,11 +546,19 @@ void MemoryImage::FinishNewBits(std::int64_t count, bool scanAlpha)
 void MemoryImage::Create(int width, int height)
 {
     const std::int64_t count = PixelCount(width, height);
-    // A picture made again at a size its own block holds keeps the block, cleared as a new one is.
-    if (mBits != nullptr && mBits == mBitsBlock && count >= 0 &&
-        static_cast<std::size_t>(count) <= mBitsRoom && mTextureData == nullptr)
+    // A picture made again keeps its own block where the block holds the new size, or takes one
+    // with room to grow; either is cleared as a new one is.
+    if (mBits != nullptr && mBits == mBitsBlock && count >= 0 && mTextureData == nullptr)
     {
-        std::memset(mBits, 0, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+        const auto pixels = static_cast<std::size_t>(count);
+        if (pixels > mBitsRoom)
+        {
+            FreeBits();
+            mBitsRoom = GrowingRoom(pixels);
+            mBits = new std::uint32_t[mBitsRoom + 1];
+            mBitsBlock = mBits;
+        }
+        std::memset(mBits, 0, pixels * sizeof(std::uint32_t));
         mBits[count] = kGuardWord;
         delete[] mAdditiveAmounts;
         mAdditiveAmounts = nullptr;

@@ -332,6 +332,8 @@ void DDImage::Create(int width, int height)
     // Unlike a plain memory image, the alpha flags stay as they are.
     const bool hasTrans = mHasTrans;
     const bool hasAlpha = mHasAlpha;
+    // Its pixels come back from the surface, if it has one, not from a cleared block.
+    FreeBits();
     MemoryImage::Create(width, height);
     mHasTrans = hasTrans;
     mHasAlpha = hasAlpha;

@@ -192,9 +192,6 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
 {
     // Opaque runs of 32-bit native values are the surface's pixels already.
     constexpr bool kCopies = std::is_same_v<Blend, Untinted32> && std::is_same_v<Read, PlainRead>;
-    // Tinted runs on 8-8-8 go through the vector kernel, channel by channel as Tinted does.
-    constexpr bool kTints32 =
-        std::is_same_v<Blend, Tinted> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
     constexpr bool kGreys32 =
         std::is_same_v<Blend, GreyTint32> && std::is_same_v<Read, PlainRead> && sizeof(Pixel) == 4;
     const bool opaqueWrites = blend.OpaqueWrites();
@@ -212,15 +209,6 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
                 for (int k = done; k < run; ++k)
                     dest[k] = opaque ? blend.Opaque(read.native[at + static_cast<std::size_t>(k)], 0)
                                      : blend.Mix(read.native[at + static_cast<std::size_t>(k)], dest[k]);
-                return;
-            }
-        }
-        if constexpr (kTints32)
-        {
-            if (step == 1 && blend.m[0] == 0xFF0000u && blend.m[1] == 0xFF00u && blend.m[2] == 0xFFu)
-            {
-                SurfaceTintKernels::Tint32(dest, read.native + at, run, blend.f, blend.alpha,
-                                           alpha == 255 && opaqueWrites);
                 return;
             }
         }
@@ -249,55 +237,82 @@ void AlphaRuns(const SurfaceTarget& t, const NativeSource& src, const Read& read
     });
 }
 
-// Untinted addition on 8-bit channels: the add tables saturate at 255, as a byte add does.
-void AddBytes(U32* dest, const U32* src, int count)
+// Asks for the rows after `row` of the target (for writing) and, with `source`, of the source, to
+// their last bytes (a row seldom starts on a line), while one is drawn.
+void AskForNextRows(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r, int row,
+                    bool source)
 {
-    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    int k = SurfaceTintKernels::AddBytes32(dest, src, count);
-    for (; k + 4 <= count; k += 4)
+    if (row + 1 >= r.mHeight || r.mWidth <= 0)
+        return;
+    const char* to = reinterpret_cast<const char*>(PixelRow<U32>(t, y + row + 1) + x);
+    const char* from = reinterpret_cast<const char*>(
+        src.native + static_cast<std::size_t>(r.mY + row + 1) * static_cast<std::size_t>(src.stride) +
+        static_cast<std::size_t>(r.mX));
+    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(r.mWidth) * 4;
+    for (std::ptrdiff_t at = 0; at < size; at += 64)
     {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + k));
-        const __m128i n = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)), keep);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k), _mm_and_si128(_mm_adds_epu8(d, n), keep));
+        __builtin_prefetch(to + at, 1);
+        if (source)
+            __builtin_prefetch(from + at, 0);
     }
-    for (; k < count; ++k)
+    __builtin_prefetch(to + size - 1, 1);
+    if (source)
+        __builtin_prefetch(from + size - 1, 0);
+}
+
+// Calls row(dest, native) for each row of the rectangle on a 32-bit target.
+template <typename Row>
+void EachRow32(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r, Row row)
+{
+    for (int i = 0; i < r.mHeight; ++i)
     {
-        U32 out = 0;
-        for (int shift = 0; shift <= 16; shift += 8)
-            out |= std::min<U32>(((dest[k] >> shift) & 0xFFu) + ((src[k] >> shift) & 0xFFu), 0xFFu) << shift;
-        dest[k] = out;
+        AskForNextRows(t, src, x, y, r, i, false);
+        row(PixelRow<U32>(t, y + i) + x,
+            src.native + static_cast<std::size_t>(r.mY + i) * static_cast<std::size_t>(src.stride) +
+                static_cast<std::size_t>(r.mX));
     }
 }
 
-// The untinted additive blit on 8-8-8 from left to right: the runs drawn (those whose first pixel
-// has a colour) that follow one another are added in one stretch.
-void AddByteRuns(const SurfaceTarget& t, const NativeSource& src, const U32* native, int x, int y,
-                 const Rect& r)
+// Walks the rectangle's runs on a 32-bit target row by row, left to right, and calls
+// draw(dest, native, count, kind) for each stretch of runs that follow one another with one kind
+// of first pixel (kindOf of its native value), but for kind 0, which is left as it is.
+template <typename KindOf, typename Draw>
+void EachStretch32(const SurfaceTarget& t, const NativeSource& src, int x, int y, const Rect& r,
+                   KindOf kindOf, Draw draw)
 {
     for (int row = 0; row < r.mHeight; ++row)
     {
+        // The walk reads each run's first pixel before drawing it: the source's next row too.
+        AskForNextRows(t, src, x, y, r, row, true);
         U32* dest = PixelRow<U32>(t, y + row) + x;
         const std::size_t base = static_cast<std::size_t>(r.mY + row) * static_cast<std::size_t>(src.stride) +
                                  static_cast<std::size_t>(r.mX);
-        int start = -1;
+        const U32* native = src.native + base;
+        int start = 0;
+        int kind = 0;
         int i = 0;
         while (i < r.mWidth)
         {
-            const std::size_t at = base + static_cast<std::size_t>(i);
-            const int run = std::min<int>(std::max<int>(src.runs[at], 1), r.mWidth - i);
-            const bool drawn = (native[at] & 0xFFFFFFu) != 0;
-            if (drawn && start < 0)
-                start = i;
-            else if (!drawn && start >= 0)
+            const int next = kindOf(native[i]);
+            if (next != kind)
             {
-                AddBytes(dest + start, native + base + static_cast<std::size_t>(start), i - start);
-                start = -1;
+                if (kind != 0)
+                    draw(dest + start, native + start, i - start, kind);
+                start = i;
+                kind = next;
             }
-            i += run;
+            i += std::min<int>(std::max<int>(src.runs[base + static_cast<std::size_t>(i)], 1), r.mWidth - i);
         }
-        if (start >= 0)
-            AddBytes(dest + start, native + base + static_cast<std::size_t>(start), r.mWidth - start);
+        if (kind != 0)
+            draw(dest + start, native + start, r.mWidth - start, kind);
     }
+}
+
+// 0: alpha 0, 1: solid, 2: between.
+int AlphaKind(U32 n)
+{
+    const U32 a = n >> 24;
+    return a == 0 ? 0 : (a == 255 ? 1 : 2);
 }
 
 template <typename Pixel, typename Read>
@@ -318,7 +333,10 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
         {
             if (bytes)
             {
-                AddByteRuns(t, src, read.native, x, y, r);
+                // Whole rows: the kernel leaves the pixels without colour as they are.
+                EachRow32(t, src, x, y, r, [&](U32* dest, const U32* native) {
+                    SurfaceTintKernels::AddBytesRow32(dest, native, r.mWidth);
+                });
                 return;
             }
         }
@@ -357,6 +375,28 @@ void AdditiveRuns(const SurfaceTarget& t, const NativeSource& src, const Read& r
                                            (((n & m[2]) >> s[2]) * tint.f[2] >> 8) + ((d & m[2]) >> s[2])));
         }
     });
+}
+
+// The blits onto 32-bit targets that draw stretches of runs through the row kernels.
+enum class AlphaRows
+{
+    None,
+    Untinted,
+    Grey,
+    Tinted,
+};
+
+AlphaRows RowsFor(const SurfaceTarget& t, bool indexed, const Color& colour, bool mirror)
+{
+    if (t.depth != 32 || indexed || mirror)
+        return AlphaRows::None;
+    if (colour == Color::White)
+        return SurfaceTintKernels::HasRows() ? AlphaRows::Untinted : AlphaRows::None;
+    if (TintFactors(colour).Grey())
+        return SurfaceTintKernels::HasRows() ? AlphaRows::Grey : AlphaRows::None;
+    // The tinted kernel works channel by channel in the 8-8-8 order.
+    const bool ordered = t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u && t.mask[2] == 0xFFu;
+    return ordered ? AlphaRows::Tinted : AlphaRows::None;
 }
 
 template <typename Pixel, typename Read>
@@ -476,6 +516,32 @@ template <typename Draw> void ForDepthAndReader(const SurfaceTarget& t, const Na
 void BlitAlphaRuns(const SurfaceTarget& target, const NativeSource& src, int x, int y, const Rect& srcRect,
                    const Color& colour, bool mirror)
 {
+    const TintFactors tint(colour);
+    switch (RowsFor(target, src.indices != nullptr, colour, mirror))
+    {
+    case AlphaRows::Untinted:
+        // Solid stretches are the surface's pixels already: copied whole.
+        EachStretch32(target, src, x, y, srcRect, AlphaKind,
+                      [](U32* dest, const U32* native, int n, int kind) {
+                          if (kind == 1)
+                              std::memcpy(dest, native, static_cast<std::size_t>(n) * sizeof(U32));
+                          else
+                              SurfaceTintKernels::UntintedRow32(dest, native, n);
+                      });
+        return;
+    case AlphaRows::Grey:
+        EachStretch32(target, src, x, y, srcRect, AlphaKind, [&](U32* dest, const U32* native, int n, int) {
+            SurfaceTintKernels::GreyTintRow32(dest, native, n, tint.f[0], tint.alpha);
+        });
+        return;
+    case AlphaRows::Tinted:
+        EachStretch32(target, src, x, y, srcRect, AlphaKind, [&](U32* dest, const U32* native, int n, int) {
+            SurfaceTintKernels::TintRow32(dest, native, n, tint.f, tint.alpha);
+        });
+        return;
+    case AlphaRows::None:
+        break;
+    }
     ForDepthAndReader(target, src, [&](auto pixel, const auto& read) {
         AlphaRunsOfDepth<decltype(pixel)>(target, src, read, x, y, srcRect, colour, mirror);
     });

@@ -1,6 +1,17 @@
 #include "SurfaceTintKernels.h"
 
+// The compiler's AVX-512 intrinsics start many results from a self-initialised "undefined" value,
+// which its own uninitialised-use warnings then report wherever they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+
+#define TESK_AVX2 __attribute__((target("avx2")))
+#define TESK_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 namespace Tesk::SurfaceTintKernels
 {
@@ -27,6 +38,12 @@ inline __m128i Inverse(__m128i sa, __m128i alpha)
 inline __m128i Mix(__m128i d, __m128i n, __m128i inv, __m128i f)
 {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, inv), _mm_mullo_epi16(n, f)), 8);
+}
+
+// Mix on sixteen pixels.
+TESK_AVX512 inline __m512i Mix512(__m512i d, __m512i n, __m512i inv, __m512i f)
+{
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(d, inv), _mm512_mullo_epi16(n, f)), 8);
 }
 
 // The factors of red, green and blue in the 16-bit lanes of two pixels (blue lowest).
@@ -107,10 +124,10 @@ void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 namespace
 {
 
-#define TESK_AVX2 __attribute__((target("avx2")))
-
 // Initialised explicitly: this may run before the feature table's own constructor.
 const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHaveAvx512 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
 
 TESK_AVX2 int GreyTint32Avx2(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                              std::uint32_t alpha, bool opaque)
@@ -157,7 +174,214 @@ TESK_AVX2 int AddBytes32Avx2(std::uint32_t* dest, const std::uint32_t* native, i
     return i;
 }
 
+TESK_AVX512 inline __mmask16 Lanes(int left)
+{
+    return left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+}
+
+// 256 - floor(a * alpha / 255) per 32-bit lane, or 0 for a solid pixel (a 255) under a solid tint.
+TESK_AVX512 inline __m512i Inverse512(__m512i a, std::uint32_t alpha)
+{
+    // floor(x / 255) = (x * 0x8081) >> 23 for every x up to 65535.
+    const __m512i product = _mm512_mullo_epi32(a, _mm512_set1_epi32(static_cast<int>(alpha)));
+    const __m512i quotient = _mm512_srli_epi32(_mm512_mullo_epi32(product, _mm512_set1_epi32(0x8081)), 23);
+    const __m512i inv = _mm512_sub_epi32(_mm512_set1_epi32(256), quotient);
+    if (alpha != 255)
+        return inv;
+    return _mm512_mask_mov_epi32(inv, _mm512_cmpeq_epi32_mask(a, _mm512_set1_epi32(255)),
+                                 _mm512_setzero_si512());
+}
+
+// Whole groups, the body of a sprite, store plainly.
+TESK_AVX512 inline void StoreLanes(std::uint32_t* dest, __mmask16 lanes, __m512i v)
+{
+    if (lanes == 0xFFFF)
+        _mm512_storeu_si512(dest, v);
+    else
+        _mm512_mask_storeu_epi32(dest, lanes, v);
+}
+
+TESK_AVX512 void AddBytesRow32Avx512(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m512i n = _mm512_and_si512(_mm512_loadu_si512(native + i), rgb);
+        const __mmask16 drawn = _mm512_test_epi32_mask(n, n);
+        if (drawn != 0)
+            StoreLanes(dest + i, drawn,
+                       _mm512_and_si512(_mm512_adds_epu8(_mm512_loadu_si512(dest + i), n), rgb));
+    }
+    if (i < count)
+    {
+        const __mmask16 left = Lanes(count - i);
+        const __m512i n = _mm512_and_si512(_mm512_maskz_loadu_epi32(left, native + i), rgb);
+        const __mmask16 drawn = _mm512_test_epi32_mask(n, n);
+        const __m512i d = _mm512_maskz_loadu_epi32(drawn, dest + i);
+        _mm512_mask_storeu_epi32(dest + i, drawn, _mm512_and_si512(_mm512_adds_epu8(d, n), rgb));
+    }
+}
+
+TESK_AVX512 void TintRow32Avx512(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                 const std::uint32_t f[3], std::uint32_t alpha)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i factors = _mm512_broadcast_i32x4(FactorLanes(f));
+    const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
+    for (int i = 0; i < count; i += 16)
+    {
+        const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
+        const __m512i a = _mm512_srli_epi32(n, 24);
+        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        if (live == 0)
+            continue;
+        // The factor in both 16-bit halves, then each pixel's four lanes.
+        __m512i inv = Inverse512(a, alpha);
+        inv = _mm512_or_si512(inv, _mm512_slli_epi32(inv, 16));
+        const __m512i d = _mm512_maskz_loadu_epi32(live, dest + i);
+        const __m512i lo = Mix512(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(n, zero),
+                                  _mm512_unpacklo_epi32(inv, inv), factors);
+        const __m512i hi = Mix512(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(n, zero),
+                                  _mm512_unpackhi_epi32(inv, inv), factors);
+        StoreLanes(dest + i, live, _mm512_and_si512(_mm512_packus_epi16(lo, hi), rgb));
+    }
+}
+
+TESK_AVX512 void UntintedRow32Avx512(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i solid = _mm512_set1_epi32(255);
+    for (int i = 0; i < count; i += 16)
+    {
+        const __mmask16 lanes = Lanes(count - i);
+        const __m512i n = _mm512_maskz_loadu_epi32(lanes, native + i);
+        const __m512i a = _mm512_srli_epi32(n, 24);
+        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        if (live == 0)
+            continue;
+        // Solid groups, a sprite's body, need not read the target.
+        if (_mm512_mask_cmpneq_epi32_mask(live, a, solid) == 0)
+        {
+            StoreLanes(dest + i, live, n);
+            continue;
+        }
+        // 256 - a in both 16-bit halves, then in each pixel's four lanes; a solid pixel's 1 keeps
+        // nothing of the target.
+        __m512i inv = _mm512_sub_epi32(_mm512_set1_epi32(256), a);
+        inv = _mm512_or_si512(inv, _mm512_slli_epi32(inv, 16));
+        const __m512i d = _mm512_maskz_loadu_epi32(live, dest + i);
+        const __m512i lo = _mm512_srli_epi16(
+            _mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi32(inv, inv)), 8);
+        const __m512i hi = _mm512_srli_epi16(
+            _mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi32(inv, inv)), 8);
+        const __m512i kept = _mm512_and_si512(_mm512_packus_epi16(lo, hi), rgb);
+        StoreLanes(dest + i, live, _mm512_add_epi32(kept, n));
+    }
+}
+
+TESK_AVX512 void GreyTintRow32Avx512(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                     std::uint32_t k, std::uint32_t alpha)
+{
+    const __m512i rb = _mm512_set1_epi32(0xFF00FF);
+    const __m512i g = _mm512_set1_epi32(0xFF00);
+    const __m512i k32 = _mm512_set1_epi32(static_cast<int>(k));
+    for (int i = 0; i < count; i += 16)
+    {
+        const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
+        const __m512i a = _mm512_srli_epi32(n, 24);
+        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        if (live == 0)
+            continue;
+        const __m512i inv = Inverse512(a, alpha);
+        const __m512i d = _mm512_maskz_loadu_epi32(live, dest + i);
+        const __m512i sumRb = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, rb), k32),
+                                               _mm512_mullo_epi32(_mm512_and_si512(d, rb), inv));
+        const __m512i sumG = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(n, g), k32),
+                                              _mm512_mullo_epi32(_mm512_and_si512(d, g), inv));
+        const __m512i out = _mm512_add_epi32(_mm512_and_si512(_mm512_srli_epi32(sumRb, 8), rb),
+                                             _mm512_and_si512(_mm512_srli_epi32(sumG, 8), g));
+        StoreLanes(dest + i, live, out);
+    }
+}
+
+// Calls draw(start, length, kind) for each stretch of pixels of one kind.
+template <typename Kind, typename Draw>
+void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
+{
+    int start = 0;
+    while (start < count)
+    {
+        const int k = kind(native[start]);
+        int end = start + 1;
+        while (end < count && kind(native[end]) == k)
+            ++end;
+        draw(start, end - start, k);
+        start = end;
+    }
+}
+
 } // namespace
+
+void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    if (kHaveAvx512)
+    {
+        AddBytesRow32Avx512(dest, native, count);
+        return;
+    }
+    ByKind(
+        native, count, [](std::uint32_t n) { return (n & 0xFFFFFFu) != 0 ? 1 : 0; },
+        [&](int start, int length, int drawn) {
+            if (drawn == 0)
+                return;
+            std::uint32_t* out = dest + start;
+            const std::uint32_t* in = native + start;
+            int k = AddBytes32(out, in, length);
+            for (; k < length; ++k)
+            {
+                std::uint32_t sum = 0;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    sum |=
+                        std::min<std::uint32_t>(((out[k] >> shift) & 0xFF) + ((in[k] >> shift) & 0xFF), 0xFF)
+                        << shift;
+                out[k] = sum;
+            }
+        });
+}
+
+void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
+               std::uint32_t alpha)
+{
+    if (kHaveAvx512)
+    {
+        TintRow32Avx512(dest, native, count, f, alpha);
+        return;
+    }
+    ByKind(
+        native, count, [](std::uint32_t n) { return n >> 24 == 0 ? 0 : (n >> 24 == 255 ? 1 : 2); },
+        [&](int start, int length, int kind) {
+            if (kind != 0)
+                Tint32(dest + start, native + start, length, f, alpha, kind == 1 && alpha == 255);
+        });
+}
+
+bool HasRows()
+{
+    return kHaveAvx512;
+}
+
+void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    UntintedRow32Avx512(dest, native, count);
+}
+
+void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
+                   std::uint32_t alpha)
+{
+    GreyTintRow32Avx512(dest, native, count, k, alpha);
+}
 
 int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {

@@ -28,4 +28,28 @@ int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count);
 // min(d + ((n * f) >> 8), 255); the top byte of the result is 0.
 void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3]);
 
+// Whole rows, pixel by pixel as the run walks draw them: a source pixel without colour (additive)
+// or with alpha 0 (tinted) leaves the target's pixel as it is, top byte included.
+
+// AddBytes32 on the pixels whose source has colour.
+void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
+
+// Tint32 on the pixels whose source alpha is not 0, `opaque` for those with alpha 255 where the
+// tint's own alpha is 255.
+void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
+               std::uint32_t alpha);
+
+// Whether UntintedRow32 and GreyTintRow32 may be called: they need AVX-512.
+bool HasRows();
+
+// The untinted blend of a whole row onto a 32-bit surface: alpha 0 keeps the target's pixel, any
+// other alpha a gives each colour byte (d * (256 - a)) >> 8 plus the native word (added as a
+// whole word), so a solid pixel is its native word.
+void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
+
+// GreyTint32 on the pixels whose source alpha is not 0, `opaque` for those with alpha 255 where
+// the tint's own alpha is 255.
+void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
+                   std::uint32_t alpha);
+
 } // namespace Tesk::SurfaceTintKernels

@@ -1,5 +1,6 @@
 #include "MemoryImage.h"
 
+#include "AlphaTables.h"
 #include "AnimationInfo.h"
 #include "BlitKernels.h"
 #include "D3DInterface.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace Tesk
 {
@@ -65,20 +67,61 @@ std::uint32_t FromNative(std::uint32_t n, const NativeDisplay& f)
 // Each byte: how many pixels from here to the row's end share this pixel's class, capped at 255.
 template <typename ClassOf> void BuildRunLengths(std::uint8_t* out, int width, int height, ClassOf classOf)
 {
+    std::vector<std::uint8_t> classes(static_cast<std::size_t>(std::max(width, 0)));
     for (int y = 0; y < height; ++y)
     {
-        std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         const std::size_t base = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        int run = 0;
-        int nextClass = -1;
-        for (int x = width - 1; x >= 0; --x)
-        {
-            const int cls = classOf(base + static_cast<std::size_t>(x));
-            run = cls == nextClass ? run + 1 : 1;
-            nextClass = cls;
-            row[x] = static_cast<std::uint8_t>(run > 255 ? 255 : run);
-        }
+        for (int x = 0; x < width; ++x)
+            classes[static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(classOf(base + static_cast<std::size_t>(x)));
+        AlphaTables::RunLengthsOfClasses(classes.data(), out + base, width);
     }
+}
+
+bool Is888(const NativeDisplay& f)
+{
+    return f.mRedMask == 0x00FF0000u && f.mGreenMask == 0x0000FF00u && f.mBlueMask == 0x000000FFu &&
+           f.mRedBits == 8 && f.mGreenBits == 8 && f.mBlueBits == 8 && f.mRedShift == 16 &&
+           f.mGreenShift == 8 && f.mBlueShift == 0;
+}
+
+// Room for count entries in memory made again and again: an eighth more, so that a picture that
+// grows a column at a time is not given new memory each time.
+std::size_t GrowingRoom(std::size_t count)
+{
+    return count + count / 8;
+}
+
+// The kept table when it holds count entries, else a new one (larger than asked where a kept one
+// was too small); room becomes the table's size.
+template <typename T, typename Kept> T* TableFor(Kept& kept, std::size_t& room, std::size_t count)
+{
+    if (kept.table != nullptr && kept.room >= count)
+    {
+        room = kept.room;
+        kept.room = 0;
+        return kept.table.release();
+    }
+    room = kept.table != nullptr ? GrowingRoom(count) : count;
+    kept.table.reset();
+    kept.room = 0;
+    return new T[room];
+}
+
+// Moves a live table to the kept slot, or frees it where the slot holds a larger one.
+template <typename T, typename Kept> void KeepTable(T*& live, std::size_t& room, Kept& kept)
+{
+    if (live != nullptr && room > kept.room)
+    {
+        kept.table.reset(live);
+        kept.room = room;
+    }
+    else
+    {
+        delete[] live;
+    }
+    live = nullptr;
+    room = 0;
 }
 
 int AlphaClass(std::uint32_t alpha)
@@ -158,16 +201,19 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     {
         const std::size_t words = palettised ? 256 : pixels;
         mNativeAlpha = new std::uint32_t[words];
+        mNativeRoom = words;
         std::memcpy(mNativeAlpha, other.mNativeAlpha, words * sizeof(std::uint32_t));
     }
     if (other.mRLAlpha != nullptr)
     {
         mRLAlpha = new std::uint8_t[pixels];
+        mRLAlphaRoom = pixels;
         std::memcpy(mRLAlpha, other.mRLAlpha, pixels);
     }
     if (other.mRLAdditive != nullptr)
     {
         mRLAdditive = new std::uint8_t[pixels];
+        mRLAdditiveRoom = pixels;
         std::memcpy(mRLAdditive, other.mRLAdditive, pixels);
     }
     Init();
@@ -186,6 +232,8 @@ void MemoryImage::FreeBits()
 {
     delete[] mBits;
     mBits = nullptr;
+    mBitsBlock = nullptr;
+    mBitsRoom = 0;
     delete[] mAdditiveAmounts;
     mAdditiveAmounts = nullptr;
 }
@@ -206,6 +254,18 @@ void MemoryImage::FreeDerivedBuffers()
     mRLAlpha = nullptr;
     delete[] mRLAdditive;
     mRLAdditive = nullptr;
+    delete[] mAdditiveAmounts;
+    mAdditiveAmounts = nullptr;
+    mKeptNative = {};
+    mKeptRLAlpha = {};
+    mKeptRLAdditive = {};
+}
+
+void MemoryImage::KeepDerivedBuffers()
+{
+    KeepTable(mNativeAlpha, mNativeRoom, mKeptNative);
+    KeepTable(mRLAlpha, mRLAlphaRoom, mKeptRLAlpha);
+    KeepTable(mRLAdditive, mRLAdditiveRoom, mKeptRLAdditive);
     delete[] mAdditiveAmounts;
     mAdditiveAmounts = nullptr;
 }
@@ -252,7 +312,7 @@ std::uint32_t* MemoryImage::GetNativeAlpha(NativeDisplay* display)
     const NativeDisplay& format = FormatOf(display);
     if (mColorTable != nullptr && mColorIndices != nullptr)
     {
-        mNativeAlpha = new std::uint32_t[256];
+        mNativeAlpha = TableFor<std::uint32_t>(mKeptNative, mNativeRoom, 256);
         for (int i = 0; i < 256; ++i)
             mNativeAlpha[i] = ToNative(mColorTable[i], format);
         return mNativeAlpha;
@@ -261,7 +321,12 @@ std::uint32_t* MemoryImage::GetNativeAlpha(NativeDisplay* display)
     if (bits == nullptr)
         return nullptr;
     const std::size_t count = static_cast<std::size_t>(PixelCount(mWidth, mHeight));
-    mNativeAlpha = new std::uint32_t[count];
+    mNativeAlpha = TableFor<std::uint32_t>(mKeptNative, mNativeRoom, count);
+    if (Is888(format))
+    {
+        AlphaTables::Premultiply888(bits, mNativeAlpha, count);
+        return mNativeAlpha;
+    }
     for (std::size_t i = 0; i < count; ++i)
         mNativeAlpha[i] = ToNative(bits[i], format);
     return mNativeAlpha;
@@ -279,7 +344,7 @@ std::uint8_t* MemoryImage::GetRLAlpha()
     {
         const std::uint32_t* table = mColorTable;
         const std::uint8_t* indices = mColorIndices;
-        mRLAlpha = new std::uint8_t[static_cast<std::size_t>(count)];
+        mRLAlpha = TableFor<std::uint8_t>(mKeptRLAlpha, mRLAlphaRoom, static_cast<std::size_t>(count));
         BuildRunLengths(mRLAlpha, mWidth, mHeight,
                         [table, indices](std::size_t i) { return AlphaClass(table[indices[i]] >> 24); });
         return mRLAlpha;
@@ -287,7 +352,7 @@ std::uint8_t* MemoryImage::GetRLAlpha()
     const std::uint32_t* source = mNativeAlpha != nullptr ? mNativeAlpha : GetBits();
     if (source == nullptr)
         return nullptr;
-    mRLAlpha = new std::uint8_t[static_cast<std::size_t>(count)];
+    mRLAlpha = TableFor<std::uint8_t>(mKeptRLAlpha, mRLAlphaRoom, static_cast<std::size_t>(count));
     BuildRunLengths(mRLAlpha, mWidth, mHeight,
                     [source](std::size_t i) { return AlphaClass(source[i] >> 24); });
     return mRLAlpha;
@@ -301,7 +366,7 @@ std::uint8_t* MemoryImage::GetRLAdditive(NativeDisplay* display)
     if (native == nullptr)
         return nullptr;
     const std::size_t count = static_cast<std::size_t>(PixelCount(mWidth, mHeight));
-    mRLAdditive = new std::uint8_t[count];
+    mRLAdditive = TableFor<std::uint8_t>(mKeptRLAdditive, mRLAdditiveRoom, count);
     if (mColorTable != nullptr && mColorIndices != nullptr)
     {
         const std::uint8_t* indices = mColorIndices;
@@ -370,7 +435,7 @@ void MemoryImage::NotifyBitsChanged()
 {
     ++mChangeCount;
     mAlphaScanDue = true;
-    FreeDerivedBuffers();
+    KeepDerivedBuffers();
 }
 
 void MemoryImage::UpdateAlphaFlags()
@@ -382,17 +447,7 @@ void MemoryImage::UpdateAlphaFlags()
     {
         const std::size_t count =
             static_cast<std::size_t>(std::max<std::int64_t>(PixelCount(mWidth, mHeight), 0));
-        // Two flags over the alpha bytes: any alpha 0, any alpha strictly between 0 and 255.
-        bool hasTrans = false;
-        bool hasAlpha = false;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const std::uint32_t a = mBits[i] >> 24;
-            hasTrans |= a == 0;
-            hasAlpha |= static_cast<std::uint32_t>(a - 1) < 254;
-        }
-        mHasTrans = hasTrans;
-        mHasAlpha = hasAlpha;
+        AlphaTables::ScanAlpha(mBits, count, mHasTrans, mHasAlpha);
     }
     else if (mColorTable != nullptr)
     {
@@ -490,9 +545,30 @@ void MemoryImage::FinishNewBits(std::int64_t count, bool scanAlpha)
 
 void MemoryImage::Create(int width, int height)
 {
-    FreeBits();
+    const std::int64_t count = PixelCount(width, height);
+    // A picture made again keeps its own block where the block holds the new size, or takes one
+    // with room to grow; either is cleared as a new one is.
+    if (mBits != nullptr && mBits == mBitsBlock && count >= 0 && mTextureData == nullptr)
+    {
+        const auto pixels = static_cast<std::size_t>(count);
+        if (pixels > mBitsRoom)
+        {
+            FreeBits();
+            mBitsRoom = GrowingRoom(pixels);
+            mBits = new std::uint32_t[mBitsRoom + 1];
+            mBitsBlock = mBits;
+        }
+        std::memset(mBits, 0, pixels * sizeof(std::uint32_t));
+        mBits[count] = kGuardWord;
+        delete[] mAdditiveAmounts;
+        mAdditiveAmounts = nullptr;
+    }
+    else
+    {
+        FreeBits();
+    }
     FreePalette();
-    if (PixelCount(width, height) < 0)
+    if (count < 0)
     {
         width = 0;
         height = 0;
@@ -514,6 +590,8 @@ std::uint32_t* MemoryImage::GetBits()
     const std::size_t count = static_cast<std::size_t>(count64);
     mBits = new std::uint32_t[count + 1];
     mBits[count] = kGuardWord;
+    mBitsBlock = mBits;
+    mBitsRoom = count;
 
     if (mColorTable != nullptr && mColorIndices != nullptr)
     {

@@ -2,7 +2,9 @@
 
 #include "Image.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Tesk
 {
@@ -142,7 +144,28 @@ private:
     // additive blits; derived from mBits and dropped with them and with every change.
     std::uint32_t* mAdditiveAmounts = nullptr;
 
+    // A table dropped by a change of the pixels, kept to be filled again: a picture made again
+    // every few frames then builds its tables in memory it holds, without fresh pages.
+    template <typename T> struct KeptTable
+    {
+        std::unique_ptr<T[]> table;
+        std::size_t room = 0;
+    };
+    KeptTable<std::uint32_t> mKeptNative;
+    KeptTable<std::uint8_t> mKeptRLAlpha;
+    KeptTable<std::uint8_t> mKeptRLAdditive;
+    // How many entries each live table holds.
+    std::size_t mNativeRoom = 0;
+    std::size_t mRLAlphaRoom = 0;
+    std::size_t mRLAdditiveRoom = 0;
+    // The pixel block GetBits made and how many pixels it holds: Create may clear it and use it
+    // again.
+    std::uint32_t* mBitsBlock = nullptr;
+    std::size_t mBitsRoom = 0;
+
     void Init();
+    // Drops the derived tables after a change, keeping their memory for the next ones.
+    void KeepDerivedBuffers();
     const std::uint32_t* GetAdditiveAmounts();
     // Closes a change of all the pixels: the guard word after them, the notice, the alpha scan.
     void FinishNewBits(std::int64_t count, bool scanAlpha);

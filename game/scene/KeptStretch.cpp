@@ -52,7 +52,8 @@ bool KeptStretch::DrawKept(Graphics& g, MemoryImage& source, const Rect& dest)
     const Rect whole(0, 0, shown.mWidth, shown.mHeight);
     if (!Holds(source, part, shown))
     {
-        mPicture = std::make_unique<MemoryImage>(screen->mOwner);
+        if (mPicture == nullptr || mPicture->mOwner != screen->mOwner)
+            mPicture = std::make_unique<MemoryImage>(screen->mOwner);
         mPicture->Create(shown.mWidth, shown.mHeight);
         mPicture->BlitStretchedFiltered(&source, &whole, &part, &Color::White, 0);
         mSourceBits.assign(source.mBits, source.mBits + SourcePixels(source));

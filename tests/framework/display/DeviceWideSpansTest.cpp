@@ -120,7 +120,8 @@ TEST(DeviceWideSpans, GiveTheOnePixelWalksPixels)
                     cases.push_back({bilinear, modulate, blend, {colors[0], colors[1], colors[2]}});
     for (const Case& c : cases)
         for (bool sprite : {false, true})
-            for (int texWidth : {19, 1})
+            // Narrow, one texel, and wide enough that a group of pixels reads texels far apart.
+            for (int texWidth : {19, 1, 70, 300})
                 for (double angle : {0.0, 0.3, 2.2})
                 {
                     const std::vector<std::uint32_t> walk =

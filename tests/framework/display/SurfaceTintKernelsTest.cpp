@@ -146,3 +146,106 @@ TEST(SurfaceTintKernelsTest, AddBytes32SaturatesEachChannel)
         ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
     }
 }
+
+namespace
+{
+
+// Sources of every alpha, clear (alpha 0 or no colour), solid and soft pixels in groups and
+// alone, over targets whose top bytes vary.
+struct RowPixels
+{
+    std::vector<Word> n, d;
+};
+
+RowPixels MixedRow(unsigned seed)
+{
+    std::mt19937 random(seed);
+    RowPixels row{std::vector<Word>(300), std::vector<Word>(300)};
+    for (int i = 0; i < 300; ++i)
+    {
+        const int kind = (i / 20) % 4;
+        const Word alpha = kind == 0 ? 0 : (kind == 1 ? 255 : (kind == 2 ? random() & 0xFF : (i & 1) * 255));
+        row.n[i] = alpha << 24 | (i % 7 == 0 ? 0 : random() & 0xFFFFFF);
+        row.d[i] = random();
+    }
+    return row;
+}
+
+Word AddReference(Word d, Word n)
+{
+    if ((n & 0xFFFFFF) == 0)
+        return d;
+    Word out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= std::min<Word>(((d >> shift) & 0xFF) + ((n >> shift) & 0xFF), 255) << shift;
+    return out;
+}
+
+Word UntintedReference(Word d, Word n)
+{
+    const Word a = n >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return n;
+    const Word inv = 256 - a;
+    return (((d & 0xFF00u) * inv >> 8) & 0xFF00u) + (((d & 0xFF00FFu) * inv >> 8) & 0xFF00FFu) + n;
+}
+
+} // namespace
+
+// The whole-row kernels against the run walks' rules pixel by pixel: skipped pixels keep their
+// top byte; rows of every length end where they should.
+TEST(SurfaceTintKernelsTest, RowKernelsDrawEachPixelAsTheRunWalksDo)
+{
+    const Word f[3] = {255, 196, 138};
+    for (int count : {300, 255, 17, 16, 15, 1, 0})
+    {
+        const RowPixels row = MixedRow(static_cast<unsigned>(count) + 3);
+        std::vector<Word> added = row.d;
+        Tesk::SurfaceTintKernels::AddBytesRow32(added.data(), row.n.data(), count);
+        for (Word alpha : {255u, 220u})
+        {
+            std::vector<Word> tinted = row.d;
+            Tesk::SurfaceTintKernels::TintRow32(tinted.data(), row.n.data(), count, f, alpha);
+            for (int i = 0; i < 300; ++i)
+            {
+                const Word a = row.n[i] >> 24;
+                const Word expected = i >= count || a == 0
+                                          ? row.d[i]
+                                          : Reference(row.d[i], row.n[i], f, alpha, a == 255 && alpha == 255);
+                ASSERT_EQ(tinted[i], expected) << std::hex << "source " << row.n[i] << " dest " << row.d[i]
+                                               << std::dec << " at " << i << " of " << count;
+            }
+        }
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(added[i], i < count ? AddReference(row.d[i], row.n[i]) : row.d[i])
+                << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
+        if (!Tesk::SurfaceTintKernels::HasRows())
+            continue;
+        std::vector<Word> blended = row.d;
+        Tesk::SurfaceTintKernels::UntintedRow32(blended.data(), row.n.data(), count);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(blended[i], i < count ? UntintedReference(row.d[i], row.n[i]) : row.d[i])
+                << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
+        for (Word alpha : {255u, 200u})
+        {
+            std::vector<Word> greyed = row.d;
+            Tesk::SurfaceTintKernels::GreyTintRow32(greyed.data(), row.n.data(), count, 100, alpha);
+            for (int i = 0; i < 300; ++i)
+            {
+                const Word a = row.n[i] >> 24;
+                const Word inv = a == 255 && alpha == 255 ? 0 : 256 - a * alpha / 255;
+                const Word d = row.d[i];
+                const Word n = row.n[i];
+                const Word expected =
+                    i >= count || a == 0
+                        ? d
+                        : ((((d & 0xFF00FFu) * inv + (n & 0xFF00FFu) * 100) >> 8) & 0xFF00FFu) +
+                              ((((d & 0xFF00u) * inv + (n & 0xFF00u) * 100) >> 8) & 0xFF00u);
+                ASSERT_EQ(greyed[i], expected) << std::hex << "source " << n << " dest " << d << std::dec
+                                               << " at " << i << " of " << count;
+            }
+        }
+    }
+}

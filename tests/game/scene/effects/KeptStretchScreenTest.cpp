@@ -152,6 +152,31 @@ TEST_P(OnScreen, AKeptStretchShowsWhatTheScreensSmoothStretchShows)
     }
 }
 
+// One kept stretch drawn at places whose shown parts shrink, grow past the first and change height:
+// its picture is made again in the memory it holds, or in new memory, and must show each time what
+// a fresh smooth stretch shows.
+TEST_P(OnScreen, AKeptStretchMovedAboutShowsWhatAFreshStretchShows)
+{
+    const Rect places[] = {Rect(-40, 10, 300, 200), Rect(-120, 10, 300, 200), Rect(-121, 12, 300, 190),
+                           Rect(100, 10, 300, 200), Rect(-5, 10, 300, 230),   Rect(200, 300, 300, 200)};
+    Image* picture = effects->mCloudImage.get();
+    KeptStretch kept;
+    for (const Rect& place : places)
+    {
+        auto draw = [&](auto stretch) {
+            Backdrop();
+            g->SetColor(Color(100, 100, 100, 200));
+            g->SetTintImages(true);
+            stretch();
+            g->SetTintImages(false);
+            return Shown();
+        };
+        const std::vector<std::uint32_t> expected =
+            draw([&] { g->DrawImageStretched(picture, place.mX, place.mY, place.mWidth, place.mHeight); });
+        EXPECT_EQ(draw([&] { kept.Draw(*g, picture, place); }), expected) << place.mX << " " << place.mY;
+    }
+}
+
 TEST_P(OnScreen, TheCloudBandShowsWhatTwoSmoothStretchesShowWhileItMoves)
 {
     // Frames of a band that stands still (0.01 s moves it by 0.3 pixels), moves, wraps to offset 0

@@ -127,6 +127,15 @@ void DrawMenuFrame(benchmark::State& state)
                 app.mDDInterface->mD3DInterface->Flush();
         };
 
+        // The first frames build the sheets' alpha tables once; the start's benchmark counts
+        // those, this one the frames a player then watches.
+        for (int i = 0; i < 5; ++i)
+        {
+            menu.Update(1);
+            menu.Draw(&g);
+            flush();
+        }
+
         std::clock_t total = 0;
         for (auto _ : state)
         {

@@ -1,12 +1,6 @@
 #include "SurfaceTintKernels.h"
 
-// The compiler's AVX-512 intrinsics start many results from a self-initialised "undefined" value,
-// which its own uninitialised-use warnings then report wherever they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
+#include "Avx512Intrinsics.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@ namespace
 // Initialised explicitly: this may run before the feature table's own constructor.
 const bool kHaveByteCompress =
     (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vbmi2"));
+                               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
 
 // The bytes of [in, end) one at a time; out may trail in, never lead it.
 char* DropTail(const char* in, const char* end, char* out)

@@ -1,7 +1,8 @@
 // The fire effects on the demo data: the shell's flame picture is the strip of 33 frames the
 // effect cuts up, and an EFFECT_FIRE drawn with it shows a flame (warm, with a pale core,
 // transparent round it) that moves from one moment to the next. The first picture is written as
-// demo-game/effect-fire.png under the test output folder.
+// demo-game-fire/effect-fire.png under the test output folder: a folder of its own, since the
+// screens' test clears demo-game/ while the tests run side by side.
 #include "DemoGame.h"
 
 #include "Graphics.h"
@@ -29,7 +30,7 @@ using namespace Tesk;
 
 constexpr int kCanvas = 200;
 constexpr std::uint32_t kNight = 0xFF101830u;
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game";
+const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-fire";
 
 struct Drawn
 {

@@ -29,10 +29,16 @@ public:
         if (inherited != nullptr && std::string(inherited).rfind(kRuntimePrefix, 0) == 0)
             return;
         mRuntime = kRuntimePrefix + std::to_string(getpid());
-        mkdir(mRuntime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
     }
 
+    // Made here, not when the binary starts: listing the tests (as the build does) runs no
+    // program and would leave the folder behind.
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        if (!mRuntime.empty())
+            mkdir(mRuntime.c_str(), 0700);
+    }
     void OnTestStart(const ::testing::TestInfo&) override { Platform::RemoveTree(mHome); }
     void OnTestProgramEnd(const ::testing::UnitTest&) override
     {

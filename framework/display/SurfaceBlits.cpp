@@ -1,5 +1,6 @@
 #include "SurfaceBlits.h"
 
+#include "AlphaTables.h"
 #include "Color.h"
 #include "Rect.h"
 #include "SurfaceTintKernels.h"
@@ -308,11 +309,10 @@ void EachStretch32(const SurfaceTarget& t, const NativeSource& src, int x, int y
     }
 }
 
-// 0: alpha 0, 1: solid, 2: between.
+// A native pixel's kind is its alpha's class, the one the source's runs are of.
 int AlphaKind(U32 n)
 {
-    const U32 a = n >> 24;
-    return a == 0 ? 0 : (a == 255 ? 1 : 2);
+    return AlphaTables::AlphaClass(n >> 24);
 }
 
 template <typename Pixel, typename Read>

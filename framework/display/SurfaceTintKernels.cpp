@@ -1,5 +1,6 @@
 #include "SurfaceTintKernels.h"
 
+#include "AlphaTables.h"
 #include "Avx512Intrinsics.h"
 
 #include <algorithm>
@@ -173,6 +174,15 @@ TESK_AVX512 inline __mmask16 Lanes(int left)
     return left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
 }
 
+// Loads the (up to) sixteen native pixels from `native` on, with `left` of them in the row, and
+// their alphas; returns the lanes whose alpha is not 0, which are the ones drawn.
+TESK_AVX512 inline __mmask16 LoadDrawn(const std::uint32_t* native, int left, __m512i& n, __m512i& a)
+{
+    n = _mm512_maskz_loadu_epi32(Lanes(left), native);
+    a = _mm512_srli_epi32(n, 24);
+    return _mm512_test_epi32_mask(a, a);
+}
+
 // 256 - floor(a * alpha / 255) per 32-bit lane, or 0 for a solid pixel (a 255) under a solid tint.
 TESK_AVX512 inline __m512i Inverse512(__m512i a, std::uint32_t alpha)
 {
@@ -225,9 +235,9 @@ TESK_AVX512 void TintRow32Avx512(std::uint32_t* dest, const std::uint32_t* nativ
     const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
     for (int i = 0; i < count; i += 16)
     {
-        const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
-        const __m512i a = _mm512_srli_epi32(n, 24);
-        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        __m512i n;
+        __m512i a;
+        const __mmask16 live = LoadDrawn(native + i, count - i, n, a);
         if (live == 0)
             continue;
         // The factor in both 16-bit halves, then each pixel's four lanes.
@@ -249,10 +259,9 @@ TESK_AVX512 void UntintedRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
     const __m512i solid = _mm512_set1_epi32(255);
     for (int i = 0; i < count; i += 16)
     {
-        const __mmask16 lanes = Lanes(count - i);
-        const __m512i n = _mm512_maskz_loadu_epi32(lanes, native + i);
-        const __m512i a = _mm512_srli_epi32(n, 24);
-        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        __m512i n;
+        __m512i a;
+        const __mmask16 live = LoadDrawn(native + i, count - i, n, a);
         if (live == 0)
             continue;
         // Solid groups, a sprite's body, need not read the target.
@@ -283,9 +292,9 @@ TESK_AVX512 void GreyTintRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
     const __m512i k32 = _mm512_set1_epi32(static_cast<int>(k));
     for (int i = 0; i < count; i += 16)
     {
-        const __m512i n = _mm512_maskz_loadu_epi32(Lanes(count - i), native + i);
-        const __m512i a = _mm512_srli_epi32(n, 24);
-        const __mmask16 live = _mm512_test_epi32_mask(a, a);
+        __m512i n;
+        __m512i a;
+        const __mmask16 live = LoadDrawn(native + i, count - i, n, a);
         if (live == 0)
             continue;
         const __m512i inv = Inverse512(a, alpha);
@@ -354,7 +363,7 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
         return;
     }
     ByKind(
-        native, count, [](std::uint32_t n) { return n >> 24 == 0 ? 0 : (n >> 24 == 255 ? 1 : 2); },
+        native, count, [](std::uint32_t n) { return AlphaTables::AlphaClass(n >> 24); },
         [&](int start, int length, int kind) {
             if (kind != 0)
                 Tint32(dest + start, native + start, length, f, alpha, kind == 1 && alpha == 255);

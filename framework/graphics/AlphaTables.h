@@ -7,6 +7,12 @@
 namespace Tesk::AlphaTables
 {
 
+// The class of an alpha that the run tables count runs of: 0 transparent, 1 opaque, 2 in between.
+inline int AlphaClass(std::uint32_t alpha)
+{
+    return alpha == 0 ? 0 : (alpha == 255 ? 1 : 2);
+}
+
 // Whether any pixel of bits has alpha 0 (trans) and any has an alpha strictly between 0 and 255
 // (alpha); stops reading once both are found.
 void ScanAlpha(const std::uint32_t* bits, std::size_t count, bool& hasTrans, bool& hasAlpha);

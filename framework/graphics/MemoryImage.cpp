@@ -124,11 +124,6 @@ template <typename T, typename Kept> void KeepTable(T*& live, std::size_t& room,
     room = 0;
 }
 
-int AlphaClass(std::uint32_t alpha)
-{
-    return alpha == 0 ? 0 : (alpha == 255 ? 1 : 2);
-}
-
 } // namespace
 
 std::int64_t MemoryImage::PixelCount(int width, int height)
@@ -345,8 +340,9 @@ std::uint8_t* MemoryImage::GetRLAlpha()
         const std::uint32_t* table = mColorTable;
         const std::uint8_t* indices = mColorIndices;
         mRLAlpha = TableFor<std::uint8_t>(mKeptRLAlpha, mRLAlphaRoom, static_cast<std::size_t>(count));
-        BuildRunLengths(mRLAlpha, mWidth, mHeight,
-                        [table, indices](std::size_t i) { return AlphaClass(table[indices[i]] >> 24); });
+        BuildRunLengths(mRLAlpha, mWidth, mHeight, [table, indices](std::size_t i) {
+            return AlphaTables::AlphaClass(table[indices[i]] >> 24);
+        });
         return mRLAlpha;
     }
     const std::uint32_t* source = mNativeAlpha != nullptr ? mNativeAlpha : GetBits();
@@ -354,7 +350,7 @@ std::uint8_t* MemoryImage::GetRLAlpha()
         return nullptr;
     mRLAlpha = TableFor<std::uint8_t>(mKeptRLAlpha, mRLAlphaRoom, static_cast<std::size_t>(count));
     BuildRunLengths(mRLAlpha, mWidth, mHeight,
-                    [source](std::size_t i) { return AlphaClass(source[i] >> 24); });
+                    [source](std::size_t i) { return AlphaTables::AlphaClass(source[i] >> 24); });
     return mRLAlpha;
 }
 

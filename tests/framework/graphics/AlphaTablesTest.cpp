@@ -1,12 +1,14 @@
 // The derived tables of a memory image against their plain per-pixel definitions, and a picture
 // made again at another size (its pixel block and tables reused) against a fresh one.
 #include "AlphaTables.h"
+#include "AlphaRuns.h"
 #include "MemoryImage.h"
 #include "NativeDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -25,24 +27,17 @@ std::uint32_t PlainNative(std::uint32_t p)
     return out;
 }
 
-int PlainClass(std::uint32_t p)
-{
-    const std::uint32_t a = p >> 24;
-    return a == 0 ? 0 : (a == 255 ? 1 : 2);
-}
-
+// The plain run lengths, row by row.
 std::vector<std::uint8_t> PlainRuns(const std::vector<std::uint32_t>& pixels, int width, int height)
 {
-    std::vector<std::uint8_t> runs(pixels.size());
+    std::vector<std::uint8_t> runs;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const std::size_t at = static_cast<std::size_t>(y * width + x);
-            int run = 1;
-            while (x + run < width && PlainClass(pixels[at + run]) == PlainClass(pixels[at]))
-                ++run;
-            runs[at] = static_cast<std::uint8_t>(std::min(run, 255));
-        }
+    {
+        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        const std::vector<std::uint8_t> rowRuns =
+            TeskTest::AlphaRuns(std::vector<std::uint32_t>(row, row + width));
+        runs.insert(runs.end(), rowRuns.begin(), rowRuns.end());
+    }
     return runs;
 }
 

@@ -66,9 +66,10 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
 void BassMusicInterface::StartStream(const BassSong& song, int offset, bool noLoop)
 {
     mStreams.SetLooping(song.mStream, !noLoop);
-    mStreams.Play(song.mStream, offset != -1);
+    // The stream is stopped here: it is moved before it plays, so nothing before its place is heard.
     if (offset > 0)
         mStreams.SetPosition(song.mStream, static_cast<uint64_t>(offset));
+    mStreams.Play(song.mStream, offset != -1 && offset <= 0);
 }
 
 void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop)

@@ -223,8 +223,11 @@ bool FModMusicInterface::LoadMusic(int songId, const std::string& fileName)
 void FModMusicInterface::StartSample(int songId, const FModSong& song)
 {
     Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
-    samples.PlaySound(songId, song.mSample);
+    // Held until its volume is set: a song starting quietly never sounds at full volume first.
+    samples.PlaySound(songId, song.mSample, true);
     samples.SetLoopMode(songId, song.mLoop ? Platform::MUSIC_LOOP_NORMAL : Platform::MUSIC_LOOP_OFF);
+    ApplyVolume(songId, song);
+    samples.SetPaused(songId, false);
 }
 
 void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
@@ -239,12 +242,10 @@ void FModMusicInterface::PlayMusic(int songId, int offset, bool noLoop)
         Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
         ApplyVolume(songId, *song);
         samples.SetLooping(song->mModule, noLoop ? Platform::MUSIC_LOOP_OFF : Platform::MUSIC_LOOP_NORMAL);
-        samples.PlaySong(song->mModule);
-        samples.SetOrder(song->mModule, offset);
+        samples.PlaySongFrom(song->mModule, offset);
         return;
     }
     StartSample(songId, *song);
-    ApplyVolume(songId, *song);
 }
 
 void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoop)
@@ -258,15 +259,21 @@ void FModMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
     {
         ApplyVolume(songId, *song);
         samples.SetLooping(song->mModule, noLoop ? Platform::MUSIC_LOOP_OFF : Platform::MUSIC_LOOP_NORMAL);
-        if (!samples.IsSongPlaying(song->mModule))
+        if (samples.IsSongPlaying(song->mModule))
+        {
+            if (offset != -1)
+                samples.SetOrder(song->mModule, offset);
+        }
+        else if (offset == -1)
             samples.PlaySong(song->mModule);
-        if (offset != -1)
-            samples.SetOrder(song->mModule, offset);
+        else
+            samples.PlaySongFrom(song->mModule, offset);
         return;
     }
-    if (!samples.IsPlaying(songId))
+    if (samples.IsPlaying(songId))
+        ApplyVolume(songId, *song);
+    else
         StartSample(songId, *song);
-    ApplyVolume(songId, *song);
 }
 
 void FModMusicInterface::FadeOut(int songId, bool stopWhenFaded, double speed)

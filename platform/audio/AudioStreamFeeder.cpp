@@ -30,15 +30,29 @@ void AudioStreamFeeder::Add(AudioStreamProducer* producer)
 
 void AudioStreamFeeder::Remove(AudioStreamProducer* producer)
 {
-    std::lock_guard<std::mutex> guard(mLock);
+    std::unique_lock<std::mutex> guard(mLock);
     mProducers.erase(std::remove(mProducers.begin(), mProducers.end(), producer), mProducers.end());
+    mLeft.wait(guard, [&] { return std::find(mBusy.begin(), mBusy.end(), producer) == mBusy.end(); });
 }
 
-void AudioStreamFeeder::Pump()
+bool AudioStreamFeeder::Pump()
 {
-    std::lock_guard<std::mutex> guard(mLock);
-    for (AudioStreamProducer* producer : mProducers)
-        producer->Produce();
+    std::unique_lock<std::mutex> guard(mLock);
+    const std::vector<AudioStreamProducer*> round = mProducers;
+    bool more = false;
+    for (AudioStreamProducer* producer : round)
+    {
+        // One removed since the round began is gone.
+        if (std::find(mProducers.begin(), mProducers.end(), producer) == mProducers.end())
+            continue;
+        mBusy.push_back(producer);
+        guard.unlock();
+        more = producer->Produce() || more;
+        guard.lock();
+        mBusy.erase(std::find(mBusy.begin(), mBusy.end(), producer));
+        mLeft.notify_all();
+    }
+    return more;
 }
 
 void AudioStreamFeeder::Wake()
@@ -74,16 +88,18 @@ void AudioStreamFeeder::StopWorker()
 
 void AudioStreamFeeder::Work()
 {
+    bool more = false;
     for (;;)
     {
         {
             std::unique_lock<std::mutex> guard(mWakeLock);
-            mWakeSignal.wait_for(guard, PUMP_INTERVAL, [this] { return mWoken || mStopping; });
+            if (!more)
+                mWakeSignal.wait_for(guard, PUMP_INTERVAL, [this] { return mWoken || mStopping; });
             if (mStopping)
                 return;
             mWoken = false;
         }
-        Pump();
+        more = Pump();
     }
 }
 

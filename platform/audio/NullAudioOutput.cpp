@@ -42,10 +42,12 @@ void AdvanceNullAudio(int milliseconds, std::vector<int16_t>* samples)
     std::vector<int16_t> scratch;
     std::vector<int16_t>& out = samples ? *samples : scratch;
     out.resize(2 * static_cast<size_t>(frames));
-    // Streams are filled before each block, so a block never outruns what was decoded for it.
+    // Streams are filled before each block, so a block never outruns what was decoded for it, and
+    // a long seek ends before it: on this clock the feeder takes no time.
     for (int done = 0; done < frames; done += STREAM_BLOCK_FRAMES)
     {
-        AudioStreamFeeder::Instance().Pump();
+        for (bool more = true; more;)
+            more = AudioStreamFeeder::Instance().Pump();
         AudioMixer::Instance().Mix(out.data() + 2 * static_cast<size_t>(done),
                                    std::min(STREAM_BLOCK_FRAMES, frames - done));
     }

@@ -35,6 +35,8 @@ public:
         return mBody->Seek(frame - mIntroLength);
     }
 
+    uint64_t Pass(uint64_t frames) override { return (mInIntro ? mIntro : mBody)->Pass(frames); }
+
     uint64_t Length() const override
     {
         const uint64_t body = mBody->Length();

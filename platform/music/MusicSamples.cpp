@@ -273,7 +273,7 @@ MusicSamples::Channel* MusicSamples::Find(int channel)
     return &mChannels[static_cast<size_t>(channel)];
 }
 
-bool MusicSamples::PlaySound(int index, const MusicSample* sample)
+bool MusicSamples::PlaySound(int index, const MusicSample* sample, bool paused)
 {
     std::lock_guard<std::mutex> guard(mLock);
     Channel* channel = Find(index);
@@ -288,9 +288,10 @@ bool MusicSamples::PlaySound(int index, const MusicSample* sample)
     else
         return false;
     channel->volume = 100;
-    channel->paused = false;
+    channel->paused = paused;
     channel->looping = (sample->mode & MUSIC_SAMPLE_LOOP) != 0;
-    channel->Start();
+    if (!paused)
+        channel->Start();
     return true;
 }
 
@@ -349,7 +350,7 @@ int MusicSamples::PlayStream(const MusicSample* sample)
     for (int channel = 0; channel < MUSIC_CHANNELS; ++channel)
     {
         if (!IsPlaying(channel))
-            return PlaySound(channel, sample) ? channel : -1;
+            return PlaySound(channel, sample, false) ? channel : -1;
     }
     return -1;
 }
@@ -376,6 +377,19 @@ bool MusicSamples::PlaySong(MusicModule* module)
         return false;
     module->paused = false;
     module->song->Restart();
+    module->song->Play();
+    return true;
+}
+
+bool MusicSamples::PlaySongFrom(MusicModule* module, int order)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!module || !mOutput)
+        return false;
+    // Moved while it is stopped, so the mixer meets it only at its place.
+    module->paused = false;
+    module->song->Stop();
+    module->song->SeekOrder(order);
     module->song->Play();
     return true;
 }

@@ -71,7 +71,9 @@ public:
     uint32_t GetMode(const MusicSample* sample) const;
     int GetDefaultFrequency(const MusicSample* sample) const;
 
-    bool PlaySound(int channel, const MusicSample* sample);
+    // A sound played paused is set up but not heard until SetPaused(channel, false), so its loop
+    // mode and volume can be set before the mixer takes a frame of it.
+    bool PlaySound(int channel, const MusicSample* sample, bool paused);
     bool StopSound(int channel);
     bool SetVolume(int channel, int volume);
     bool SetPaused(int channel, bool paused);
@@ -85,6 +87,9 @@ public:
     void FreeSong(MusicModule* module);
     // From the start of the song.
     bool PlaySong(MusicModule* module);
+    // From the order (below 0 is the first; past the last nothing is left to play); nothing before
+    // it is heard.
+    bool PlaySongFrom(MusicModule* module, int order);
     bool StopSong(MusicModule* module);
     bool SetLooping(MusicModule* module, int mode);
     // Jumps to the order (below 0 is the first; past the last nothing is left to play); a stopped

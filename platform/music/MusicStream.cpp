@@ -15,6 +15,9 @@ constexpr uint32_t CHUNK_FRAMES = 1024;
 constexpr uint32_t WINDOW_FRAMES = 2048;
 // About 46 ms, well over a device's period.
 constexpr uint32_t START_CHUNKS = 2;
+// About 190 ms of a song at 44100 Hz: a step of a seek that decodes its way costs the thread that
+// takes it a millisecond or so.
+constexpr uint64_t PASS_STEP_FRAMES = 8192;
 constexpr uint64_t ONE = 1ull << 32;
 constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 
@@ -155,15 +158,18 @@ void MusicStream::Mark(int order)
     mMarks[mMarkCount++] = OrderMark{frame, order};
 }
 
-void MusicStream::Produce()
+bool MusicStream::Produce()
 {
     std::lock_guard<std::mutex> guard(mLock);
-    if (mActive)
-        Fill(AudioStream::RING_FRAMES / CHUNK_FRAMES);
+    return mActive && Fill(AudioStream::RING_FRAMES / CHUNK_FRAMES);
 }
 
-void MusicStream::Fill(uint32_t chunks)
+bool MusicStream::Fill(uint32_t chunks)
 {
+    // A song that cannot jump decodes its way to its place a step a call, silent meanwhile, so that
+    // neither the thread that moved it nor the other songs wait for the whole way.
+    if (mDecoder->Pass(PASS_STEP_FRAMES) > 0)
+        return true;
     for (uint32_t i = 0; i < chunks && !mEnded && mStream.Free() >= CHUNK_FRAMES; ++i)
     {
         // A module's order where the chunk starts; the order a module's end jumps to is never heard.
@@ -179,9 +185,10 @@ void MusicStream::Fill(uint32_t chunks)
         {
             mEnded = true;
             mStream.MarkEnded();
-            return;
+            break;
         }
     }
+    return false;
 }
 
 int MusicStream::Pull(int16_t* out, int frames)

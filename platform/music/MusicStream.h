@@ -6,9 +6,10 @@
 // not.
 //
 // Play and Stop keep the place (Stop is also a pause), but a song that has played to its end plays
-// again from its start; Restart, SeekFrame and SeekOrder move it,
-// dropping what was decoded ahead, and a playing song plays on from there. Order is the order of a
-// module heard now, not the one being decoded ahead.
+// again from its start; Restart, SeekFrame and SeekOrder move it, dropping what was decoded ahead,
+// and a playing song plays on from there. A song that must decode its way to the place is silent
+// until it gets there: the feeder does that a step at a time. Order is the order of a module heard
+// now, not the one being decoded ahead.
 
 #include "AudioStream.h"
 #include "AudioStreamFeeder.h"
@@ -54,8 +55,9 @@ private:
     };
     static constexpr size_t MARKS = 64;
 
-    void Produce() override;
-    void Fill(uint32_t chunks);
+    bool Produce() override;
+    // True when a seek still has frames to pass.
+    bool Fill(uint32_t chunks);
     template <typename Move> void Jump(Move move);
     int Render(int16_t* out, int frames);
     int Pull(int16_t* out, int frames);

@@ -12,7 +12,7 @@ namespace
 {
 
 constexpr int MAX_HOLES = 16;
-constexpr uint64_t SKIP_FRAMES = 1024;
+constexpr uint64_t PASS_FRAMES = 1024;
 
 size_t FileRead(void* ptr, size_t size, size_t count, void* source)
 {
@@ -61,6 +61,48 @@ public:
 
     int Decode(int16_t* out, int frames) override
     {
+        Pass(UINT64_MAX);
+        return mDamaged ? -1 : DecodeHere(out, frames);
+    }
+
+    bool Seek(uint64_t frame) override
+    {
+        mToPass = 0;
+        mDamaged = false;
+        if (mTotal > 0)
+            return ov_pcm_seek(&mVorbis, static_cast<ogg_int64_t>(std::min<uint64_t>(frame, mTotal - 1))) ==
+                   0;
+        // A song read straight through starts again from its first byte and decodes its way to the
+        // frame; it stops at its end, or where it is damaged.
+        if (!OpenStraight())
+            return false;
+        mToPass = frame;
+        return true;
+    }
+
+    uint64_t Pass(uint64_t frames) override
+    {
+        int16_t scratch[2 * PASS_FRAMES];
+        while (mToPass > 0 && frames > 0)
+        {
+            const int n = DecodeHere(scratch, static_cast<int>(std::min({mToPass, frames, PASS_FRAMES})));
+            if (n <= 0)
+            {
+                mDamaged = n < 0;
+                mToPass = 0;
+                break;
+            }
+            mToPass -= static_cast<uint64_t>(n);
+            frames -= std::min(frames, static_cast<uint64_t>(n));
+        }
+        return mToPass;
+    }
+
+    uint64_t Length() const override { return mTotal > 0 ? static_cast<uint64_t>(mTotal) : 0; }
+
+private:
+    int DecodeHere(int16_t* out, int frames)
+    {
         const int frameBytes = 2 * mFormat.channels;
         int done = 0;
         int holes = 0;
@@ -85,29 +127,6 @@ public:
         return done;
     }
 
-    bool Seek(uint64_t frame) override
-    {
-        if (mTotal > 0)
-            return ov_pcm_seek(&mVorbis, static_cast<ogg_int64_t>(std::min<uint64_t>(frame, mTotal - 1))) ==
-                   0;
-        // A song read straight through starts again from its first byte and decodes its way to the
-        // frame; it stops at its end, or where it is damaged.
-        if (!OpenStraight())
-            return false;
-        int16_t scratch[2 * SKIP_FRAMES];
-        for (uint64_t skipped = 0; skipped < frame;)
-        {
-            const int n = Decode(scratch, static_cast<int>(std::min<uint64_t>(frame - skipped, SKIP_FRAMES)));
-            if (n <= 0)
-                return n == 0;
-            skipped += static_cast<uint64_t>(n);
-        }
-        return true;
-    }
-
-    uint64_t Length() const override { return mTotal > 0 ? static_cast<uint64_t>(mTotal) : 0; }
-
-private:
     bool OpenStraight()
     {
         if (mOpen)
@@ -125,6 +144,8 @@ private:
     OggVorbis_File mVorbis{};
     bool mOpen = false;
     ogg_int64_t mTotal = 0;
+    uint64_t mToPass = 0;
+    bool mDamaged = false;
 };
 
 } // namespace

@@ -22,8 +22,11 @@ public:
     const AudioFormat& Format() const { return mFormat; }
     // Up to `frames` frames; 0 at the end, -1 where the data is damaged.
     virtual int Decode(int16_t* out, int frames) = 0;
-    // To a frame, clamped to the song's last frame.
+    // To a frame, clamped to the song's last frame. A song that cannot jump (read straight through)
+    // only starts again here, leaving the frames up to the place to pass by decoding: Pass passes
+    // up to `frames` of them and tells how many are left, and Decode passes what is left first.
     virtual bool Seek(uint64_t frame) = 0;
+    virtual uint64_t Pass(uint64_t) { return 0; }
     // Frames in the song; 0 when the file does not tell.
     virtual uint64_t Length() const { return 0; }
 

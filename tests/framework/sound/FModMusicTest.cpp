@@ -156,7 +156,7 @@ TEST_F(FModMusicTest, ChannelsOutsideTheRangeAreRefused)
     EXPECT_FALSE(mMusic->LoadSongSample(-1, "s", false));
     EXPECT_TRUE(mMusic->LoadSongSample(63, "s", false));
     Platform::MusicSamples& samples = Platform::MusicSamples::Instance();
-    EXPECT_FALSE(samples.PlaySound(64, mMusic->GetSong(63)->mSample));
+    EXPECT_FALSE(samples.PlaySound(64, mMusic->GetSong(63)->mSample, false));
     EXPECT_FALSE(samples.IsPlaying(-1));
 }
 

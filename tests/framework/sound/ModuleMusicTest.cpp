@@ -290,7 +290,7 @@ TEST(FModSoundInstanceTest, PlaysItsStreamOnAFreeChannelAndAnswersAsDesigned)
     EXPECT_FALSE(instance.Play(false, false)) << "no stream";
     instance.mStream = samples.AllocSample(4410, 0, 44100);
     ASSERT_NE(instance.mStream, nullptr);
-    ASSERT_TRUE(samples.PlaySound(0, instance.mStream));
+    ASSERT_TRUE(samples.PlaySound(0, instance.mStream, false));
     EXPECT_TRUE(instance.Play(false, false));
     EXPECT_TRUE(samples.IsPlaying(1)) << "channel 0 was busy, so the stream took channel 1";
     instance.Stop();

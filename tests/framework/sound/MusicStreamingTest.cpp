@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
-#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -344,29 +343,6 @@ std::string NoisyOgg(int seconds)
         s += 0.2f * (static_cast<float>(seed >> 8) / (1 << 24) - 0.5f);
     }
     return EncodeOgg(2, RATE, noisy);
-}
-
-// The pages from `firstPage` on tell no position (as pages that end no packet do): the file then
-// tells no length, and a reader that seeks by positions cannot seek in it.
-std::string WithoutPositions(std::string ogg, int firstPage)
-{
-    int page = 0;
-    for (size_t pos = ogg.find("OggS"); pos != std::string::npos; pos = ogg.find("OggS", pos + 4), ++page)
-    {
-        if (page < firstPage || pos + 27 > ogg.size())
-            continue;
-        ogg_page header{};
-        header.header = reinterpret_cast<unsigned char*>(&ogg[pos]);
-        header.header_len = 27 + static_cast<unsigned char>(ogg[pos + 26]);
-        header.body = header.header + header.header_len;
-        for (int k = 0; k < static_cast<unsigned char>(ogg[pos + 26]); ++k)
-            header.body_len += static_cast<unsigned char>(ogg[pos + 27 + static_cast<size_t>(k)]);
-        if (pos + static_cast<size_t>(header.header_len + header.body_len) > ogg.size())
-            break;
-        std::memset(&ogg[pos + 6], 0xFF, 8);
-        ogg_page_checksum_set(&header);
-    }
-    return ogg;
 }
 
 TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)

@@ -1,5 +1,6 @@
 #include "AudioOutput.h"
 #include "BassMusicInterface.h"
+#include "SongDecoder.h"
 #include "SoundTestFiles.h"
 #include "TempDir.h"
 
@@ -176,4 +177,81 @@ TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A song that tells no positions is found by decoding the way there. While that runs, the game's
+// thread goes on (a volume it sets next is heard long before the far song is) and the song already
+// playing keeps sounding without a gap.
+TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
+{
+    TeskTest::TempDir dir;
+    std::string raw = dir.File("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    // The playing song on the left channel only, the far one on the right only.
+    std::vector<int16_t> left;
+    for (float s : Sine(2, 44100, 44100 * 2, 500.0, 0.5))
+        left.push_back(static_cast<int16_t>(left.size() % 2 == 0 ? s * 32767 : 0));
+    std::string leftPath = dir.Write("left.wav", MakePcmWave(2, 44100, left));
+    std::vector<float> right = Sine(2, 44100, 44100 * 4, 700.0, 0.5);
+    for (size_t i = 0; i < right.size(); i += 2)
+        right[i] = 0.0f;
+    // Minutes of song, so the way to its far place takes the decoder a good while.
+    const int rounds = 100;
+    const std::string far = WithoutPositions(RepeatOgg(EncodeOgg(2, 44100, right), rounds), 4);
+    ASSERT_EQ(Platform::OpenSongStream(Platform::MusicFileFromBytes(far))->Length(), 0u);
+    std::string farPath = dir.Write("far.ogg", far);
+    const uint64_t farFrame = static_cast<uint64_t>(rounds - 1) * 4 * 44100;
+    {
+        BassMusicInterface music(nullptr);
+        ASSERT_TRUE(music.GetStreams().IsOpen()) << "SDL's disk audio driver did not open";
+        ASSERT_TRUE(music.LoadMusic(1, leftPath));
+        ASSERT_TRUE(music.LoadMusic(2, farPath));
+        music.PlayMusic(1, 0, false);
+        RunUpdates(music, 1000);
+        music.PlayMusic(2, static_cast<int>(4 * farFrame), false);
+        music.SetSongVolume(1, 0.5);
+        RunUpdates(music, 4000);
+        EXPECT_TRUE(music.IsPlaying(1));
+        EXPECT_TRUE(music.IsPlaying(2));
+    }
+    Platform::SetAudioBackend(Platform::AudioBackend::Null);
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::string bytes = TeskTest::ReadFileBytes(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // Peaks of each channel in 10 ms windows from the first sound on.
+    size_t start = 0;
+    while (start < samples.size() && samples[start] == 0)
+        ++start;
+    start -= start % 2;
+    const size_t window = 2 * 441;
+    std::vector<int> leftPeaks, rightPeaks;
+    for (size_t at = start; at + window <= samples.size(); at += window)
+    {
+        int peaks[2] = {0, 0};
+        for (size_t i = at; i < at + window; ++i)
+            peaks[i % 2] = std::max(peaks[i % 2], std::abs(static_cast<int>(samples[i])));
+        leftPeaks.push_back(peaks[0]);
+        rightPeaks.push_back(peaks[1]);
+    }
+    ASSERT_GT(leftPeaks.size(), 300u);
+    // Once its ring has filled, the first song never falls silent (but as the output closes).
+    size_t gap = 50;
+    while (gap + 10 < leftPeaks.size() && leftPeaks[gap] > 16383 / 4)
+        ++gap;
+    EXPECT_EQ(gap + 10, leftPeaks.size()) << "the first song fell silent at window " << gap;
+    // Its lowered volume is heard well before the far song.
+    size_t lowered = 50;
+    while (lowered < leftPeaks.size() && leftPeaks[lowered] > 12000)
+        ++lowered;
+    size_t heard = 0;
+    while (heard < rightPeaks.size() && rightPeaks[heard] < 16383 / 4)
+        ++heard;
+    ASSERT_LT(lowered, leftPeaks.size());
+    ASSERT_LT(heard, rightPeaks.size()) << "the far song was never heard";
+    EXPECT_GT(heard, lowered + 20);
 }

@@ -1,9 +1,11 @@
 #include "SoundTestFiles.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace SoundTest
 {
@@ -215,7 +217,8 @@ std::string MakeModule(const ModuleShape& shape)
     for (int p = 0; p < patterns; ++p)
     {
         std::string pattern(64 * 16, '\0');
-        pattern.replace(0, 4, cell(1, 428 - 20 * p, 0, 0));
+        const bool quiet = shape.quietFrom >= 0 && p >= shape.quietFrom;
+        pattern.replace(0, 4, cell(1, 428 - 20 * p, quiet ? 0xC : 0, quiet ? 8 : 0));
         pattern.replace(4, 4, cell(0, 0, 0xF, shape.ticksPerRow));
         if (shape.tempo > 0)
             pattern.replace(12, 4, cell(0, 0, 0xF, shape.tempo));
@@ -227,6 +230,99 @@ std::string MakeModule(const ModuleShape& shape)
     for (int i = 0; i < sampleWords * 2; ++i)
         out += static_cast<char>(i < sampleWords ? 100 : -100);
     return out;
+}
+
+std::string WithoutPositions(std::string ogg, int firstPage)
+{
+    int page = 0;
+    for (size_t pos = ogg.find("OggS"); pos != std::string::npos; pos = ogg.find("OggS", pos + 4), ++page)
+    {
+        if (page < firstPage || pos + 27 > ogg.size())
+            continue;
+        ogg_page header{};
+        header.header = reinterpret_cast<unsigned char*>(&ogg[pos]);
+        header.header_len = 27 + static_cast<unsigned char>(ogg[pos + 26]);
+        header.body = header.header + header.header_len;
+        for (int k = 0; k < static_cast<unsigned char>(ogg[pos + 26]); ++k)
+            header.body_len += static_cast<unsigned char>(ogg[pos + 27 + static_cast<size_t>(k)]);
+        if (pos + static_cast<size_t>(header.header_len + header.body_len) > ogg.size())
+            break;
+        std::memset(&ogg[pos + 6], 0xFF, 8);
+        ogg_page_checksum_set(&header);
+    }
+    return ogg;
+}
+
+std::string RepeatOgg(const std::string& ogg, int times)
+{
+    struct Packet
+    {
+        std::string bytes;
+        int64_t granule;
+    };
+    std::vector<Packet> packets;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(ogg.size())), ogg.data(), ogg.size());
+    ogg_sync_wrote(&sync, static_cast<long>(ogg.size()));
+    ogg_stream_state in;
+    bool started = false;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1)
+    {
+        if (!started)
+            ogg_stream_init(&in, ogg_page_serialno(&page));
+        started = true;
+        ogg_stream_pagein(&in, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&in, &packet) == 1)
+            packets.push_back(Packet{
+                std::string(reinterpret_cast<const char*>(packet.packet), static_cast<size_t>(packet.bytes)),
+                packet.granulepos});
+    }
+    if (started)
+        ogg_stream_clear(&in);
+    ogg_sync_clear(&sync);
+    if (packets.size() < 4)
+        return "";
+    const int64_t length = packets.back().granule;
+
+    ogg_stream_state out;
+    ogg_stream_init(&out, 7);
+    std::string result;
+    int64_t number = 0;
+    auto put = [&](const Packet& from, int64_t granule, bool last) {
+        ogg_packet packet{};
+        packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(from.bytes.data()));
+        packet.bytes = static_cast<long>(from.bytes.size());
+        packet.b_o_s = number == 0;
+        packet.e_o_s = last;
+        packet.granulepos = granule;
+        packet.packetno = number++;
+        ogg_stream_packetin(&out, &packet);
+    };
+    auto drain = [&](bool flush) {
+        while ((flush ? ogg_stream_flush(&out, &page) : ogg_stream_pageout(&out, &page)) != 0)
+        {
+            result.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+            result.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+        }
+    };
+    for (size_t i = 0; i < 3; ++i)
+        put(packets[i], 0, false);
+    drain(true);
+    for (int round = 0; round < times; ++round)
+    {
+        for (size_t i = 3; i < packets.size(); ++i)
+        {
+            const int64_t granule = packets[i].granule < 0 ? -1 : packets[i].granule + round * length;
+            put(packets[i], granule, round == times - 1 && i == packets.size() - 1);
+            drain(false);
+        }
+    }
+    drain(true);
+    ogg_stream_clear(&out);
+    return result;
 }
 
 } // namespace SoundTest

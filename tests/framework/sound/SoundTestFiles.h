@@ -33,6 +33,12 @@ std::string MakeAu(uint32_t offset, uint32_t dataSize, uint32_t encoding, uint32
 // final page's granule position (the stream's length in frames as readers see it).
 std::string EncodeOgg(int channels, int rate, const std::vector<float>& samples, float quality = 0.3f,
                       int64_t lastGranule = -1);
+// The pages from `firstPage` on tell no position (as pages that end no packet do): the file then
+// tells no length, and a reader that seeks by positions cannot seek in it.
+std::string WithoutPositions(std::string ogg, int firstPage);
+// The song's audio packets `times` over after its headers, their positions running on: a long song
+// from a short encode.
+std::string RepeatOgg(const std::string& ogg, int times);
 // A sine of the given frequency and amplitude, `frames` frames, same on every channel.
 std::vector<float> Sine(int channels, int rate, int frames, double frequency, double amplitude);
 
@@ -51,7 +57,8 @@ std::string MakeModule(int orders);
 // (32..255 beats a minute, a tick lasting 2.5 / tempo seconds; 0 keeps the default 125), the last order
 // ending with a jump to order jumpTo (a loop) instead of a break when jumpTo is 0 or more, and the orders
 // playing `patterns` patterns in turn (0: one pattern an order; the jump is in the last pattern, so it goes
-// with one pattern an order).
+// with one pattern an order); the patterns from quietFrom on (when 0 or more) play their note at an
+// eighth of full volume.
 struct ModuleShape
 {
     int orders = 1;
@@ -60,6 +67,7 @@ struct ModuleShape
     int jumpTo = -1;
     int patterns = 0;
     int tempo = 0;
+    int quietFrom = -1;
 };
 std::string MakeModule(const ModuleShape& shape);
 

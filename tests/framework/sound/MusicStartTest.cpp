@@ -1,6 +1,8 @@
 // Songs started while the mix runs on a thread of its own, as a device runs it: what a start sets
 // (the song's volume, its place) is set before the mixer takes a frame of the song.
+#include "AudioMixer.h"
 #include "AudioOutput.h"
+#include "AudioStreamFeeder.h"
 #include "BassMusicInterface.h"
 #include "FModMusicInterface.h"
 #include "Paths.h"
@@ -34,16 +36,23 @@ int Peak(const std::vector<int16_t>& samples)
     return peak;
 }
 
-// Mixes the output a millisecond at a time on a thread of its own and keeps the loudest sample
-// heard since the last Reset; a block begun before a Reset does not count.
+// A device's part: mixes on a thread of its own, a few frames at a time and as fast as it can,
+// while the feeder's worker fills the songs; keeps the loudest sample heard since the last Reset
+// (a block begun before a Reset does not count).
 class Listener
 {
 public:
-    Listener() : mThread([this] { Run(); }) {}
+    Listener()
+    {
+        Platform::AudioStreamFeeder::Instance().StartWorker();
+        mThread = std::thread([this] { Run(); });
+    }
+
     ~Listener()
     {
         mStop = true;
         mThread.join();
+        Platform::AudioStreamFeeder::Instance().StopWorker();
     }
 
     void Reset()
@@ -68,9 +77,11 @@ public:
     }
 
 private:
+    static constexpr int BLOCK_FRAMES = 8;
+
     void Run()
     {
-        std::vector<int16_t> block;
+        std::vector<int16_t> block(2 * BLOCK_FRAMES);
         while (!mStop)
         {
             uint64_t round;
@@ -78,14 +89,14 @@ private:
                 std::lock_guard<std::mutex> guard(mLock);
                 round = mRound;
             }
-            Platform::AdvanceNullAudio(1, &block);
+            Platform::AudioMixer::Instance().Mix(block.data(), BLOCK_FRAMES);
             const int peak = ::Peak(block);
             {
                 std::lock_guard<std::mutex> guard(mLock);
                 if (round == mRound)
                     mPeak = std::max(mPeak, peak);
             }
-            mFrames += block.size() / 2;
+            mFrames += BLOCK_FRAMES;
         }
     }
 

@@ -367,9 +367,12 @@ TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)
         const std::vector<int16_t> start(heard.begin(), heard.begin() + 2 * 4410);
         const auto again = heard.begin() + 2 * static_cast<ptrdiff_t>(frames);
         ExpectSamples(std::vector<int16_t>(again, again + 2 * 4410), start, 0, what + " played again");
-        // A byte offset is found by decoding the way there.
-        music.PlayMusic(1, 4 * 3000, false);
-        ExpectSamples(Capture(50), heard, 3000, what + " from a byte offset");
+        // A byte offset is found by decoding the way there, in as many steps as it takes.
+        for (const uint64_t frame : {uint64_t{3000}, frames / 2})
+        {
+            music.PlayMusic(1, static_cast<int>(4 * frame), false);
+            ExpectSamples(Capture(50), heard, frame, what + " from a byte offset");
+        }
     }
 }
 

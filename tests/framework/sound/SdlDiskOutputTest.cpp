@@ -246,7 +246,7 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
     EXPECT_EQ(gap + 10, leftPeaks.size()) << "the first song fell silent at window " << gap;
     // Its lowered volume is heard well before the far song.
     size_t lowered = 50;
-    while (lowered < leftPeaks.size() && leftPeaks[lowered] > 12000)
+    while (lowered < leftPeaks.size() && (leftPeaks[lowered] > 12000 || leftPeaks[lowered] < 16383 / 4))
         ++lowered;
     size_t heard = 0;
     while (heard < rightPeaks.size() && rightPeaks[heard] < 16383 / 4)

@@ -21,14 +21,6 @@ namespace
 
 constexpr int ORDERS = 4;
 
-int Peak(const std::vector<int16_t>& samples)
-{
-    int peak = 0;
-    for (int16_t s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
-
 } // namespace
 
 TEST(ModuleSongTest, OtherFilesAndDamagedModulesGiveNoSong)

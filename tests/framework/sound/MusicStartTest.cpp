@@ -28,14 +28,6 @@ constexpr int RATE = 44100;
 // Starts of each song: enough that a start the mixer can overtake is heard.
 constexpr int STARTS = 100;
 
-int Peak(const std::vector<int16_t>& samples)
-{
-    int peak = 0;
-    for (int16_t s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
-
 // A device's part: mixes on a thread of its own, a few frames at a time and as fast as it can,
 // while the feeder's worker fills the songs; keeps the loudest sample heard since the last Reset
 // (a block begun before a Reset does not count).
@@ -90,7 +82,7 @@ private:
                 round = mRound;
             }
             Platform::AudioMixer::Instance().Mix(block.data(), BLOCK_FRAMES);
-            const int peak = ::Peak(block);
+            const int peak = SoundTest::Peak(block);
             {
                 std::lock_guard<std::mutex> guard(mLock);
                 if (round == mRound)

@@ -37,14 +37,6 @@ std::vector<int16_t> Capture(int ms)
     return out;
 }
 
-int Peak(const std::vector<int16_t>& samples)
-{
-    int peak = 0;
-    for (int16_t s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-}
-
 // The heard samples match the reference from the given stereo frame on, and are not silence.
 void ExpectSamples(const std::vector<int16_t>& heard, const std::vector<int16_t>& reference, size_t fromFrame,
                    const std::string& what)

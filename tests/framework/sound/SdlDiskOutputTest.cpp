@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +18,55 @@ using namespace SoundTest;
 namespace
 {
 
-int Peak(const std::vector<int16_t>& samples, size_t begin, size_t end)
+// SDL's disk driver for the object's life: what the real output plays is written to a file, read
+// back once the output has closed. The driver waits `delay` ms between periods, or a period (real
+// time) when none is given.
+class DiskOutput
 {
-    int peak = 0;
-    for (size_t i = begin; i < end && i < samples.size(); ++i)
-        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    return peak;
-}
+public:
+    explicit DiskOutput(const TeskTest::TempDir& dir, const char* delay = nullptr)
+        : mPath(dir.File("out.raw"))
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", mPath.c_str(), 1);
+        if (delay)
+            setenv("SDL_DISKAUDIODELAY", delay, 1);
+        Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    }
+
+    ~DiskOutput()
+    {
+        Platform::SetAudioBackend(Platform::AudioBackend::Null);
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    // The peaks of the left and the right channel in each 10 ms from the first sound on.
+    std::vector<std::array<int, 2>> Windows() const
+    {
+        const std::string bytes = TeskTest::ReadFileBytes(mPath);
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        size_t start = 0;
+        while (start < samples.size() && samples[start] == 0)
+            ++start;
+        start -= start % 2;
+        const size_t window = 2 * 441;
+        std::vector<std::array<int, 2>> peaks;
+        for (size_t at = start; at + window <= samples.size(); at += window)
+        {
+            std::array<int, 2> peak{0, 0};
+            for (size_t i = at; i < at + window; ++i)
+                peak[i % 2] = std::max(peak[i % 2], std::abs(static_cast<int>(samples[i])));
+            peaks.push_back(peak);
+        }
+        return peaks;
+    }
+
+private:
+    std::string mPath;
+};
 
 // Runs one music update per 10 ms of wall-clock time, catching up after a late wake-up, since the
 // disk output writes in real time too.
@@ -50,10 +93,7 @@ void RunUpdates(MusicInterface& music, int milliseconds)
 TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
 {
     TeskTest::TempDir dir;
-    std::string raw = dir.File("out.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    DiskOutput output(dir);
     std::vector<int16_t> wave;
     for (float s : Sine(2, 44100, 44100 * 2, 1000.0, 0.5))
         wave.push_back(static_cast<int16_t>(s * 32767));
@@ -72,23 +112,10 @@ TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
         RunUpdates(music, 700);
         EXPECT_TRUE(music.IsPlaying(2));
     }
-    Platform::SetAudioBackend(Platform::AudioBackend::Null);
-    unsetenv("SDL_DISKAUDIOFILE");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::string bytes = TeskTest::ReadFileBytes(raw);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    ASSERT_GT(samples.size(), static_cast<size_t>(2 * 44100));
-    size_t start = 0;
-    while (start < samples.size() && samples[start] == 0)
-        ++start;
-    ASSERT_LT(start, samples.size());
-    // Peaks of 10 ms windows from the first sound on.
-    const size_t window = 2 * 441;
     std::vector<int> envelope;
-    for (size_t at = start; at + window <= samples.size(); at += window)
-        envelope.push_back(Peak(samples, at, at + window));
+    for (const std::array<int, 2>& peak : output.Windows())
+        envelope.push_back(std::max(peak[0], peak[1]));
+    ASSERT_GT(envelope.size(), 100u);
     // The first song rises from near silence to full volume (half of full scale) over 500 ms.
     EXPECT_LT(envelope[0], 16383 / 4);
     size_t firstFull = 0;
@@ -117,11 +144,7 @@ TEST(SdlDiskOutputTest, WaveAndOggSongsFadeInThroughTheRealOutput)
 TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
 {
     TeskTest::TempDir dir;
-    std::string raw = dir.File("out.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
-    Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    DiskOutput output(dir, "1");
     std::string oggPath = dir.Write("song.ogg", EncodeOgg(1, 22050, Sine(1, 22050, 22050, 440.0, 0.5)));
     std::string modPath = dir.Write("song.mod", MakeModule(4));
     {
@@ -173,10 +196,6 @@ TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
         for (int id = 0; id < 3; ++id)
             EXPECT_TRUE(music.IsPlaying(id)) << id;
     }
-    Platform::SetAudioBackend(Platform::AudioBackend::Null);
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // A song that tells no positions is found by decoding the way there. While that runs, the game's
@@ -185,10 +204,7 @@ TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
 TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
 {
     TeskTest::TempDir dir;
-    std::string raw = dir.File("out.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
+    DiskOutput output(dir);
     // The playing song on the left channel only, the far one on the right only.
     std::vector<int16_t> left;
     for (float s : Sine(2, 44100, 44100 * 2, 500.0, 0.5))
@@ -212,31 +228,15 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
         RunUpdates(music, 1000);
         music.PlayMusic(2, static_cast<int>(4 * farFrame), false);
         music.SetSongVolume(1, 0.5);
-        RunUpdates(music, 4000);
+        RunUpdates(music, 5000);
         EXPECT_TRUE(music.IsPlaying(1));
         EXPECT_TRUE(music.IsPlaying(2));
     }
-    Platform::SetAudioBackend(Platform::AudioBackend::Null);
-    unsetenv("SDL_DISKAUDIOFILE");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::string bytes = TeskTest::ReadFileBytes(raw);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    // Peaks of each channel in 10 ms windows from the first sound on.
-    size_t start = 0;
-    while (start < samples.size() && samples[start] == 0)
-        ++start;
-    start -= start % 2;
-    const size_t window = 2 * 441;
     std::vector<int> leftPeaks, rightPeaks;
-    for (size_t at = start; at + window <= samples.size(); at += window)
+    for (const std::array<int, 2>& peak : output.Windows())
     {
-        int peaks[2] = {0, 0};
-        for (size_t i = at; i < at + window; ++i)
-            peaks[i % 2] = std::max(peaks[i % 2], std::abs(static_cast<int>(samples[i])));
-        leftPeaks.push_back(peaks[0]);
-        rightPeaks.push_back(peaks[1]);
+        leftPeaks.push_back(peak[0]);
+        rightPeaks.push_back(peak[1]);
     }
     ASSERT_GT(leftPeaks.size(), 300u);
     // Once its ring has filled, the first song never falls silent (but as the output closes).

@@ -1,6 +1,7 @@
 #pragma once
 // Sound files made at test time: WAV and AU bytes built by hand, Ogg Vorbis encoded with
-// libvorbisenc, and MP3 as a run of minimal silent MPEG-1 layer III frames.
+// libvorbisenc, and MP3 as a run of minimal silent MPEG-1 layer III frames; and the loudest sample
+// of what was heard.
 
 #include <cstdint>
 #include <string>
@@ -70,5 +71,8 @@ struct ModuleShape
     int quietFrom = -1;
 };
 std::string MakeModule(const ModuleShape& shape);
+
+// The largest magnitude among the samples.
+int Peak(const std::vector<int16_t>& samples);
 
 } // namespace SoundTest

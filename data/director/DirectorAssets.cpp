@@ -1327,12 +1327,11 @@ void LockPlates()
 }
 
 // The close-ups' backgrounds, each the screen's size so that the scene stays where it is and hides
-// the gallery: a plum wall, an oak table or a dark oak cabinet, with a darker or a parchment inset
+// the gallery: a plum wall or a dark oak cabinet, with a darker or a parchment inset
 // behind the puzzle's pieces where they need it to read.
 enum class Surface
 {
     Wall,
-    Table,
     Cabinet
 };
 
@@ -1363,11 +1362,6 @@ void PaintSurface(Canvas& c, Surface surface, double seed)
             c.Rect(x, 0, 8, 680, Horizontal(Shade(kPlumBottom, 1.2), Shade(kPlumTop, 0.8), x, x + 8));
         c.Rect(0, 680, 1280, 120, Vertical(kOak, kDarkOak, 680, 800));
         c.Rect(0, 676, 1280, 6, Solid(kBrass));
-        break;
-    case Surface::Table:
-        c.Rect(0, 0, 1280, 800, Wood(kOak, seed));
-        for (double y = 0; y < 800; y += 160)
-            c.Rect(0, y, 1280, 2, Solid(Shade(kDarkOak, 0.6)));
         break;
     case Surface::Cabinet:
         c.Rect(0, 0, 1280, 800, Wood(kDarkOak, seed));
@@ -1413,39 +1407,10 @@ void ValvePipes(Canvas& c)
     }
 }
 
-// The bomb's keys and windows belong to its picture: the puzzle hides its objects and draws only
-// the digits, the clock and the newspaper.
-void BombCasing(Canvas& c)
-{
-    c.RoundRect(420, 100, 560, 400, 18, Vertical({96, 104, 84}, {62, 68, 54}, 100, 500));
-    c.RoundRect(432, 112, 536, 376, 12, Solid({0, 0, 0, 40}));
-    for (double x : {444.0, 956.0})
-        for (double y : {124.0, 476.0})
-            c.Ellipse(x, y, 7, 7, Sphere({150, 156, 140}, x - 2, y - 2, 7));
-    c.RoundRect(520, 118, 240, 64, 8, Solid({20, 14, 12}));
-    c.RoundRect(580, 232, 240, 56, 8, Solid({20, 24, 20}));
-    c.RoundRect(846, 306, 168, 218, 10, Solid({30, 32, 28}));
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 3; ++col)
-        {
-            const double x = 880 + 50.0 * col;
-            const double y = 340 + 50.0 * row;
-            const Rgba key = row < 3 || col == 1 ? Rgba{224, 224, 208}
-                             : col == 0          ? Rgba{220, 60, 50}
-                                                 : Rgba{70, 190, 80};
-            c.RoundRect(x - 20, y - 20, 40, 40, 6, Vertical(key, Shade(key, 0.7), y - 20, y + 20));
-        }
-    // Wires from the casing to the clock.
-    c.Line({520, 300}, {470, 420}, 6, Solid({200, 40, 40}));
-    c.Line({540, 310}, {500, 440}, 6, Solid({40, 90, 200}));
-    c.Line({560, 300}, {540, 450}, 6, Solid({220, 200, 60}));
-}
-
 void CloseUpBackdrops()
 {
     const CloseUpBackdrop backdrops[] = {
         {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 140, 55, 369, 356, nullptr},
-        {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
         {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
         {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
@@ -1502,6 +1467,9 @@ void ScalesCloseUp()
     Canvas target(70, 70);
     target.RoundRect(0, 0, 70, 70, 8, Solid({80, 80, 80}));
     Frame(target, "scales_target");
+    Canvas wayBack(48, 32);
+    BackArrow(wayBack);
+    Frame(wayBack, "scales_way_back");
 
     Canvas magnet(600, 100);
     magnet.RoundRect(0, 0, 600, 100, 14, Vertical(Shade(iron, 1.4), Shade(iron, 0.6), 0, 100));

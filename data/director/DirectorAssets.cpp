@@ -12,6 +12,7 @@
 #include "FixtureDress.h"
 #include "GalleryCloseUps.h"
 #include "ImageLib.h"
+#include "Lettering.h"
 #include "Scenery.h"
 #include "SoundTestFiles.h"
 
@@ -678,18 +679,49 @@ void Gallery()
     Vignette(c, 0.5);
     Frame(c, "gallery_bg");
     GuideShot(c, "gallery");
-    // Seven doors, one gem colour per column, so neighbouring puzzles are told apart.
+    // A door per puzzle, each told apart by its number, its emblem (one shape per row) and the
+    // emblem's gem (one colour per column); short enough to leave the message bar above clear.
     const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
                          {210, 160, 255}, {255, 230, 120}, {130, 255, 220}};
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 35; ++k)
     {
-        Canvas door(104, 92);
-        door.RoundRect(0, 0, 104, 92, 10, Sphere(kBrass, 34, 26, 120));
-        door.RoundRect(7, 7, 90, 78, 8, Vertical({60, 40, 80}, {30, 20, 44}, 7, 85));
-        door.Ellipse(52, 46, 30, 30, Glow({gems[k].r, gems[k].g, gems[k].b, 120}, 52, 46, 30));
-        door.Polygon({{52, 28}, {66, 46}, {52, 64}, {38, 46}}, Sphere(gems[k], 48, 40, 20));
+        const Rgba gem = gems[k % 7];
+        Canvas door(104, 80);
+        door.RoundRect(0, 0, 104, 80, 10, Sphere(kBrass, 34, 22, 110));
+        door.RoundRect(6, 6, 92, 68, 8, Vertical({60, 40, 80}, {30, 20, 44}, 6, 74));
+        door.Ellipse(36, 40, 24, 24, Glow({gem.r, gem.g, gem.b, 110}, 36, 40, 24));
+        const Paint stone = Sphere(gem, 32, 34, 18);
+        switch (k / 7)
+        {
+        case 0:
+            door.Polygon({{36, 22}, {50, 40}, {36, 58}, {22, 40}}, stone);
+            break;
+        case 1:
+            door.Ellipse(36, 40, 15, 15, stone);
+            break;
+        case 2:
+            door.Polygon({{36, 22}, {41, 35}, {54, 36}, {44, 45}, {47, 58}, {36, 51}, {25, 58}, {28, 45},
+                          {18, 36}, {31, 35}},
+                         stone);
+            break;
+        case 3:
+            door.RoundRect(23, 27, 26, 26, 4, stone);
+            break;
+        default:
+            door.Polygon({{36, 22}, {52, 54}, {20, 54}}, stone);
+            break;
+        }
+        door.RoundRect(60, 26, 32, 28, 5, Vertical(Shade(kIvory, 1.05), Shade(kIvory, 0.75), 26, 54));
+        Lettering(door, std::to_string(k + 1), 76, 29, 14, true, kInk, Align::Centre);
         Frame(door, "gallery_door_" + std::to_string(k + 1));
     }
+    // The mark of a solved puzzle: a green seal with an ivory tick.
+    Canvas solved(30, 30);
+    solved.Ellipse(15, 15, 14, 14, Sphere(Shade(kBrass, 1.1), 11, 11, 16));
+    solved.Ellipse(15, 15, 11, 11, Sphere({60, 150, 80}, 12, 12, 12));
+    solved.Line({9, 15}, {13, 20}, 3, Solid(kIvory));
+    solved.Line({13, 20}, {22, 9}, 3, Solid(kIvory));
+    Frame(solved, "gallery_solved");
     Canvas back(160, 60);
     back.RoundRect(0, 0, 160, 60, 12, Vertical({110, 80, 50}, {60, 40, 24}, 0, 60));
     back.Polygon({{20, 30}, {50, 12}, {50, 48}}, Solid(kIvory));

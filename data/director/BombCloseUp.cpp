@@ -65,7 +65,8 @@ void SegmentDigit(Canvas& c, int digit, const Rgba& light)
 {
     const double w = c.Width(), h = c.Height();
     const double t = std::max(1.4, w / 6);
-    const double l = t / 2 + 0.5, r = w - t / 2 - 0.5, top = t / 2 + 0.5, mid = h / 2, bottom = h - t / 2 - 0.5;
+    const double l = t / 2 + 0.5, r = w - t / 2 - 0.5, top = t / 2 + 0.5, mid = h / 2,
+                 bottom = h - t / 2 - 0.5;
     const Pt ends[7][2] = {{{l, top}, {r, top}},       {{r, top}, {r, mid}},    {{r, mid}, {r, bottom}},
                            {{l, bottom}, {r, bottom}}, {{l, mid}, {l, bottom}}, {{l, top}, {l, mid}},
                            {{l, mid}, {r, mid}}};
@@ -84,7 +85,8 @@ void Place(Canvas& c, const Canvas& piece, double x, double y)
         {
             const std::uint32_t p = piece.Pixels()[std::size_t(py) * piece.Width() + px];
             c.Blend(left + px, top + py,
-                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)}, 1.0);
+                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                    1.0);
         }
 }
 
@@ -147,7 +149,8 @@ void Newspaper(Canvas& c)
 {
     const double w = c.Width(), h = c.Height();
     c.Rect(0, 0, w, h, Solid({0, 0, 0, 0}));
-    c.Polygon({{6, 4}, {w - 2, 0}, {w - 6, h - 2}, {2, h}}, Vertical(kNewsprint, Shade(kNewsprint, 0.88), 0, h));
+    c.Polygon({{6, 4}, {w - 2, 0}, {w - 6, h - 2}, {2, h}},
+              Vertical(kNewsprint, Shade(kNewsprint, 0.88), 0, h));
     const Rgba ink{40, 36, 34};
     int y = 12;
     y += Lettering(c, "THE VELMOOR GAZETTE", int(w / 2), y, 17, true, ink, Align::Centre);
@@ -190,7 +193,8 @@ bool BombPiece(const FixtureObject& object, Canvas& c)
     {
         const bool safe = name == "WELLDONE";
         const Rgba plate = safe ? Rgba{40, 120, 60} : Rgba{150, 30, 30};
-        c.RoundRect(0, 0, c.Width(), c.Height(), 10, Vertical(Shade(plate, 1.3), Shade(plate, 0.7), 0, c.Height()));
+        c.RoundRect(0, 0, c.Width(), c.Height(), 10,
+                    Vertical(Shade(plate, 1.3), Shade(plate, 0.7), 0, c.Height()));
         Lettering(c, safe ? "DEFUSED" : "HA HA HA", c.Width() / 2, 8, 16, true, kIvory, Align::Centre);
     }
     else if (name == "NEWSPAPER")
@@ -218,8 +222,9 @@ bool DressBombCloseUp(const std::string& fixtures, const std::string& folder)
         return false;
     Canvas background(1280, 800);
     Background(background);
-    return WriteDressedFixture(fixture, folder, "bomb", &background,
-                               [](const FixtureObject& object, int, Canvas& c) { return BombPiece(object, c); });
+    return WriteDressedFixture(
+        fixture, folder, "bomb", &background,
+        [](const FixtureObject& object, int, Canvas& c) { return BombPiece(object, c); });
 }
 
 } // namespace DirectorArt

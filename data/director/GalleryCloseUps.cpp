@@ -1134,11 +1134,11 @@ bool DressOnPlate(const Fixture& fixture, const std::string& folder, const char*
 // its scene for a piece.
 bool AddWaysBack(const std::string& fixtures, const std::string& folder)
 {
-    const char* const unframed[] = {"BookSwap", "bomb",     "bricks", "bug",         "colorspiders", "colorswap",
-                                    "diskjigsaw", "elock",  "flowers", "gears",      "keypadlock",   "MechanismFX",
-                                    "PictureTurn", "picklock", "piano", "ring",      "safe",         "safe1",
-                                    "spider",     "suitcase", "switch", "tiles",     "tvpanel",      "uv_lamp",
-                                    "valves"};
+    const char* const unframed[] = {"BookSwap",   "bomb",        "bricks",      "bug",      "colorspiders",
+                                    "colorswap",  "diskjigsaw",  "elock",       "flowers",  "gears",
+                                    "keypadlock", "MechanismFX", "PictureTurn", "picklock", "piano",
+                                    "ring",       "safe",        "safe1",       "spider",   "suitcase",
+                                    "switch",     "tiles",       "tvpanel",     "uv_lamp",  "valves"};
     Canvas arrow(48, 32);
     BackArrow(arrow);
     bool ok = true;

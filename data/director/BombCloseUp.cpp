@@ -138,10 +138,10 @@ void Background(Canvas& c)
     Lettering(c, "Key in the eight digits of the code:", 820, 546, 11, false, kIvory, Align::Centre);
     Lettering(c, "the eighth is checked at once.", 820, 566, 11, false, kIvory, Align::Centre);
     Lettering(c, "RESET or ENTER clears the row.", 820, 586, 11, false, kIvory, Align::Centre);
+    Vignette(c, 0.6);
     Canvas back(48, 32);
     BackArrow(back);
     Place(c, back, kWayBackX, kWayBackY);
-    Vignette(c, 0.6);
 }
 
 // The clipping that tells where the code is.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -1132,35 +1131,41 @@ bool DressOnPlate(const Fixture& fixture, const std::string& folder, const char*
 // The close-ups seen without a frame around them show their way back in a corner; the board
 // close-ups keep arrows of their own there, and the beetle's table takes every plain object of
 // its scene for a piece.
-bool AddWaysBack(const std::string& fixtures, const std::string& folder)
+const char* const kUnframed[] = {"BookSwap",   "bomb",        "bricks",      "bug",      "colorspiders",
+                                 "colorswap",  "diskjigsaw",  "elock",       "flowers",  "gears",
+                                 "keypadlock", "MechanismFX", "PictureTurn", "picklock", "piano",
+                                 "ring",       "safe",        "safe1",       "spider",   "suitcase",
+                                 "switch",     "tiles",       "tvpanel",     "uv_lamp",  "valves"};
+
+// Each unframed close-up starts as a copy of its fixture as it stands, which a dressing written
+// after it replaces: every copy the way back is added to is then one of this run.
+bool CopyUnframed(const std::string& fixtures, const std::string& folder)
 {
-    const char* const unframed[] = {"BookSwap",   "bomb",        "bricks",      "bug",      "colorspiders",
-                                    "colorswap",  "diskjigsaw",  "elock",       "flowers",  "gears",
-                                    "keypadlock", "MechanismFX", "PictureTurn", "picklock", "piano",
-                                    "ring",       "safe",        "safe1",       "spider",   "suitcase",
-                                    "switch",     "tiles",       "tvpanel",     "uv_lamp",  "valves"};
+    bool ok = true;
+    for (const char* name : kUnframed)
+    {
+        Fixture fixture;
+        ok = ReadFixture(fixtures + "/" + name + ".txt", fixture) &&
+             WriteDressedFixture(fixture, folder, name, nullptr,
+                                 [](const FixtureObject&, int, Canvas&) { return false; }) &&
+             ok;
+    }
+    return ok;
+}
+
+bool AddWaysBack(const std::string& folder)
+{
     Canvas arrow(48, 32);
     BackArrow(arrow);
     bool ok = true;
-    for (const char* name : unframed)
-    {
-        // A close-up with no dressing of its own is copied as it stands to take the arrow.
-        if (!std::filesystem::exists(folder + "/" + name + ".txt"))
-        {
-            Fixture fixture;
-            ok = ReadFixture(fixtures + "/" + name + ".txt", fixture) &&
-                 WriteDressedFixture(fixture, folder, name, nullptr,
-                                     [](const FixtureObject&, int, Canvas&) { return false; }) &&
-                 ok;
-        }
+    for (const char* name : kUnframed)
         ok = AddWayBack(folder, name, arrow) && ok;
-    }
     return ok;
 }
 
 } // namespace
 
-// The way back out of a board close-up: a brass plate with an ivory arrow pointing left.
+// The way back out of a close-up: a brass plate with an ivory arrow pointing left.
 void BackArrow(Canvas& c)
 {
     const double w = c.Width(), h = c.Height();
@@ -1172,7 +1177,7 @@ void BackArrow(Canvas& c)
 
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder)
 {
-    bool ok = true;
+    bool ok = CopyUnframed(fixtures, folder);
     // The chain's path, the computer's field of digits and the telescope's view are the puzzles'
     // own, in the top-left part of their scenes: those close-ups are framed ones, on plates.
     Fixture chain;
@@ -1252,7 +1257,7 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;
     ok = DressDialLockCloseUps(fixtures, folder) && ok;
     ok = DressBombCloseUp(fixtures, folder) && ok;
-    return AddWaysBack(fixtures, folder) && ok;
+    return AddWaysBack(folder) && ok;
 }
 
 } // namespace DirectorArt

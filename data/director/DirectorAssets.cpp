@@ -12,6 +12,7 @@
 #include "FixtureDress.h"
 #include "GalleryCloseUps.h"
 #include "ImageLib.h"
+#include "Lettering.h"
 #include "Scenery.h"
 #include "SoundTestFiles.h"
 
@@ -678,18 +679,57 @@ void Gallery()
     Vignette(c, 0.5);
     Frame(c, "gallery_bg");
     GuideShot(c, "gallery");
-    // Seven doors, one gem colour per column, so neighbouring puzzles are told apart.
+    // A door per puzzle, each told apart by its number, its emblem (one shape per row) and the
+    // emblem's gem (one colour per column); short enough to leave the message bar above clear.
     const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
                          {210, 160, 255}, {255, 230, 120}, {130, 255, 220}};
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 35; ++k)
     {
-        Canvas door(104, 92);
-        door.RoundRect(0, 0, 104, 92, 10, Sphere(kBrass, 34, 26, 120));
-        door.RoundRect(7, 7, 90, 78, 8, Vertical({60, 40, 80}, {30, 20, 44}, 7, 85));
-        door.Ellipse(52, 46, 30, 30, Glow({gems[k].r, gems[k].g, gems[k].b, 120}, 52, 46, 30));
-        door.Polygon({{52, 28}, {66, 46}, {52, 64}, {38, 46}}, Sphere(gems[k], 48, 40, 20));
+        const Rgba gem = gems[k % 7];
+        Canvas door(104, 80);
+        door.RoundRect(0, 0, 104, 80, 10, Sphere(kBrass, 34, 22, 110));
+        door.RoundRect(6, 6, 92, 68, 8, Vertical({60, 40, 80}, {30, 20, 44}, 6, 74));
+        door.Ellipse(36, 40, 24, 24, Glow({gem.r, gem.g, gem.b, 110}, 36, 40, 24));
+        const Paint stone = Sphere(gem, 32, 34, 18);
+        switch (k / 7)
+        {
+        case 0:
+            door.Polygon({{36, 22}, {50, 40}, {36, 58}, {22, 40}}, stone);
+            break;
+        case 1:
+            door.Ellipse(36, 40, 15, 15, stone);
+            break;
+        case 2:
+            door.Polygon({{36, 22},
+                          {41, 35},
+                          {54, 36},
+                          {44, 45},
+                          {47, 58},
+                          {36, 51},
+                          {25, 58},
+                          {28, 45},
+                          {18, 36},
+                          {31, 35}},
+                         stone);
+            break;
+        case 3:
+            door.RoundRect(23, 27, 26, 26, 4, stone);
+            break;
+        default:
+            door.Polygon({{36, 22}, {52, 54}, {20, 54}}, stone);
+            break;
+        }
+        door.RoundRect(60, 26, 32, 28, 5, Vertical(Shade(kIvory, 1.05), Shade(kIvory, 0.75), 26, 54));
+        Lettering(door, std::to_string(k + 1), 76, 29, 14, true, kInk, Align::Centre);
         Frame(door, "gallery_door_" + std::to_string(k + 1));
     }
+    // The mark of a solved puzzle: a green seal with an ivory tick.
+    Canvas solved(30, 30);
+    solved.Ellipse(15, 15, 14, 14, Sphere(Shade(kBrass, 1.1), 11, 11, 16));
+    solved.Ellipse(15, 15, 11, 11, Sphere({60, 150, 80}, 12, 12, 12));
+    solved.Line({9, 15}, {13, 20}, 3, Solid(kIvory));
+    solved.Line({13, 20}, {22, 9}, 3, Solid(kIvory));
+    Frame(solved, "gallery_solved");
     Canvas back(160, 60);
     back.RoundRect(0, 0, 160, 60, 12, Vertical({110, 80, 50}, {60, 40, 24}, 0, 60));
     back.Polygon({{20, 30}, {50, 12}, {50, 48}}, Solid(kIvory));
@@ -1327,12 +1367,11 @@ void LockPlates()
 }
 
 // The close-ups' backgrounds, each the screen's size so that the scene stays where it is and hides
-// the gallery: a plum wall, an oak table or a dark oak cabinet, with a darker or a parchment inset
+// the gallery: a plum wall or a dark oak cabinet, with a darker or a parchment inset
 // behind the puzzle's pieces where they need it to read.
 enum class Surface
 {
     Wall,
-    Table,
     Cabinet
 };
 
@@ -1363,11 +1402,6 @@ void PaintSurface(Canvas& c, Surface surface, double seed)
             c.Rect(x, 0, 8, 680, Horizontal(Shade(kPlumBottom, 1.2), Shade(kPlumTop, 0.8), x, x + 8));
         c.Rect(0, 680, 1280, 120, Vertical(kOak, kDarkOak, 680, 800));
         c.Rect(0, 676, 1280, 6, Solid(kBrass));
-        break;
-    case Surface::Table:
-        c.Rect(0, 0, 1280, 800, Wood(kOak, seed));
-        for (double y = 0; y < 800; y += 160)
-            c.Rect(0, y, 1280, 2, Solid(Shade(kDarkOak, 0.6)));
         break;
     case Surface::Cabinet:
         c.Rect(0, 0, 1280, 800, Wood(kDarkOak, seed));
@@ -1413,39 +1447,10 @@ void ValvePipes(Canvas& c)
     }
 }
 
-// The bomb's keys and windows belong to its picture: the puzzle hides its objects and draws only
-// the digits, the clock and the newspaper.
-void BombCasing(Canvas& c)
-{
-    c.RoundRect(420, 100, 560, 400, 18, Vertical({96, 104, 84}, {62, 68, 54}, 100, 500));
-    c.RoundRect(432, 112, 536, 376, 12, Solid({0, 0, 0, 40}));
-    for (double x : {444.0, 956.0})
-        for (double y : {124.0, 476.0})
-            c.Ellipse(x, y, 7, 7, Sphere({150, 156, 140}, x - 2, y - 2, 7));
-    c.RoundRect(520, 118, 240, 64, 8, Solid({20, 14, 12}));
-    c.RoundRect(580, 232, 240, 56, 8, Solid({20, 24, 20}));
-    c.RoundRect(846, 306, 168, 218, 10, Solid({30, 32, 28}));
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 3; ++col)
-        {
-            const double x = 880 + 50.0 * col;
-            const double y = 340 + 50.0 * row;
-            const Rgba key = row < 3 || col == 1 ? Rgba{224, 224, 208}
-                             : col == 0          ? Rgba{220, 60, 50}
-                                                 : Rgba{70, 190, 80};
-            c.RoundRect(x - 20, y - 20, 40, 40, 6, Vertical(key, Shade(key, 0.7), y - 20, y + 20));
-        }
-    // Wires from the casing to the clock.
-    c.Line({520, 300}, {470, 420}, 6, Solid({200, 40, 40}));
-    c.Line({540, 310}, {500, 440}, 6, Solid({40, 90, 200}));
-    c.Line({560, 300}, {540, 450}, 6, Solid({220, 200, 60}));
-}
-
 void CloseUpBackdrops()
 {
     const CloseUpBackdrop backdrops[] = {
         {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 140, 55, 369, 356, nullptr},
-        {"puzzle_bomb", Surface::Table, Inset::None, 0, 0, 0, 0, BombCasing},
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
         {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
         {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
@@ -1502,6 +1507,9 @@ void ScalesCloseUp()
     Canvas target(70, 70);
     target.RoundRect(0, 0, 70, 70, 8, Solid({80, 80, 80}));
     Frame(target, "scales_target");
+    Canvas wayBack(48, 32);
+    BackArrow(wayBack);
+    Frame(wayBack, "scales_way_back");
 
     Canvas magnet(600, 100);
     magnet.RoundRect(0, 0, 600, 100, 14, Vertical(Shade(iron, 1.4), Shade(iron, 0.6), 0, 100));

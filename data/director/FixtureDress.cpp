@@ -191,4 +191,19 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
     return true;
 }
 
+bool AddWayBack(const std::string& folder, const std::string& name, const Canvas& picture)
+{
+    const std::string file = name + "/NAV_BACK_0.png";
+    bool ok = SavePng(picture, folder + "/" + file);
+    std::ofstream out(folder + "/" + name + ".txt", std::ios::app);
+    out << "object NAV_BACK\n  at " << kWayBackX << " " << kWayBackY << "\n  frames " << file << "\n";
+    if (!out || !ok)
+    {
+        std::fprintf(stderr, "director_assets: cannot add the way back to %s in %s\n", name.c_str(),
+                     folder.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace DirectorArt

@@ -1,5 +1,6 @@
 #include "GalleryCloseUps.h"
 
+#include "BombCloseUp.h"
 #include "DialLockCloseUps.h"
 #include "FixtureDress.h"
 #include "ParlourCloseUps.h"
@@ -102,16 +103,6 @@ void Walker(Canvas& c, int direction, int frame)
     if (direction != 2)
         c.Ellipse(w / 2 + (direction == 1 ? w * 0.12 : 0), h * 0.19, w * 0.2, h * 0.09,
                   Sphere({236, 196, 160}, w / 2, h * 0.19, w * 0.2));
-}
-
-// The way back out of a board close-up: a brass plate with an ivory arrow pointing left.
-void BackArrow(Canvas& c)
-{
-    const double w = c.Width(), h = c.Height();
-    c.RoundRect(0, 0, w, h, h / 3, Vertical(Shade(kBrass, 1.25), Shade(kBrass, 0.5), 0, h));
-    c.RoundRect(3, 3, w - 6, h - 6, h / 3 - 3, Vertical(Shade(kPlumBottom, 1.2), kPlumTop, 3, h - 3));
-    c.Polygon({{w * 0.18, h / 2}, {w * 0.46, h * 0.2}, {w * 0.46, h * 0.8}}, Solid(kIvory));
-    c.Rect(w * 0.44, h * 0.38, w * 0.38, h * 0.24, Solid(kIvory));
 }
 
 // The buttons a board close-up keeps by its band: the way back and the RESET button in its three
@@ -1137,11 +1128,56 @@ bool DressOnPlate(const Fixture& fixture, const std::string& folder, const char*
         [&plate, paint](const FixtureObject& object, int, Canvas& c) { return paint(plate, object, c); });
 }
 
+// The close-ups seen without a frame around them show their way back in a corner; the board
+// close-ups keep arrows of their own there, and the beetle's table takes every plain object of
+// its scene for a piece.
+const char* const kUnframed[] = {"BookSwap",   "bomb",        "bricks",      "bug",      "colorspiders",
+                                 "colorswap",  "diskjigsaw",  "elock",       "flowers",  "gears",
+                                 "keypadlock", "MechanismFX", "PictureTurn", "picklock", "piano",
+                                 "ring",       "safe",        "safe1",       "spider",   "suitcase",
+                                 "switch",     "tiles",       "tvpanel",     "uv_lamp",  "valves"};
+
+// Each unframed close-up starts as a copy of its fixture as it stands, which a dressing written
+// after it replaces: every copy the way back is added to is then one of this run.
+bool CopyUnframed(const std::string& fixtures, const std::string& folder)
+{
+    bool ok = true;
+    for (const char* name : kUnframed)
+    {
+        Fixture fixture;
+        ok = ReadFixture(fixtures + "/" + name + ".txt", fixture) &&
+             WriteDressedFixture(fixture, folder, name, nullptr,
+                                 [](const FixtureObject&, int, Canvas&) { return false; }) &&
+             ok;
+    }
+    return ok;
+}
+
+bool AddWaysBack(const std::string& folder)
+{
+    Canvas arrow(48, 32);
+    BackArrow(arrow);
+    bool ok = true;
+    for (const char* name : kUnframed)
+        ok = AddWayBack(folder, name, arrow) && ok;
+    return ok;
+}
+
 } // namespace
+
+// The way back out of a close-up: a brass plate with an ivory arrow pointing left.
+void BackArrow(Canvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    c.RoundRect(0, 0, w, h, h / 3, Vertical(Shade(kBrass, 1.25), Shade(kBrass, 0.5), 0, h));
+    c.RoundRect(3, 3, w - 6, h - 6, h / 3 - 3, Vertical(Shade(kPlumBottom, 1.2), kPlumTop, 3, h - 3));
+    c.Polygon({{w * 0.18, h / 2}, {w * 0.46, h * 0.2}, {w * 0.46, h * 0.8}}, Solid(kIvory));
+    c.Rect(w * 0.44, h * 0.38, w * 0.38, h * 0.24, Solid(kIvory));
+}
 
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder)
 {
-    bool ok = true;
+    bool ok = CopyUnframed(fixtures, folder);
     // The chain's path, the computer's field of digits and the telescope's view are the puzzles'
     // own, in the top-left part of their scenes: those close-ups are framed ones, on plates.
     Fixture chain;
@@ -1219,7 +1255,9 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;
-    return DressDialLockCloseUps(fixtures, folder) && ok;
+    ok = DressDialLockCloseUps(fixtures, folder) && ok;
+    ok = DressBombCloseUp(fixtures, folder) && ok;
+    return AddWaysBack(folder) && ok;
 }
 
 } // namespace DirectorArt

@@ -2,6 +2,8 @@
 // demo compiles over it (see FixtureDress.h).
 #pragma once
 
+#include "Canvas.h"
+
 #include <string>
 
 namespace DirectorArt
@@ -10,5 +12,9 @@ namespace DirectorArt
 // Reads the fixtures from FIXTURES and writes the dressed copies and their pictures into FOLDER;
 // false when one cannot be made.
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder);
+
+// The way back out of a close-up seen without a frame: a brass plate with an ivory arrow pointing
+// left, the size of the canvas.
+void BackArrow(Canvas& c);
 
 } // namespace DirectorArt

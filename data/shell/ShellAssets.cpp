@@ -277,6 +277,9 @@ void DrawCursors(const std::string& frames)
     DrawPolygon(hand, {{6, 0}, {10, 0}, {10, 10}, {19, 12}, {19, 27}, {3, 27}, {0, 15}, {6, 14}}, white,
                 black);
     Save(hand, frames + "/hand.png");
+    MemoryImage down = Blank(24, 28);
+    DrawPolygon(down, {{8, 0}, {16, 0}, {16, 14}, {23, 14}, {12, 27}, {1, 14}, {8, 14}}, white, black);
+    Save(down, frames + "/down.png");
     MemoryImage magnify = Blank(28, 28);
     DrawDisc(magnify, Color(0, 0, 0));
     Graphics g(&magnify);

@@ -196,7 +196,11 @@ void HelpWindow::SetWallpaper()
     char name[64];
     std::snprintf(name, sizeof(name), "\\Wallpapers\\Velmoor_WP_%d_%s.JPG", mWallpaper,
                   kWallpaperSizes[mWallpaperSize]);
-    Platform::GetWallpaper().Set(folder + name);
+    // The picture goes where the platform keeps wallpapers, out of the game's sight: the player
+    // is told whether it arrived.
+    const bool set = Platform::GetWallpaper().Set(folder + name);
+    ShowMessageBox(mGameApp->GetString(set ? "WALLPAPER_SET" : "WALLPAPER_FAILED"),
+                   mGameApp->GetString("SETWALLPAPER"), false, false, false, false);
 }
 
 void HelpWindow::MouseDown(int, int, int)

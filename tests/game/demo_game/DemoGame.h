@@ -11,6 +11,7 @@ namespace Tesk
 class MemoryImage;
 }
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +63,11 @@ public:
     int RunOptionsDialog(int) override { return 1; }
     void RunDifficultyDialog() override {}
     void OpenGuide() override {}
-    bool HasAchievement(int) override { return false; }
-    void SetAchievement(int) override {}
+    bool HasAchievement(int index) override
+    {
+        return std::find(mAchievements.begin(), mAchievements.end(), index) != mAchievements.end();
+    }
+    void SetAchievement(int index) override { mAchievements.push_back(index); }
     void DrawAchievementNotice(Tesk::Graphics*, int, int, int, bool) override {}
     void CloseNoticeWindow() override {}
     bool CountMorphingObject() override { return false; }
@@ -76,6 +80,8 @@ public:
     Tesk::DirectorServices* mSoundRoad = nullptr;
     float mPlayTime = 10;
     bool mBackToMenu = false;
+    // The achievements granted, in order.
+    std::vector<int> mAchievements;
 
 private:
     Tesk::TeskAppBase* mApp;

@@ -157,7 +157,16 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     ASSERT_NE(scene.mSheet, nullptr);
     const Tesk::ScenePixels sheet = Tesk::ScenePixels::Of(scene.mSheet.get());
     const std::vector<Plain> fixture = ReadFixture(GetParam().fixture);
-    ASSERT_EQ(fixture.size(), scene.mObjects.size());
+    // An unframed close-up shows its way back after the puzzle's own objects.
+    std::size_t own = scene.mObjects.size();
+    if (own == fixture.size() + 1)
+    {
+        --own;
+        ASSERT_STREQ(scene.GetObjectName(static_cast<unsigned>(own)), "NAV_BACK");
+        EXPECT_EQ(scene.mObjects[own]->mX, 1220.0f);
+        EXPECT_EQ(scene.mObjects[own]->mY, 50.0f);
+    }
+    ASSERT_EQ(fixture.size(), own);
     for (unsigned i = 0; i < fixture.size(); ++i)
     {
         const Plain& plain = fixture[i];

@@ -173,7 +173,7 @@ TEST_F(ScalesCloseUp, ThePansHangFromTheBeamAtRestAndAtBothExtremeTilts)
 }
 
 // The game draws the painted scene in place of the puzzle's plain one: the puzzle, its tests and
-// its solver rely on the same objects, in the same order and places.
+// its solver rely on the same objects, in the same order and places; the way back comes last.
 TEST_F(ScalesCloseUp, ThePaintedSceneHoldsThePlainScenesObjectsInTheirPlaces)
 {
     std::ifstream file(std::string(TESK_TEST_DATA_DIR) + "/../../data/puzzles/scales.txt");
@@ -193,6 +193,7 @@ TEST_F(ScalesCloseUp, ThePaintedSceneHoldsThePlainScenesObjectsInTheirPlaces)
         else if (keyword == "at" && !plain.empty())
             words >> std::get<1>(plain.back()) >> std::get<2>(plain.back());
     }
+    plain.emplace_back("NAV_BACK", 1220.0f, 50.0f);
     std::vector<std::tuple<std::string, float, float>> painted;
     const KivFile& scene = *mScreen->mScene;
     for (const auto& object : scene.mObjects)

@@ -103,6 +103,8 @@ TEST(DemoGameWalkthrough, FromTheHallToTheCredits)
     EXPECT_FALSE(Held(game, "KEY"));
     EXPECT_TRUE(Flag(game, "GARDEN_OPEN"));
     EXPECT_FALSE(Flag(game, "TUTORIAL"));
+    // The hall, the first scene, is finished: "First steps".
+    EXPECT_EQ(game.services->mAchievements, std::vector<int>{3});
     ASSERT_TRUE(game.Run("HALL", "GARDEN_DOOR_OPEN", "CLICK"));
     EXPECT_STREQ(Active(game), "GARDEN");
     EXPECT_TRUE(game.Screens().mRain);
@@ -119,6 +121,8 @@ TEST(DemoGameWalkthrough, FromTheHallToTheCredits)
     ASSERT_TRUE(game.Run("LIBRARY", "STUDY_DOOR", "CLICK"));
     EXPECT_STREQ(Active(game), "STUDY");
     ASSERT_TRUE(game.Run("STUDY", "INIT", "ALLFOUND"));
+    // The study cleared without a hint: "Sharp eyes".
+    EXPECT_EQ(game.services->mAchievements, (std::vector<int>{3, 0}));
     EXPECT_TRUE(game.player->GiveItem("LENS"));
     EXPECT_TRUE(Held(game, "LENS"));
     ASSERT_TRUE(game.Run("STUDY", "NAV_BACK", "CLICK"));
@@ -154,12 +158,55 @@ TEST(DemoGameWalkthrough, EveryGalleryDoorOpensItsPuzzleAndASolvedPuzzleComesBac
             continue;
         ASSERT_TRUE(game.Run("GALLERY", screen.mName.c_str(), "CLICK"));
         EXPECT_EQ(Active(game), screen.mName);
-        // The puzzle reports its end through the close-up's SOLVED handler.
+        // The puzzle reports its end through the close-up's SOLVED handler; with no skip so far
+        // the first one solved is "Puzzler".
         ASSERT_TRUE(game.Run(screen.mName.c_str(), "INIT", "SOLVED"));
+        EXPECT_EQ(game.services->mAchievements, std::vector<int>{1}) << screen.mName;
         if (Active(game) != std::string("GALLERY"))
             GoTo(game, "GALLERY");
         EXPECT_STREQ(Active(game), "GALLERY") << screen.mName;
     }
+}
+
+// A solved puzzle's door in the gallery shows its mark, the others none.
+TEST(DemoGameWalkthrough, TheGalleryMarksTheDoorsOfTheSolvedPuzzles)
+{
+    DemoGame game;
+    ASSERT_TRUE(game.Run("HALL", "GALLERY_DOOR", "CLICK"));
+    ASSERT_TRUE(game.Run("GALLERY", "PUZZLE_BUG", "CLICK"));
+    ASSERT_TRUE(game.Run("PUZZLE_BUG", "INIT", "SOLVED"));
+    if (Active(game) != std::string("GALLERY"))
+        GoTo(game, "GALLERY");
+    ASSERT_STREQ(Active(game), "GALLERY");
+    Tesk::KivFile& gallery = *game.Screen("GALLERY").mScene;
+    for (const std::string& name : DemoGame::CloseUpList())
+    {
+        const Tesk::SceneObject* mark = gallery.FindObject(("SOLVED_" + name.substr(7)).c_str());
+        ASSERT_NE(mark, nullptr) << name;
+        EXPECT_EQ(mark->mHidden == 0, name == "PUZZLE_BUG") << name;
+    }
+}
+
+// The stopped bomb leads back to the gallery; the hint button stops it, as it skips the others.
+TEST(DemoGameWalkthrough, TheBombLeadsBackOnceStoppedOrSkipped)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_BOMB");
+    ASSERT_TRUE(game.Run("PUZZLE_BOMB", "INIT", "SOLVED"));
+    game.Settle("GALLERY");
+    EXPECT_EQ(game.ActiveScreen(), "GALLERY");
+    game.player->SF.Remove("BOMB_DONE");
+    game.Enter("PUZZLE_BOMB");
+    // The hint button, pressed and released.
+    game.player->fHint = 1;
+    game.Screens().mOverHintButton = 1;
+    game.Screens().mHintPressed = 1;
+    game.Screens().UseHint();
+    game.Settle("GALLERY");
+    EXPECT_EQ(game.ActiveScreen(), "GALLERY");
+    EXPECT_TRUE(game.player->SF.IsSet("BOMB_DONE"));
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include "MemoryImage.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
+#include "ScriptKeyword.h"
+#include "ScriptRecord.h"
+#include "ScriptStep.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,8 @@ std::vector<WayBack> VisibleWaysBack(DemoGame& game, ScreenRecord& screen)
     std::vector<WayBack> ways;
     KivFile& scene = *screen.mScene;
     const SceneObject* arrow = scene.FindObject("BACK");
+    if (arrow == nullptr)
+        arrow = scene.FindObject("NAV_BACK");
     if (arrow != nullptr && arrow->mHidden == 0 && arrow->mInvisible == 0)
         ways.push_back({"the arrow", static_cast<int>(arrow->mX) + scene.mOriginX,
                         static_cast<int>(arrow->mY) + scene.mOriginY});
@@ -127,6 +132,58 @@ TEST(DemoGameWaysBack, EveryPuzzleCloseUpShowsAWayBackToTheGallery)
     }
     EXPECT_FALSE(closeUps.empty()) << "no close-up listed";
     EXPECT_TRUE(game.services->mLog.empty()) << game.services->mLog.front();
+}
+
+// The pointer a record's own steps give it (CURSOR), empty without one.
+std::string PointerOf(const ScriptRecord& record)
+{
+    for (const ScriptStep& step : record.mSteps)
+        if (step.mKind == CURSOR)
+            return step.mArgument;
+    return std::string();
+}
+
+// An arrow in a close-up's corner is where a player looks for the way back: it takes the pointer
+// that means leaving, as the bottom band does, and a press on it leads to the gallery.
+TEST(DemoGameWaysBack, EveryArrowOfACloseUpLeadsBackUnderTheDownPointer)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    int arrows = 0;
+    for (const std::string& name : DemoGame::CloseUpList())
+    {
+        game.Enter("GALLERY");
+        game.Enter(name.c_str());
+        ScreenRecord& screen = game.Screen(name.c_str());
+        KivFile& scene = *screen.mScene;
+        ScriptRecord* band = game.player->FindRecord("NAV_BACK", &screen);
+        if (band != nullptr)
+            EXPECT_EQ(PointerOf(*band), "down") << name << ": the bottom band";
+        SceneObject* arrow = scene.FindObject("NAV_BACK");
+        const char* record = "NAV_BACK";
+        if (arrow == nullptr)
+        {
+            arrow = scene.FindObject("BACK");
+            record = "BACK";
+        }
+        if (arrow == nullptr)
+            continue;
+        ++arrows;
+        ScriptRecord* back = game.player->FindRecord(record, &screen);
+        ASSERT_NE(back, nullptr) << name << " has an arrow and no record for it";
+        EXPECT_EQ(back->mObject, arrow) << name;
+        EXPECT_EQ(PointerOf(*back), "down") << name;
+        // Over the top-right corner of the screen, clear of the close-up's own pieces.
+        const int x = static_cast<int>(arrow->mX) + scene.mOriginX;
+        const int y = static_cast<int>(arrow->mY) + scene.mOriginY;
+        EXPECT_GT(x, game.app->mWidth * 3 / 4) << name;
+        EXPECT_LT(y, game.app->mHeight / 4) << name;
+        for (int frame = 0; frame < 40; ++frame)
+            game.player->Update(1.0f);
+        Press(game, x, y);
+        EXPECT_EQ(game.ActiveScreen(), "GALLERY") << name << ": the arrow does not lead back";
+    }
+    EXPECT_GT(arrows, 0) << "no close-up shows an arrow";
 }
 
 } // namespace

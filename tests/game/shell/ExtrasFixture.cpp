@@ -53,6 +53,8 @@ const char* const kTexts[][2] = {
     {"HOME", "Home"},
     {"SETWALLPAPER", "Set"},
     {"SETWALLPAPERH", "Choose one"},
+    {"WALLPAPER_SET", "Set it"},
+    {"WALLPAPER_FAILED", "Not set"},
     {"TOTAL_GAME_TIME", "Played %d h %d min"},
     {"ACH_COMPLETE", "Gained"},
     {"ACH_0", "First"},

@@ -77,7 +77,8 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
     }
     EXPECT_EQ(distinct.size(), 6u);
     window.ShowTab(2);
-    ASSERT_EQ(window.mGuidePageCount, 7);
+    // The contents, six pages of the walk through the manor, seven of the gallery's puzzles.
+    ASSERT_EQ(window.mGuidePageCount, 14);
     window.SetGuidePage(1);
     const std::vector<std::uint32_t> page = Shoot(window, "guide_page_1");
     // Two screenshots stand in the column right of the text.
@@ -87,6 +88,9 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
         ASSERT_NE(shot.mPicture, nullptr) << shot.mFile;
         EXPECT_EQ(page[static_cast<std::size_t>(shot.mY) * App().mWidth + shot.mX] & 0xFFFFFF, 0x646464u);
     }
+
+    window.SetGuidePage(7);
+    Shoot(window, "guide_page_7");
 
     Tesk::Options options(&App(), 0);
     options.Update(50);

@@ -16,9 +16,10 @@ public:
     bool Set(const std::string& path) override
     {
         mPaths.push_back(path);
-        return true;
+        return mWorks;
     }
     std::vector<std::string> mPaths;
+    bool mWorks = true;
 };
 
 class HelpWindowTest : public ::testing::Test, public ShellTest::ExtrasFixture
@@ -113,6 +114,23 @@ TEST_F(HelpWindowTest, TheSizeArrowsCycleThroughTheFourSizes)
     EXPECT_EQ(sizes, (std::vector<std::string>{"1280x800", "1280x960", "800x600", "1024x768"}));
     Press("WP_L");
     EXPECT_STREQ(Tesk::HelpWindow::kWallpaperSizes[mWindow->mWallpaperSize], "800x600");
+}
+
+// The picture lands where the platform keeps wallpapers, out of the game's sight: the player is
+// told whether it arrived.
+TEST_F(HelpWindowTest, SettingTheWallpaperTellsWhetherThePictureArrived)
+{
+    for (bool works : {true, false})
+    {
+        mWallpaper.mWorks = works;
+        mAsked.clear();
+        Open();
+        Press("E3");
+        Press("WP1");
+        Press("WP_SET");
+        EXPECT_EQ(mAsked, std::vector<std::string>{works ? "MessageBox:Set it" : "MessageBox:Not set"})
+            << works;
+    }
 }
 
 TEST_F(HelpWindowTest, SettingTheWallpaperNeedsAThumbnailAndHandsOverTheProgramFoldersFile)

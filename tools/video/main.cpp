@@ -47,6 +47,8 @@ int Encode(const std::string& input, const std::string& output, const std::strin
         std::fprintf(stderr, "video: %s: %s\n", input.c_str(), error.c_str());
         return 1;
     }
+    // The demo build encodes every clip on each build.
+    description.settings.fastest = true;
     Platform::TheoraEncoder encoder(description.settings);
     if (!encoder.IsOpen())
     {

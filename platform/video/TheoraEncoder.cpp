@@ -58,6 +58,9 @@ TheoraEncoder::TheoraEncoder(const VideoEncodeSettings& settings) : mState(std::
     ogg_stream_init(&s.stream, 0x7e5c);
     if (s.encoder == nullptr)
         return;
+    int level = 0;
+    if (settings.fastest && th_encode_ctl(s.encoder, TH_ENCCTL_GET_SPLEVEL_MAX, &level, sizeof(level)) == 0)
+        th_encode_ctl(s.encoder, TH_ENCCTL_SET_SPLEVEL, &level, sizeof(level));
 
     int shiftX = settings.chroma == VideoChroma::Yuv444 ? 0 : 1;
     int shiftY = settings.chroma == VideoChroma::Yuv420 ? 1 : 0;

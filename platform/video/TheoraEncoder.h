@@ -26,6 +26,8 @@ struct VideoEncodeSettings
     VideoChroma chroma = VideoChroma::Yuv420;
     // 0 to 63.
     int quality = 48;
+    // The encoder's fastest search: a slightly larger file in about half the time.
+    bool fastest = false;
 };
 
 // Encodes RGB pictures into an Ogg Theora file in memory (the tools' cut-scenes, the tests'

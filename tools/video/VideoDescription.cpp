@@ -2,8 +2,6 @@
 
 #include "ImageLib.h"
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -75,24 +73,6 @@ bool ParseLine(const std::string& keyword, std::istringstream& in, VideoDescript
     return false;
 }
 
-// Blends a loaded picture over the frame with its top-left corner at (left, top).
-void DrawPicture(const Shape& shape, int left, int top, int width, int height, std::vector<std::uint8_t>& rgb)
-{
-    for (int y = std::max(0, top); y < std::min(height, top + shape.height); ++y)
-        for (int x = std::max(0, left); x < std::min(width, left + shape.width); ++x)
-        {
-            const std::uint32_t p =
-                shape.pixels[static_cast<std::size_t>(y - top) * shape.width + (x - left)];
-            const unsigned alpha = p >> 24;
-            std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-            for (int c = 0; c < 3; ++c)
-            {
-                const unsigned source = (p >> (16 - 8 * c)) & 0xFFu;
-                px[c] = static_cast<std::uint8_t>((source * alpha + px[c] * (255 - alpha) + 127) / 255);
-            }
-        }
-}
-
 } // namespace
 
 const char* VideoDescriptionHelp()
@@ -103,12 +83,16 @@ const char* VideoDescriptionHelp()
            "  seconds S                    length of the clip\n"
            "  chroma 420|422|444           chroma subsampling (default 420)\n"
            "  quality Q                    0 to 63 (default 48)\n"
-           "  background R G B  R G B      vertical gradient from the top colour to the bottom one\n"
+           "  background R G B  R G B      vertical gradient from the top colour to the bottom one, "
+           "dithered\n"
            "  box R G B  X0 Y0 X1 Y1       a filled box, drawn in order\n"
-           "  disc R G B  X0 Y0 X1 Y1 RAD  a disc moving from (X0, Y0) to (X1, Y1) over the clip\n"
+           "  disc R G B  X0 Y0 X1 Y1 RAD  a disc with a smooth edge moving from (X0, Y0) to (X1, Y1) over\n"
+           "                               the clip\n"
            "  picture X0 Y0 X1 Y1 FILE     a PNG picture (its alpha kept) whose top-left corner moves from\n"
-           "                               (X0, Y0) to (X1, Y1) over the clip; FILE is relative to the\n"
-           "                               pictures' folder (the description's, unless given)\n";
+           "                               (X0, Y0) to (X1, Y1) over the clip, by fractions of a pixel; "
+           "FILE\n"
+           "                               is relative to the pictures' folder (the description's, unless\n"
+           "                               given)\n";
 }
 
 bool ParseVideoDescription(const std::string& text, VideoDescription& out, std::string& error)
@@ -157,55 +141,6 @@ bool LoadPictures(VideoDescription& description, const std::string& folder, std:
                             image->GetBits() + static_cast<std::size_t>(shape.width) * shape.height);
     }
     return true;
-}
-
-int FrameCount(const VideoDescription& description)
-{
-    return std::max(1, static_cast<int>(std::lround(description.seconds * description.settings.fps)));
-}
-
-std::vector<std::uint8_t> RenderFrame(const VideoDescription& description, int frame)
-{
-    const int width = description.settings.width;
-    const int height = description.settings.height;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-    {
-        float f = height > 1 ? static_cast<float>(y) / (height - 1) : 0;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<std::uint8_t>(
-                    std::lround(description.top[c] + (description.bottom[c] - description.top[c]) * f));
-    }
-    int frames = FrameCount(description);
-    float t = frames > 1 ? static_cast<float>(frame) / (frames - 1) : 0;
-    for (const Shape& shape : description.shapes)
-    {
-        float cx = shape.x0 + (shape.x1 - shape.x0) * t;
-        float cy = shape.y0 + (shape.y1 - shape.y0) * t;
-        if (!shape.picture.empty())
-        {
-            DrawPicture(shape, static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)), width,
-                        height, rgb);
-            continue;
-        }
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
-                bool inside = shape.disc
-                                  ? (x - cx) * (x - cx) + (y - cy) * (y - cy) <= shape.radius * shape.radius
-                                  : x >= shape.x0 && x < shape.x1 && y >= shape.y0 && y < shape.y1;
-                if (!inside)
-                    continue;
-                std::uint8_t* px = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-                px[0] = static_cast<std::uint8_t>(shape.r);
-                px[1] = static_cast<std::uint8_t>(shape.g);
-                px[2] = static_cast<std::uint8_t>(shape.b);
-            }
-        }
-    }
-    return rgb;
 }
 
 } // namespace VideoTool

@@ -43,8 +43,4 @@ bool ParseVideoDescription(const std::string& text, VideoDescription& out, std::
 bool LoadPictures(VideoDescription& description, const std::string& folder, std::string& error);
 const char* VideoDescriptionHelp();
 
-int FrameCount(const VideoDescription& description);
-// RGB bytes of frame k.
-std::vector<std::uint8_t> RenderFrame(const VideoDescription& description, int frame);
-
 } // namespace VideoTool

@@ -1,5 +1,6 @@
 // The cut-scene tool: encodes a cut-scene drawn from a description as Ogg Theora, and plays a
 // cut-scene headless through the game's player to PNG pictures (see --help).
+#include "FramePainter.h"
 #include "VideoDescription.h"
 #include "VideoPlayback.h"
 
@@ -46,14 +47,17 @@ int Encode(const std::string& input, const std::string& output, const std::strin
         std::fprintf(stderr, "video: %s: %s\n", input.c_str(), error.c_str());
         return 1;
     }
+    // The demo build encodes every clip on each build.
+    description.settings.fastest = true;
     Platform::TheoraEncoder encoder(description.settings);
     if (!encoder.IsOpen())
     {
         std::fprintf(stderr, "video: the encoder refuses these settings\n");
         return 1;
     }
+    VideoTool::FramePainter painter(description);
     for (int k = 0; k < VideoTool::FrameCount(description); ++k)
-        encoder.AddFrame(VideoTool::RenderFrame(description, k).data());
+        encoder.AddFrame(painter.Frame(k).data());
     std::vector<std::uint8_t> clip = encoder.Finish();
     std::filesystem::path target(output);
     if (target.has_parent_path())

@@ -28,11 +28,10 @@ protected:
         const std::string tools = TESK_TOOLS_DIR;
         EXPECT_EQ(
             std::system((tools + "/../data/extras_assets '" + tree + "' '" + tree + "/frames'").c_str()), 0);
-        EXPECT_EQ(std::system((tools + "/video/video encode '" + kData + "/video/FROZEN.txt' '" + tree +
-                               "/Video/FROZEN.ogg' > /dev/null")
-                                  .c_str()),
-                  0);
-        std::filesystem::copy_file(kData + "/video/FROZEN.xml", tree + "/Video/FROZEN.xml");
+        // The video as the demo build encodes it from its painted pictures.
+        std::filesystem::create_directories(tree + "/Video");
+        for (const char* file : {"FROZEN.ogg", "FROZEN.xml"})
+            std::filesystem::copy_file(tools + "/../program/Video/" + file, tree + "/Video/" + file);
         std::filesystem::create_directories(tree + "/Data/SG");
         std::filesystem::copy_file(kData + "/shell/guide/guide.xml", tree + "/Data/SG/guide.xml");
         // The guide's pictures are the game's locations, which the demo build writes.

@@ -1,6 +1,7 @@
 // The nesting walk in front of TinyXML against TinyXML itself: on any text the walk must reach
-// exactly the depth of the tree TinyXML builds (it keeps what it built before an error), or more
-// when it cannot know the encoding TinyXML settles on. Deep texts are not handed to TinyXML.
+// exactly the depth of the tree TinyXML builds, or more when it cannot know the encoding TinyXML
+// settles on or when TinyXML stops at an error the walk does not look for (a repeated attribute):
+// TinyXML keeps only what it built before the error. Deep texts are not handed to TinyXML.
 #include "XmlDepth.h"
 
 #include <tinyxml.h>
@@ -32,7 +33,8 @@ void Check(const std::string& text, TiXmlEncoding encoding)
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, encoding);
     const int built = TreeDepth(&document);
-    if (encoding == TIXML_ENCODING_UNKNOWN ? walked < built : walked != built)
+    const bool mayCountMore = encoding == TIXML_ENCODING_UNKNOWN || document.Error();
+    if (mayCountMore ? walked < built : walked != built)
         std::abort();
 }
 

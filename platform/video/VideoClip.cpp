@@ -80,9 +80,13 @@ double VideoClip::GetTime() const
     return mTime;
 }
 
-bool VideoClip::IsDone() const
+bool VideoClip::IsDone()
 {
-    std::lock_guard lock(mMutex);
+    std::unique_lock lock(mMutex);
+    // Waiting here too puts the end on the same step of the clock in every headless run, however
+    // far behind the worker is.
+    if (mManager->GetWaitForFrames())
+        WaitForDue(lock);
     return mEnded && mReady.empty() && mTime + kEpsilon >= mDuration;
 }
 

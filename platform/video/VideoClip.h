@@ -44,7 +44,8 @@ public:
     // Seconds into the current pass.
     double GetTime() const;
     // The last frame was shown for its time and the clip does not restart (or its stream broke).
-    bool IsDone() const;
+    // Waits for the worker as GetNextFrame does when the manager waits for frames.
+    bool IsDone();
     // The frame due at the clock, late frames dropped on the way; null when none is due. The
     // caller gives it back with ReleaseFrame before taking the next.
     VideoFrame* GetNextFrame();

@@ -5,6 +5,7 @@
 #include "DDInterface.h"
 #include "DirectorPuzzleHost.h"
 #include "GameDirector.h"
+#include "IntroVideoManager.h"
 #include "MainMenu.h"
 #include "MenuPlayer.h"
 #include "PlatformThreads.h"
@@ -30,6 +31,9 @@ SteppedGame::SteppedGame(const std::string& programFolder, Platform::SteppedCloc
     // A window in both runs: playback always makes one, and a full-screen run presents its frames
     // another way.
     mIsWindowed = true;
+    // Cut-scenes show their frames and end on the same update in every run, however busy the
+    // machine is.
+    Tesk::EnsureIntroVideoManager().SetWaitForFrames(true);
 }
 
 bool SteppedGame::ProcessStep(bool* updated)

@@ -240,6 +240,8 @@ private:
     // A point of the picture of a shown object of the scene (within near of its place), one that
     // takes presses where the scene has any (doors, findable things, pieces, buttons); false when
     // none is shown. Without a point of its picture found in a few tries, a point near its place.
+    // A button is often a plain picture with its pressed look over it, kept invisible until
+    // pressed: the invisible look takes the presses, so it counts among those that do.
     bool PointOnAShownObject(Tesk::KivFile& scene, int near, Point& at)
     {
         std::vector<int> shown;
@@ -247,9 +249,10 @@ private:
         for (std::size_t i = 0; i < scene.mObjects.size(); ++i)
         {
             const Tesk::SceneObject* object = scene.mObjects[i].get();
-            if (object == nullptr || object->mHidden || object->mInvisible)
+            if (object == nullptr || object->mHidden)
                 continue;
-            shown.push_back(static_cast<int>(i));
+            if (!object->mInvisible)
+                shown.push_back(static_cast<int>(i));
             if (!object->IsPassive())
                 active.push_back(static_cast<int>(i));
         }

@@ -3,9 +3,12 @@
 // records at every display initialisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Color.h"
 #include "D3DTester.h"
@@ -15,6 +18,7 @@
 #include "DisplaySettings.h"
 #include "Graphics.h"
 #include "HeadlessApp.h"
+#include "HighResolutionCounters.h"
 #include "MemoryImage.h"
 #include "PlatformFiles.h"
 #include "ProfileStore.h"
@@ -134,18 +138,70 @@ TEST(AppDisplayStepsTest, TheMouseReadOutShowsTheWidgetManagersLastMousePosition
     app.mPlayingDemo = false;
 }
 
+// The figure is the frames drawn since the last one over the time they took, on the real counter:
+// the test brackets that time with its own readings and accepts the figures the bracket allows.
+TEST(AppDisplayStepsTest, TheFrameRateReadOutShowsTheFramesOfTheLastSecondOverTheirTime)
+{
+    TeskTest::HeadlessBackend backend;
+    DisplayedApp shown(backend);
+    ASSERT_TRUE(shown.Start());
+    TeskAppBase& app = *shown.app;
+    app.mShowOverlay = true;
+    app.mOverlayMode = 0;
+    const auto nowMs = [] {
+        return static_cast<double>(Platform::PerformanceCounter()) * 1000.0 /
+               static_cast<double>(Platform::PerformanceFrequency());
+    };
+    const std::vector<uint32_t> zero = ReadOut("FPS: 0");
+    const int strip = static_cast<int>(zero.size()) / 50;
+    const auto shownNow = [&] {
+        return Shown(backend.windows.LastFrame(), 200 - 60, 100 - strip - 10, strip);
+    };
+
+    app.RestartFpsOverlay();
+    const double startBefore = nowMs();
+    app.mWidgetManager->MarkAllDirty();
+    ASSERT_TRUE(app.DrawFrame());
+    const double startAfter = nowMs();
+    ASSERT_EQ(Unlike(shownNow(), zero), 0);
+    for (int frames = 1; frames <= 400; ++frames)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // With nothing drawn, a frame is presented only a second after the last (game clock).
+        backend.clock.Advance(1000);
+        const double before = nowMs();
+        app.mWidgetManager->MarkAllDirty();
+        ASSERT_TRUE(app.DrawFrame());
+        const double after = nowMs();
+        if (Unlike(shownNow(), zero) == 0)
+            continue;
+        ASSERT_GE(after - startBefore, 1000.0) << "a new figure only after a second";
+        const int lowest = static_cast<int>(frames * 1000 / (after - startBefore) + 0.5);
+        const int highest = static_cast<int>(frames * 1000 / std::max(before - startAfter, 1.0) + 0.5);
+        ASSERT_GT(lowest, 0);
+        bool matched = false;
+        for (int figure = lowest; figure <= highest && !matched; ++figure)
+            matched = Unlike(shownNow(), ReadOut("FPS: " + std::to_string(figure))) == 0;
+        EXPECT_TRUE(matched) << frames << " frames: none of FPS " << lowest << " to " << highest;
+        return;
+    }
+    FAIL() << "the read-out still showed \"FPS: 0\" after 400 frames";
+}
+
 TEST(AppDisplayStepsTest, DrawingToVideoMemoryHandsTheNewScreenImageToTheWidgetsAndRedrawsEverything)
 {
     TeskTest::HeadlessBackend backend;
     DisplayedApp shown(backend);
     ASSERT_TRUE(shown.Start());
     TeskAppBase& app = *shown.app;
-    Image* before = app.mWidgetManager->mScreenImage;
     app.mWidgetManager->mDirty = false;
     app.SetDrawToVideoMemory(true);
     EXPECT_TRUE(app.mDDInterface->mDrawToVideoMemory);
-    EXPECT_NE(app.mWidgetManager->mScreenImage, before);
-    EXPECT_EQ(app.mWidgetManager->mScreenImage, app.mDDInterface->GetScreenImage());
+    // The old image is freed first, so the new one may take its address: what counts is where it draws.
+    ASSERT_EQ(app.mWidgetManager->mScreenImage, app.mDDInterface->GetScreenImage());
+    auto* screen = static_cast<DDImage*>(app.mWidgetManager->mScreenImage);
+    EXPECT_TRUE(screen->mVideoMemory);
+    EXPECT_EQ(screen->mSurface, app.mDDInterface->mSecondarySurface);
     EXPECT_TRUE(app.mWidgetManager->mDirty);
     app.mWidgetManager->mDirty = false;
     app.SetDrawToVideoMemory(true);

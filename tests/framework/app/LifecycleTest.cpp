@@ -166,23 +166,57 @@ TEST(LifecycleTest, CrashInfoNamesTheProductAndItsState)
                                       "No\r\nPrimary ThreadId: AB\r\n");
 }
 
-TEST(LifecycleTest, FlagsSharedWithOtherThreadsAreAtomic)
+// The flags the loader, the cursor thread and the drawing write while the main loop reads them:
+// a plain type there is a data race the compiler may turn into a loop that never sees the change.
+using App = Tesk::TeskAppBase;
+static_assert(std::is_same_v<decltype(App::mShutdown), std::atomic<bool>>);
+static_assert(std::is_same_v<decltype(App::mShutdownRequested), std::atomic<bool>>);
+static_assert(std::is_same_v<decltype(App::mLoadingThreadCompleted), std::atomic<bool>>);
+static_assert(std::is_same_v<decltype(App::mCursorThreadRunning), std::atomic<bool>>);
+static_assert(std::is_same_v<decltype(App::mDrawCount), std::atomic<int>>);
+static_assert(std::is_same_v<decltype(App::mDrawTime), std::atomic<int>>);
+static_assert(std::is_same_v<decltype(App::mNextDrawTime), std::atomic<uint32_t>>);
+static_assert(std::is_same_v<decltype(App::mDemoMouseX), std::atomic<int>>);
+static_assert(std::is_same_v<decltype(App::mDemoMouseY), std::atomic<int>>);
+
+namespace
 {
-    using App = Tesk::TeskAppBase;
-    static_assert(std::is_same_v<decltype(App::mShutdown), std::atomic<bool>>);
-    static_assert(std::is_same_v<decltype(App::mShutdownRequested), std::atomic<bool>>);
-    static_assert(std::is_same_v<decltype(App::mLoadingThreadCompleted), std::atomic<bool>>);
-    static_assert(std::is_same_v<decltype(App::mCursorThreadRunning), std::atomic<bool>>);
-    static_assert(std::is_same_v<decltype(App::mDrawCount), std::atomic<int>>);
-    static_assert(std::is_same_v<decltype(App::mDrawTime), std::atomic<int>>);
-    static_assert(std::is_same_v<decltype(App::mNextDrawTime), std::atomic<uint32_t>>);
-    static_assert(std::is_same_v<decltype(App::mDemoMouseX), std::atomic<int>>);
-    static_assert(std::is_same_v<decltype(App::mDemoMouseY), std::atomic<int>>);
+
+// A loader that ends only when the test lets it, counting the completions the main loop hands on.
+class GatedLoaderApp : public Tesk::TeskAppBase
+{
+public:
+    void LoadingThreadProc() override
+    {
+        while (!mRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void LoadingThreadCompleted() override { ++mCompletions; }
+    std::atomic<bool> mRelease{false};
+    int mCompletions = 0;
+};
+
+} // namespace
+
+TEST(LifecycleTest, TheMainLoopTakesTheLoadersEndFromItsThreadOnce)
+{
     TeskTest::HeadlessBackend backend;
-    App app;
-    std::thread loader([&] { app.mLoadingThreadCompleted = true; });
-    loader.join();
-    EXPECT_TRUE(app.mLoadingThreadCompleted);
+    GatedLoaderApp app;
+    app.StartLoadingThread();
+    EXPECT_TRUE(app.mLoading);
+    app.UpdateApp();
+    EXPECT_FALSE(app.mLoaded) << "the loader is still at work";
+    EXPECT_EQ(app.mCompletions, 0);
+    app.mRelease = true;
+    for (int step = 0; step < 10000 && !app.mLoaded; ++step)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        app.UpdateApp();
+    }
+    EXPECT_TRUE(app.mLoaded);
+    EXPECT_FALSE(app.mLoading);
+    app.UpdateApp();
+    EXPECT_EQ(app.mCompletions, 1);
 }
 
 TEST(LifecycleTest, DeferredDeletionWaitsForTheNestingLevelOfTheRequest)

@@ -317,6 +317,42 @@ TEST_F(ResourceLoadTest, ImageOptionsReachTheDisplayImage)
     EXPECT_EQ(anim->mColumns, 2);
 }
 
+TEST_F(ResourceLoadTest, DeletingAGroupsImageCachesTouchesThatGroupAloneOrEveryGroupWhenUnnamed)
+{
+    WritePicture("soft", 2, 2, {0x80000001, 0xFF000002, 0x00000000, 0xFF000004});
+    const std::string path = mDir.Write(
+        "groups.xml", "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"" + mDir.Path() +
+                          "\"/><Image id=\"FIRST\" path=\"soft\" nopal=\"\"/></Resources>"
+                          "<Resources id=\"Other\"><SetDefaults path=\"" +
+                          mDir.Path() +
+                          "\"/><Image id=\"SECOND\" path=\"soft\" variant=\"2\" nopal=\"\"/>"
+                          "<Image id=\"UNLOADED\" path=\"soft\" variant=\"3\" nopal=\"\"/></Resources>"
+                          "</ResourceManifest>");
+    ASSERT_TRUE(Manager().ParseResourcesFile(path)) << Manager().GetErrorText();
+    ASSERT_TRUE(Manager().LoadResources("Init")) << Manager().GetErrorText();
+    ASSERT_NE(Manager().GetImage("SECOND").GetMemoryImage(), nullptr) << Manager().GetErrorText();
+    MemoryImage* first = LoadedImage("FIRST");
+    MemoryImage* second = LoadedImage("SECOND");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    ASSERT_NE(first->GetRLAlpha(), nullptr);
+    ASSERT_NE(second->GetRLAlpha(), nullptr);
+
+    Manager().DeleteGroupImageCaches("Other");
+    EXPECT_NE(first->mRLAlpha, nullptr) << "another group's image keeps its caches";
+    EXPECT_EQ(second->mRLAlpha, nullptr);
+    EXPECT_EQ(LoadedImage("UNLOADED"), nullptr);
+
+    ASSERT_NE(second->GetRLAlpha(), nullptr);
+    Manager().DeleteGroupImageCaches("");
+    EXPECT_EQ(first->mRLAlpha, nullptr);
+    EXPECT_EQ(second->mRLAlpha, nullptr);
+    const std::uint32_t* bits = first->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[3], 0xFF000004u) << "the pixels stay";
+}
+
 TEST_F(ResourceLoadTest, SoundVolumeAndPanAreSentOnlyWhenGiven)
 {
     mDir.Write("a.wav", SoundTest::MakePcmWave(1, 22050, std::vector<int16_t>(100, 0)));

@@ -77,6 +77,18 @@ TEST_P(XmlDepthCases, WalkReachesTheDepthTinyXmlReaches)
 INSTANTIATE_TEST_SUITE_P(Texts, XmlDepthCases, ::testing::ValuesIn(kDepthCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// TinyXML stops at a repeated attribute, which the walk does not look for: the walk goes on
+// counting, more than TinyXML built and never less.
+TEST(XmlDepth, WalkCountsOnWhereTinyXmlStopsAtARepeatedAttribute)
+{
+    const std::string text = "<r val=\"\" val=\"\"><m></m></r>";
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    EXPECT_TRUE(document.Error());
+    EXPECT_LT(TreeDepth(&document), 2);
+    EXPECT_EQ(Tesk::TinyXmlDepth(text.data(), text.size(), TIXML_ENCODING_LEGACY, 1000), 2);
+}
+
 TEST(XmlDepth, WalkStopsPastTheLimitAndAtBytesBeyondTheEnd)
 {
     const std::string deep = Repeat("<a>", 100000);

@@ -87,6 +87,19 @@ TEST_F(Clips, LateFramesAreDropped)
     EXPECT_EQ(index, 6);
 }
 
+// Headless runs must end a clip on the same step of the clock however far behind the worker is:
+// here it has only the first frames decoded (its queue is full) when the clock passes the end.
+TEST_F(Clips, TheEndIsAwaitedLikeAFrameWhenFramesAreAwaited)
+{
+    VideoClip* clip = Make(20);
+    clip->Play();
+    clip->Advance(1.95);
+    EXPECT_FALSE(clip->IsDone()) << "the last frame still has its time";
+    clip->Advance(0.1);
+    EXPECT_TRUE(clip->IsDone());
+    mManager.DestroyClip(clip);
+}
+
 TEST_F(Clips, StoppedClipKeepsItsClock)
 {
     VideoClip* clip = Make(10);

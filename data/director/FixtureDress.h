@@ -50,4 +50,9 @@ using PiecePainter = std::function<bool(const FixtureObject& object, int frame, 
 bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, const std::string& name,
                          const Canvas* background, const PiecePainter& paint);
 
+// Dresses the fixture FIXTURES/NAME.txt into FOLDER: the backdrop (when not null) painted on a
+// screen-sized picture behind everything, the first frame of each object by `paint`.
+bool DressFixture(const std::string& fixtures, const std::string& folder, const char* name,
+                  void (*backdrop)(Canvas&), bool (*paint)(const FixtureObject&, Canvas&));
+
 } // namespace DirectorArt

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -147,6 +148,28 @@ void ArrowButton(Canvas& c, char direction, bool pressed)
         p = {s / 2 + turned.x * s, s / 2 + turned.y * s};
     }
     c.Polygon(arrow, Solid(pressed ? kAmber : kIvory));
+}
+
+// The arrow showing a step the figure can take, pointing along the board's diagonal the step
+// follows (left is up the column, up is up the row): a pale ring round a bold white arrow with a
+// dark edge, so that the puzzle's pulsing tint shows it as a bright glowing arrow.
+void WalkArrow(Canvas& c, char direction)
+{
+    const double s = c.Width();
+    c.Ellipse(s / 2, s / 2, s / 2, s / 2, Solid({255, 255, 255, 70}));
+    c.Ring(s / 2, s / 2, s / 2, s / 2, 2, Solid({255, 255, 255, 200}));
+    const double dx = direction == 'L' || direction == 'D' ? -53 : 53;
+    const double dy = direction == 'L' || direction == 'U' ? -37.5 : 37.5;
+    const double a = std::atan2(dx, -dy);
+    std::vector<Pt> arrow = {{0, -0.42},    {0.3, -0.02},   {0.12, -0.02}, {0.12, 0.36},
+                             {-0.12, 0.36}, {-0.12, -0.02}, {-0.3, -0.02}};
+    for (Pt& p : arrow)
+        p = {s / 2 + (p.x * std::cos(a) - p.y * std::sin(a)) * s,
+             s / 2 + (p.x * std::sin(a) + p.y * std::cos(a)) * s};
+    c.Polygon(arrow, Solid({30, 20, 30}));
+    for (Pt& p : arrow)
+        p = {s / 2 + (p.x - s / 2) * 0.78, s / 2 + (p.y - s / 2) * 0.78};
+    c.Polygon(arrow, Solid({255, 255, 255}));
 }
 
 // Flames rising from the bottom of the canvas, brighter with `heat`.
@@ -381,23 +404,77 @@ void Bush(Canvas& c, double seed)
     });
 }
 
+// Draws a picture onto the canvas with its top-left corner at (left, top).
+void Stamp(Canvas& c, const Canvas& picture, double left, double top)
+{
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+        {
+            const std::uint32_t p = picture.Pixels()[std::size_t(y) * picture.Width() + x];
+            if ((p >> 24) != 0)
+                c.Blend(
+                    int(left) + x, int(top) + y,
+                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                    1.0);
+        }
+}
+
+// The maze seen whole: gravel paths between the hedges of its map ('#' a hedge), each hedge
+// where the puzzle redraws it beside the figure, so the two meet without a seam. The ground
+// object stands at `ground`'s place in the scene.
+void MazeGround(Canvas& c, const FixtureObject& ground, const FixtureObject& map)
+{
+    const double left = ground.x - c.Width() / 2.0, top = ground.y - c.Height() / 2.0;
+    c.Rect(0, 0, c.Width(), c.Height(), [](double x, double y) {
+        return Shade(Rgba{36, 62, 36}, 0.7 + Noise(int(x) / 3, int(y) / 3, 41) * 0.3);
+    });
+    Canvas bush(40, 50);
+    Bush(bush, 6);
+    const int rows = static_cast<int>(map.mask.size());
+    const int columns = rows > 0 ? static_cast<int>(map.mask[0].size()) : 0;
+    auto anchor = [](int column, int row) {
+        return Pt{double(45 * column / 2 - 45 * row / 2 + 504), double(35 * column / 2 + 35 * row / 2 + 60)};
+    };
+    auto wall = [&](int column, int row) { return map.mask[std::size_t(row)][std::size_t(column)] == '#'; };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (!wall(column, row))
+            {
+                const Pt a = anchor(column, row);
+                const double x = a.x - left, y = a.y - 14 - top;
+                c.Polygon({{x, y - 20}, {x + 26, y}, {x, y + 20}, {x - 26, y}}, [](double px, double py) {
+                    return Shade(Rgba{150, 136, 110}, 0.6 + Noise(int(px) / 2, int(py) / 2, 42) * 0.3);
+                });
+            }
+    // Hedges in the puzzle's drawing order, nearer ones over farther ones.
+    for (int sum = 0; sum <= rows + columns; ++sum)
+        for (int row = 0; row < rows; ++row)
+        {
+            const int column = sum - row;
+            if (column >= 0 && column < columns && wall(column, row))
+            {
+                const Pt a = anchor(column, row);
+                Stamp(c, bush, a.x - 10 - 20 - left, a.y - 50 - top);
+            }
+        }
+    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
+        const double edge = std::min({x, y, c.Width() - x, c.Height() - y});
+        return Rgba{10, 24, 12, 200 * std::clamp(1 - edge / 24, 0.0, 1.0)};
+    });
+}
+
 bool MazePiece(const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
-    if (name == "STATIC_GROUND")
-    {
-        c.Rect(0, 0, c.Width(), c.Height(), [](double x, double y) {
-            return Shade(Rgba{150, 136, 110}, 0.6 + Noise(int(x) / 2, int(y) / 2, 41) * 0.3);
-        });
-        c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
-            const double edge = std::min({x, y, c.Width() - x, c.Height() - y});
-            return Rgba{20, 40, 20, 200 * std::clamp(1 - edge / 24, 0.0, 1.0)};
-        });
-    }
-    else if (name == "FRONT" || StartsWith(name, "BUSH"))
+    if (name == "FRONT" || StartsWith(name, "BUSH"))
         Bush(c, name.size());
     else if (name == "SMOKE")
-        c.Ellipse(32, 32, 32, 32, Glow({230, 230, 240, 200}, 32, 32, 32));
+        // A puff of mist, thick in its middle, that the puzzle spreads over the maze.
+        c.Ellipse(32, 32, 32, 32, [](double x, double y) {
+            const double t = std::clamp(1 - std::hypot(x - 32, y - 32) / 32, 0.0, 1.0);
+            const double lumps = 0.85 + 0.15 * std::sin(std::atan2(y - 32, x - 32) * 5);
+            return Rgba{220, 224, 236, 230 * t * t * (3 - 2 * t) * lumps};
+        });
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
     else
@@ -854,9 +931,25 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
     const Rgba colours[] = {{200, 70, 60}, {70, 160, 80}, {70, 100, 200}, {210, 170, 60}};
     auto colourOf = [&](std::size_t at) { return colours[(name[at] - '1') & 3]; };
     if (name == "STATIC_FLOOR")
+    {
+        // Flagstones, one under each of the board's 6 x 6 cells where the puzzle puts its places.
         c.Rect(0, 0, w, h, [](double x, double y) {
-            return Shade(Rgba{110, 104, 96}, 0.6 + Noise(int(x) / 3, int(y) / 3, 51) * 0.3);
+            return Shade(Rgba{90, 86, 80}, 0.5 + Noise(int(x) / 3, int(y) / 3, 51) * 0.2);
         });
+        const double left = object.x - w / 2, top = object.y - h / 2;
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 6; ++row)
+            {
+                const double x = 106 * column / 2 - 106 * row / 2 + 514 - left;
+                const double y = 75 * column / 2 + 75 * row / 2 + 120 - 44 - top;
+                const double tone = 0.8 + Noise(column, row, 52) * 0.25;
+                c.Polygon({{x, y - 35}, {x + 50, y}, {x, y + 35}, {x - 50, y}}, [=](double px, double py) {
+                    return Shade(Rgba{134, 126, 114},
+                                 tone * (0.85 + Noise(int(px) / 2, int(py) / 2, 53) * 0.2 -
+                                         0.15 * (py - y + 35) / 70));
+                });
+            }
+    }
     else if (StartsWith(name, "PLACE_"))
     {
         const Rgba tone = colourOf(6);
@@ -864,7 +957,14 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
         Diamond(c, Solid({20, 16, 14, 120}), 6);
     }
     else if (StartsWith(name, "BOX_") && name.find("FRAME") != std::string::npos)
-        Diamond(c, Solid({0, 0, 0, 110}), 0);
+        // The crate's shadow on its cell, soft at its edges.
+        Diamond(
+            c,
+            [w, h](double x, double y) {
+                const double d = std::fabs(x - w / 2) / (w / 2) + std::fabs(y - h / 2) / (h / 2);
+                return Rgba{0, 0, 0, 130 * std::clamp(1.2 - d, 0.0, 1.0)};
+            },
+            0);
     else if (StartsWith(name, "BOX_"))
         Crate(c, colourOf(4));
     else if (StartsWith(name, "STATUE"))
@@ -884,7 +984,7 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
             return Shade(Rgba{110, 100, 100}, 0.7 + Noise(int(x) / 3, int(y) / 3, 57) * 0.4);
         });
     else if (StartsWith(name, "ARROW_"))
-        ArrowButton(c, name[6], false);
+        WalkArrow(c, name[6]);
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
     else if (StartsWith(name, "FRONT"))
@@ -1317,8 +1417,23 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
                                  }) &&
              ok;
     }
+    {
+        Fixture maze;
+        ok = ReadFixture(fixtures + "/maze.txt", maze) && ok;
+        const FixtureObject* ground = maze.Find("STATIC_GROUND");
+        const FixtureObject* map = maze.Find("MAP");
+        const std::unique_ptr<Canvas> garden = Backdrop(MazeGarden);
+        ok = ground != nullptr && map != nullptr &&
+             WriteDressedFixture(maze, folder, "maze", garden.get(),
+                                 [&](const FixtureObject& object, int, Canvas& c) {
+                                     if (object.name != "STATIC_GROUND")
+                                         return MazePiece(object, c);
+                                     MazeGround(c, *ground, *map);
+                                     return true;
+                                 }) &&
+             ok;
+    }
     Dressing dressings[] = {
-        {"maze", Backdrop(MazeGarden), Pieces(MazePiece)},
         {"picklock", Backdrop(LocksmithBench), Pieces(PicklockPiece)},
         {"MechanismFX", nullptr, Pieces(MechanismPiece)},
         {"ring", nullptr, Pieces(RingPiece)},

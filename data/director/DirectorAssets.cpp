@@ -571,27 +571,23 @@ void Study()
 
 // ---- the garden: rain, fog, a fountain, fireflies and a torch ----
 
-// A lit window in a stone surround: four panes, a sill, the candlelight spilling round it.
-void ManorWindow(Canvas& c, const std::vector<Pt>& glass)
+// A lit window in a stone surround: four panes, a sill, the candlelight spilling round it. Its
+// right edge lies `slant` pixels lower than its left, for a wall seen at an angle.
+void ManorWindow(Canvas& c, double x, double y, double w, double h, double slant = 0)
 {
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const Pt& p : glass)
-    {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    std::vector<Pt> surround;
-    const Pt mid{(x0 + x1) / 2, (y0 + y1) / 2};
-    for (const Pt& p : glass)
-        surround.push_back({p.x + (p.x < mid.x ? -5 : 5), p.y + (p.y < mid.y ? -5 : 5)});
-    c.Polygon(surround, Solid({70, 72, 86}));
-    c.Polygon(glass, Vertical(kAmber, {200, 120, 60}, y0, y1));
-    c.Line({mid.x, y0}, {mid.x, y1}, 3, Solid({40, 30, 30}));
-    c.Line({x0, mid.y}, {x1, mid.y}, 3, Solid({40, 30, 30}));
-    c.Rect(x0 - 8, y1 + 4, x1 - x0 + 16, 6, Vertical({96, 98, 112}, {46, 46, 58}, y1 + 4, y1 + 10));
-    WarmLight(c, mid.x, mid.y, (x1 - x0) * 1.6, 40);
+    c.Polygon(
+        {{x - 5, y - 5}, {x + w + 5, y - 5 + slant}, {x + w + 5, y + h + 5 + slant}, {x - 5, y + h + 5}},
+        Solid({70, 72, 86}));
+    c.Polygon({{x, y}, {x + w, y + slant}, {x + w, y + h + slant}, {x, y + h}},
+              Vertical(kAmber, {200, 120, 60}, y, y + h + slant));
+    c.Line({x + w / 2, y + slant / 2}, {x + w / 2, y + h + slant / 2}, 3, Solid({40, 30, 30}));
+    c.Line({x, y + h / 2}, {x + w, y + h / 2 + slant}, 3, Solid({40, 30, 30}));
+    c.Polygon({{x - 8, y + h + 4},
+               {x + w + 8, y + h + 4 + slant},
+               {x + w + 8, y + h + 10 + slant},
+               {x - 8, y + h + 10}},
+              Vertical({96, 98, 112}, {46, 46, 58}, y + h + 4, y + h + 10 + slant));
+    WarmLight(c, x + w / 2, y + h / 2 + slant / 2, w * 1.6, 40);
 }
 
 // The manor's garden side: a stone front and its shadowed end wall under a slate roof with
@@ -635,17 +631,17 @@ void GardenManor(Canvas& c)
     // A dormer in the roof.
     c.Polygon({{196, 150}, {196, 118}, {220, 96}, {244, 118}, {244, 150}}, Solid({46, 46, 62}));
     c.Polygon({{190, 120}, {220, 90}, {250, 120}, {244, 122}, {220, 98}, {196, 122}}, Solid({80, 82, 100}));
-    ManorWindow(c, {{206, 122}, {234, 122}, {234, 146}, {206, 146}});
+    ManorWindow(c, 206, 122, 28, 24);
     for (int i = 0; i < 4; ++i)
     {
         const double x = 70 + i * 88;
-        ManorWindow(c, {{x, 214}, {x + 40, 214}, {x + 40, 270}, {x, 270}});
+        ManorWindow(c, x, 214, 40, 56);
         if (i != 1 && i != 2)
-            ManorWindow(c, {{x, 316}, {x + 40, 316}, {x + 40, 376}, {x, 376}});
+            ManorWindow(c, x, 316, 40, 60);
     }
     // The end wall's windows, drawn in the same slant as the wall.
-    ManorWindow(c, {{422, 230}, {450, 240}, {450, 290}, {422, 282}});
-    ManorWindow(c, {{422, 330}, {450, 338}, {450, 390}, {422, 384}});
+    ManorWindow(c, 422, 232, 28, 50, 8);
+    ManorWindow(c, 422, 332, 28, 52, 8);
     // Ivy climbing the left corner.
     for (int leaf = 0; leaf < 140; ++leaf)
     {

@@ -472,8 +472,7 @@ bool MazePiece(const FixtureObject& object, Canvas& c)
         // A puff of mist, thick in its middle, that the puzzle spreads over the maze.
         c.Ellipse(32, 32, 32, 32, [](double x, double y) {
             const double t = std::clamp(1 - std::hypot(x - 32, y - 32) / 32, 0.0, 1.0);
-            const double lumps = 0.85 + 0.15 * std::sin(std::atan2(y - 32, x - 32) * 5);
-            return Rgba{220, 224, 236, 230 * t * t * (3 - 2 * t) * lumps};
+            return Rgba{220, 224, 236, 200 * t * t * (3 - 2 * t)};
         });
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');

@@ -589,7 +589,7 @@ void AtticWeb(Canvas& c)
     c.Line({1006, 170}, {1154, 170}, 6, Solid({50, 40, 32}));
     c.Line({1080, 96}, {1080, 244}, 6, Solid({50, 40, 32}));
     c.Ellipse(900, 300, 600, 600, Glow({170, 190, 255, 60}, 900, 300, 600));
-    // The web: spokes from the spider to the corners of the beams, a spiral strung across them.
+    // The web: spokes from the spider out past the edges, a sagging spiral strung across them.
     const Pt hub{640, 400};
     const int spokes = 16;
     for (int k = 0; k < spokes; ++k)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -526,31 +525,14 @@ bool BarLockPiece(const FixtureObject& object, Canvas& c)
     return true;
 }
 
-bool Dress(const std::string& fixtures, const std::string& folder, const char* name,
-           void (*backdrop)(Canvas&), bool (*paint)(const FixtureObject&, Canvas&))
-{
-    Fixture fixture;
-    if (!ReadFixture(fixtures + "/" + name + ".txt", fixture))
-        return false;
-    std::unique_ptr<Canvas> background;
-    if (backdrop != nullptr)
-    {
-        background = std::make_unique<Canvas>(1280, 800);
-        backdrop(*background);
-    }
-    return WriteDressedFixture(
-        fixture, folder, name, background.get(),
-        [paint](const FixtureObject& object, int, Canvas& c) { return paint(object, c); });
-}
-
 } // namespace
 
 bool DressDialLockCloseUps(const std::string& fixtures, const std::string& folder)
 {
-    bool ok = Dress(fixtures, folder, "suitcase", nullptr, SuitcasePiece);
-    ok = Dress(fixtures, folder, "tvpanel", nullptr, TvPanelPiece) && ok;
-    ok = Dress(fixtures, folder, "safe1", nullptr, LetterSafePiece) && ok;
-    ok = Dress(fixtures, folder, "elock", BarCabinet, BarLockPiece) && ok;
+    bool ok = DressFixture(fixtures, folder, "suitcase", nullptr, SuitcasePiece);
+    ok = DressFixture(fixtures, folder, "tvpanel", nullptr, TvPanelPiece) && ok;
+    ok = DressFixture(fixtures, folder, "safe1", nullptr, LetterSafePiece) && ok;
+    ok = DressFixture(fixtures, folder, "elock", BarCabinet, BarLockPiece) && ok;
     return ok;
 }
 

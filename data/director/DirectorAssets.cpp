@@ -572,6 +572,86 @@ void Study()
 
 // ---- the garden: rain, fog, a fountain, fireflies and a torch ----
 
+// A lit window in a stone surround: four panes, a sill, the candlelight spilling round it. Its
+// right edge lies `slant` pixels lower than its left, for a wall seen at an angle.
+void ManorWindow(Canvas& c, double x, double y, double w, double h, double slant = 0)
+{
+    c.Polygon(
+        {{x - 5, y - 5}, {x + w + 5, y - 5 + slant}, {x + w + 5, y + h + 5 + slant}, {x - 5, y + h + 5}},
+        Solid({70, 72, 86}));
+    c.Polygon({{x, y}, {x + w, y + slant}, {x + w, y + h + slant}, {x, y + h}},
+              Vertical(kAmber, {200, 120, 60}, y, y + h + slant));
+    c.Line({x + w / 2, y + slant / 2}, {x + w / 2, y + h + slant / 2}, 3, Solid({40, 30, 30}));
+    c.Line({x, y + h / 2}, {x + w, y + h / 2 + slant}, 3, Solid({40, 30, 30}));
+    c.Polygon({{x - 8, y + h + 4},
+               {x + w + 8, y + h + 4 + slant},
+               {x + w + 8, y + h + 10 + slant},
+               {x - 8, y + h + 10}},
+              Vertical({96, 98, 112}, {46, 46, 58}, y + h + 4, y + h + 10 + slant));
+    WarmLight(c, x + w / 2, y + h / 2 + slant / 2, w * 1.6, 40);
+}
+
+// The manor's garden side: a stone front and its shadowed end wall under a slate roof with
+// chimneys and a dormer, lit windows in two rows, ivy on the corner.
+void GardenManor(Canvas& c)
+{
+    const Paint stone = [](double x, double y) {
+        const int row = static_cast<int>(y / 18);
+        const double bx = std::fmod(x + (row % 2) * 17, 34);
+        const bool joint = bx < 1.5 || std::fmod(y, 18) < 1.5;
+        const Rgba base = Lerp({58, 60, 78}, {30, 30, 42}, (y - 190) / 310);
+        return joint ? Shade(base, 0.6) : Shade(base, 0.86 + Noise(int(x / 34), row, 77) * 0.22);
+    };
+    c.Rect(40, 190, 362, 312, stone);
+    c.Polygon({{402, 190}, {470, 214}, {470, 502}, {402, 502}},
+              [&](double x, double y) { return Shade(stone(x, y), 0.55); });
+    // The cornice and a string course between the floors.
+    c.Rect(32, 184, 374, 10, Vertical({96, 98, 116}, {50, 50, 64}, 184, 194));
+    c.Polygon({{406, 184}, {476, 208}, {476, 218}, {406, 194}}, Solid({46, 46, 58}));
+    c.Rect(40, 290, 362, 6, Solid({76, 78, 96}));
+    c.Polygon({{402, 290}, {470, 306}, {470, 312}, {402, 296}}, Solid({40, 40, 52}));
+    // Slate roof: the front slope lit by the moon, the hip beyond it in shade.
+    const Paint slate = [](double x, double y) {
+        const int course = static_cast<int>(y / 11);
+        const bool edge = std::fmod(y, 11) < 1.2 || std::fmod(x + (course % 2) * 9, 18) < 1;
+        const Rgba base = Lerp({64, 66, 88}, {34, 34, 48}, (y - 70) / 120);
+        return edge ? Shade(base, 0.55) : Shade(base, 0.9 + Noise(int(x / 18), course, 78) * 0.2);
+    };
+    c.Polygon({{20, 186}, {412, 186}, {334, 74}, {104, 74}}, slate);
+    c.Polygon({{412, 186}, {484, 210}, {392, 92}, {334, 74}},
+              [&](double x, double y) { return Shade(slate(x, y), 0.55); });
+    c.Line({104, 74}, {334, 74}, 4, Solid({90, 92, 110}));
+    // Chimneys with their pots, one breathing a little smoke.
+    for (double x : {146.0, 296.0})
+    {
+        c.Rect(x - 16, 30, 32, 56, Horizontal({70, 60, 66}, {36, 30, 36}, x - 16, x + 16));
+        c.Rect(x - 20, 26, 40, 8, Solid({80, 72, 78}));
+        c.Rect(x - 6, 14, 12, 14, Solid({60, 50, 50}));
+    }
+    c.Ellipse(300, -6, 60, 60, Glow({170, 170, 190, 40}, 300, -6, 60));
+    // A dormer in the roof.
+    c.Polygon({{196, 150}, {196, 118}, {220, 96}, {244, 118}, {244, 150}}, Solid({46, 46, 62}));
+    c.Polygon({{190, 120}, {220, 90}, {250, 120}, {244, 122}, {220, 98}, {196, 122}}, Solid({80, 82, 100}));
+    ManorWindow(c, 206, 122, 28, 24);
+    for (int i = 0; i < 4; ++i)
+    {
+        const double x = 70 + i * 88;
+        ManorWindow(c, x, 214, 40, 56);
+        if (i != 1 && i != 2)
+            ManorWindow(c, x, 316, 40, 60);
+    }
+    // The end wall's windows, drawn in the same slant as the wall.
+    ManorWindow(c, 422, 232, 28, 50, 8);
+    ManorWindow(c, 422, 332, 28, 52, 8);
+    // Ivy climbing the left corner.
+    for (int leaf = 0; leaf < 140; ++leaf)
+    {
+        const double x = 40 + Noise(leaf, 1, 79) * 70;
+        const double y = 500 - Noise(leaf, 2, 79) * (260 - (x - 40) * 2);
+        c.Ellipse(x, y, 5, 4, Solid(Shade({30, 62, 36}, 0.7 + Noise(leaf, 3, 79) * 0.6)));
+    }
+}
+
 void Garden()
 {
     Canvas c(1280, 800);
@@ -585,10 +665,7 @@ void Garden()
     c.Ellipse(1040, 120, 46, 46, Sphere(kMoon, 1040, 120, 46));
     c.Ellipse(1040, 120, 140, 140, Glow({200, 210, 255, 60}, 1040, 120, 140));
     // The manor behind, hills, a hedge maze edge and a gravel path.
-    c.Rect(40, 160, 420, 340, Vertical({30, 30, 44}, {20, 20, 30}, 160, 500));
-    c.Polygon({{20, 170}, {250, 60}, {480, 170}}, Solid({26, 24, 36}));
-    for (int i = 0; i < 4; ++i)
-        c.Rect(90 + i * 96, 260, 40, 60, Vertical(kAmber, {200, 120, 60}, 260, 320));
+    GardenManor(c);
     c.Polygon({{0, 520}, {300, 430}, {640, 470}, {980, 420}, {1280, 500}, {1280, 560}, {0, 560}},
               Solid({22, 36, 30}));
     c.Rect(0, 520, 1280, 280, Vertical({28, 54, 36}, {12, 26, 16}, 520, 800));
@@ -648,13 +725,37 @@ void Garden()
     }
     Frame(footprint, "garden_footprint");
 
+    // The porch the hall's door opens onto: columns under a pediment, the lit doorway, steps.
     Canvas toHall(170, 160);
-    toHall.Polygon({{0, 160}, {20, 0}, {150, 0}, {170, 160}}, Vertical({60, 56, 50}, {40, 36, 32}, 0, 160));
-    toHall.Rect(40, 20, 90, 140, Vertical(kAmber, {160, 100, 50}, 20, 160));
+    toHall.Polygon({{6, 30}, {85, 2}, {164, 30}}, Vertical({96, 98, 116}, {56, 56, 70}, 2, 30));
+    toHall.Polygon({{24, 26}, {85, 10}, {146, 26}}, Solid({40, 40, 54}));
+    toHall.Rect(4, 30, 162, 10, Vertical({90, 92, 108}, {50, 50, 62}, 30, 40));
+    toHall.Rect(44, 40, 82, 104, Vertical({50, 44, 44}, {30, 26, 28}, 40, 144));
+    toHall.RoundRect(50, 46, 70, 98, 30, Vertical({255, 214, 140}, {200, 120, 60}, 46, 144));
+    toHall.Polygon({{50, 144}, {50, 64}, {66, 70}, {66, 150}},
+                   Horizontal({110, 60, 34}, {70, 40, 24}, 50, 66));
+    toHall.Ellipse(85, 150, 70, 24, Glow({255, 200, 120, 90}, 85, 150, 70));
+    for (double x : {20.0, 150.0})
+    {
+        toHall.Rect(x - 10, 40, 20, 104, Horizontal({120, 122, 138}, {48, 48, 60}, x - 10, x + 10));
+        toHall.Rect(x - 13, 40, 26, 6, Solid({100, 102, 118}));
+    }
+    for (int step = 0; step < 2; ++step)
+        toHall.Rect(step * 8, 144 + step * 8, 170 - step * 16, 8,
+                    Vertical({110, 108, 116}, {60, 58, 66}, 144 + step * 8, 152 + step * 8));
     Frame(toHall, "garden_to_hall");
 
-    Canvas fog(512, 160);
-    fog.Ellipse(256, 80, 250, 76, Glow({200, 210, 230, 120}, 256, 80, 250));
+    // Fog drifting over the lawn: a strip as wide as the screen whose ends meet when it scrolls,
+    // fading to nothing at its top and bottom.
+    Canvas fog(1280, 200);
+    fog.Rect(0, 0, 1280, 200, [](double x, double y) {
+        const double u = x / 1280 * 2 * M_PI;
+        const double billow =
+            0.55 + 0.2 * std::sin(u * 3 + 0.7) + 0.15 * std::sin(u * 7 + 2.1) + 0.1 * std::sin(u * 13 + 0.3);
+        const double crest = 100 + 18 * std::sin(u * 5 + 1.3);
+        const double t = std::clamp(1 - std::fabs(y - crest) / 95, 0.0, 1.0);
+        return Rgba{200, 210, 230, 120 * billow * t * t * (3 - 2 * t)};
+    });
     Frame(fog, "garden_fog");
     Canvas moth(14, 10);
     moth.Ellipse(4, 5, 4, 4, Solid({200, 190, 170, 230}));
@@ -850,11 +951,14 @@ void Diary()
 
 // ---- the game's frame: panel, help bubble, frames, pencil, small pictures ----
 
-void Button(const std::string& name, int w, int h, const Rgba& base)
+void Button(const std::string& name, int w, int h, const Rgba& base, bool sheen = false)
 {
     Canvas c(w, h);
     c.RoundRect(0, 0, w, h, h / 2.5, Sphere(kBrass, w * 0.3, 0, w));
     c.RoundRect(3, 3, w - 6, h - 6, h / 2.5 - 3, Vertical(Shade(base, 1.3), Shade(base, 0.7), 3, h - 3));
+    if (sheen)
+        c.RoundRect(8, 5, w - 16, h * 0.4, h / 5,
+                    Vertical({255, 240, 210, 70}, {255, 240, 210, 0}, 5, 5 + h * 0.4));
     Frame(c, name);
 }
 
@@ -886,8 +990,10 @@ void Panel()
     {
         Button(std::string("panel_menu") + suffix, 120, 44, colour);
         Button(std::string("panel_hint") + suffix, 100, 44, colour);
-        Button(std::string("panel_guide") + suffix, 90, 30, colour);
-        Button(std::string("panel_ok") + suffix, 140, 48, colour);
+        // Narrow enough to stay clear of the top banner's text, which ends 90 pixels from the edge.
+        Button(std::string("panel_guide") + suffix, 76, 30, colour);
+        // The OK of the found box stands out on its dark panel.
+        Button(std::string("panel_ok") + suffix, 140, 48, Shade(colour, 1.15), true);
     }
     // The diary icon opening over sixteen frames.
     for (int k = 1; k <= 16; ++k)
@@ -986,9 +1092,16 @@ void Panel()
                 double d = std::min({x, y, w - x, h - y});
                 return Shade(kBrass, 0.6 + 0.6 * std::sin(d / 18 * M_PI));
             });
+        // The found box is a solid panel: a plum face inside a fine brass line.
         if (std::string(name) == "frame_small")
+        {
             f.Rect(border, border, w - 2 * border, h - 2 * border,
-                   Vertical({40, 26, 44, 235}, {20, 14, 24, 235}, 0, h));
+                   Vertical({56, 36, 62}, {24, 16, 30}, 0, h));
+            f.Rect(border + 10, border + 10, w - 2 * border - 20, h - 2 * border - 20,
+                   Solid({222, 188, 112, 70}));
+            f.Rect(border + 12, border + 12, w - 2 * border - 24, h - 2 * border - 24,
+                   Vertical({52, 34, 58}, {28, 18, 34}, 0, h));
+        }
         Frame(f, name);
     }
     // The help arrow and its bubble.

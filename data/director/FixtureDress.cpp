@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace DirectorArt
@@ -204,6 +205,23 @@ bool AddWayBack(const std::string& folder, const std::string& name, const Canvas
         return false;
     }
     return true;
+}
+
+bool DressFixture(const std::string& fixtures, const std::string& folder, const char* name,
+                  void (*backdrop)(Canvas&), bool (*paint)(const FixtureObject&, Canvas&))
+{
+    Fixture fixture;
+    if (!ReadFixture(fixtures + "/" + name + ".txt", fixture))
+        return false;
+    std::unique_ptr<Canvas> background;
+    if (backdrop != nullptr)
+    {
+        background = std::make_unique<Canvas>(1280, 800);
+        backdrop(*background);
+    }
+    return WriteDressedFixture(
+        fixture, folder, name, background.get(),
+        [paint](const FixtureObject& object, int, Canvas& c) { return paint(object, c); });
 }
 
 } // namespace DirectorArt

@@ -59,4 +59,9 @@ bool AddWayBack(const std::string& folder, const std::string& name, const Canvas
 inline constexpr double kWayBackX = 1220;
 inline constexpr double kWayBackY = 50;
 
+// Dresses the fixture FIXTURES/NAME.txt into FOLDER: the backdrop (when not null) painted on a
+// screen-sized picture behind everything, the first frame of each object by `paint`.
+bool DressFixture(const std::string& fixtures, const std::string& folder, const char* name,
+                  void (*backdrop)(Canvas&), bool (*paint)(const FixtureObject&, Canvas&));
+
 } // namespace DirectorArt

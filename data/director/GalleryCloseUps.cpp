@@ -5,10 +5,12 @@
 #include "FixtureDress.h"
 #include "ParlourCloseUps.h"
 #include "Scenery.h"
+#include "SwapValveCloseUps.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -139,6 +141,28 @@ void ArrowButton(Canvas& c, char direction, bool pressed)
     c.Polygon(arrow, Solid(pressed ? kAmber : kIvory));
 }
 
+// The arrow showing a step the figure can take, pointing along the board's diagonal the step
+// follows (left is up the column, up is up the row): a pale ring round a bold white arrow with a
+// dark edge, so that the puzzle's pulsing tint shows it as a bright glowing arrow.
+void WalkArrow(Canvas& c, char direction)
+{
+    const double s = c.Width();
+    c.Ellipse(s / 2, s / 2, s / 2, s / 2, Solid({255, 255, 255, 70}));
+    c.Ring(s / 2, s / 2, s / 2, s / 2, 2, Solid({255, 255, 255, 200}));
+    const double dx = direction == 'L' || direction == 'D' ? -53 : 53;
+    const double dy = direction == 'L' || direction == 'U' ? -37.5 : 37.5;
+    const double a = std::atan2(dx, -dy);
+    std::vector<Pt> arrow = {{0, -0.42},    {0.3, -0.02},   {0.12, -0.02}, {0.12, 0.36},
+                             {-0.12, 0.36}, {-0.12, -0.02}, {-0.3, -0.02}};
+    for (Pt& p : arrow)
+        p = {s / 2 + (p.x * std::cos(a) - p.y * std::sin(a)) * s,
+             s / 2 + (p.x * std::sin(a) + p.y * std::cos(a)) * s};
+    c.Polygon(arrow, Solid({30, 20, 30}));
+    for (Pt& p : arrow)
+        p = {s / 2 + (p.x - s / 2) * 0.78, s / 2 + (p.y - s / 2) * 0.78};
+    c.Polygon(arrow, Solid({255, 255, 255}));
+}
+
 // Flames rising from the bottom of the canvas, brighter with `heat`.
 void Flames(Canvas& c, double heat, double seed)
 {
@@ -157,19 +181,6 @@ void Flames(Canvas& c, double heat, double seed)
     }
     c.Ellipse(w / 2, h * 0.85, w * 0.45, h * 0.2,
               Glow({255, 240, 180, 200 * heat}, w / 2, h * 0.85, w * 0.45));
-}
-
-// A wall of dressed stone blocks in the lamp's light.
-void StoneWall(Canvas& c, const Rgba& stone, unsigned seed)
-{
-    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
-        const int row = static_cast<int>(y / 60);
-        const double bx = std::fmod(x + (row % 2) * 55, 110);
-        const double by = std::fmod(y, 60);
-        const bool mortar = bx < 4 || by < 4;
-        const double n = Noise(int(x) / 3, int(y) / 3, seed) * 0.25 + Noise(int(x / 110), row, seed) * 0.2;
-        return mortar ? Shade(stone, 0.45) : Shade(stone, 0.75 + n);
-    });
 }
 
 // ---- the chain: a key dragged through a channel carved in a slate plate ----
@@ -384,23 +395,76 @@ void Bush(Canvas& c, double seed)
     });
 }
 
+// Draws a picture onto the canvas with its top-left corner at (left, top).
+void Stamp(Canvas& c, const Canvas& picture, double left, double top)
+{
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+        {
+            const std::uint32_t p = picture.Pixels()[std::size_t(y) * picture.Width() + x];
+            if ((p >> 24) != 0)
+                c.Blend(
+                    int(left) + x, int(top) + y,
+                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                    1.0);
+        }
+}
+
+// The maze seen whole: gravel paths between the hedges of its map ('#' a hedge), each hedge
+// where the puzzle redraws it beside the figure, so the two meet without a seam. The ground
+// object stands at `ground`'s place in the scene.
+void MazeGround(Canvas& c, const FixtureObject& ground, const FixtureObject& map)
+{
+    const double left = ground.x - c.Width() / 2.0, top = ground.y - c.Height() / 2.0;
+    c.Rect(0, 0, c.Width(), c.Height(), [](double x, double y) {
+        return Shade(Rgba{36, 62, 36}, 0.7 + Noise(int(x) / 3, int(y) / 3, 41) * 0.3);
+    });
+    Canvas bush(40, 50);
+    Bush(bush, 6);
+    const int rows = static_cast<int>(map.mask.size());
+    const int columns = rows > 0 ? static_cast<int>(map.mask[0].size()) : 0;
+    auto anchor = [](int column, int row) {
+        return Pt{double(45 * column / 2 - 45 * row / 2 + 504), double(35 * column / 2 + 35 * row / 2 + 60)};
+    };
+    auto wall = [&](int column, int row) { return map.mask[std::size_t(row)][std::size_t(column)] == '#'; };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (!wall(column, row))
+            {
+                const Pt a = anchor(column, row);
+                const double x = a.x - left, y = a.y - 14 - top;
+                c.Polygon({{x, y - 20}, {x + 26, y}, {x, y + 20}, {x - 26, y}}, [](double px, double py) {
+                    return Shade(Rgba{150, 136, 110}, 0.6 + Noise(int(px) / 2, int(py) / 2, 42) * 0.3);
+                });
+            }
+    // Hedges in the puzzle's drawing order, nearer ones over farther ones.
+    for (int sum = 0; sum <= rows + columns; ++sum)
+        for (int row = 0; row < rows; ++row)
+        {
+            const int column = sum - row;
+            if (column >= 0 && column < columns && wall(column, row))
+            {
+                const Pt a = anchor(column, row);
+                Stamp(c, bush, a.x - 10 - 20 - left, a.y - 50 - top);
+            }
+        }
+    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
+        const double edge = std::min({x, y, c.Width() - x, c.Height() - y});
+        return Rgba{10, 24, 12, 200 * std::clamp(1 - edge / 24, 0.0, 1.0)};
+    });
+}
+
 bool MazePiece(const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
-    if (name == "STATIC_GROUND")
-    {
-        c.Rect(0, 0, c.Width(), c.Height(), [](double x, double y) {
-            return Shade(Rgba{150, 136, 110}, 0.6 + Noise(int(x) / 2, int(y) / 2, 41) * 0.3);
-        });
-        c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
-            const double edge = std::min({x, y, c.Width() - x, c.Height() - y});
-            return Rgba{20, 40, 20, 200 * std::clamp(1 - edge / 24, 0.0, 1.0)};
-        });
-    }
-    else if (name == "FRONT" || StartsWith(name, "BUSH"))
+    if (name == "FRONT" || StartsWith(name, "BUSH"))
         Bush(c, name.size());
     else if (name == "SMOKE")
-        c.Ellipse(32, 32, 32, 32, Glow({230, 230, 240, 200}, 32, 32, 32));
+        // A puff of mist, thick in its middle, that the puzzle spreads over the maze.
+        c.Ellipse(32, 32, 32, 32, [](double x, double y) {
+            const double t = std::clamp(1 - std::hypot(x - 32, y - 32) / 32, 0.0, 1.0);
+            return Rgba{220, 224, 236, 200 * t * t * (3 - 2 * t)};
+        });
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
     else
@@ -453,6 +517,111 @@ void Cabinet(Canvas& c)
     c.Rect(0, 0, c.Width(), c.Height(), Wood(kDarkOak, 6.2));
     c.RoundRect(60, 40, c.Width() - 120, c.Height() - 160, 20, Vertical({40, 26, 20}, {22, 14, 12}, 40, 680));
     c.Rect(60, 36, c.Width() - 120, 4, Solid(Shade(kBrass, 0.8)));
+    Vignette(c, 0.6);
+}
+
+// The locksmith's bench: the cabinet, and a leather tool roll along its left edge whose empty
+// pocket the pick lies in while no pin is held.
+void LocksmithBench(Canvas& c)
+{
+    Cabinet(c);
+    const Rgba leather{104, 60, 36};
+    c.Rect(0, 262, 170, 90, Vertical(Shade(leather, 1.2), Shade(leather, 0.6), 262, 352));
+    c.Rect(170, 262, 8, 90, Solid(Shade(leather, 0.4)));
+    for (double y : {268.0, 346.0})
+        for (double x = 4; x < 166; x += 12)
+            c.Line({x, y}, {x + 6, y}, 1.5, Solid(Shade(kIvory, 0.7)));
+    // The pockets' seams, and the other tools in theirs: a file and two hooks.
+    for (double y : {290.0, 322.0})
+        c.Rect(0, y, 170, 3, Solid(Shade(leather, 0.45)));
+    c.Rect(0, 274, 150, 10, Horizontal(Shade(kSteel, 0.6), Shade(kSteel, 1.3), 0, 150));
+    c.Rect(0, 330, 130, 6, Horizontal(Shade(kSteel, 0.6), Shade(kSteel, 1.3), 0, 130));
+    c.Line({130, 333}, {142, 326}, 4, Solid(Shade(kSteel, 1.2)));
+    c.Rect(0, 296, 140, 20, Solid({0, 0, 0, 80}));
+}
+
+// A spider's or an insect's leg lying along the canvas: thick where it meets the body, jointed
+// and tapering to a hooked foot, with fine hairs.
+void JointedLeg(Canvas& c, const Rgba& tone, bool bodyAtRight)
+{
+    const double w = c.Width(), h = c.Height();
+    auto at = [&](double t) { return bodyAtRight ? w - t * w : t * w; };
+    const double joints[] = {0.0, 0.3, 0.62, 0.94};
+    for (int part = 0; part < 3; ++part)
+    {
+        const double from = at(joints[part] + 0.02), to = at(joints[part + 1]);
+        const double thick = h * (0.8 - 0.2 * part);
+        const Paint shell = [&, thick](double, double y) {
+            return Shade(tone, 1.35 - 0.75 * std::clamp((y - (h / 2 - thick / 2)) / thick, 0.0, 1.0));
+        };
+        c.Line({from, h / 2}, {to, h / 2}, thick, shell);
+        c.Line({from, h / 2 - thick * 0.2}, {to, h / 2 - thick * 0.2}, thick * 0.18,
+               Solid({255, 240, 220, 50}));
+        for (double t = joints[part] + 0.05; t < joints[part + 1]; t += 0.045)
+            c.Line({at(t), h / 2 - thick / 2}, {at(t + 0.03), h / 2 - thick / 2 - h * 0.15}, 1,
+                   Solid(Shade(tone, 0.5)));
+    }
+    for (int joint = 1; joint < 3; ++joint)
+        c.Ellipse(at(joints[joint]), h / 2, h * 0.36, h * 0.36,
+                  Sphere(Shade(tone, 0.9), at(joints[joint]) - 1, h / 2 - 2, h * 0.4));
+    c.Line({at(0.94), h / 2}, {at(0.99), h * 0.8}, h * 0.18, Solid(Shade(tone, 0.6)));
+}
+
+// The dusty attic corner the spider sits in: rafters, moonlight from a small round window,
+// and its web spread behind it.
+void AtticWeb(Canvas& c)
+{
+    c.Rect(0, 0, 1280, 800, Vertical({30, 26, 34}, {14, 12, 16}, 0, 800));
+    for (double x = -100; x < 1400; x += 260)
+        c.Polygon({{x, 0}, {x + 60, 0}, {x + 260, 800}, {x + 200, 800}}, Wood(Shade(kDarkOak, 0.7), x));
+    c.Rect(0, 0, 1280, 70, Wood(Shade(kDarkOak, 0.8), 4.4));
+    c.Ellipse(1080, 170, 90, 90, Sphere({60, 50, 40}, 1070, 160, 96));
+    c.Ellipse(1080, 170, 74, 74, Vertical({60, 80, 130}, {30, 40, 70}, 96, 244));
+    c.Line({1006, 170}, {1154, 170}, 6, Solid({50, 40, 32}));
+    c.Line({1080, 96}, {1080, 244}, 6, Solid({50, 40, 32}));
+    c.Ellipse(900, 300, 600, 600, Glow({170, 190, 255, 60}, 900, 300, 600));
+    // The web: spokes from the spider out past the edges, a sagging spiral strung across them.
+    const Pt hub{640, 400};
+    const int spokes = 16;
+    for (int k = 0; k < spokes; ++k)
+    {
+        const double a = k * 2 * M_PI / spokes + 0.1;
+        c.Line(hub, {hub.x + std::cos(a) * 720, hub.y + std::sin(a) * 560}, 1.4, Solid({220, 226, 240, 90}));
+    }
+    for (double r = 40; r < 700; r *= 1.16)
+        for (int k = 0; k < spokes; ++k)
+        {
+            const double a0 = k * 2 * M_PI / spokes + 0.1, a1 = (k + 1) * 2 * M_PI / spokes + 0.1;
+            const double sag = 0.94;
+            c.Line(
+                {hub.x + std::cos(a0) * r, hub.y + std::sin(a0) * r * 0.78},
+                {hub.x + std::cos((a0 + a1) / 2) * r * sag, hub.y + std::sin((a0 + a1) / 2) * r * 0.78 * sag},
+                1.1, Solid({220, 226, 240, 70}));
+            c.Line(
+                {hub.x + std::cos((a0 + a1) / 2) * r * sag, hub.y + std::sin((a0 + a1) / 2) * r * 0.78 * sag},
+                {hub.x + std::cos(a1) * r, hub.y + std::sin(a1) * r * 0.78}, 1.1, Solid({220, 226, 240, 70}));
+        }
+    Vignette(c, 0.6);
+}
+
+// The garden bed the insect's leaf lies on: dark earth, moss and pebbles in moonlight.
+void GardenBed(Canvas& c)
+{
+    c.Rect(0, 0, 1280, 800, [](double x, double y) {
+        const double moss = Noise(int(x) / 6, int(y) / 6, 83);
+        const Rgba earth = Lerp({46, 34, 26}, {34, 52, 30}, moss);
+        return Shade(earth, 0.75 + Noise(int(x) / 2, int(y) / 2, 84) * 0.3);
+    });
+    for (int pebble = 0; pebble < 40; ++pebble)
+    {
+        const double x = Noise(pebble, 1, 85) * 1280, y = Noise(pebble, 2, 85) * 800;
+        const double r = 6 + Noise(pebble, 3, 85) * 16;
+        c.Ellipse(x + 3, y + 4, r, r * 0.7, Solid({0, 0, 0, 80}));
+        c.Ellipse(
+            x, y, r, r * 0.7,
+            Sphere(Shade({110, 104, 96}, 0.4 + Noise(pebble, 4, 85) * 0.3), x - r * 0.3, y - r * 0.3, r));
+    }
+    c.Ellipse(640, 380, 700, 700, Glow({170, 190, 255, 60}, 640, 380, 700));
     Vignette(c, 0.6);
 }
 
@@ -752,9 +921,25 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
     const Rgba colours[] = {{200, 70, 60}, {70, 160, 80}, {70, 100, 200}, {210, 170, 60}};
     auto colourOf = [&](std::size_t at) { return colours[(name[at] - '1') & 3]; };
     if (name == "STATIC_FLOOR")
+    {
+        // Flagstones, one under each of the board's 6 x 6 cells where the puzzle puts its places.
         c.Rect(0, 0, w, h, [](double x, double y) {
-            return Shade(Rgba{110, 104, 96}, 0.6 + Noise(int(x) / 3, int(y) / 3, 51) * 0.3);
+            return Shade(Rgba{90, 86, 80}, 0.5 + Noise(int(x) / 3, int(y) / 3, 51) * 0.2);
         });
+        const double left = object.x - w / 2, top = object.y - h / 2;
+        for (int column = 0; column < 6; ++column)
+            for (int row = 0; row < 6; ++row)
+            {
+                const double x = 106 * column / 2 - 106 * row / 2 + 514 - left;
+                const double y = 75 * column / 2 + 75 * row / 2 + 120 - 44 - top;
+                const double tone = 0.8 + Noise(column, row, 52) * 0.25;
+                c.Polygon({{x, y - 35}, {x + 50, y}, {x, y + 35}, {x - 50, y}}, [=](double px, double py) {
+                    return Shade(Rgba{134, 126, 114},
+                                 tone * (0.85 + Noise(int(px) / 2, int(py) / 2, 53) * 0.2 -
+                                         0.15 * (py - y + 35) / 70));
+                });
+            }
+    }
     else if (StartsWith(name, "PLACE_"))
     {
         const Rgba tone = colourOf(6);
@@ -762,7 +947,14 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
         Diamond(c, Solid({20, 16, 14, 120}), 6);
     }
     else if (StartsWith(name, "BOX_") && name.find("FRAME") != std::string::npos)
-        Diamond(c, Solid({0, 0, 0, 110}), 0);
+        // The crate's shadow on its cell, soft at its edges.
+        Diamond(
+            c,
+            [w, h](double x, double y) {
+                const double d = std::fabs(x - w / 2) / (w / 2) + std::fabs(y - h / 2) / (h / 2);
+                return Rgba{0, 0, 0, 130 * std::clamp(1.2 - d, 0.0, 1.0)};
+            },
+            0);
     else if (StartsWith(name, "BOX_"))
         Crate(c, colourOf(4));
     else if (StartsWith(name, "STATUE"))
@@ -782,7 +974,7 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
             return Shade(Rgba{110, 100, 100}, 0.7 + Noise(int(x) / 3, int(y) / 3, 57) * 0.4);
         });
     else if (StartsWith(name, "ARROW_"))
-        ArrowButton(c, name[6], false);
+        WalkArrow(c, name[6]);
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
     else if (StartsWith(name, "FRONT"))
@@ -862,34 +1054,41 @@ bool PianoPiece(const FixtureObject& object, Canvas& c)
 
 // ---- the bug: a beetle on a leaf, each leg in two parts; and the spider on its web ----
 
-void Leg(Canvas& c, const Rgba& tone)
-{
-    const double w = c.Width(), h = c.Height();
-    c.Line({h / 2, h / 2}, {w - h / 2, h / 2}, h * 0.8, Horizontal(Shade(tone, 1.5), Shade(tone, 0.7), 0, w));
-    c.Line({h / 2, h / 2}, {w - h / 2, h / 2}, h * 0.3, Solid({255, 255, 255, 40}));
-    for (double x = h; x < w - h; x += 10)
-        c.Line({x, h * 0.2}, {x + 4, 0}, 1.5, Solid(Shade(tone, 0.5)));
-}
-
 bool BugPiece(const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
     const double w = c.Width(), h = c.Height();
     if (name == "LEAF")
     {
-        c.Polygon({{w * 0.02, h / 2},
-                   {w * 0.2, h * 0.08},
-                   {w * 0.6, h * 0.02},
-                   {w * 0.98, h * 0.5},
-                   {w * 0.6, h * 0.98},
-                   {w * 0.2, h * 0.92}},
-                  Sphere(kLeaf, w * 0.4, h * 0.4, w * 0.55));
-        c.Line({w * 0.02, h / 2}, {w * 0.98, h / 2}, 5, Solid(Shade(kLeaf, 1.5)));
-        for (int vein = 1; vein < 6; ++vein)
+        // A broad leaf, its tip up, the midrib under the insect and the veins curving out.
+        const Paint blade = [&](double x, double y) {
+            const double side = std::fabs(x - w / 2) / (w / 2);
+            return Shade(kLeaf, 1.25 - 0.45 * side - 0.25 * y / h + Noise(int(x) / 3, int(y) / 3, 86) * 0.08);
+        };
+        c.Fill(
+            0, 0, w, h,
+            [&](double x, double y) {
+                const double t = y / h;
+                const double half = w / 2 * std::pow(std::sin(t * M_PI), 0.55) * (1 - 0.2 * t);
+                const double serration = 3 * std::fabs(std::sin(y * 0.25));
+                return std::fabs(x - w / 2) <= half - serration;
+            },
+            blade);
+        c.Line({w / 2, h * 0.02}, {w / 2, h * 0.98}, 6, Vertical(Shade(kLeaf, 1.7), Shade(kLeaf, 1.2), 0, h));
+        for (int vein = 1; vein < 7; ++vein)
         {
-            const double x = w * 0.15 * vein;
-            c.Line({x, h / 2}, {x + w * 0.12, h * 0.15}, 3, Solid(Shade(kLeaf, 1.3)));
-            c.Line({x, h / 2}, {x + w * 0.12, h * 0.85}, 3, Solid(Shade(kLeaf, 1.3)));
+            const double y = h * (0.1 + 0.12 * vein);
+            for (double side : {-1.0, 1.0})
+            {
+                Pt from{w / 2, y};
+                for (int bit = 1; bit <= 6; ++bit)
+                {
+                    const double t = bit / 6.0;
+                    const Pt to{w / 2 + side * w * 0.4 * t * std::sin(y / h * M_PI), y - h * 0.14 * t * t};
+                    c.Line(from, to, 3.2 - t * 1.6, Solid({170, 230, 140, 110}));
+                    from = to;
+                }
+            }
         }
     }
     else if (name == "BUG")
@@ -901,12 +1100,14 @@ bool BugPiece(const FixtureObject& object, Canvas& c)
         c.Ellipse(w / 2, h * 0.22, w * 0.4, h * 0.1, Sphere({60, 40, 30}, w / 2, h * 0.2, w * 0.4));
         c.Ellipse(w / 2, h * 0.6, w * 0.48, h * 0.38, Sphere(shell, w * 0.4, h * 0.5, w * 0.6));
         c.Line({w / 2, h * 0.3}, {w / 2, h * 0.97}, 3, Solid(Shade(shell, 0.4)));
+        c.Ellipse(w * 0.34, h * 0.5, w * 0.08, h * 0.16, Solid({255, 230, 200, 60}));
         for (double y : {0.45, 0.62, 0.8})
             for (double x : {0.3, 0.7})
                 c.Ellipse(w * x, h * y, w * 0.08, w * 0.08, Solid({20, 14, 10}));
     }
     else if (StartsWith(name, "Leg_"))
-        Leg(c, name[4] == '1' ? Rgba{60, 36, 24} : Rgba{90, 50, 30});
+        // Odd legs on the left, their body end to the right.
+        JointedLeg(c, name[4] == '1' ? Rgba{60, 36, 24} : Rgba{90, 50, 30}, (name.back() - '0') % 2 == 1);
     else
         return false;
     return true;
@@ -918,15 +1119,34 @@ bool SpiderPiece(const FixtureObject& object, Canvas& c)
     const double w = c.Width(), h = c.Height();
     if (name == "BODY")
     {
-        c.Ellipse(w / 2, h * 0.28, w * 0.34, h * 0.2, Sphere({60, 44, 36}, w * 0.45, h * 0.24, w * 0.4));
-        c.Ellipse(w / 2, h * 0.68, w * 0.48, h * 0.31, Sphere({70, 40, 30}, w * 0.4, h * 0.6, w * 0.6));
-        c.Polygon({{w / 2, h * 0.5}, {w * 0.62, h * 0.64}, {w / 2, h * 0.78}, {w * 0.38, h * 0.64}},
-                  Solid({200, 150, 60}));
-        for (double x : {0.42, 0.58})
-            c.Ellipse(w * x, h * 0.14, 5, 5, Sphere({220, 60, 50}, w * x, h * 0.14, 5));
+        // Hairy, with a row of pale chevrons down the abdomen and eight small eyes.
+        const Paint hair = [](const Rgba& tone) {
+            return [tone](double x, double y) { return Shade(tone, 0.7 + Noise(int(x), int(y), 87) * 0.5); };
+        }({70, 44, 32});
+        c.Ellipse(w / 2, h * 0.28, w * 0.35, h * 0.21, hair);
+        c.Ellipse(w / 2, h * 0.28, w * 0.33, h * 0.19, Sphere({60, 44, 36}, w * 0.45, h * 0.24, w * 0.4));
+        c.Ellipse(w / 2, h * 0.68, w * 0.49, h * 0.32, hair);
+        c.Ellipse(w / 2, h * 0.68, w * 0.46, h * 0.3, Sphere({76, 44, 30}, w * 0.4, h * 0.6, w * 0.6));
+        for (int chevron = 0; chevron < 4; ++chevron)
+        {
+            const double y = h * (0.5 + 0.085 * chevron), s = w * (0.2 - 0.035 * chevron);
+            c.Polygon({{w / 2 - s, y},
+                       {w / 2, y + h * 0.04},
+                       {w / 2 + s, y},
+                       {w / 2 + s, y + h * 0.025},
+                       {w / 2, y + h * 0.065},
+                       {w / 2 - s, y + h * 0.025}},
+                      Solid({214, 170, 90, 220}));
+        }
+        c.Ellipse(w * 0.36, h * 0.6, w * 0.08, h * 0.08, Solid({255, 230, 200, 50}));
+        for (double x : {0.4, 0.47, 0.53, 0.6})
+            c.Ellipse(w * x, h * 0.13, 3.5, 3.5, Sphere({220, 60, 50}, w * x - 1, h * 0.13 - 1, 4));
+        for (double x : {0.43, 0.57})
+            c.Ellipse(w * x, h * 0.17, 2.5, 2.5, Solid({20, 12, 10}));
     }
     else if (StartsWith(name, "LEG_"))
-        Leg(c, {64, 44, 34});
+        // Legs 1 to 4 on the left, their body end to the right.
+        JointedLeg(c, {64, 44, 34}, name.back() <= '4');
     else
         return false;
     return true;
@@ -1232,16 +1452,31 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
                                  }) &&
              ok;
     }
+    {
+        Fixture maze;
+        ok = ReadFixture(fixtures + "/maze.txt", maze) && ok;
+        const FixtureObject* ground = maze.Find("STATIC_GROUND");
+        const FixtureObject* map = maze.Find("MAP");
+        const std::unique_ptr<Canvas> garden = Backdrop(MazeGarden);
+        ok = ground != nullptr && map != nullptr &&
+             WriteDressedFixture(maze, folder, "maze", garden.get(),
+                                 [&](const FixtureObject& object, int, Canvas& c) {
+                                     if (object.name != "STATIC_GROUND")
+                                         return MazePiece(object, c);
+                                     MazeGround(c, *ground, *map);
+                                     return true;
+                                 }) &&
+             ok;
+    }
     Dressing dressings[] = {
-        {"maze", Backdrop(MazeGarden), Pieces(MazePiece)},
-        {"picklock", Backdrop(Cabinet), Pieces(PicklockPiece)},
+        {"picklock", Backdrop(LocksmithBench), Pieces(PicklockPiece)},
         {"MechanismFX", nullptr, Pieces(MechanismPiece)},
         {"ring", nullptr, Pieces(RingPiece)},
         {"switch", nullptr, Pieces(SwitchPiece)},
         {"sokoban", Backdrop(Court), Pieces(SokobanPiece)},
         {"piano", nullptr, Pieces(PianoPiece)},
-        {"bug", Backdrop(Cabinet), Pieces(BugPiece)},
-        {"spider", Backdrop(Cabinet), Pieces(SpiderPiece)},
+        {"bug", Backdrop(GardenBed), Pieces(BugPiece)},
+        {"spider", Backdrop(AtticWeb), Pieces(SpiderPiece)},
         {"uv_lamp", nullptr, Pieces(UvLampPiece)},
         {"keypadlock", nullptr, Pieces(KeypadPiece)},
         {"PictureTurn", nullptr, Pieces(PictureWallPiece)},
@@ -1257,6 +1492,7 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;
     ok = DressDialLockCloseUps(fixtures, folder) && ok;
     ok = DressBombCloseUp(fixtures, folder) && ok;
+    ok = DressSwapValveCloseUps(fixtures, folder) && ok;
     return AddWaysBack(folder) && ok;
 }
 

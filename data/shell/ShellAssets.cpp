@@ -107,11 +107,11 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
         g.SetColor(Color(255, 255, 240, std::min(255, bright)));
         g.FillRect(x, y, 1 + static_cast<int>(next() % 5 == 0), 1);
     }
-    const int moonX = w * 3 / 4;
-    const int moonY = h / 4;
+    // The moon high in the right-hand sky, its halo clear of the title in the middle.
+    const int moonX = w * 5 / 6;
+    const int moonY = h / 6;
     const int radius = h / 12;
-    // A halo of light round the moon.
-    for (int ring = 24; ring >= 1; --ring)
+    for (int ring = 16; ring >= 1; --ring)
     {
         std::vector<Point> halo;
         const int r = radius + ring * radius / 12;

@@ -293,9 +293,11 @@ TEST_P(GalleryCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
 const std::vector<Dressed> kDressed = {
     Dressed{"barndoor", "barndoor"},
     Dressed{"beetle", "beetle"},
+    Dressed{"BookSwap", "bookswap", Drawn::Shown, "1"},
     Dressed{"bricks", "bricks"},
     Dressed{"bug", "bug"},
     Dressed{"chain", "chain"},
+    Dressed{"colorswap", "colorswap", Drawn::ByThePuzzle, "1"},
     Dressed{"computer", "computer", Drawn::Shown, nullptr, kComputerMoved},
     Dressed{"diskjigsaw", "diskjigsaw"},
     Dressed{"elock", "elock"},
@@ -314,6 +316,7 @@ const std::vector<Dressed> kDressed = {
     Dressed{"tiles", "tiles"},
     Dressed{"tvpanel", "tvpanel"},
     Dressed{"uv_lamp", "uv_lamp"},
+    Dressed{"valves", "valves", Drawn::Shown, "v"},
     Dressed{"colorspiders", "colorspiders", Drawn::Shown, "B"},
     Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
     Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
@@ -325,7 +328,7 @@ const std::vector<Dressed> kDressed = {
 std::vector<Dressed> EveryCloseUp()
 {
     std::vector<Dressed> all = kDressed;
-    for (const char* name : {"bookswap", "colorswap", "scales", "valves"})
+    for (const char* name : {"scales"})
         all.push_back(Dressed{name, name});
     // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
     // and windows are its background's, and its digits are drawn at the puzzle's own places.)

@@ -50,4 +50,17 @@ inline void WarmLight(Canvas& c, double x, double y, double r, double alpha)
     c.Ellipse(x, y, r, r, Glow({255, 200, 120, alpha}, x, y, r));
 }
 
+// A wall of dressed stone blocks in the lamp's light.
+inline void StoneWall(Canvas& c, const Rgba& stone, unsigned seed)
+{
+    c.Rect(0, 0, c.Width(), c.Height(), [&](double x, double y) {
+        const int row = static_cast<int>(y / 60);
+        const double bx = std::fmod(x + (row % 2) * 55, 110);
+        const double by = std::fmod(y, 60);
+        const bool mortar = bx < 4 || by < 4;
+        const double n = Noise(int(x) / 3, int(y) / 3, seed) * 0.25 + Noise(int(x / 110), row, seed) * 0.2;
+        return mortar ? Shade(stone, 0.45) : Shade(stone, 0.75 + n);
+    });
+}
+
 } // namespace DirectorArt

@@ -309,19 +309,19 @@ const std::vector<Dressed> kDressed = {
     Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
     Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
     Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
-    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}};
+    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"},
+    Dressed{"lock1", "lock1", Drawn::ByThePuzzle, "BULLET"},
+    Dressed{"lock2", "lock2", Drawn::ByThePuzzle, "BULLET"}};
 
 // Every close-up of the gallery: the dressed ones, and those whose pieces stand on a picture of the
 // whole close-up rather than on a dressed copy of their fixture.
 std::vector<Dressed> EveryCloseUp()
 {
     std::vector<Dressed> all = kDressed;
+    // (The bomb is left out: its keys and windows are its background's, and its digits are drawn at
+    // the puzzle's own places.)
     for (const char* name : {"bookswap", "colorswap", "scales", "valves"})
         all.push_back(Dressed{name, name});
-    // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
-    // and windows are its background's, and its digits are drawn at the puzzle's own places.)
-    for (const char* name : {"lock1", "lock2"})
-        all.push_back(Dressed{name, name, Drawn::ByThePuzzle});
     return all;
 }
 

@@ -359,19 +359,19 @@ void Lens(Canvas& c, double s)
     c.Ellipse(34 * s, 34 * s, 24 * s, 24 * s, Glow({200, 230, 255, 200}, 26 * s, 26 * s, 40 * s));
 }
 
-// The inventory shows an item at 1.4 times its picture, centred 9 pixels under its 72 x 64 slot's
-// middle: the small pictures are sized so that the item stays inside the slot.
+// The inventory bar shows a resting item by its "BIG_" twin: at its own size where pictures are
+// drawn unscaled, else at 1.4 times the small picture. Both fit the slot's frame (66 x 58 inside).
 void Items()
 {
-    for (const auto& [keyScale, lensScale] : {std::pair{0.46, 0.4}, std::pair{1.4, 1.4}})
+    for (const auto& [prefix, keyScale, lensScale] :
+         {std::tuple{"items_", 0.46, 0.4}, std::tuple{"items_big_", 0.65, 0.6}})
     {
-        const std::string prefix = keyScale > 1 ? "items_big_" : "items_";
         Canvas key(int(92 * keyScale), int(46 * keyScale));
         Key(key, keyScale);
-        Frame(key, prefix + "key");
+        Frame(key, std::string(prefix) + "key");
         Canvas lens(int(92 * lensScale), int(92 * lensScale));
         Lens(lens, lensScale);
-        Frame(lens, prefix + "lens");
+        Frame(lens, std::string(prefix) + "lens");
     }
     Canvas key(92, 46);
     Key(key, 1);
@@ -881,9 +881,11 @@ void Panel()
     panel.Rect(0, 40, 1280, 3, Solid({220, 180, 100, 200}));
     panel.RoundRect(160, 54, 960, 70, 14, Vertical({20, 14, 24, 220}, {40, 30, 44, 220}, 54, 124));
     Frame(panel, "panel");
-    Canvas slot(72, 64);
-    slot.RoundRect(0, 0, 72, 64, 10, Solid({255, 230, 180, 90}));
-    slot.RoundRect(3, 3, 66, 58, 8, Solid({10, 8, 14, 200}));
+    // The slot's frame in the lower part of its picture: the strip draws the picture 9 pixels above
+    // the line its items rest on, so the frame sits round them.
+    Canvas slot(72, 82);
+    slot.RoundRect(0, 18, 72, 64, 10, Solid({255, 230, 180, 90}));
+    slot.RoundRect(3, 21, 66, 58, 8, Solid({10, 8, 14, 200}));
     Frame(slot, "panel_slot");
     for (int side = 0; side < 2; ++side)
         for (int lit = 0; lit < 2; ++lit)

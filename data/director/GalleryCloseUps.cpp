@@ -1077,7 +1077,13 @@ bool NestedLockPiece(const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
     const double w = c.Width(), h = c.Height();
-    if (name == "BULLET")
+    if (name == "STATIC_PLATE")
+    {
+        // The brass plate the wells are sunk in, as the close-up's picture shows it.
+        c.RoundRect(0, 0, w, h, 14, Sphere(kBrass, w * 0.3, h * 0.25, w * 1.3));
+        c.RoundRect(8, 8, w - 16, h - 16, 10, Vertical(Shade(kBrass, 0.95), Shade(kBrass, 0.75), 8, h - 8));
+    }
+    else if (name == "BULLET")
         c.Ellipse(w / 2, h / 2, w / 2, h / 2, Sphere({200, 40, 30}, w / 2, h / 2, w / 2));
     else if (name == "BULLET_HOLE")
     {

@@ -35,6 +35,18 @@ void Rivet(Canvas& c, double x, double y, double r, const Rgba& metal)
     c.Ellipse(x, y, r, r, Sphere(metal, x - r * 0.3, y - r * 0.3, r));
 }
 
+// Rivets along the four lines of a frame, step apart, its corners left to the brackets.
+void RivetFrame(Canvas& c, double left, double top, double right, double bottom, double step,
+                const Rgba& metal)
+{
+    for (double x = left + step; x < right - step / 2; x += step)
+        for (double y : {top, bottom})
+            Rivet(c, x, y, 3.5, metal);
+    for (double y = top + step; y < bottom - step / 2; y += step)
+        for (double x : {left, right})
+            Rivet(c, x, y, 3.5, metal);
+}
+
 // A lantern hanging from a nail, its flame lit: (x, y) is the nail.
 void Lantern(Canvas& c, double x, double y)
 {
@@ -97,12 +109,7 @@ void BarnDoor(Canvas& c)
     for (const auto& [x, y] :
          {std::pair{134.0, 50.0}, std::pair{515.0, 50.0}, std::pair{134.0, 417.0}, std::pair{515.0, 417.0}})
         c.RoundRect(x - 14, y - 14, 28, 28, 5, Sphere({110, 108, 114}, x - 4, y - 4, 26));
-    for (double x = 182; x < 500; x += 52)
-        for (double y : {50.0, 417.0})
-            Rivet(c, x, y, 3.5, {150, 148, 154});
-    for (double y = 100; y < 400; y += 52)
-        for (double x : {134.0, 515.0})
-            Rivet(c, x, y, 3.5, {150, 148, 154});
+    RivetFrame(c, 134, 50, 515, 417, 52, {150, 148, 154});
 
     // Beside the door: a post with the lantern, a window with the moon, hay and a pitchfork.
     c.Rect(700, 0, 48, 690, Upright(Shade(kDarkOak, 1.2), 48, 9));
@@ -232,12 +239,7 @@ void HiddenSafe(Canvas& c)
     c.RoundRect(92, 56, 452, 292, 10, Solid({0, 0, 0, 120}));
     c.RoundRect(104, 64, 428, 272, 6, Vertical({136, 140, 148}, {56, 58, 64}, 64, 336));
     c.RoundRect(118, 80, 400, 240, 4, Vertical({40, 40, 46}, {18, 18, 22}, 80, 320));
-    for (double x = 124; x < 520; x += 48)
-        for (double y : {72.0, 328.0})
-            Rivet(c, x, y, 3.5, {170, 174, 182});
-    for (double y = 120; y < 320; y += 48)
-        for (double x : {111.0, 525.0})
-            Rivet(c, x, y, 3.5, {170, 174, 182});
+    RivetFrame(c, 111, 72, 525, 328, 48, {170, 174, 182});
 
     // The portrait that hid it, swung out on two hinges at the frame's right edge: its gilt frame
     // and the back of its canvas seen edgewise.

@@ -310,12 +310,15 @@ void PortraitCloseUp()
     for (const auto& [x, y] :
          {std::pair{230.0, 18.0}, std::pair{530.0, 18.0}, std::pair{230.0, 358.0}, std::pair{530.0, 358.0}})
         c.Ellipse(x, y, 12, 12, Sphere(Shade(kBrass, 1.1), x - 3, y - 3, 12));
-    // The lady: her gown and shoulders, a lace collar and pearls, her face and the hair put up.
+    // The lady: her gown and shoulders, the lace along its neckline and pearls, her face and the hair
+    // put up.
     const Rgba gown{96, 34, 78};
     c.Polygon({{270, 342}, {284, 262}, {330, 232}, {390, 232}, {436, 262}, {450, 342}},
               Horizontal(Shade(gown, 1.3), Shade(gown, 0.55), 270, 450));
     c.Polygon({{336, 232}, {360, 268}, {384, 232}}, Solid({228, 196, 172}));
-    c.Ring(360, 236, 34, 30, 6, Solid({236, 230, 214, 220}));
+    for (const auto& [from, to] :
+         {std::pair{Pt{330, 232}, Pt{360, 270}}, std::pair{Pt{390, 232}, Pt{360, 270}}})
+        c.Line(from, to, 5, Solid({236, 230, 214, 230}));
     for (int k = 0; k < 9; ++k)
     {
         const double a = M_PI * (0.15 + 0.7 * k / 8.0);

@@ -7,6 +7,7 @@
 //                                 descriptions), the rest into TREE (Data/, Sounds/)
 //
 // One palette throughout: moonlit plum and indigo walls, dark oak, brass, candle amber.
+#include "BoardBackdrops.h"
 #include "Canvas.h"
 #include "CutScenes.h"
 #include "FixtureDress.h"
@@ -291,6 +292,60 @@ void Desk()
     Frame(letter, "desk_letter");
 }
 
+// The close-up of the hall's portrait (760 x 500): the lady in her gilt frame on the damask wall,
+// above the wainscot where the caption's band lies.
+void PortraitCloseUp()
+{
+    Canvas c(760, 500);
+    Wallpaper(c, 0, 380);
+    c.Rect(0, 380, 760, 120, Wood(kDarkOak, 3));
+    c.Rect(0, 374, 760, 10, Vertical(Shade(kOak, 1.3), Shade(kDarkOak, 0.8), 374, 384));
+    WarmLight(c, 380, 20, 420, 70);
+    // The frame, its shadow on the wall, and the canvas inside it.
+    c.RoundRect(232, 22, 306, 356, 12, Solid({0, 0, 0, 110}));
+    c.RoundRect(222, 10, 316, 356, 12, Sphere(kBrass, 300, 60, 380));
+    c.RoundRect(240, 28, 280, 320, 6, Solid(Shade(kBrass, 0.45)));
+    c.RoundRect(246, 34, 268, 308, 4, [](double x, double y) {
+        return Lerp({66, 80, 66}, {18, 24, 20}, std::hypot(x - 360, y - 120) / 260);
+    });
+    for (const auto& [x, y] :
+         {std::pair{230.0, 18.0}, std::pair{530.0, 18.0}, std::pair{230.0, 358.0}, std::pair{530.0, 358.0}})
+        c.Ellipse(x, y, 12, 12, Sphere(Shade(kBrass, 1.1), x - 3, y - 3, 12));
+    // The lady: her gown and shoulders, the lace along its neckline and pearls, her face and the hair
+    // put up.
+    const Rgba gown{96, 34, 78};
+    c.Polygon({{270, 342}, {284, 262}, {330, 232}, {390, 232}, {436, 262}, {450, 342}},
+              Horizontal(Shade(gown, 1.3), Shade(gown, 0.55), 270, 450));
+    c.Polygon({{336, 232}, {360, 268}, {384, 232}}, Solid({228, 196, 172}));
+    for (const auto& [from, to] :
+         {std::pair{Pt{330, 232}, Pt{360, 270}}, std::pair{Pt{390, 232}, Pt{360, 270}}})
+        c.Line(from, to, 5, Solid({236, 230, 214, 230}));
+    for (int k = 0; k < 9; ++k)
+    {
+        const double a = M_PI * (0.15 + 0.7 * k / 8.0);
+        c.Ellipse(360 + 22 * std::cos(a), 226 + 20 * std::sin(a), 3, 3, Sphere({250, 246, 236}, 359, 236, 4));
+    }
+    c.Rect(350, 190, 20, 36, Horizontal({226, 190, 164}, {190, 150, 128}, 350, 370));
+    c.Ellipse(360, 160, 36, 46, Sphere({236, 204, 178}, 352, 150, 46));
+    c.Ellipse(360, 118, 42, 26, Vertical({96, 58, 36}, {60, 36, 22}, 92, 144));
+    c.Ellipse(360, 96, 20, 16, Sphere({92, 56, 34}, 354, 90, 20));
+    c.Polygon({{318, 124}, {328, 176}, {322, 120}}, Solid({70, 42, 26}));
+    c.Polygon({{402, 124}, {392, 176}, {398, 120}}, Solid({70, 42, 26}));
+    for (double x : {346.0, 374.0})
+    {
+        c.Ellipse(x, 156, 6, 3.5, Solid({250, 244, 232}));
+        c.Ellipse(x, 156, 3, 3, Solid({50, 60, 50}));
+        c.Line({x - 8, 147}, {x + 7, 146}, 2, Solid({80, 50, 34}));
+    }
+    c.Line({360, 160}, {357, 176}, 2, Solid({196, 160, 136}));
+    c.Ellipse(360, 186, 8, 3.5, Solid({170, 80, 80}));
+    c.Ellipse(360, 150, 70, 90, Glow({255, 230, 180, 40}, 350, 140, 90));
+    // A brass plate on the frame's foot, over the wainscot.
+    c.RoundRect(320, 352, 120, 20, 4, Sphere(kBrass, 350, 356, 90));
+    Vignette(c, 0.5);
+    Frame(c, "portrait_bg");
+}
+
 // The key and the lens, as lying in the scene and as inventory pictures.
 void Key(Canvas& c, double s)
 {
@@ -308,17 +363,19 @@ void Lens(Canvas& c, double s)
     c.Ellipse(34 * s, 34 * s, 24 * s, 24 * s, Glow({200, 230, 255, 200}, 26 * s, 26 * s, 40 * s));
 }
 
+// The inventory bar shows a resting item by its "BIG_" twin: at its own size where pictures are
+// drawn unscaled, else at 1.4 times the small picture. Both fit the slot's frame (66 x 58 inside).
 void Items()
 {
-    for (double s : {0.7, 1.4})
+    for (const auto& [prefix, keyScale, lensScale] :
+         {std::tuple{"items_", 0.46, 0.4}, std::tuple{"items_big_", 0.65, 0.6}})
     {
-        const std::string prefix = s > 1 ? "items_big_" : "items_";
-        Canvas key(int(92 * s), int(46 * s));
-        Key(key, s);
-        Frame(key, prefix + "key");
-        Canvas lens(int(92 * s), int(92 * s));
-        Lens(lens, s);
-        Frame(lens, prefix + "lens");
+        Canvas key(int(92 * keyScale), int(46 * keyScale));
+        Key(key, keyScale);
+        Frame(key, std::string(prefix) + "key");
+        Canvas lens(int(92 * lensScale), int(92 * lensScale));
+        Lens(lens, lensScale);
+        Frame(lens, std::string(prefix) + "lens");
     }
     Canvas key(92, 46);
     Key(key, 1);
@@ -971,16 +1028,19 @@ void Panel()
     panel.Rect(0, 40, 1280, 3, Solid({220, 180, 100, 200}));
     panel.RoundRect(160, 54, 960, 70, 14, Vertical({20, 14, 24, 220}, {40, 30, 44, 220}, 54, 124));
     Frame(panel, "panel");
-    Canvas slot(72, 64);
-    slot.RoundRect(0, 0, 72, 64, 10, Solid({255, 230, 180, 90}));
-    slot.RoundRect(3, 3, 66, 58, 8, Solid({10, 8, 14, 200}));
+    // The slot's frame in the lower part of its picture: the strip draws the picture 9 pixels above
+    // the line its items rest on, so the frame sits round them.
+    Canvas slot(72, 82);
+    slot.RoundRect(0, 18, 72, 64, 10, Solid({255, 230, 180, 90}));
+    slot.RoundRect(3, 21, 66, 58, 8, Solid({10, 8, 14, 200}));
     Frame(slot, "panel_slot");
     for (int side = 0; side < 2; ++side)
         for (int lit = 0; lit < 2; ++lit)
         {
             Canvas arrow(40, 56);
-            std::vector<Pt> shape = side == 0 ? std::vector<Pt>{{36, 4}, {36, 52}, {4, 28}}
-                                              : std::vector<Pt>{{4, 4}, {4, 52}, {36, 28}};
+            // The arrows keep clear of the first and last slots' rims beside them.
+            std::vector<Pt> shape = side == 0 ? std::vector<Pt>{{31, 4}, {31, 52}, {2, 28}}
+                                              : std::vector<Pt>{{9, 4}, {9, 52}, {38, 28}};
             arrow.Polygon(shape, Sphere(lit ? kAmber : kBrass, 20, 20, 36));
             Frame(arrow, std::string("panel_arrow_") + (side == 0 ? "left" : "right") + (lit ? "_lit" : ""));
         }
@@ -1563,12 +1623,9 @@ void ValvePipes(Canvas& c)
 void CloseUpBackdrops()
 {
     const CloseUpBackdrop backdrops[] = {
-        {"puzzle_barndoor", Surface::Cabinet, Inset::Dark, 140, 55, 369, 356, nullptr},
         {"puzzle_bookswap", Surface::Cabinet, Inset::Parchment, 260, 255, 760, 320, nullptr},
-        {"puzzle_bricks", Surface::Wall, Inset::Dark, 50, 20, 610, 460, nullptr},
         {"puzzle_colorswap", Surface::Wall, Inset::Dark, 200, 120, 880, 500, nullptr},
         {"puzzle_flowers", Surface::Wall, Inset::None, 0, 0, 0, 0, nullptr},
-        {"puzzle_safe", Surface::Wall, Inset::Dark, 110, 72, 414, 256, nullptr},
         {"puzzle_tiles", Surface::Wall, Inset::Dark, 445, 155, 390, 490, nullptr},
         {"puzzle_valves", Surface::Cabinet, Inset::Dark, 140, 160, 1000, 440, ValvePipes},
     };
@@ -1864,6 +1921,7 @@ int main(int argc, char** argv)
     gFrames = argv[2];
     Hall();
     Desk();
+    PortraitCloseUp();
     Items();
     Library();
     Fire("fire", 160, 150);
@@ -1874,6 +1932,8 @@ int main(int argc, char** argv)
     TelescopeView();
     LockPlates();
     CloseUpBackdrops();
+    if (!PaintBoardBackdrops(gTree))
+        gFailed = true;
     ScalesCloseUp();
     BeetleCloseUp();
     if (!DressGalleryCloseUps(DEMO_PUZZLE_FIXTURES, gFrames + "/puzzles"))

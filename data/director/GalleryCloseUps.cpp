@@ -1272,6 +1272,57 @@ bool LooseStonesPiece(const FixtureObject& object, Canvas& c)
     return true;
 }
 
+// ---- the nested locks: the red-lacquered bullet in its socket, brass and iron nests ----
+
+// Fills the object's pixel map in the metal, its edges lit on the upper left and shaded on the
+// lower right as a bevelled plate's.
+void MaskedMetal(Canvas& c, const FixtureObject& object, const Rgba& metal)
+{
+    auto set = [&object](int x, int y) {
+        return y >= 0 && y < static_cast<int>(object.mask.size()) && x >= 0 &&
+               x < static_cast<int>(object.mask[y].size()) && object.mask[y][x] == '#';
+    };
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            if (!set(x, y))
+                continue;
+            Rgba colour =
+                Shade(metal, 0.75 + 0.35 * (1 - double(y) / c.Height()) + Noise(x / 2, y / 2, 7) * 0.1);
+            if (!set(x - 3, y) || !set(x, y - 3))
+                colour = Shade(metal, 1.35);
+            else if (!set(x + 3, y) || !set(x, y + 3))
+                colour = Shade(metal, 0.5);
+            c.Blend(x, y, colour, 1.0);
+        }
+}
+
+bool NestedLockPiece(const FixtureObject& object, Canvas& c)
+{
+    const std::string& name = object.name;
+    const double w = c.Width(), h = c.Height();
+    if (name == "STATIC_PLATE")
+    {
+        // The brass plate the wells are sunk in, as the close-up's picture shows it.
+        c.RoundRect(0, 0, w, h, 14, Sphere(kBrass, w * 0.3, h * 0.25, w * 1.3));
+        c.RoundRect(8, 8, w - 16, h - 16, 10, Vertical(Shade(kBrass, 0.95), Shade(kBrass, 0.75), 8, h - 8));
+    }
+    else if (name == "BULLET")
+        c.Ellipse(w / 2, h / 2, w / 2, h / 2, Sphere({200, 40, 30}, w / 2, h / 2, w / 2));
+    else if (name == "BULLET_HOLE")
+    {
+        c.Ellipse(w / 2, h / 2, w / 2, h / 2, Solid(Shade(kBrass, 0.5)));
+        c.Ellipse(w / 2, h / 2, w / 2 - 3, h / 2 - 3, Vertical({10, 8, 6}, {44, 32, 22}, 3, h - 3));
+    }
+    else if (StartsWith(name, "SMALL_") && !object.mask.empty())
+        MaskedMetal(c, object, kBrass);
+    else if (StartsWith(name, "BIG_") && !object.mask.empty())
+        MaskedMetal(c, object, {150, 152, 162});
+    else
+        return BandButton(name, c);
+    return true;
+}
+
 // ---- the safe: a riveted steel door with six digit windows and their brass keys ----
 
 bool SafeDoorPiece(const FixtureObject& object, Canvas& c)
@@ -1487,6 +1538,8 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"barndoor", nullptr, Pieces(BoltBoardPiece)},
         {"bricks", nullptr, Pieces(LooseStonesPiece)},
         {"safe", nullptr, Pieces(SafeDoorPiece)},
+        {"lock1", nullptr, Pieces(NestedLockPiece)},
+        {"lock2", nullptr, Pieces(NestedLockPiece)},
     };
     for (Dressing& dressing : dressings)
         ok = Dress(fixtures, folder, std::move(dressing)) && ok;

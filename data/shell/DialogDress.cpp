@@ -223,11 +223,12 @@ bool PaintDialogPiece(const FixtureObject& object, int, Canvas& c)
     return true;
 }
 
-bool DressDialog(const std::string& fixtures, const std::string& folder, const std::string& name)
+bool DressDialog(const std::string& fixtures, const std::string& folder, const std::string& name,
+                 const PiecePainter& paint)
 {
     Fixture fixture;
     return ReadFixture(fixtures + "/" + name + ".txt", fixture) &&
-           WriteDressedFixture(fixture, folder, name, nullptr, PaintDialogPiece);
+           WriteDressedFixture(fixture, folder, name, nullptr, paint);
 }
 
 } // namespace DirectorArt

@@ -12,7 +12,9 @@ namespace DirectorArt
 // Paints a dialog's object, told by its name; false keeps its plain box.
 bool PaintDialogPiece(const FixtureObject& object, int frame, Canvas& canvas);
 
-// Dresses FIXTURES/NAME.txt into FOLDER/NAME.txt; false, with a message, when it cannot.
-bool DressDialog(const std::string& fixtures, const std::string& folder, const std::string& name);
+// Dresses FIXTURES/NAME.txt into FOLDER/NAME.txt with the painter given; false, with a message,
+// when it cannot.
+bool DressDialog(const std::string& fixtures, const std::string& folder, const std::string& name,
+                 const PiecePainter& paint = PaintDialogPiece);
 
 } // namespace DirectorArt

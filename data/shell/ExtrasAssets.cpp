@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -127,12 +128,56 @@ void SaveView(const View& view, int w, int h, const std::string& path)
     Report(Tesk::ImageLib::WriteJPEG(path, &out), path);
 }
 
+// The view as a thumbnail of that size: drawn at the wallpapers' size, each pixel the mean of the
+// pixels it covers, in a fine dark edge.
+void PaintThumbnail(const View& view, DirectorArt::Canvas& c)
+{
+    constexpr int kFullWidth = 1280;
+    constexpr int kFullHeight = 800;
+    Tesk::MemoryImage full;
+    DrawView(full, view, kFullWidth, kFullHeight);
+    const std::uint32_t* bits = full.GetBits();
+    const int w = c.Width(), h = c.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int x0 = x * kFullWidth / w, x1 = std::max(x0 + 1, (x + 1) * kFullWidth / w);
+            const int y0 = y * kFullHeight / h, y1 = std::max(y0 + 1, (y + 1) * kFullHeight / h);
+            double sum[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                {
+                    const std::uint32_t p = bits[static_cast<std::size_t>(sy) * kFullWidth + sx];
+                    sum[0] += (p >> 16) & 0xFF;
+                    sum[1] += (p >> 8) & 0xFF;
+                    sum[2] += p & 0xFF;
+                }
+            const double n = static_cast<double>((x1 - x0) * (y1 - y0));
+            c.Blend(x, y, {sum[0] / n, sum[1] / n, sum[2] / n}, 1.0);
+        }
+    for (const auto& [x, y, ew, eh] : {std::tuple{0, 0, w, 2}, std::tuple{0, h - 2, w, 2},
+                                       std::tuple{0, 0, 2, h}, std::tuple{w - 2, 0, 2, h}})
+        c.Rect(x, y, ew, eh, DirectorArt::Solid({16, 12, 24, 220}));
+}
+
 const View kViews[4] = {
     {{20, 24, 70}, {230, 120, 70}, {40, 46, 70}, {16, 20, 30}, {10, 12, 20}, {240, 200, 120}},
     {{150, 170, 200}, {225, 235, 245}, {120, 135, 160}, {200, 220, 235}, {70, 80, 100}, {255, 240, 200}},
     {{60, 110, 170}, {180, 210, 230}, {60, 110, 60}, {40, 80, 40}, {110, 80, 60}, {250, 230, 150}},
     {{10, 10, 30}, {60, 40, 90}, {30, 26, 50}, {14, 12, 24}, {6, 6, 14}, {200, 220, 255}},
 };
+
+// The extras window in the main menu's look, its wallpapers' buttons showing the wallpapers.
+bool PaintExtrasPiece(const DirectorArt::FixtureObject& object, int frame, DirectorArt::Canvas& c)
+{
+    const std::string& name = object.name;
+    if (name.size() == 3 && name.rfind("WP", 0) == 0 && name[2] >= '1' && name[2] <= '4')
+    {
+        PaintThumbnail(kViews[name[2] - '1'], c);
+        return true;
+    }
+    return DirectorArt::PaintDialogPiece(object, frame, c);
+}
 
 } // namespace
 
@@ -153,7 +198,7 @@ int main(int argc, char** argv)
                      tree + "/Wallpapers/Velmoor_WP_" + std::to_string(i + 1) + "_" +
                          std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".JPG");
     for (const char* dialog : {"options", "options_gamma", "extra"})
-        if (!DirectorArt::DressDialog(DIALOG_SCENES, argv[2], dialog))
+        if (!DirectorArt::DressDialog(DIALOG_SCENES, argv[2], dialog, PaintExtrasPiece))
             gFailed = true;
     return gFailed ? 1 : 0;
 }

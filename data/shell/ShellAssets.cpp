@@ -11,6 +11,7 @@
 #include "ImageLib.h"
 #include "MemoryImage.h"
 #include "Point.h"
+#include "Scenery.h"
 #include "SoundTestFiles.h"
 #include "SysFont.h"
 
@@ -216,6 +217,39 @@ MemoryImage Blank(int width, int height)
     std::fill(image.GetBits(), image.GetBits() + width * height, 0u);
     image.NotifyBitsChanged();
     return image;
+}
+
+// The studio's mark for the credits, on no ground of its own: a brass medallion holding a key,
+// and the studio's name in brass over a fine rule.
+MemoryImage DrawStudioLogo()
+{
+    using namespace DirectorArt;
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 96;
+    Canvas mark(kWidth, kHeight);
+    const double cx = 48, cy = 48, r = 44;
+    mark.Ellipse(cx + 2, cy + 3, r, r, Solid({0, 0, 0, 90}));
+    mark.Ellipse(cx, cy, r, r, Sphere(kBrass, cx - 12, cy - 12, r));
+    mark.Ellipse(cx, cy, r - 6, r - 6, Vertical({70, 50, 96}, {34, 26, 50}, cy - r, cy + r));
+    mark.Ring(cx, cy, r - 10, r - 10, 1.5, Solid(Shade(kBrass, 0.8)));
+    // The key, bow up: a ring, the shaft and two bits.
+    mark.Ring(cx, cy - 16, 11, 11, 5, Sphere(kBrass, cx - 4, cy - 20, 14));
+    mark.Line({cx, cy - 5}, {cx, cy + 28}, 6, Vertical(Shade(kBrass, 1.3), Shade(kBrass, 0.7), cy, cy + 28));
+    mark.Rect(cx + 2, cy + 14, 10, 5, Solid(Shade(kBrass, 0.9)));
+    mark.Rect(cx + 2, cy + 23, 14, 5, Solid(Shade(kBrass, 0.9)));
+    mark.Rect(108, 68, 184, 2, Horizontal(Shade(kBrass, 1.1), {206, 164, 84, 0}, 108, 292));
+    mark.Ellipse(108, 69, 3, 3, Solid(kBrass));
+    MemoryImage logo = Blank(kWidth, kHeight);
+    std::copy(mark.Pixels().begin(), mark.Pixels().end(), logo.GetBits());
+    logo.NotifyBitsChanged();
+    Graphics g(&logo);
+    Tesk::SysFont name("DejaVu Serif", 46, true);
+    g.SetFont(&name);
+    g.SetColor(Color(0, 0, 0, 120));
+    g.DrawString("Tesk", 114, 60);
+    g.SetColor(Color(232, 196, 120));
+    g.DrawString("Tesk", 112, 58);
+    return logo;
 }
 
 // The fire effects' picture: one flame in 33 frames of 60 x 120 side by side. The effect shows the
@@ -448,17 +482,7 @@ int main(int argc, char** argv)
     }
     MemoryImage flame = DrawFlameStrip();
     Save(flame, images + "/flame.png");
-    MemoryImage logo = Blank(200, 80);
-    {
-        Graphics g(&logo);
-        g.SetColor(Color(200, 170, 110));
-        g.FillRect(0, 0, 200, 80);
-        g.SetColor(Color(40, 30, 60));
-        g.FillRect(6, 6, 188, 68);
-        g.SetColor(Color(200, 170, 110));
-        for (int i = 0; i < 5; ++i)
-            g.FillRect(24 + i * 34, 24, 20, 32);
-    }
+    MemoryImage logo = DrawStudioLogo();
     Save(logo, images + "/quenrow.png");
     DrawCursors(argv[2]);
     SaveBytes(ButtonClick(), tree + "/Sounds/BUTTON.ogg");

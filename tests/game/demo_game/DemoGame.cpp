@@ -153,12 +153,13 @@ std::string DemoGame::ActiveScreen()
     return Screens().mScreens.at(static_cast<std::size_t>(Screens().mActiveScreen)).mName;
 }
 
-void DemoGame::DrawFrame()
+Tesk::MemoryImage DemoGame::DrawFrame()
 {
     Tesk::MemoryImage canvas;
     canvas.Create(app->mWidth, app->mHeight);
     Tesk::Graphics g(&canvas);
     Screens().Draw(&g);
+    return canvas;
 }
 
 void DemoGame::Settle(const std::string& screen)

@@ -3,13 +3,9 @@
 #pragma once
 
 #include "DirectorServices.h"
+#include "MemoryImage.h"
 #include "Player.h"
 #include "TeskAppBase.h"
-
-namespace Tesk
-{
-class MemoryImage;
-}
 
 #include <algorithm>
 #include <memory>
@@ -109,9 +105,9 @@ public:
     void PassTheIntro();
     // The name of the screen shown.
     std::string ActiveScreen();
-    // One frame of the game screen drawn as the window draws it: a scene's pictures load on its
-    // first draw, and close-ups' overlays place their buttons there.
-    void DrawFrame();
+    // One frame of the game screen drawn as the window draws it, and the picture drawn: a scene's
+    // pictures load on its first draw, and close-ups' overlays place their buttons there.
+    Tesk::MemoryImage DrawFrame();
     // Runs the game, drawn, until the screen is shown and its zoom and fades are over, or a while
     // has passed.
     void Settle(const std::string& screen);

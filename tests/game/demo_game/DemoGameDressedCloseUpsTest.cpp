@@ -321,7 +321,9 @@ const std::vector<Dressed> kDressed = {
     Dressed{"flowers", "flowers", Drawn::AtTheFlowersPlaces},
     Dressed{"gears", "gears", Drawn::ByThePuzzle, "GEAR_"},
     Dressed{"keypadlock", "keypadlock", Drawn::Shown, "b_"},
-    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"}};
+    Dressed{"PictureTurn", "pictureturn", Drawn::Shown, "PIC"},
+    Dressed{"lock1", "lock1", Drawn::ByThePuzzle, "BULLET"},
+    Dressed{"lock2", "lock2", Drawn::ByThePuzzle, "BULLET"}};
 
 // Every close-up of the gallery: the dressed ones, and those whose pieces stand on a picture of the
 // whole close-up rather than on a dressed copy of their fixture.
@@ -330,10 +332,6 @@ std::vector<Dressed> EveryCloseUp()
     std::vector<Dressed> all = kDressed;
     for (const char* name : {"scales"})
         all.push_back(Dressed{name, name});
-    // Their puzzles hide every object and draw each where it stands. (The bomb is left out: its keys
-    // and windows are its background's, and its digits are drawn at the puzzle's own places.)
-    for (const char* name : {"lock1", "lock2"})
-        all.push_back(Dressed{name, name, Drawn::ByThePuzzle});
     return all;
 }
 

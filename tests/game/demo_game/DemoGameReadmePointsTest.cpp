@@ -299,10 +299,14 @@ TEST(DemoGameReadme, EveryPointOfWhereToClickDoesWhatTheReadmeSays)
     walk.Press("LIBRARY", "TO_HALL");
     EXPECT_EQ(game.ActiveScreen(), "HALL");
     walk.Press("HALL", "PORTRAIT");
+    EXPECT_EQ(game.ActiveScreen(), "PORTRAIT");
     walk.Run(20);
     EXPECT_TRUE(game.Screens().mBoxUp) << "the portrait shows no message";
     walk.Press({5, 5});
     walk.Run(50);
+    EXPECT_FALSE(game.Screens().mBoxUp) << "a press does not close the portrait's message";
+    walk.Press("PORTRAIT", "leaves");
+    EXPECT_EQ(game.ActiveScreen(), "HALL");
 
     walk.Press("HALL", "GALLERY_DOOR");
     EXPECT_EQ(game.ActiveScreen(), "GALLERY");

@@ -6,10 +6,13 @@
 #include "MemoryImage.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
+#include "SceneObject.h"
 #include "ShellFixture.h"
 #include "TitleScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -139,6 +142,38 @@ TEST_F(MessageBoxTest, ALayoutWithoutItsObjectsStillWorks)
     box.MouseDown(600, 400, 1);
     box.MouseUp(600, 400, 1);
     EXPECT_EQ(box.mResult, -1);
+}
+
+TEST_F(MessageBoxTest, WithOneButtonNothingButThePanelLiesUnderOrOverItsOkButton)
+{
+    // The credits box has one button: its OK button moves to the middle of the box.
+    Tesk::BigMessage box(mGame->app.get(), "", "", false, true, false, false);
+    const int ok = box.FindObjectIndex("OK_Unpressed copy");
+    ASSERT_GE(ok, 0);
+    struct Box
+    {
+        float left, top, right, bottom;
+    };
+    auto boxOf = [&box](int i) {
+        const Tesk::SceneObject& object = *box.mObjects[static_cast<std::size_t>(i)];
+        const float w = static_cast<float>(box.GetObjectWidth(static_cast<unsigned>(i)));
+        const float h = static_cast<float>(box.GetObjectHeight(static_cast<unsigned>(i)));
+        return Box{object.mX - w / 2, object.mY - h / 2, object.mX + w / 2, object.mY + h / 2};
+    };
+    const Box button = boxOf(ok);
+    for (int i = 0; i < static_cast<int>(box.mObjects.size()); ++i)
+    {
+        const std::string name = box.GetObjectName(static_cast<unsigned>(i));
+        if (i == ok || box.mObjects[static_cast<std::size_t>(i)]->mHidden != 0 || name.rfind("OK_", 0) == 0)
+            continue;
+        const Box other = boxOf(i);
+        const bool apart = other.right <= button.left || other.left >= button.right ||
+                           other.bottom <= button.top || other.top >= button.bottom;
+        // The panel and its rim lie wholly round the button, under it.
+        const bool around = i < ok && other.left <= button.left && other.right >= button.right &&
+                            other.top <= button.top && other.bottom >= button.bottom;
+        EXPECT_TRUE(apart || around) << name << " lies partly under or over the OK button";
+    }
 }
 
 TEST_F(MessageBoxTest, TheFadeTakesHalfASecondEachWay)

@@ -32,7 +32,7 @@ struct Press
     bool down;
 };
 
-struct Run
+struct KeyRun
 {
     std::vector<int> switchedAt;
     std::vector<std::string> keys;
@@ -40,7 +40,7 @@ struct Run
 
 // Recorded: the presses, each at its own update from update 10 on, then the close. Played: the
 // file alone.
-Run PlayRun(const std::string& demo, const std::vector<Press>& presses, bool record)
+KeyRun PlayRun(const std::string& demo, const std::vector<Press>& presses, bool record)
 {
     TeskTest::HeadlessBackend backend;
     TeskTest::LoggedApp<SwitchingApp> run(backend);
@@ -77,7 +77,7 @@ Run PlayRun(const std::string& demo, const std::vector<Press>& presses, bool rec
         100000);
     if (record)
         EXPECT_TRUE(run.app.WriteDemoFile());
-    return Run{run.app.mSwitchedAt, run.log.mEvents};
+    return KeyRun{run.app.mSwitchedAt, run.log.mEvents};
 }
 
 } // namespace
@@ -110,9 +110,9 @@ TEST(DemoModeSwitchTest, AReplaySwitchesTheModeExactlyWhereTheRecordedRunDid)
         SCOPED_TRACE(c.what);
         TeskTest::TempDir dir;
         const std::string demo = dir.File("keys.dmo");
-        const Run recorded = PlayRun(demo, c.presses, true);
+        const KeyRun recorded = PlayRun(demo, c.presses, true);
         EXPECT_EQ(recorded.switchedAt.size(), c.switches);
-        const Run replayed = PlayRun(demo, c.presses, false);
+        const KeyRun replayed = PlayRun(demo, c.presses, false);
         EXPECT_EQ(replayed.switchedAt, recorded.switchedAt);
         EXPECT_EQ(replayed.keys, recorded.keys);
     }

@@ -1,11 +1,10 @@
 // The game's program on the demo data, run without a display.
-#include "ChildProgram.h"
+#include "SessionEndCheck.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
 
 #include "DDImage.h"
 #include "ImageLib.h"
-#include "ProfileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -141,24 +140,12 @@ TEST(Program, ASignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSetting
         while (!std::filesystem::exists(dir.File("hall.png")) && game.Running() &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(game.Running()) << TeskTest::ReadFileBytes(dir.File("log.txt"));
         ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
         // Pictures are written whole: through a temporary file renamed into place.
         Picture hall = Load(dir.File("hall.png"));
         ASSERT_TRUE(hall.image);
 
-        game.Signal(signal);
-        ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game did not end";
-        ASSERT_TRUE(WIFEXITED(game.Status())) << game.Status();
-        EXPECT_EQ(WEXITSTATUS(game.Status()), 0) << TeskTest::ReadFileBytes(dir.File("log.txt"));
-
-        const std::string folder = home + "/Quenrow/Velmoor";
-        Tesk::ProfileStore profile;
-        ASSERT_TRUE(profile.Load((folder + "/0.profile").c_str()));
-        EXPECT_TRUE(profile.GetBool("GAME_SAVED"));
-        Tesk::ProfileStore settings;
-        ASSERT_TRUE(settings.Load((folder + "/settings.dat").c_str()));
-        EXPECT_FALSE(settings.GetEntries().empty());
+        TeskTest::ExpectSignalEndsTheGameWithItSaved(game, signal, home, dir.File("log.txt"));
     }
 }
 

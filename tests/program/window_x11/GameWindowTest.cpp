@@ -2,14 +2,13 @@
 // the demo data beside it and a fresh profile. The pointer is moved and clicked through the X
 // server, the screen is read back from the server, and each screen reached is compared with the
 // same screen of a headless run of the same program.
-#include "ChildProgram.h"
+#include "SessionEndCheck.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
 #include "X11Screen.h"
 #include "XDesktop.h"
 
 #include "ImageLib.h"
-#include "ProfileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -248,17 +247,7 @@ TEST(GameWindow, ASignalToTheGameInALocationEndsItThroughItsShutdownWithTheGameA
         WalkIntoTheHall(game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-signal"));
 
     // As `kill` or the end of the desktop's session sends it.
-    game.Signal(SIGTERM);
-    ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game did not end";
-    ASSERT_TRUE(WIFEXITED(game.Status())) << game.Status();
-    EXPECT_EQ(WEXITSTATUS(game.Status()), 0);
-    const std::string folder = user.Path() + "/Quenrow/Velmoor";
-    Tesk::ProfileStore profile;
-    ASSERT_TRUE(profile.Load((folder + "/0.profile").c_str()));
-    EXPECT_TRUE(profile.GetBool("GAME_SAVED"));
-    Tesk::ProfileStore settings;
-    ASSERT_TRUE(settings.Load((folder + "/settings.dat").c_str()));
-    EXPECT_FALSE(settings.GetEntries().empty());
+    TeskTest::ExpectSignalEndsTheGameWithItSaved(game, SIGTERM, user.Path());
 }
 
 TEST(GameWindow, ADemoThatCannotBePlayedOrRecordedIsToldInABoxAndTheProgramEndsAsAFailure)

@@ -28,9 +28,9 @@ public:
 
     bool Running() { return !Ended(std::chrono::milliseconds(0)); }
     void Signal(int signal);
-    // Whether the program ended within `wait`; then its wait status is in Status().
+    // Whether the program ended within `wait`; then its wait status is in WaitStatus().
     bool Ended(std::chrono::milliseconds wait);
-    int Status() const { return mStatus; }
+    int WaitStatus() const { return mStatus; }
 
 private:
     pid_t mPid = -1;

@@ -15,13 +15,15 @@ void ExpectSignalEndsTheGameWithItSaved(ChildProgram& game, int signal, const st
     ASSERT_TRUE(game.Running()) << ReadFileBytes(log);
     game.Signal(signal);
     ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game did not end";
-    ASSERT_TRUE(WIFEXITED(game.Status())) << game.Status();
-    EXPECT_EQ(WEXITSTATUS(game.Status()), 0) << ReadFileBytes(log);
+    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
+    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 0) << ReadFileBytes(log);
 
     const std::string folder = home + "/Quenrow/Velmoor";
     Tesk::ProfileStore profile;
     ASSERT_TRUE(profile.Load((folder + "/0.profile").c_str()));
-    EXPECT_TRUE(profile.GetBool("GAME_SAVED"));
+    // The running game's save, with the screen it stands on.
+    EXPECT_GT(profile.GetInt("SAVE_GAME_VERSION"), 0);
+    EXPECT_NE(profile.GetString("ActiveScreenID")[0], '\0');
     Tesk::ProfileStore settings;
     ASSERT_TRUE(settings.Load((folder + "/settings.dat").c_str()));
     EXPECT_FALSE(settings.GetEntries().empty());

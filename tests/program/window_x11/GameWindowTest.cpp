@@ -301,8 +301,8 @@ TEST(GameWindow, ADemoThatCannotBePlayedOrRecordedIsToldInABoxAndTheProgramEndsA
         desktop.Click(box.x + box.width / 2, box.y + 4);
         desktop.PressKey(XK_Return);
         ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(game.Status())) << game.Status();
-        EXPECT_NE(WEXITSTATUS(game.Status()), 0);
+        ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
+        EXPECT_NE(WEXITSTATUS(game.WaitStatus()), 0);
     }
 }
 

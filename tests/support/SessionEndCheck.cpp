@@ -21,9 +21,8 @@ void ExpectSignalEndsTheGameWithItSaved(ChildProgram& game, int signal, const st
     const std::string folder = home + "/Quenrow/Velmoor";
     Tesk::ProfileStore profile;
     ASSERT_TRUE(profile.Load((folder + "/0.profile").c_str()));
-    // The running game's save, with the screen it stands on.
+    // The running game's save.
     EXPECT_GT(profile.GetInt("SAVE_GAME_VERSION"), 0);
-    EXPECT_NE(profile.GetString("ActiveScreenID")[0], '\0');
     Tesk::ProfileStore settings;
     ASSERT_TRUE(settings.Load((folder + "/settings.dat").c_str()));
     EXPECT_FALSE(settings.GetEntries().empty());

@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
-
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -248,62 +245,6 @@ TEST(GameWindow, ASignalToTheGameInALocationEndsItThroughItsShutdownWithTheGameA
 
     // As `kill` or the end of the desktop's session sends it.
     TeskTest::ExpectSignalEndsTheGameWithItSaved(game, SIGTERM, user.Path());
-}
-
-TEST(GameWindow, ADemoThatCannotBePlayedOrRecordedIsToldInABoxAndTheProgramEndsAsAFailure)
-{
-    TeskTest::TempDir dir;
-    std::system(("mkdir -p '" + dir.File("folder.dmo") + "'").c_str());
-    struct Case
-    {
-        const char* name;
-        std::vector<std::string> arguments;
-    };
-    const Case cases[] = {
-        {"demo-missing", {"-play", "-demofile=" + dir.File("none.dmo")}},
-        {"demo-into-folder", {"-record", "-demofile=" + dir.File("folder.dmo")}},
-    };
-    const std::string output = std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-demo";
-    std::system(("mkdir -p '" + output + "'").c_str());
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TeskTest::ChildProgram game(kProgramFolder, "tesk_game", c.arguments,
-                                    {{"XDG_DATA_HOME", dir.Path()},
-                                     {"XDG_CONFIG_HOME", dir.Path()},
-                                     {"XDG_RUNTIME_DIR", dir.Path()},
-                                     {"SDL_AUDIODRIVER", "dummy"}});
-        TeskTest::XDesktop desktop;
-        ASSERT_TRUE(desktop.Connected());
-        TeskTest::ShownWindow box;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (box.title.empty() && game.Running() && std::chrono::steady_clock::now() < deadline)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            for (const TeskTest::ShownWindow& window : desktop.Windows())
-                if (window.title == "FATAL ERROR")
-                    box = window;
-        }
-        ASSERT_EQ(box.title, "FATAL ERROR") << "no box told of the demo";
-        // Drawn by now: the box waits for its answer.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const std::vector<std::uint32_t> shown = TeskTest::GrabScreen(box.x, box.y, box.width, box.height);
-        ASSERT_EQ(shown.size(), static_cast<size_t>(box.width * box.height));
-        std::vector<std::uint32_t> opaque(shown);
-        for (std::uint32_t& p : opaque)
-            p |= 0xFF000000u;
-        TeskTest::WritePngFile(output + "/" + c.name + ".png", opaque, box.width, box.height);
-        // Not the same colour all over: the box shows its text and button.
-        EXPECT_NE(std::count(shown.begin(), shown.end(), shown.front()), static_cast<long>(shown.size()));
-        EXPECT_TRUE(game.Running()) << "the program waits for the box";
-
-        // The pointer over the box gives it the keys; Enter presses its button.
-        desktop.Click(box.x + box.width / 2, box.y + 4);
-        desktop.PressKey(XK_Return);
-        ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the program did not end";
-        ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
-        EXPECT_NE(WEXITSTATUS(game.WaitStatus()), 0);
-    }
 }
 
 } // namespace

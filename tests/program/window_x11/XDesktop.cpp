@@ -71,16 +71,4 @@ void XDesktop::Click(int x, int y)
     XSync(mDisplay, False);
 }
 
-void XDesktop::PressKey(unsigned long keySymbol)
-{
-    if (mDisplay == nullptr)
-        return;
-    const KeyCode code = XKeysymToKeycode(mDisplay, keySymbol);
-    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-    XSync(mDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
-    XSync(mDisplay, False);
-}
-
 } // namespace TeskTest

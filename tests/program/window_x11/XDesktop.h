@@ -33,8 +33,6 @@ public:
     std::vector<ShownWindow> Windows();
     // Moves the pointer to the screen position and clicks the left button there.
     void Click(int x, int y);
-    // Presses and lets go a key (an X key symbol) where the pointer is.
-    void PressKey(unsigned long keySymbol);
 
 private:
     Display* mDisplay;

@@ -177,6 +177,8 @@ int RunHeadless(const HeadlessOptions& options)
                 app->ProcessStep(nullptr);
         }
         failures = app->mFailures;
+        if (!app->FinishDemoRecording())
+            ++failures;
     }
     Platform::SetWindowSystem(nullptr);
     Platform::SetCommandLine(0, nullptr);

@@ -13,6 +13,7 @@
 #include "MainMenu.h"
 #include "MenuPlayer.h"
 #include "ProgramStart.h"
+#include "SessionEnd.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,8 @@ bool WantsHeadlessRun(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Every run, the report window's too, ends through its own shutdown when the session ends.
+    Platform::CatchSessionEnd();
     if (argc == 3 && std::strcmp(argv[1], "-crashreport") == 0)
     {
         Platform::ProgramStart start(argc, argv);
@@ -71,10 +74,14 @@ int main(int argc, char** argv)
     }
     Platform::SetAudioBackend(Platform::AudioBackend::Sdl);
     Tesk::gCrashStartsReportProcess = true;
+    int status = 0;
     {
         auto app = std::make_unique<Tesk::GameApp>();
         app->Init();
         app->Start();
+        // A recording that could not be kept is a failed run.
+        if (!app->FinishDemoRecording())
+            status = 1;
     }
-    return 0;
+    return status;
 }

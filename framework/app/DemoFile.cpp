@@ -175,15 +175,17 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productV
     }
     size_t streamSize = reader.Left();
     const uint8_t* stream = reader.Take(streamSize);
-    // The declared length must cover every record; a stream cut short or damaged ends playback
-    // where its last whole record stands, not at a length nothing backs.
-    const DemoStreamReach reach = FindDemoStreamReach(stream, streamSize);
-    if (length > INT32_MAX || static_cast<int64_t>(length) < reach.update)
+    // The declared length must cover every record. A recording ends with a record at its last
+    // update, so the stream holds the length itself: one cut short, at a record's end or inside
+    // one, or damaged, ends playback where its last whole record stands, not at a length nothing
+    // backs.
+    const int64_t reach = FindDemoStreamReach(stream, streamSize);
+    if (length > INT32_MAX || static_cast<int64_t>(length) < reach)
     {
         error = INVALID_DEMO_FILE;
         return false;
     }
-    out.length = reach.whole ? static_cast<int>(length) : static_cast<int>(reach.update);
+    out.length = static_cast<int>(reach);
     out.stream.assign(stream, stream + streamSize);
     return true;
 }

@@ -105,9 +105,8 @@ bool SkipLongPayload(BitWalk& walk, uint32_t id)
 
 } // namespace
 
-DemoStreamReach FindDemoStreamReach(const uint8_t* stream, size_t size)
+int64_t FindDemoStreamReach(const uint8_t* stream, size_t size)
 {
-    DemoStreamReach reach;
     BitWalk walk(stream, size);
     int64_t update = 0;
     while (!walk.RestIsPadding())
@@ -116,15 +115,13 @@ DemoStreamReach FindDemoStreamReach(const uint8_t* stream, size_t size)
         uint32_t shortRecord = 0;
         uint32_t id = 0;
         if (!walk.Read(4, delta) || !walk.Read(1, shortRecord) || !walk.Read(shortRecord != 0 ? 1 : 5, id))
-            return reach;
+            break;
         const bool payload = shortRecord != 0 ? walk.Skip(id == 0 ? 12 : 4) : SkipLongPayload(walk, id);
         if (!payload)
-            return reach;
+            break;
         update += delta;
-        reach.update = update;
     }
-    reach.whole = true;
-    return reach;
+    return update;
 }
 
 } // namespace Tesk

@@ -8,15 +8,8 @@
 namespace Tesk
 {
 
-struct DemoStreamReach
-{
-    // The update of the last whole record (0 when there is none).
-    int64_t update = 0;
-    // Only the zero bits that round the stream up to whole bytes follow that record: the stream is
-    // neither cut inside a record nor damaged.
-    bool whole = false;
-};
-
-DemoStreamReach FindDemoStreamReach(const uint8_t* stream, size_t size);
+// The update of the stream's last whole record (0 when there is none): a record cut short or an id
+// no writer uses ends the stream there.
+int64_t FindDemoStreamReach(const uint8_t* stream, size_t size);
 
 } // namespace Tesk

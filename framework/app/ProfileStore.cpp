@@ -1,5 +1,6 @@
 #include "ProfileStore.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -208,7 +209,15 @@ bool ProfileStore::Save(const char* path, std::string* failure) const
 {
     if (path == nullptr)
         return false;
-    return Platform::WriteWholeFile(path, Serialize(), failure);
+    const std::string bytes = Serialize();
+    // A file the reader would refuse as damaged is never written: the last good one stays.
+    if (bytes.size() > kMaxFileBytes)
+    {
+        if (failure != nullptr)
+            *failure = std::strerror(EFBIG);
+        return false;
+    }
+    return Platform::WriteWholeFile(path, bytes, failure);
 }
 
 } // namespace Tesk

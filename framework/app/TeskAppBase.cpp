@@ -193,7 +193,7 @@ void TeskAppBase::Init()
     Platform::WindowSystem& windows = Platform::GetWindowSystem();
     mRunSeed = windows.Clock().NowMs();
     SeedRandom(static_cast<int>(mRunSeed));
-    StartDemoPlayback();
+    StartDemo();
     // A demo keeps only the run's seed, so while one is recorded or played the classic generator
     // starts from it too.
     bool demo = mRecordingDemo || mPlayingDemo;

@@ -21,6 +21,7 @@
 #include "PropertiesTarget.h"
 #include "Rect.h"
 #include "SharedImage.h"
+#include "SystemKeys.h"
 #include "WindowTypes.h"
 
 namespace Platform
@@ -221,7 +222,11 @@ public:
     bool WriteDemoFile();
     bool ReadDemoFile(std::string& error);
     void SetUpAppDataFolder();
-    void StartDemoPlayback();
+    // Init's start of a demo: reads the one to play, or checks that the one to record can be written.
+    void StartDemo();
+    // Writes the recorded demo and ends the recording (the destructor's write then does nothing);
+    // false when the file could not be written. True when nothing was recorded.
+    bool FinishDemoRecording();
     void ReadDemoDisplayMode();
     void AddDemoMarker(const std::string& name);
     void ShowMarkerListDialog();
@@ -488,6 +493,8 @@ public:
     int mDemoRecordCount = -1;
     int mDemoRecordStart = 0;
     bool mDemoLoadingDone = false;
+    // The replayed keys' Alt and Ctrl, as the display held them while the run was recorded.
+    Platform::SystemKeys mDemoKeys;
     std::map<Platform::Waitable*, int> mDemoHandleIds;
     int mDemoHandleCount = 0;
     std::list<std::pair<std::string, int>> mDemoMarkers;
@@ -536,6 +543,8 @@ private:
     void ApplyActivation();
     bool ModeSwitchKey(int key, bool withAlt);
     void DemoWriteRecordHeader(bool shortRecord, int id);
+    // A filler at the current update, the stream's last record.
+    void DemoWriteEndRecord();
     bool DemoRecordDue(int id);
     bool DemoTakeRecord(int id);
     bool DemoStreamHolds(int64_t bits);

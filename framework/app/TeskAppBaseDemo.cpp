@@ -144,6 +144,11 @@ void TeskAppBase::DemoWriteRecordHeader(bool shortRecord, int id)
     mDemoBuffer.WriteBits(id, shortRecord ? 1 : 5);
 }
 
+void TeskAppBase::DemoWriteEndRecord()
+{
+    DemoWriteRecordHeader(false, RECORD_FILLER);
+}
+
 bool TeskAppBase::DemoStreamHolds(int64_t bits)
 {
     if (bits >= 0 && mDemoBuffer.mReadBitPos + bits <= mDemoBuffer.GetBitCount())
@@ -283,6 +288,9 @@ void TeskAppBase::DemoReplayRecord()
         if (!DemoStreamHolds(1))
             return;
         mActive = mDemoBuffer.ReadBits(1, false) != 0;
+        // The display forgets the held keys when the window loses the focus.
+        if (!mActive)
+            mDemoKeys.Reset();
         ApplyActivation();
         break;
     case RECORD_MINIMIZE: {
@@ -308,11 +316,12 @@ void TeskAppBase::DemoReplayRecord()
         if (!DemoStreamHolds(8))
             return;
         int key = mDemoBuffer.ReadBits(8, false);
-        // The stream keeps no system-key flag: Enter pressed with Alt held (as the replayed keys
-        // left it) is the recorded mode switch.
+        // The stream keeps no system-key flag: the replayed keys make it by the display's own rule,
+        // so Enter is the mode switch exactly where the recorded run took it as one.
+        const bool system = mDemoKeys.Key(key, mDemoRecordId == RECORD_KEY_DOWN);
         if (mDemoRecordId == RECORD_KEY_DOWN)
         {
-            if (!ModeSwitchKey(key, WidgetsIsKeyDown(VK_MENU)))
+            if (!ModeSwitchKey(key, system))
                 WidgetsKeyDown(key);
         }
         else

@@ -1,4 +1,4 @@
-// The demo file: written when a recording application is destroyed, read by Init for playback.
+// The demo file: written when the recording ends, read by Init for playback.
 #include "DemoFile.h"
 #include "DemoNames.h"
 #include "Folders.h"
@@ -24,6 +24,9 @@ bool TeskAppBase::WriteDemoFile()
 {
     if (!mRecordingDemo)
         return false;
+    // The stream ends with a record at the last update, so that a reader can tell a recording
+    // that idled to its end from one cut short.
+    DemoWriteEndRecord();
     DemoFileContents contents;
     contents.seed = mRunSeed;
     contents.productVersion = mProductVersion;
@@ -69,16 +72,37 @@ bool TeskAppBase::ReadDemoFile(std::string& error)
     return true;
 }
 
-void TeskAppBase::StartDemoPlayback()
+bool TeskAppBase::FinishDemoRecording()
 {
-    if (!mPlayingDemo)
-        return;
+    if (!mRecordingDemo)
+        return true;
+    const bool written = WriteDemoFile();
+    mRecordingDemo = false;
+    return written;
+}
+
+// A demo that cannot be played, or recorded where it is asked for, ends the run at once as a
+// failure: nobody plays or records for nothing.
+void TeskAppBase::StartDemo()
+{
     std::string error;
-    if (ReadDemoFile(error))
-        return;
-    mPlayingDemo = false;
-    PopupA(error);
-    DoExit(0);
+    if (mPlayingDemo && !ReadDemoFile(error))
+    {
+        mPlayingDemo = false;
+        PopupA(error);
+        DoExit(1);
+    }
+    if (mRecordingDemo)
+    {
+        MakeDirectories(ExtractFileDir(mDemoFileName, false));
+        Platform::SafeFileWriter probe;
+        if (!probe.Open(mDemoFileName))
+        {
+            mRecordingDemo = false;
+            PopupA("Could not write the demo file " + mDemoFileName + ": " + probe.FailureReason());
+            DoExit(1);
+        }
+    }
 }
 
 } // namespace Tesk

@@ -124,10 +124,11 @@ void TeskAppBase::DrawDemoTimeOverlay()
     if (!first && now - gOverlay.mLastTimeTick < 1000 / mUpdateMultiplier)
         return;
     gOverlay.mLastTimeTick = now;
-    int left = (mDemoLength - mUpdateCount) * mFrameTime;
-    WriteOverlayText(
-        gOverlay.mTimeImage, font,
-        FormatString("%02d:%02d:%02d", left / 3600000, left / 60000 % 60, left / 1000 - (left / 60000) * 60));
+    // In 64 bits: the time left of a long demo passes the int range in milliseconds.
+    const long long left = static_cast<long long>(mDemoLength - mUpdateCount) * mFrameTime;
+    WriteOverlayText(gOverlay.mTimeImage, font,
+                     FormatString("%02lld:%02lld:%02lld", left / 3600000, left / 60000 % 60,
+                                  left / 1000 - (left / 60000) * 60));
 }
 
 void TeskAppBase::DrawOverlayImages()

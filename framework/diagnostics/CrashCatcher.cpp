@@ -33,10 +33,7 @@ void CloseCrashDemo(TeskAppBase* app)
     bool wasRecording = app->mRecordingDemo;
     if (wasRecording)
     {
-        app->DemoWriteUpdateDelta();
-        // The end record.
-        app->mDemoBuffer.WriteBits(0, 1);
-        app->mDemoBuffer.WriteBits(31, 5);
+        // The file ends with its end record at the crash's update.
         app->WriteDemoFile();
         gCrashDemoFilePath = app->mDemoFileName;
     }

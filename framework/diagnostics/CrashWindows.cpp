@@ -274,7 +274,7 @@ LRESULT CrashWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (HandleFormInput(window, message, wParam, lParam))
         return 0;
-    if (message == WM_CLOSE)
+    if (message == WM_CLOSE || message == WM_ENDSESSION)
     {
         gCrashWindowDone = true;
         return 0;
@@ -310,7 +310,7 @@ LRESULT SubmitInfoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     if (HandleFormInput(window, message, wParam, lParam))
         return 0;
-    if (message == WM_CLOSE)
+    if (message == WM_CLOSE || message == WM_ENDSESSION)
     {
         gCrashWindowDone = true;
         return 0;
@@ -354,7 +354,7 @@ LRESULT SubmitProgressWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 {
     if (HandleFormInput(window, message, wParam, lParam))
         return 0;
-    if (message == WM_CLOSE)
+    if (message == WM_CLOSE || message == WM_ENDSESSION)
     {
         AbortUpload();
         return 0;

@@ -1,6 +1,7 @@
 #include "CrashSignals.h"
 
 #include "PlatformSystem.h"
+#include "PlatformThreads.h"
 
 #include <atomic>
 #include <cerrno>
@@ -98,11 +99,6 @@ uint32_t CodeOf(int signal, int code)
     }
 }
 
-uint64_t ThreadId()
-{
-    return static_cast<uint64_t>(gettid());
-}
-
 void FormatRegisters(const ucontext_t* context, char* out, size_t size)
 {
     if (context == nullptr)
@@ -175,7 +171,7 @@ void OnSignal(int signal, siginfo_t* info, void* context)
     event.address = user ? static_cast<uint64_t>(user->uc_mcontext.gregs[REG_RIP]) : 0;
     event.stackPointer = user ? static_cast<uint64_t>(user->uc_mcontext.gregs[REG_RSP]) : 0;
     event.framePointer = user ? static_cast<uint64_t>(user->uc_mcontext.gregs[REG_RBP]) : 0;
-    event.threadId = ThreadId();
+    event.threadId = CurrentThreadId();
     FormatRegisters(user, event.registers, sizeof(event.registers));
     Deliver(event);
     PassOn(signal, info, context);
@@ -188,7 +184,7 @@ void OnTerminate()
     event.address = reinterpret_cast<uint64_t>(__builtin_return_address(0));
     event.stackPointer = reinterpret_cast<uint64_t>(__builtin_frame_address(0));
     event.framePointer = reinterpret_cast<uint64_t>(__builtin_frame_address(0));
-    event.threadId = ThreadId();
+    event.threadId = CurrentThreadId();
     ucontext_t context;
     FormatRegisters(getcontext(&context) == 0 ? &context : nullptr, event.registers, sizeof(event.registers));
     Deliver(event);

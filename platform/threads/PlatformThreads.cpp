@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <system_error>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -42,7 +43,8 @@ void SleepMilliseconds(int milliseconds)
 
 uint64_t CurrentThreadId()
 {
-    return std::hash<std::thread::id>()(std::this_thread::get_id());
+    // The system's own id: crash reports name the faulting thread by it, safe in a signal handler.
+    return static_cast<uint64_t>(gettid());
 }
 
 } // namespace Platform

@@ -8,7 +8,7 @@
 //                            destroyed while still joinable joins first. As a Waitable it is
 //                            signalled once its function has returned
 //   void SleepMilliseconds(int)
-//   uint64_t CurrentThreadId()
+//   uint64_t CurrentThreadId()  the system's id of the calling thread, as crash reports name it
 
 #include <atomic>
 #include <cstdint>

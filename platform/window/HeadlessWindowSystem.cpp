@@ -383,12 +383,16 @@ void HeadlessWindowSystem::InjectWheel(HWND window, int delta)
 
 void HeadlessWindowSystem::InjectKeyDown(HWND window, int key)
 {
-    PostMessage(window, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+    const bool system = mKeys.Key(key, true);
+    PostMessage(window, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(key),
+                1 | mKeys.AltFlag(system));
 }
 
 void HeadlessWindowSystem::InjectKeyUp(HWND window, int key)
 {
-    PostMessage(window, WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001u));
+    const bool system = mKeys.Key(key, false);
+    PostMessage(window, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(key),
+                static_cast<LPARAM>(0xC0000001u) | mKeys.AltFlag(system));
 }
 
 void HeadlessWindowSystem::InjectChar(HWND window, int ch)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SystemKeys.h"
 #include "WindowSystemBase.h"
 
 namespace Platform
@@ -70,7 +71,8 @@ public:
     bool IsPointerInside(HWND window) override;
     bool GetPointerInClient(HWND window, int& x, int& y, int& clientWidth, int& clientHeight) override;
 
-    // Injected input. Mouse positions are in the client coordinates of `window`.
+    // Injected input. Mouse positions are in the client coordinates of `window`; keys come as a
+    // display's do, system keys while Alt is held (SystemKeys.h).
     void InjectMouseMove(HWND window, int x, int y);
     void InjectMouseButton(HWND window, UINT message, int x, int y);
     void InjectWheel(HWND window, int delta);
@@ -157,6 +159,7 @@ private:
     int mCursorX = 0;
     int mCursorY = 0;
     WPARAM mButtons = 0;
+    SystemKeys mKeys;
     HWND mCapture = nullptr;
     std::vector<MessageBoxRecord> mMessageBoxes;
     std::deque<int> mMessageBoxAnswers;

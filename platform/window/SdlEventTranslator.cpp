@@ -117,13 +117,14 @@ int VirtualKeyFromSdl(SDL_Keycode key)
 void SdlEventTranslator::Reset()
 {
     mButtons = 0;
-    mShift = mControl = mAlt = false;
+    mShift = false;
+    mKeys.Reset();
     mClickButton = 0;
 }
 
 WPARAM SdlEventTranslator::KeyState() const
 {
-    return mButtons | (mShift ? MK_SHIFT : 0) | (mControl ? MK_CONTROL : 0);
+    return mButtons | (mShift ? MK_SHIFT : 0) | (mKeys.ControlHeld() ? MK_CONTROL : 0);
 }
 
 void SdlEventTranslator::Translate(const SDL_Event& event, HWND window, uint32_t nowMs, std::vector<MSG>& out)
@@ -223,28 +224,21 @@ void SdlEventTranslator::Key(const SDL_KeyboardEvent& key, HWND window, std::vec
     bool pressed = key.type == SDL_KEYDOWN;
     if (vk == VK_SHIFT)
         mShift = pressed;
-    else if (vk == VK_CONTROL)
-        mControl = pressed;
-    // Alt itself and every key while Alt is held (not with Ctrl, which makes AltGr) are system
-    // keys, as is F10.
-    bool system = (vk == VK_MENU || (mAlt && !mControl) || vk == VK_F10);
-    if (vk == VK_MENU)
-        mAlt = pressed;
-    LPARAM flags = pressed ? (key.repeat ? 0x40000001 : 1) : static_cast<LPARAM>(0xC0000001u);
-    if (system && mAlt)
-        flags |= 0x20000000;
+    const bool system = mKeys.Key(vk, pressed);
+    const LPARAM flags =
+        (pressed ? (key.repeat ? 0x40000001 : 1) : static_cast<LPARAM>(0xC0000001u)) | mKeys.AltFlag(system);
     UINT message = pressed ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     out.push_back(MSG{window, message, static_cast<WPARAM>(vk), flags});
     if (!pressed)
         return;
-    int ch = ControlCharacter(vk, mControl);
+    int ch = ControlCharacter(vk, mKeys.ControlHeld());
     if (ch != 0)
         out.push_back(MSG{window, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), flags});
 }
 
 void SdlEventTranslator::Text(const char* utf8, HWND window, std::vector<MSG>& out)
 {
-    bool system = mAlt && !mControl;
+    bool system = mKeys.AltWithoutControl();
     for (char ch : Utf8ToCp1252(std::string(utf8)))
         out.push_back(MSG{window, system ? WM_SYSCHAR : WM_CHAR,
                           static_cast<WPARAM>(static_cast<unsigned char>(ch)), system ? 0x20000001 : 1});

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "SystemKeys.h"
 #include "WindowTypes.h"
 
 namespace Platform
@@ -39,8 +40,7 @@ private:
 
     WPARAM mButtons = 0;
     bool mShift = false;
-    bool mControl = false;
-    bool mAlt = false;
+    SystemKeys mKeys;
     int mMouseX = 0;
     int mMouseY = 0;
     // The last press that may begin a double-click: its button (0 none), time and place.

@@ -5,6 +5,7 @@
 
 #include "Cp1252.h"
 #include "MaskCursor.h"
+#include "SessionEnd.h"
 
 namespace Platform
 {
@@ -45,6 +46,9 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Minimising on focus loss would fight the application's own focus handling in full screen.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A closed window is WM_CLOSE alone: the quit event then means the session's end (SDL makes
+    // it of SIGTERM and SIGINT when nobody else catches them).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     return std::unique_ptr<SdlWindowSystem>(new SdlWindowSystem());
 }
 
@@ -117,6 +121,11 @@ void SdlWindowSystem::PumpEvents()
     std::vector<MSG> messages;
     while (SDL_PollEvent(&event))
     {
+        if (event.type == SDL_QUIT)
+        {
+            RequestSessionEnd();
+            continue;
+        }
         HWND window = HandleOfSdl(EventWindowId(event));
         if (window == nullptr)
             continue;

@@ -9,7 +9,9 @@
 //   DestroyAppWindow(window)    WM_DESTROY is sent to its procedure first
 //   SetUserData/GetUserData     one pointer kept with the window (the application)
 //   PeekMessage(out)            takes the next waiting message; false when none waits. A window with
-//                               a timer gets WM_TIMER when nothing else waits and its interval passed
+//                               a timer gets WM_TIMER when nothing else waits and its interval passed.
+//                               The session's end (SessionEnd.h) comes to every window as
+//                               WM_ENDSESSION (wParam TRUE)
 //   DispatchMessage(msg)        hands the message to its window's procedure
 //   DefWindowProc(...)          the default processing of a message
 //   SetTimer(window, ms)        WM_TIMER every `ms` milliseconds (0 stops it)

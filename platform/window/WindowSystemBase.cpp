@@ -1,5 +1,9 @@
 #include "WindowSystemBase.h"
 
+#include "SessionEnd.h"
+
+#include <algorithm>
+
 namespace Platform
 {
 
@@ -62,6 +66,14 @@ void* WindowSystemBase::GetUserData(HWND window)
 
 bool WindowSystemBase::PeekMessage(MSG& out)
 {
+    // The session's end waits for a window to tell, then reaches every one, as the system's does.
+    const bool anyWindow =
+        std::any_of(mWindows.begin(), mWindows.end(),
+                    [](const std::unique_ptr<WindowRecord>& record) { return record != nullptr; });
+    if (anyWindow && TakeSessionEnd())
+        for (std::size_t i = 0; i < mWindows.size(); ++i)
+            if (mWindows[i] != nullptr)
+                mQueue.Post(MSG{HandleOf(i), WM_ENDSESSION, TRUE, 0});
     return mQueue.Take(out, Clock().NowMs());
 }
 

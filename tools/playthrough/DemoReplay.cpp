@@ -95,12 +95,16 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
                 }
                 ++result.checkpointsMatched;
             };
-            const std::uint32_t start = clock.NowMs();
-            const std::uint32_t budget =
-                static_cast<std::uint32_t>(contents.length + kOverrun) * kFrameMs * 4;
+            // In 64 bits: a length near the int range's end must not wrap round to a limit passed at once.
+            const std::int64_t lastUpdate = std::int64_t{contents.length} + kOverrun;
+            const std::uint64_t budget = static_cast<std::uint64_t>(lastUpdate) * kFrameMs * 4;
+            std::uint64_t elapsed = 0;
+            std::uint32_t before = clock.NowMs();
             game->mAfterStep = [&] {
-                if (!game->mShutdownRequested &&
-                    (game->mUpdateCount > contents.length + kOverrun || clock.NowMs() - start > budget))
+                const std::uint32_t now = clock.NowMs();
+                elapsed += now - before;
+                before = now;
+                if (!game->mShutdownRequested && (game->mUpdateCount > lastUpdate || elapsed > budget))
                 {
                     const std::size_t missing = static_cast<std::size_t>(result.checkpointsMatched);
                     result.message = missing < expected.size()

@@ -135,6 +135,15 @@ TEST(AppDisplayStepsTest, TheMouseReadOutShowsTheWidgetManagersLastMousePosition
     EXPECT_GT(Unlike(mouse, ReadOut("7,8")), 20) << "the demo's pointer is another text";
     // 372345 updates of 10 ms left: 1 hour, 2 minutes and 3 seconds.
     EXPECT_EQ(Unlike(Shown(frame, 200 - 60, 100 - 2 * strip - 15, strip), ReadOut("01:02:03")), 0);
+
+    // A time left past the int range in milliseconds, read a second later.
+    backend.clock.Advance(1000);
+    app.mDemoLength = 214748365 + 10;
+    app.mWidgetManager->MarkAllDirty();
+    ASSERT_TRUE(app.DrawFrame());
+    EXPECT_EQ(Unlike(Shown(backend.windows.LastFrame(), 200 - 60, 100 - 2 * strip - 15, strip),
+                     ReadOut("596:31:23")),
+              0);
     app.mPlayingDemo = false;
 }
 

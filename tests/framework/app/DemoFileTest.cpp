@@ -120,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DemoFileTest, AVersionOneFileHasNoMarkerBlock)
 {
-    EXPECT_EQ(Load(FileBytes().Header(1).U32(1234).Text("\x05\x06").Bytes()), "");
+    // One record at update 5: a file written at update 16.
+    EXPECT_EQ(Load(FileBytes().Header(1).U32(5).Text("\x05\x06").Bytes()), "");
     EXPECT_EQ(app.mRunSeed, 77u);
-    EXPECT_EQ(app.mDemoLength, 1234);
+    EXPECT_EQ(app.mDemoLength, 5);
     EXPECT_EQ(app.mDemoBuffer.GetByteCount(), 2);
     EXPECT_TRUE(app.mDemoMarkers.empty());
 }
@@ -171,8 +172,9 @@ TEST_F(DemoFileTest, TheDeclaredLengthIsCheckedAgainstTheStream)
         return TeskTest::BitWriter().Long(15, 31).Long(5, 31).Long(delta, id);
     };
     const Case cases[] = {
-        {"a whole stream with an idle end keeps its length", 100, Fillers(40), 100},
-        {"the length may end at the last record", 40, Fillers(40), 40},
+        {"the length ends at the last record", 40, Fillers(40), 40},
+        {"a stream cut at a record's end stops there", 100, Fillers(40), 40},
+        {"a length at the int range's end", 0x7FFFFFFFu, Fillers(40), 40},
         {"records after the end", 39, Fillers(40), -1},
         {"a length no update count reaches", 0x80000000u, Fillers(40), -1},
         {"a stream cut inside a record ends with its last whole record", 16777216,
@@ -257,7 +259,8 @@ TEST_F(DemoFileTest, TheFileIsWrittenWithItsFieldsInOrderIntoAFolderMadeForIt)
                                .Text(MarkerBlock(1, "m", 3))
                                .U32(7)
                                .Bytes();
-    std::vector<uint8_t> stream = TeskTest::BitWriter().Long(3, 20).Put(0, 32).Bytes();
+    // The checkpoint, then the end record at the last update.
+    std::vector<uint8_t> stream = TeskTest::BitWriter().Long(3, 20).Put(0, 32).Long(4, 31).Bytes();
     expected.append(stream.begin(), stream.end());
     EXPECT_EQ(TeskTest::ReadFileBytes(app.mDemoFileName), expected);
 }

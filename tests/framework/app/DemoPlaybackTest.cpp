@@ -189,8 +189,11 @@ TEST_F(DemoPlaybackTest, AReplayGivesTheSameInputAtTheSameUpdatesAndTheRecordedF
     EXPECT_EQ(play.app.mReads[1], "12: level one");
     EXPECT_EQ(play.app.mUpdateCount, recordedUpdates);
     EXPECT_EQ(play.app.mCompletions, 1);
-    // Everything up to the close was consumed; only the last byte's unused bits remain.
-    EXPECT_LT(play.app.mDemoBuffer.GetBitCount() - play.app.mDemoBuffer.mReadBitPos, 8);
+    // Everything up to the close was consumed; only the end record's 10 bits after it and the last
+    // byte's unused bits remain.
+    const int unread = play.app.mDemoBuffer.GetBitCount() - play.app.mDemoBuffer.mReadBitPos;
+    EXPECT_GE(unread, 10);
+    EXPECT_LT(unread, 10 + 8);
 }
 
 TEST_F(DemoPlaybackTest, EveryCutOfTheFileBeforeTheStreamIsInvalidAndLaterCutsReplayToTheirEnd)

@@ -176,4 +176,6 @@ TEST(DemoThreadDeathTest, TheStreamRefusesAnotherThread)
     app.mRecordingDemo = true;
     app.mPrimaryThreadId = 1;
     EXPECT_DEATH(app.DemoCheckpointInt(5), "off the primary thread");
+    // The recording's end would write its end record here, off the made-up primary thread too.
+    app.mRecordingDemo = false;
 }

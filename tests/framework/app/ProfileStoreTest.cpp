@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "TempDir.h"
@@ -304,6 +305,46 @@ TEST(ProfileStoreTest, FailedWriteReportsFailureAndKeepsTheOldFile)
     ProfileStore reloaded;
     EXPECT_TRUE(reloaded.Load(path.c_str()));
     EXPECT_STREQ(reloaded.GetString("name"), "old");
+}
+
+TEST(ProfileStoreTest, AFileTheReaderWouldRefuseIsNeverWritten)
+{
+    TeskTest::TempDir dir;
+    std::string path = dir.File("profile.dat");
+    ProfileStore old;
+    old.SetString("name", "old");
+    ASSERT_TRUE(old.Save(path.c_str()));
+    const std::string before = TeskTest::ReadFileBytes(path);
+
+    // Long flags, as a script may set them, one more than the reader's bound holds. Keys of one
+    // length make every entry the same size.
+    const std::string value(ProfileStore::kMaxTextLength, 'v');
+    auto key = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "Flag%06d", i);
+        return std::string(text);
+    };
+    ProfileStore store;
+    store.SetString(key(0).c_str(), value.c_str());
+    const size_t one = store.Serialize().size();
+    store.SetString(key(1).c_str(), value.c_str());
+    const size_t entry = store.Serialize().size() - one;
+    const int count = static_cast<int>((ProfileStore::kMaxFileBytes - (one - entry)) / entry) + 1;
+    for (int i = 2; i < count; ++i)
+        store.SetString(key(i).c_str(), value.c_str());
+    ASSERT_GT(store.Serialize().size(), ProfileStore::kMaxFileBytes);
+    std::string failure;
+    EXPECT_FALSE(store.Save(path.c_str(), &failure));
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(TeskTest::ReadFileBytes(path), before);
+
+    // One flag fewer is within the bound: written, and read back whole.
+    store.Remove(key(count - 1).c_str());
+    ASSERT_LE(store.Serialize().size(), ProfileStore::kMaxFileBytes);
+    ASSERT_TRUE(store.Save(path.c_str()));
+    ProfileStore reloaded;
+    ASSERT_TRUE(reloaded.Load(path.c_str()));
+    EXPECT_EQ(reloaded.GetEntries().size(), static_cast<size_t>(count - 1));
 }
 
 TEST(ProfileStoreTest, SaveKilledHalfWayLeavesTheOldFileLoadable)

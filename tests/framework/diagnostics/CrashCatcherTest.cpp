@@ -7,6 +7,7 @@
 #include "CrashWindows.h"
 #include "HeadlessWindowSystem.h"
 #include "Paths.h"
+#include "PlatformThreads.h"
 #include "TempDir.h"
 #include "TeskAppBase.h"
 
@@ -81,6 +82,47 @@ TEST(CrashCatcher, TheFaultingFunctionIsInTheProgramsOwnModule)
     std::string report = ReadFile(dir.File("crash.txt"));
     EXPECT_NE(report.find("Module: test_framework_diagnostics\r\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("Logical Address: 0000:"), std::string::npos) << report;
+}
+
+// The text between `label` and the end of its line, or "?" when the report has no such line.
+std::string LineValue(const std::string& report, const std::string& label)
+{
+    size_t at = report.find(label);
+    if (at == std::string::npos)
+        return "?";
+    at += label.size();
+    return report.substr(at, report.find("\r\n", at) - at);
+}
+
+TEST(CrashCatcher, TheFaultingThreadAndThePrimaryThreadAreNamedByOneId)
+{
+    struct Case
+    {
+        const char* what;
+        bool onPrimary;
+    };
+    for (const Case& c : {Case{"the primary thread", true}, Case{"a worker thread", false}})
+    {
+        SCOPED_TRACE(c.what);
+        TeskTest::TempDir dir;
+        ChildEnd end = CrashInChild(dir.Path(), [&] {
+            TeskAppBase app;
+            // As the application's start-up records it.
+            app.mPrimaryThreadId = Platform::CurrentThreadId();
+            if (c.onPrimary)
+                WriteToLowAddress();
+            Platform::Thread worker;
+            worker.Start(WriteToLowAddress);
+            worker.Join();
+        });
+        ASSERT_TRUE(EndedByTheFault(end)) << end.status;
+        const std::string report = ReadFile(dir.File("crash.txt"));
+        const std::string faulting = LineValue(report, " in thread ");
+        const std::string primary = LineValue(report, "Primary ThreadId: ");
+        ASSERT_NE(faulting, "?") << report;
+        ASSERT_NE(primary, "?") << report;
+        EXPECT_EQ(faulting == primary, c.onPrimary) << report;
+    }
 }
 
 void CrashAgain(const Platform::CrashEvent&)

@@ -5,6 +5,7 @@
 #include "HTTPTransfer.h"
 #include "HeadlessWindowSystem.h"
 #include "LoopbackServer.h"
+#include "SessionEnd.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
 
@@ -245,6 +246,44 @@ TEST_F(CrashWindowsRun, AnAbortBeforeTheUploadThreadHandsItsRequestOverIsKept)
     EXPECT_EQ(server.GetRequest(), "");
     EXPECT_EQ(gCrashReportTransfer.GetResultCode(), HTTP_NOT_STARTED);
     EXPECT_TRUE(mWindows.MessageBoxes().empty());
+}
+
+TEST_F(CrashWindowsRun, TheSessionsEndClosesTheReportWhicheverWindowIsOpen)
+{
+    // The server takes the request and never answers.
+    LoopbackServer server({}, true);
+    gCrashReportHost = "127.0.0.1:" + std::to_string(server.GetPort());
+    struct Case
+    {
+        const char* what;
+        int clicks; // Send Report, then Continue
+    };
+    for (const Case& c : {Case{"the report", 0}, Case{"the details asked", 1}, Case{"the upload", 2}})
+    {
+        SCOPED_TRACE(c.what);
+        int endedAt = -1;
+        int lastTurn = -1;
+        Run([&](int turn) {
+            lastTurn = turn;
+            if (turn == 0 && c.clicks > 0)
+                Click(kCrashWindow, 100, 280);
+            else if (turn == 1 && c.clicks > 1)
+                Click(kSubmitInfoWindow, 100, 280);
+            else if (turn == 20)
+            {
+                endedAt = turn;
+                Platform::RequestSessionEnd();
+            }
+        });
+        EXPECT_EQ(endedAt, 20);
+        EXPECT_LE(lastTurn, endedAt + 1) << "the windows went at once";
+        for (int which : {kCrashWindow, kSubmitInfoWindow, kProgressWindow})
+            EXPECT_EQ(GetCrashWindow(which), nullptr);
+        gCrashReportTransfer.Abort();
+        gCrashReportTransfer.WaitFor();
+        gCrashReportTransfer.Reset();
+    }
+    server.Stop();
 }
 
 TEST_F(CrashWindowsRun, WithoutTheCrashedApplicationSendingIsShownButDisabled)

@@ -1,4 +1,5 @@
 // The game's program on the demo data, run without a display.
+#include "SessionEndCheck.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
 
@@ -8,9 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace
 {
@@ -113,3 +120,65 @@ TEST(Program, ArgumentsItCannotReadAreRefused)
 }
 
 } // namespace
+
+TEST(Program, ASignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        TeskTest::TempDir dir;
+        const std::string home = dir.File("home");
+        std::filesystem::create_directories(home);
+        // The README's first game into the hall, then on without an end of its own.
+        TeskTest::ChildProgram game(
+            kProgramFolder, "tesk_game",
+            {"--frames", "10000000", "--click", "10:5,5", "--click", "125:5,5", "--click", "300:640,430",
+             "--click", "400:1040,280", "--click", "520:640,449", "--click", "1000:1245,780", "--shot",
+             "1790:" + dir.File("hall.png")},
+            {{"XDG_DATA_HOME", home}, {"XDG_RUNTIME_DIR", home}}, dir.File("log.txt"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+        while (!std::filesystem::exists(dir.File("hall.png")) && game.Running() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
+        // Pictures are written whole: through a temporary file renamed into place.
+        Picture hall = Load(dir.File("hall.png"));
+        ASSERT_TRUE(hall.image);
+
+        TeskTest::ExpectSignalEndsTheGameWithItSaved(game, signal, home, dir.File("log.txt"));
+    }
+}
+
+TEST(Program, ADemoThatCannotBePlayedOrRecordedEndsTheRunAsAFailureWithItsMessage)
+{
+    TeskTest::TempDir dir;
+    dir.Write("empty.dmo", "");
+    std::filesystem::create_directories(dir.File("folder.dmo"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.dmo").c_str(), 0600), 0);
+    struct Case
+    {
+        const char* what;
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a missing file played", "-play -demofile=" + dir.File("none.dmo"), "Demo file not found"},
+        {"an empty file played", "-play -demofile=" + dir.File("empty.dmo"), "Invalid demo file."},
+        {"a folder played", "-play -demofile=" + dir.File("folder.dmo"), "Demo file not found"},
+        {"a pipe played", "-play -demofile=" + dir.File("pipe.dmo"), "Invalid demo file."},
+        {"a device played", "-play -demofile=/dev/zero", "Invalid demo file."},
+        {"recorded into a folder", "-record -demofile=" + dir.File("folder.dmo"),
+         "Could not write the demo file"},
+        {"recorded into a pipe", "-record -demofile=" + dir.File("pipe.dmo"),
+         "Could not write the demo file"},
+        {"recorded into a device", "-record -demofile=/dev/null", "Could not write the demo file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int status = RunGame("--frames 50 " + c.arguments, dir.File("log.txt"), dir.File("home"));
+        const std::string log = TeskTest::ReadFileBytes(dir.File("log.txt"));
+        EXPECT_NE(status, 0) << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -100,6 +101,36 @@ TEST_F(SdlWindowSystemTest, AltF4GoesToTheSystemWhichClosesTheWindow)
     messages = Drain();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, WM_CLOSE);
+}
+
+TEST_F(SdlWindowSystemTest, TheQuitEventIsTheSessionsEndForEveryWindow)
+{
+    HWND invisible = windows->CreateAppWindow("invisible", 0, 0, 0, 0, false, &Record);
+    Drain();
+    // SDL makes its quit event of these two signals when nothing else catches them.
+    for (int signal : {0, SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        if (signal == 0)
+        {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        else
+        {
+            struct sigaction now = {};
+            sigaction(signal, nullptr, &now);
+            ASSERT_NE(now.sa_handler, SIG_DFL) << "the signal would end the test";
+            raise(signal);
+        }
+        std::vector<MSG> messages = Drain();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].hwnd, window);
+        EXPECT_EQ(messages[1].hwnd, invisible);
+        for (const MSG& msg : messages)
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_ENDSESSION));
+    }
 }
 
 TEST_F(SdlWindowSystemTest, ClicksReachTheWindowProcedureInClientCoordinates)

@@ -2,6 +2,7 @@
 // the demo data beside it and a fresh profile. The pointer is moved and clicked through the X
 // server, the screen is read back from the server, and each screen reached is compared with the
 // same screen of a headless run of the same program.
+#include "SessionEndCheck.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
 #include "X11Screen.h"
@@ -16,10 +17,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -83,47 +82,17 @@ void WritePng(const Frame& frame, const std::string& path)
 
 // The game in its own process with a per-user folder of the test's own (profiles, settings, the
 // single-instance lock), ended when the test ends.
-class GameProcess
+class GameProcess : public TeskTest::ChildProgram
 {
 public:
     explicit GameProcess(const std::string& userFolder)
+        : ChildProgram(kProgramFolder, "tesk_game", {},
+                       {{"XDG_DATA_HOME", userFolder},
+                        {"XDG_CONFIG_HOME", userFolder},
+                        {"XDG_RUNTIME_DIR", userFolder},
+                        {"SDL_AUDIODRIVER", "dummy"}})
     {
-        mPid = fork();
-        if (mPid == 0)
-        {
-            // The game ends with the test, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (chdir(kProgramFolder.c_str()) != 0)
-                _exit(127);
-            setenv("XDG_DATA_HOME", userFolder.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", userFolder.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", userFolder.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl("./tesk_game", "./tesk_game", static_cast<char*>(nullptr));
-            _exit(127);
-        }
     }
-    ~GameProcess()
-    {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGTERM);
-        for (int i = 0; i < 100; ++i)
-        {
-            if (waitpid(mPid, nullptr, WNOHANG) == mPid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(mPid, SIGKILL);
-        waitpid(mPid, nullptr, 0);
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
-
-    bool Running() const { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t mPid = -1;
 };
 
 // The game's window on the server and the picture in it: full screen letterboxes the 1280 x 800
@@ -186,7 +155,9 @@ const Stage kStages[] = {
     {"hall", 2590, 1245, 780, -1, -1},
 };
 
-TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
+// The same screens from the program run headless with the README's clicks, as pictures in
+// `references`.
+void MakeReferenceScreens(const TeskTest::TempDir& references)
 {
     int screenWidth = 0;
     int screenHeight = 0;
@@ -194,8 +165,6 @@ TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
     ASSERT_GE(screenWidth, kWidth);
     ASSERT_GE(screenHeight, kHeight);
 
-    // The same screens from the program run headless with the README's clicks.
-    TeskTest::TempDir references;
     std::string command = "cd '" + kProgramFolder + "' && XDG_DATA_HOME='" + references.Path() +
                           "' XDG_CONFIG_HOME='" + references.Path() + "' XDG_RUNTIME_DIR='" +
                           references.Path() +
@@ -214,11 +183,13 @@ TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
                                  ReadPng(references.File(std::string(kStages[i].name) + ".png"))),
                   0.05)
             << kStages[i - 1].name << " and " << kStages[i].name << " look the same";
+}
 
-    const std::string output = std::string(TESK_TEST_OUTPUT_DIR) + "/game-window";
+// Plays the game in the window from its start into the hall, each screen compared with its
+// reference; what the window showed goes into `output`.
+void WalkIntoTheHall(GameProcess& game, const TeskTest::TempDir& references, const std::string& output)
+{
     std::system(("mkdir -p '" + output + "'").c_str());
-    TeskTest::TempDir user;
-    GameProcess game(user.Path());
     GameWindow window;
     ASSERT_TRUE(window.Connected());
 
@@ -252,6 +223,28 @@ TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
             window.Click(stage.nextX, stage.nextY);
         previous = expected;
     }
+}
+
+TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
+{
+    TeskTest::TempDir references;
+    ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(references));
+    TeskTest::TempDir user;
+    GameProcess game(user.Path());
+    WalkIntoTheHall(game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window");
+}
+
+TEST(GameWindow, ASignalToTheGameInALocationEndsItThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    TeskTest::TempDir references;
+    ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(references));
+    TeskTest::TempDir user;
+    GameProcess game(user.Path());
+    ASSERT_NO_FATAL_FAILURE(
+        WalkIntoTheHall(game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-signal"));
+
+    // As `kill` or the end of the desktop's session sends it.
+    TeskTest::ExpectSignalEndsTheGameWithItSaved(game, SIGTERM, user.Path());
 }
 
 } // namespace

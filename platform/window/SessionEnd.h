@@ -1,0 +1,20 @@
+#pragma once
+// The end of the user's session as the program meets it on this system: a termination signal
+// (SIGTERM from the session or `kill`, SIGINT from Ctrl+C, SIGHUP from a closed terminal) or the
+// display's quit event. The window backends hand it to every window as WM_ENDSESSION, so the
+// program ends through its own shutdown, as when the system's session ended.
+//
+//   CatchSessionEnd()      from now on those signals ask for the session's end instead of ending
+//                          the process; a signal the process was started to ignore stays ignored,
+//                          and a second one ends the process as it would have without this
+//   RequestSessionEnd()    asks for it as a signal does (safe in a signal handler)
+//   TakeSessionEnd()       whether it was asked for since the last take
+
+namespace Platform
+{
+
+void CatchSessionEnd();
+void RequestSessionEnd();
+bool TakeSessionEnd();
+
+} // namespace Platform

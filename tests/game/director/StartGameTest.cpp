@@ -231,3 +231,27 @@ TEST(LoadScript, AFlagTheSaveCannotHoldIsRefusedWithItsLine)
               (std::vector<std::string>{"main.xml line 2: SET flag longer than 255 characters refused",
                                         "main.xml line 4: SET flag longer than 255 characters refused"}));
 }
+
+// A STORY page is "[img=N][text=N]" and a CLUE page "#CLUE_N": the longest names whose pages the
+// save holds stay, one character more is refused.
+TEST(LoadScript, ADiaryPageTheSaveCannotHoldIsRefusedWithItsLine)
+{
+    GameFolder folder;
+    const std::string story(121, 'S');
+    const std::string clue(249, 'C');
+    folder.AddScript("main", "<items>\n<item name=\"A\" script=\"STORY=" + story + "S;STORY=" + story +
+                                 "\">\n<action name=\"CLICK\" script=\"CLUE=" + clue + " CLUE=" + clue +
+                                 "C\"/>\n</item>\n</items>");
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    ASSERT_TRUE(player.LoadScript("main", -1));
+    ASSERT_EQ(player.mItems.size(), 1u);
+    const ScriptRecord& item = *player.mItems[0];
+    ASSERT_EQ(item.mSteps.size(), 1u);
+    EXPECT_EQ(item.mSteps[0].mArgument, story);
+    ASSERT_EQ(item.mHandlers[0].mSteps.size(), 1u);
+    EXPECT_EQ(item.mHandlers[0].mSteps[0].mArgument, clue);
+    EXPECT_EQ(services.mLog,
+              (std::vector<std::string>{"main.xml line 2: STORY page longer than 255 characters refused",
+                                        "main.xml line 3: CLUE page longer than 255 characters refused"}));
+}

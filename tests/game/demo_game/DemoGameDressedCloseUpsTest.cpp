@@ -366,6 +366,8 @@ TEST(TelescopeCloseUp, ThePannedViewShowsOnlyInsideTheEyepiece)
         Tesk::Graphics g(&picture);
         game.Screens().Draw(&g);
         frames.emplace_back(picture.GetBits(), picture.GetBits() + width * height);
+        DemoGameTest::WriteShot(picture, std::string(TESK_TEST_OUTPUT_DIR) + "/telescope-panned-" +
+                                             std::to_string(frames.size()) + ".png");
     }
     const int left = static_cast<int>(scene.mOriginX);
     const int top = static_cast<int>(scene.mOriginY);

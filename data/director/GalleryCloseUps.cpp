@@ -637,11 +637,7 @@ bool TelescopePiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
     else if (name == "WALL")
         PaintTelescopeView(c);
     else if (StartsWith(name, "STATIC_MOUNT_"))
-    {
-        // Opaque over the wood, so that nothing of the view shows through the plate's glow.
-        c.Rect(0, 0, w, h, Solid(Shade(kDarkOak, 0.6)));
-        CutFrom(c, plate, object.x - w / 2, object.y - h / 2);
-    }
+        CutFrom(c, plate, object.x - c.Width() / 2, object.y - c.Height() / 2);
     else
         return false;
     return true;

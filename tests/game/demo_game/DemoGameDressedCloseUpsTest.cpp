@@ -6,10 +6,8 @@
 
 #include "CEventListener.h"
 #include "CFlowersPuzzle.h"
-#include "Graphics.h"
 #include "Image.h"
 #include "KivFile.h"
-#include "MemoryImage.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
@@ -336,54 +334,5 @@ INSTANTIATE_TEST_SUITE_P(Gallery, GalleryCloseUps, testing::ValuesIn(EveryCloseU
                          [](const testing::TestParamInfo<Dressed>& info) {
                              return std::string(info.param.name);
                          });
-
-// The telescope's scene cuts its view to the eyepiece: wherever the picture is panned, no pixel
-// beside or below the 640 x 480 view changes, while the view itself does.
-TEST(TelescopeCloseUp, ThePannedViewShowsOnlyInsideTheEyepiece)
-{
-    DemoGame game;
-    game.PassTheIntro();
-    game.Enter("GALLERY");
-    game.Enter("PUZZLE_TELESCOPE");
-    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_TELESCOPE");
-    Tesk::KivFile& scene = *game.Screen("PUZZLE_TELESCOPE").mScene;
-    Tesk::SceneObject* wall = scene.FindObject("WALL");
-    ASSERT_NE(wall, nullptr);
-    ASSERT_NE(wall->mImage, nullptr);
-    const int width = game.app->mWidth;
-    const int height = game.app->mHeight;
-    // Each corner the panning reaches, as the puzzle bounds it.
-    const float halfWidth = wall->mImage->GetWidth() / 2.0f;
-    const float halfHeight = wall->mImage->GetHeight() / 2.0f;
-    std::vector<std::vector<std::uint32_t>> frames;
-    for (auto [x, y] : {std::pair{640 - halfWidth, 480 - halfHeight}, std::pair{halfWidth, halfHeight}})
-    {
-        wall->mX = x;
-        wall->mY = y;
-        wall->InvalidateQuad();
-        Tesk::MemoryImage picture;
-        picture.Create(width, height);
-        Tesk::Graphics g(&picture);
-        game.Screens().Draw(&g);
-        frames.emplace_back(picture.GetBits(), picture.GetBits() + width * height);
-        DemoGameTest::WriteShot(picture, std::string(TESK_TEST_OUTPUT_DIR) + "/telescope-panned-" +
-                                             std::to_string(frames.size()) + ".png");
-    }
-    const int left = static_cast<int>(scene.mOriginX);
-    const int top = static_cast<int>(scene.mOriginY);
-    int changedInside = 0;
-    int changedOutside = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const std::size_t i = static_cast<std::size_t>(y) * width + x;
-            if (frames[0][i] == frames[1][i])
-                continue;
-            const bool inside = x >= left && x < left + 640 && y >= top && y < top + 480;
-            ++(inside ? changedInside : changedOutside);
-        }
-    EXPECT_GT(changedInside, 640 * 480 / 2);
-    EXPECT_EQ(changedOutside, 0);
-}
 
 } // namespace

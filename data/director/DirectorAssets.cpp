@@ -1458,31 +1458,11 @@ void Sounds()
 
 } // namespace
 
-// The telescope close-up's view (its WALL object's own picture): the night sky over the hills,
-// with the comet the player looks for at the spot that solves it.
+// The telescope close-up's view (its WALL object's own picture, the same as its frame).
 void TelescopeView()
 {
     Canvas c(2000, 1200);
-    for (int y = 0; y < c.Height(); ++y)
-        for (int x = 0; x < c.Width(); ++x)
-        {
-            Rgba sky = Lerp(kNight, {48, 56, 104}, y / 1200.0);
-            const double n = Noise(x, y, 11);
-            if (n > 0.9985)
-                sky = Lerp(sky, {236, 236, 255}, 0.5 + 0.5 * Noise(x, y, 13));
-            c.Blend(x, y, sky, 1.0);
-        }
-    c.Fill(
-        0, 900, 2000, 1200, [](double x, double y) { return y > 1020 - 60 * std::sin(x * 0.003 + 1.1); },
-        Vertical({22, 26, 44}, {12, 14, 24}, 960, 1200));
-    // The comet: a bright head at the spot and a tail streaming away from it.
-    const double cx = 958, cy = 367;
-    c.Polygon({{cx - 6, cy - 5}, {cx + 260, cy - 120}, {cx + 270, cy - 96}, {cx + 6, cy + 5}},
-              [&](double x, double) {
-                  return Rgba{200, 220, 255, 150 * std::clamp(1 - (x - cx) / 270, 0.0, 1.0)};
-              });
-    c.Ellipse(cx, cy, 60, 60, Glow({180, 210, 255, 160}, cx, cy, 60));
-    c.Ellipse(cx, cy, 9, 9, Sphere({240, 246, 255}, cx, cy, 9));
+    DirectorArt::PaintTelescopeView(c);
     Save(c, gTree + "/Data/puzzle_telescope/WALL.png");
 }
 

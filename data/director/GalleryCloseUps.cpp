@@ -780,7 +780,7 @@ void TelescopePlate(Canvas& c, const Fixture&)
     WarmLight(c, 700, 240, 200, 40);
 }
 
-bool TelescopePiece(const Canvas&, const FixtureObject& object, Canvas& c)
+bool TelescopePiece(const Canvas& plate, const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
     const double w = c.Width(), h = c.Height();
@@ -795,25 +795,9 @@ bool TelescopePiece(const Canvas&, const FixtureObject& object, Canvas& c)
     else if (name.size() == 2 && std::string("UDLR").find(name[0]) != std::string::npos)
         ArrowButton(c, name[0], name[1] == 'P');
     else if (name == "WALL")
-    {
-        // The view the eyepiece moves over, at a quarter of the size of the sky the puzzle pans
-        // (Data/puzzle_telescope/WALL.png), its comet at the spot that solves it.
-        c.Rect(0, 0, w, h, [h](double x, double y) {
-            const Rgba sky = Lerp(kNight, {48, 56, 104}, y / h);
-            return Noise(int(x), int(y), 11) > 0.994 ? Lerp(sky, {236, 236, 255}, 0.7) : sky;
-        });
-        c.Fill(
-            0, h * 0.75, w, h,
-            [h](double x, double y) { return y > h * 0.85 - 15 * std::sin(x * 0.012 + 1.1); },
-            Vertical({22, 26, 44}, {12, 14, 24}, h * 0.8, h));
-        const double cx = 958 / 4.0, cy = 367 / 4.0;
-        c.Polygon({{cx - 2, cy - 1}, {cx + 65, cy - 30}, {cx + 68, cy - 24}, {cx + 2, cy + 1}},
-                  [cx](double x, double) {
-                      return Rgba{200, 220, 255, 150 * std::clamp(1 - (x - cx) / 68, 0.0, 1.0)};
-                  });
-        c.Ellipse(cx, cy, 15, 15, Glow({180, 210, 255, 160}, cx, cy, 15));
-        c.Ellipse(cx, cy, 3, 3, Solid({240, 246, 255}));
-    }
+        PaintTelescopeView(c);
+    else if (StartsWith(name, "STATIC_MOUNT_"))
+        CutFrom(c, plate, object.x - c.Width() / 2, object.y - c.Height() / 2);
     else
         return false;
     return true;
@@ -1444,6 +1428,32 @@ void BackArrow(Canvas& c)
     c.RoundRect(3, 3, w - 6, h - 6, h / 3 - 3, Vertical(Shade(kPlumBottom, 1.2), kPlumTop, 3, h - 3));
     c.Polygon({{w * 0.18, h / 2}, {w * 0.46, h * 0.2}, {w * 0.46, h * 0.8}}, Solid(kIvory));
     c.Rect(w * 0.44, h * 0.38, w * 0.38, h * 0.24, Solid(kIvory));
+}
+
+// The night sky over the hills, with the comet the player looks for at the spot that solves it:
+// 2000 x 1200 pixels.
+void PaintTelescopeView(Canvas& c)
+{
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            Rgba sky = Lerp(kNight, {48, 56, 104}, y / 1200.0);
+            const double n = Noise(x, y, 11);
+            if (n > 0.9985)
+                sky = Lerp(sky, {236, 236, 255}, 0.5 + 0.5 * Noise(x, y, 13));
+            c.Blend(x, y, sky, 1.0);
+        }
+    c.Fill(
+        0, 900, 2000, 1200, [](double x, double y) { return y > 1020 - 60 * std::sin(x * 0.003 + 1.1); },
+        Vertical({22, 26, 44}, {12, 14, 24}, 960, 1200));
+    // The comet: a bright head at the spot and a tail streaming away from it.
+    const double cx = 958, cy = 367;
+    c.Polygon({{cx - 6, cy - 5}, {cx + 260, cy - 120}, {cx + 270, cy - 96}, {cx + 6, cy + 5}},
+              [&](double x, double) {
+                  return Rgba{200, 220, 255, 150 * std::clamp(1 - (x - cx) / 270, 0.0, 1.0)};
+              });
+    c.Ellipse(cx, cy, 60, 60, Glow({180, 210, 255, 160}, cx, cy, 60));
+    c.Ellipse(cx, cy, 9, 9, Sphere({240, 246, 255}, cx, cy, 9));
 }
 
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder)

@@ -9,6 +9,11 @@
 namespace DirectorArt
 {
 
+class Canvas;
+
+// The telescope close-up's view: its WALL object's own picture and its frame in the sheet.
+void PaintTelescopeView(Canvas& c);
+
 // Reads the fixtures from FIXTURES and writes the dressed copies and their pictures into FOLDER;
 // false when one cannot be made.
 bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder);

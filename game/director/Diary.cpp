@@ -59,6 +59,16 @@ Diary::~Diary()
         delete picture.mImage;
 }
 
+std::string Diary::StoryPage(const std::string& name)
+{
+    return "[img=" + name + "][text=" + name + "]";
+}
+
+std::string Diary::CluePage(const std::string& name)
+{
+    return "#CLUE_" + name;
+}
+
 void Diary::AddPage(const std::string& text)
 {
     // A loaded profile may have left no bookmarks.
@@ -85,12 +95,12 @@ void Diary::AddPagePair(const std::string& left, const std::string& right)
 
 void Diary::AddClue(const std::string& name)
 {
-    AddPage("#CLUE_" + name);
+    AddPage(CluePage(name));
 }
 
 int Diary::FindClue(const std::string& name) const
 {
-    const std::string page = "#CLUE_" + name;
+    const std::string page = CluePage(name);
     for (std::size_t i = 0; i < mPages.size(); ++i)
         if (SceneText::EqualsNoCase(mPages[i], page))
             return static_cast<int>(i);

@@ -60,6 +60,10 @@ public:
     Diary(const Diary&) = delete;
     Diary& operator=(const Diary&) = delete;
 
+    // The pages a STORY and a CLUE step add, as the profile saves them.
+    static std::string StoryPage(const std::string& name);
+    static std::string CluePage(const std::string& name);
+
     void AddPage(const std::string& text);
     void AddPagePair(const std::string& left, const std::string& right);
     void AddClue(const std::string& name);

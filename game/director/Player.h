@@ -91,9 +91,9 @@ public:
     // Reads Data/Scripts/<name>.xml into the screen's items (-1: the global items) and binds
     // them; false, nothing changed, when the file cannot be read or has no "items" element.
     bool LoadScript(const char* name, int screenIndex);
-    // Drops the SET steps whose flag the save could not hold, each with a log line naming the
-    // file and the line of the element they came from.
-    void RefuseLongFlags(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element);
+    // Drops the SET, STORY and CLUE steps whose flag or diary page the save could not hold, each
+    // with a log line naming the file and the line of the element they came from.
+    void RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element);
     // A fresh game from Data/Scripts/all.xml, one file per screen and "main".
     void StartGame() override;
 

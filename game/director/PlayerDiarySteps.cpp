@@ -56,7 +56,7 @@ void Player::ExecuteStory(const std::string& name, bool instant)
         return;
     ScreenSelect& screen = *mScreenSelect;
     if (screen.mDiary != nullptr)
-        screen.mDiary->AddPage("[img=" + name + "][text=" + name + "]");
+        screen.mDiary->AddPage(Diary::StoryPage(name));
     screen.mStoryTimer = ScreenSelect::kStoryTimerSeconds;
     if (instant)
     {

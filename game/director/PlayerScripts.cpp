@@ -1,3 +1,4 @@
+#include "Diary.h"
 #include "DirectorServices.h"
 #include "KivFile.h"
 #include "Player.h"
@@ -32,13 +33,23 @@ const char* AttributeOf(const TiXmlElement* element, const char* name)
 
 } // namespace
 
-void Player::RefuseLongFlags(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element)
+void Player::RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file,
+                                  const TiXmlElement& element)
 {
-    // A flag is saved as one of the store's values; a longer one would come back empty.
+    // A flag or a diary page is saved as one of the store's values; a longer one would come back
+    // empty.
     std::erase_if(steps, [&](const ScriptStep& step) {
-        if (step.mKind != SET || step.mArgument.size() <= ProfileStore::kMaxTextLength)
+        const char* what = nullptr;
+        std::size_t length = 0;
+        if (step.mKind == SET)
+            what = "SET flag", length = step.mArgument.size();
+        else if (step.mKind == STORY)
+            what = "STORY page", length = Diary::StoryPage(step.mArgument).size();
+        else if (step.mKind == CLUE)
+            what = "CLUE page", length = Diary::CluePage(step.mArgument).size();
+        if (what == nullptr || length <= ProfileStore::kMaxTextLength)
             return false;
-        Log(std::string(file) + ".xml line " + std::to_string(element.Row()) + ": SET flag longer than " +
+        Log(std::string(file) + ".xml line " + std::to_string(element.Row()) + ": " + what + " longer than " +
             std::to_string(ProfileStore::kMaxTextLength) + " characters refused");
         return true;
     });
@@ -95,7 +106,7 @@ bool Player::LoadScript(const char* name, int screenIndex)
         record->mDisplayName = MakeScriptCaption(record->mName);
         if (const char* script = item->Attribute("script"))
             ParseCommand(script, record->mSteps);
-        RefuseLongFlags(record->mSteps, name, *item);
+        RefuseLongSavedTexts(record->mSteps, name, *item);
         for (const TiXmlElement* action = item->FirstChildElement("action"); action != nullptr;
              action = action->NextSiblingElement("action"))
         {
@@ -103,7 +114,7 @@ bool Player::LoadScript(const char* name, int screenIndex)
             handler.mName = AttributeOf(action, "name");
             handler.mKind = ParseScriptKeyword(handler.mName.c_str());
             ParseCommand(AttributeOf(action, "script"), handler.mSteps);
-            RefuseLongFlags(handler.mSteps, name, *action);
+            RefuseLongSavedTexts(handler.mSteps, name, *action);
             handler.mTarget = AttributeOf(action, "target");
         }
         records->push_back(std::move(record));

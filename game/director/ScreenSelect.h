@@ -17,7 +17,6 @@ class DirectorServices;
 class EffectSystem;
 class GameApp;
 class Graphics;
-class HelpWindow;
 class Image;
 class KivFile;
 class MemoryImage;
@@ -40,6 +39,9 @@ class ScreenSelect : public CEventListener
 {
 public:
     static constexpr int kKindCode = 4;
+    // Five finds within ten seconds of the first earn achievement 4.
+    static constexpr int kQuickFinds = 5;
+    static constexpr int kQuickFindSeconds = 10;
 
     EffectSystem* mEffects = nullptr;
     std::uint8_t mRain = 0;
@@ -50,8 +52,9 @@ public:
     std::uint8_t mZoomingOut = 0;
     std::int32_t mZoomFromX = 0;
     std::int32_t mZoomFromY = 0;
+    // Drawn by the services' notice window (DrawAchievementNotice), which is made on demand and
+    // closed with the last notice (CloseNoticeWindow): the extras window belongs to the shell.
     std::vector<AchievementNotice> mAchievementNotices;
-    HelpWindow* mNoticeWindow = nullptr;
     Diary* mDiary = nullptr;
     std::uint8_t mDiaryOpen = 0;
     std::vector<ScreenRecord> mScreens;
@@ -290,6 +293,8 @@ public:
     // Every frame of play.
     // elapsed in hundredths of a second.
     void Update(float elapsed) override;
+    // The skippable puzzle's recharge, part of Update; dt in seconds.
+    void UpdateSkipCharge(ScreenRecord* active, float dt);
     void Draw(Graphics* g) override;
     void DrawHud(Graphics* g);
     // null when no item is on its way to the strip (aboveOnly: only flights still above the panel).
@@ -364,7 +369,6 @@ private:
     void UpdateTutorialOffer(float dt);
     void UpdateParallax(KivFile& scene, float elapsed);
     void UpdatePointerDrift(float dt);
-    void UpdateSkipCharge(ScreenRecord* active, float dt);
     void UpdateZoom(ScreenRecord& active, float elapsed);
     void UpdateBlackOverlay(float dt);
     void UpdateTipScene(float elapsed);

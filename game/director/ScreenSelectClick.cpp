@@ -22,9 +22,6 @@ namespace
 
 // Only the first twelve listed objects still shown can be found.
 constexpr int kFindableEntries = 12;
-// Five finds within ten seconds of the first earn achievement 4.
-constexpr int kQuickFinds = 5;
-constexpr float kQuickFindSeconds = 10;
 constexpr float kMissHeatPerMiss = 0.8f;
 constexpr float kMissHeatLimit = 2;
 constexpr float kMissPenaltySeconds = 2;

@@ -1,6 +1,5 @@
 #include "CTelescope.h"
 
-#include "Graphics.h"
 #include "Image.h"
 #include "KivFile.h"
 #include "PuzzleKind.h"
@@ -24,10 +23,6 @@ constexpr Arrow kArrows[] = {{"UU", "UP"}, {"DU", "DP"}, {"RU", "RP"}, {"LU", "L
 constexpr float kSpotX = 958;
 constexpr float kSpotY = 367;
 
-// The view, in scene pixels: the picture always covers it.
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 480;
-
 } // namespace
 
 CTelescope::CTelescope(Tesk::KivFile* scene, PuzzleHost& host)
@@ -37,13 +32,11 @@ CTelescope::CTelescope(Tesk::KivFile* scene, PuzzleHost& host)
         mFrame.Require(arrow.released);
     if (mFrame.IsInert())
         return;
-    // The view is the wall's own picture file in the scene's folder: a frame of the sheet does not
-    // say how far the view may go.
+    // The wall's own picture file in the scene's folder bounds the panning: a frame of the sheet
+    // does not say how far the view may go.
     mScene->OwnPicture(*mWall);
     for (const Arrow& arrow : kArrows)
         mScene->HideObjectsByPrefix(arrow.pressed, false);
-    // Drawn by Draw, inside the view only; still hit like any object.
-    mWall->mInvisible = 1;
 }
 
 float CTelescope::SpotX()
@@ -54,36 +47,6 @@ float CTelescope::SpotX()
 float CTelescope::SpotY()
 {
     return kSpotY;
-}
-
-void CTelescope::Draw(Tesk::Graphics* g)
-{
-    if (mFrame.IsInert() || g == nullptr || mWall->mHidden != 0 || mWall->mAlpha <= 0)
-        return;
-    const Tesk::Rect saved = g->mClipRect;
-    g->IntersectClipRect(mScene->mOriginX, mScene->mOriginY, kViewWidth, kViewHeight);
-    // The view is its own picture at its own size, the one the panning is bounded by, in 2D as in
-    // 3D; a wall without one is drawn as the scene would.
-    if (Tesk::Image* view = mWall->mImage.get())
-    {
-        const int alpha = static_cast<int>(mWall->mAlpha * static_cast<float>(mScene->mAlpha) / 255.0f);
-        g->SetTintImages(alpha < 255);
-        g->SetColor(Tesk::Color(255, 255, 255, alpha));
-        g->DrawImage(view, mScene->mOriginX + static_cast<int>(mWall->mX) - view->GetWidth() / 2,
-                     mScene->mOriginY + static_cast<int>(mWall->mY) - view->GetHeight() / 2);
-        g->SetTintImages(false);
-    }
-    else
-        mWall->Draw(g, mScene->mSheet.get(), mScene);
-    // What the scene lays over the view (the eyepiece's cross) comes back over the picture.
-    bool over = false;
-    for (const auto& object : mScene->mObjects)
-    {
-        if (over && object->mHidden == 0 && object->mInvisible == 0 && object->mAlpha > 0)
-            object->Draw(g, mScene->mSheet.get(), mScene);
-        over = over || object.get() == mWall;
-    }
-    g->mClipRect = saved;
 }
 
 void CTelescope::MouseDown(int x, int y, int)

@@ -4,15 +4,14 @@
 #include "PuzzleFrame.h"
 
 // The view through a telescope: holding one of four arrows moves the picture "WALL" behind the
-// eyepiece; bringing a fixed spot of it near the middle of the view reports "SOLVED". The picture
-// is larger than the view, so the puzzle draws it itself, cut to the view.
+// eyepiece; bringing a fixed spot of it near the middle of the view reports "SOLVED". The scene
+// draws it: its data cuts the picture to the view.
 class CTelescope : public Tesk::CEventListener
 {
 public:
     CTelescope(Tesk::KivFile* scene, PuzzleHost& host);
 
     void Update(float elapsed) override;
-    void Draw(Tesk::Graphics* g) override;
     void MouseDown(int x, int y, int clickCount) override;
     void MouseUp(int x, int y, int clickCount) override;
 

@@ -29,6 +29,8 @@ const char* const kHighlightNames[] = {"Arrow_UP__MouseOn", "Arrow_DOWN__MouseOn
 constexpr int kListLeft = 351;
 constexpr int kListHitRight = 630;
 constexpr int kListDrawWidth = 285;
+// The lower bound of a press on the list is counted from the screen's top, not from the origin.
+constexpr int kListHitBottom = 419;
 constexpr int kRowsShown = 4;
 constexpr int kMaxProfiles = 10;
 
@@ -43,10 +45,6 @@ Profile::Profile(GameApp* app, MainMenu* owner) : MenuDialog(app, 2, "Profile"),
         mHighlight[i] = FindObject(kHighlightNames[i]);
     }
     mPanel = FindObject("PROFILE_BG");
-    // The list's rows lie at fixed heights from the origin: the whole dialog moves so that its
-    // panel stands in the middle of the screen, whatever the screen's height.
-    if (mPanel != nullptr)
-        mOriginY = app->mHeight / 2 - static_cast<int>(mPanel->mY);
     ResetButtons();
     mSelected = FindProfile(mMainMenu->mProfiles, mMainMenu->mPlayerName);
     mTopRow = std::max(mSelected - 3, 0);
@@ -139,7 +137,7 @@ void Profile::MouseDown(int x, int y, int)
         return;
     const int h = FONT_CORVANEMEDIUM->GetHeight();
     if (x >= mOriginX + kListLeft && x <= mOriginX + kListHitRight && y > mOriginY + 188 &&
-        y < mOriginY + 419 && h > 0)
+        y < kListHitBottom && h > 0)
     {
         const int row = (y - mOriginY - 203) / h + mTopRow;
         if (row >= 0 && row < ProfileCount())

@@ -8,6 +8,7 @@
 #include "ProfileStore.h"
 #include "SceneCompiler.h"
 #include "SceneDescription.h"
+#include "ScreenSelect.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +42,12 @@ PuzzleDriver::PuzzleDriver(const std::string& root) : mRoot(root)
 
 PuzzleDriver::~PuzzleDriver()
 {
+    // The game screen's records only borrow them.
+    for (Tesk::ScreenRecord& record : mHost->Screens().mScreens)
+    {
+        record.mScene = nullptr;
+        record.mPuzzle = nullptr;
+    }
     // As the game screen goes: each scene, then its puzzle.
     for (Screen& screen : mScreens)
     {
@@ -77,8 +84,19 @@ int PuzzleDriver::LoadScreen(const std::string& sceneName)
     auto scene = std::make_unique<Tesk::KivFile>(&mHost->App(), sceneName, true);
     if (!scene->mLoaded)
         return -1;
+    // The game screen's record of it, without a transition: a puzzle's screen in the gallery.
+    Tesk::ScreenRecord record(sceneName.c_str(), "");
+    record.mTransition = 0;
+    record.mScene = scene.get();
+    mHost->Screens().mScreens.push_back(std::move(record));
     mScreens.push_back({std::move(scene), nullptr});
     return static_cast<int>(mScreens.size()) - 1;
+}
+
+void PuzzleDriver::LendPuzzle(int screen)
+{
+    mHost->Screens().mScreens.at(static_cast<std::size_t>(screen)).mPuzzle =
+        mScreens.at(static_cast<std::size_t>(screen)).puzzle.get();
 }
 
 bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
@@ -87,6 +105,7 @@ bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
     if (target.scene == nullptr || target.puzzle != nullptr)
         return true;
     target.puzzle = CreatePuzzle(name, target.scene.get(), *mHost);
+    LendPuzzle(screen);
     if (target.puzzle == nullptr)
         mHost->LogLine(std::string("PUZZLE: no puzzle is named \"") + name + "\"");
     return true;
@@ -94,8 +113,11 @@ bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
 
 void PuzzleDriver::DeletePuzzles()
 {
-    for (Screen& screen : mScreens)
-        screen.puzzle.reset();
+    for (std::size_t i = 0; i < mScreens.size(); ++i)
+    {
+        mScreens[i].puzzle.reset();
+        LendPuzzle(static_cast<int>(i));
+    }
 }
 
 void PuzzleDriver::AttachPuzzle(int screen, std::unique_ptr<Tesk::CEventListener> puzzle)
@@ -103,6 +125,7 @@ void PuzzleDriver::AttachPuzzle(int screen, std::unique_ptr<Tesk::CEventListener
     Screen& target = mScreens.at(static_cast<std::size_t>(screen));
     if (target.puzzle == nullptr)
         target.puzzle = std::move(puzzle);
+    LendPuzzle(screen);
 }
 
 void PuzzleDriver::Frame(float elapsed)
@@ -123,14 +146,7 @@ void PuzzleDriver::Update(float elapsed)
     if (puzzle == nullptr)
         return;
     puzzle->Update(elapsed);
-    if (puzzle->CanSkip())
-    {
-        puzzle->mSkipCharge += elapsed * 0.01f / 60.0f;
-        if (puzzle->mSkipCharge > 0.9f)
-            puzzle->mSkipCharge = 1.0f;
-        if (puzzle->mSkipCharge < 0.2f)
-            puzzle->mSkipCharge = 0.2f;
-    }
+    mHost->Screens().UpdateSkipCharge(mHost->Screens().GetActiveScreen(), elapsed * 0.01f);
 }
 
 void PuzzleDriver::Draw()
@@ -151,18 +167,24 @@ void PuzzleDriver::Draw()
         puzzle->DrawOverlay(mGraphics.get());
 }
 
-void PuzzleDriver::MouseMove(int x, int y)
+void PuzzleDriver::Point(int x, int y)
 {
     mPointerX = x;
     mPointerY = y;
+    mHost->Screens().mMouseX = x;
+    mHost->Screens().mMouseY = y;
+}
+
+void PuzzleDriver::MouseMove(int x, int y)
+{
+    Point(x, y);
     if (Tesk::CEventListener* puzzle = ActivePuzzle())
         puzzle->MouseMove(x, y);
 }
 
 void PuzzleDriver::MouseDown(int x, int y, int clickCount)
 {
-    mPointerX = x;
-    mPointerY = y;
+    Point(x, y);
     // An open text box keeps the click for itself.
     if (mHost->IsDialogShown())
     {
@@ -175,8 +197,7 @@ void PuzzleDriver::MouseDown(int x, int y, int clickCount)
 
 void PuzzleDriver::MouseUp(int x, int y, int clickCount)
 {
-    mPointerX = x;
-    mPointerY = y;
+    Point(x, y);
     if (Tesk::CEventListener* puzzle = ActivePuzzle())
         puzzle->MouseUp(x, y, clickCount);
 }
@@ -197,11 +218,8 @@ void PuzzleDriver::Drag(int x0, int y0, int x1, int y1, int steps)
 
 void PuzzleDriver::EnterScreen(int screen)
 {
-    if (Tesk::CEventListener* puzzle = ActivePuzzle())
-        puzzle->MouseUp(mPointerX, mPointerY, 0);
-    mActive = screen;
-    if (Tesk::CEventListener* puzzle = ActivePuzzle())
-        puzzle->OnEnter();
+    mHost->Screens().GoToScreen(screen);
+    mActive = mHost->Screens().mActiveScreen;
 }
 
 int PuzzleDriver::PressHint()

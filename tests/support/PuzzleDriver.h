@@ -19,7 +19,8 @@ class MemoryImage;
 // screen per scene, each with at most one puzzle, frames drawn into a 1280 x 800 picture, input in
 // screen pixels, leaving and entering screens, the hint button's skip and the puzzles' saved state.
 // It works in the folder it is given, which it makes the working folder for its lifetime, over the
-// game's own puzzle host and application (see PuzzleDriverHost).
+// game's own puzzle host and application (see PuzzleDriverHost). The game screen holds a record of
+// each screen and changes screens and recharges the skip itself.
 class PuzzleDriver
 {
 public:
@@ -55,7 +56,8 @@ public:
     void Click(int x, int y);
     // Down at the start, steps moves, up at the end.
     void Drag(int x0, int y0, int x1, int y1, int steps);
-    // Leaves the active screen (its puzzle gets MouseUp at the last pointer, 0) and enters another.
+    // The game screen's change of screen: the active puzzle gets MouseUp at the last pointer (0),
+    // the other one OnEnter.
     void EnterScreen(int screen);
     // The hint button while the active puzzle can be skipped; the number of reports it ran itself
     // ("SOLVED" and "SKIP" when Skip left them to the caller).
@@ -108,4 +110,8 @@ private:
     int mUsedSkips = 0;
 
     Tesk::CEventListener* ActivePuzzle() const;
+    // The game screen's record of the screen takes its puzzle.
+    void LendPuzzle(int screen);
+    // The pointer, the harness's and the game screen's.
+    void Point(int x, int y);
 };

@@ -5,10 +5,26 @@
 #include "KivFile.h"
 #include "ScreenSelect.h"
 
+#include <filesystem>
+
 namespace
 {
 
 constexpr const char* kSoundFolder = "Sounds/";
+
+// The demo's panel scene, as the build lays it out beside the program, copied into the folder
+// before the game screen loads it (a missing one leaves the game screen without its panel objects,
+// which the harness's tests check).
+void CopyDemoPanel(const std::string& folder)
+{
+    const std::filesystem::path from =
+        std::filesystem::path(TESK_TOOLS_DIR) / ".." / "program" / "Data" / "gui_panel";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder) / "Data", error);
+    std::filesystem::copy(
+        from, std::filesystem::path(folder) / "Data" / "gui_panel",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+}
 
 // Every file loads, so that a line names what the game asked for, whatever it is.
 class AnySoundManager : public ShellTest::RecordingSoundManager
@@ -25,10 +41,13 @@ public:
 
 PuzzleDriverGame::PuzzleDriverGame(const std::string& folder) : app(folder), sounds(new AnySoundManager)
 {
+    CopyDemoPanel(folder);
     app.mWidth = 1280;
     app.mHeight = 800;
     app.mSoundManager = sounds;
     player.mScreenSelect = std::make_unique<Tesk::ScreenSelect>(&app, &player, &services);
+    // Its pictures, which the panel's hit tests read, load as the frame's first drawing loads them.
+    player.mScreenSelect->mPanel->Draw(nullptr, 0);
 }
 
 PuzzleDriverGame::~PuzzleDriverGame()

@@ -12,7 +12,8 @@
 
 // The game behind the harness's puzzles: a real application working in the harness's folder, its
 // sounds taken by a recording sound manager that loads any file, the menu's director services over
-// it and a Player with its game screen (the harness keeps the puzzles' screens itself).
+// it and a Player with its game screen, whose panel is the demo game's built "gui_panel" (the
+// harness owns the puzzles' scenes and puzzles and lends them to the game screen's records).
 struct PuzzleDriverGame
 {
     explicit PuzzleDriverGame(const std::string& folder);

@@ -306,4 +306,14 @@ TEST(DemoGameContent, TheStudyListsTwelveThingsWithTheLensAndTheCrank)
     EXPECT_EQ(listed.count("Crank"), 1u);
 }
 
+// The notice of the quick finds' achievement tells the rule the game keeps.
+TEST(DemoGameContent, TheQuickFindsAchievementSaysItsRule)
+{
+    DemoGame game;
+    const std::string text = game.app->GetString("ACH_4_DESC");
+    EXPECT_NE(text.find(std::to_string(ScreenSelect::kQuickFinds) + " finds"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(ScreenSelect::kQuickFindSeconds) + " seconds"), std::string::npos)
+        << text;
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "CEventListener.h"
 #include "FrameFixture.h"
 #include "GameFixture.h"
 #include "Graphics.h"
@@ -51,6 +52,14 @@ std::vector<std::string> DrawnOf(const DrawTest::BlockFont& font, const std::vec
     return drawn;
 }
 
+// A puzzle the hint button skips.
+class SkippablePuzzle : public CEventListener
+{
+public:
+    SkippablePuzzle() : CEventListener(1001, nullptr) {}
+    bool CanSkip() override { return true; }
+};
+
 } // namespace
 
 TEST(HudAnimation, TheHintMeterFollowsTheChargeAndItsWingsOpenBelowNineTenths)
@@ -89,6 +98,34 @@ TEST(HudAnimation, TheHintMeterFollowsTheChargeAndItsWingsOpenBelowNineTenths)
     EXPECT_FLOAT_EQ(blood->mSparklePhase, 0.55f);
     screens.Update(200);
     EXPECT_EQ(blood->mSparklePhase, 1);
+}
+
+TEST(HudAnimation, OnASkippablePuzzleTheMeterShowsItsSkipChargeAndTheButtonReadsSkip)
+{
+    FrameTest::FrameFonts fonts;
+    GameFixture game;
+    game.services.mStrings["HINT"] = "Hint";
+    game.services.mStrings["SKIP"] = "Skip";
+    ScreenSelect& screens = game.Screens();
+    SceneObject* blood = game.PanelObject("BLOOD");
+    game.player.fHint = 1;
+    DrawFrame(game);
+    EXPECT_EQ(DrawnOf(fonts.small, {"Hint", "Skip"}), std::vector<std::string>{"Hint"});
+
+    auto* puzzle = new SkippablePuzzle;
+    screens.GetActiveScreen()->mPuzzle = puzzle;
+    puzzle->mSkipCharge = 0.3f;
+    screens.Update(1);
+    // The update recharges the puzzle too, by a sixtieth of the whole charge a second.
+    EXPECT_NEAR(blood->mSparklePhase, 0.7f, 1e-3f);
+    EXPECT_FLOAT_EQ(screens.mHintFrame, 0.1f);
+    puzzle->mSkipCharge = 0.95f;
+    screens.Update(1);
+    EXPECT_EQ(blood->mSparklePhase, 0);
+    EXPECT_FLOAT_EQ(screens.mHintFrame, 0);
+    fonts.small.mLines.clear();
+    DrawFrame(game);
+    EXPECT_EQ(DrawnOf(fonts.small, {"Hint", "Skip"}), std::vector<std::string>{"Skip"});
 }
 
 TEST(HudAnimation, TheDiaryEntryLiftsTheBookAtSixteenFramesASecondWritesAndLowersItAgain)

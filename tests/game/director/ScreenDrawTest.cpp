@@ -353,3 +353,38 @@ TEST(ScreenDrawTest, ATalkBoxOnAFullScreenEndsTheFirstFrameItShows)
     game.Frame();
     EXPECT_FALSE(screens.mBoxUp);
 }
+
+TEST(ScreenDrawTest, ATalkBoxOnACloseUpLiesInABandAlongTheFootOfItsPicture)
+{
+    FrameGame game;
+    ScreenSelect& screens = game.Screens();
+    game.Show("CLOSEUP");
+    game.Run(30);
+    screens.ShowDialog("Hi", 0, 1, true, true, false);
+    game.Run(20);
+    ASSERT_EQ(screens.mBoxAlpha, 1.0f);
+    game.fonts.medium.mLines.clear();
+    auto frame = game.Frame();
+    FrameTest::Keep(*frame, "talk-band");
+    ASSERT_TRUE(screens.mBoxUp) << "a talk box on a close-up stays";
+    const KivFile& scene = *screens.GetActiveScreen()->mScene;
+    const int left = scene.mOriginX;
+    const int top = scene.mOriginY;
+    // The band is as high as the box grown by its 20 pixels, on the picture's foot, as wide as it.
+    const int height = screens.mBoxHeight + 20;
+    const int bandTop = top + 400 - height;
+    EXPECT_EQ(screens.mBoxClickRect.mX, left);
+    EXPECT_EQ(screens.mBoxClickRect.mY, bandTop);
+    EXPECT_EQ(screens.mBoxClickRect.mWidth, 600);
+    EXPECT_EQ(screens.mBoxClickRect.mHeight, height);
+    // Darkened by black at 100 of 255 inside the band only.
+    const std::uint32_t darkened =
+        0xFF000000u | (0x60 * 155 / 255) << 16 | (0x50 * 155 / 255) << 8 | (0x20 * 155 / 255);
+    EXPECT_TRUE(Near(PixelAt(*frame, left + 5, bandTop + 2), darkened));
+    EXPECT_TRUE(Near(PixelAt(*frame, left + 595, top + 397), darkened));
+    EXPECT_TRUE(Near(PixelAt(*frame, left + 5, bandTop - 3), FrameTest::kCloseUpColour));
+    const auto* text = FindLine(game.fonts.medium, "Hi");
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->y, bandTop);
+    EXPECT_LT(text->y, bandTop + height);
+}

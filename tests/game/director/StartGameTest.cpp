@@ -210,24 +210,37 @@ TEST(LoadScript, CommentsAndDeclarationsDoNotCountAsNesting)
     EXPECT_EQ(player.mItems.size(), 400u);
 }
 
-TEST(LoadScript, AFlagTheSaveCannotHoldIsRefusedWithItsLine)
+// A flag is saved as it is, a STORY page as "[img=N][text=N]" and a CLUE page as "#CLUE_N": the
+// longest arguments whose texts the save holds stay, one character more is refused.
+TEST(LoadScript, AStepWhoseSavedTextTheSaveCannotHoldIsRefusedWithItsLine)
 {
-    GameFolder folder;
-    const std::string longest(255, 'F');
-    const std::string tooLong(256, 'G');
-    folder.AddScript("main", "<items>\n<item name=\"A\" script=\"SET=" + tooLong + ";SET=" + longest +
-                                 "\">\n\n<action name=\"CLICK\" script=\"SET=" + tooLong +
-                                 " SET=B\"/>\n</item>\n</items>");
-    FakeServices services;
-    Player player(nullptr, nullptr, &services);
-    ASSERT_TRUE(player.LoadScript("main", -1));
-    ASSERT_EQ(player.mItems.size(), 1u);
-    const ScriptRecord& item = *player.mItems[0];
-    ASSERT_EQ(item.mSteps.size(), 1u);
-    EXPECT_EQ(item.mSteps[0].mArgument, longest);
-    ASSERT_EQ(item.mHandlers[0].mSteps.size(), 1u);
-    EXPECT_EQ(item.mHandlers[0].mSteps[0].mArgument, "B");
-    EXPECT_EQ(services.mLog,
-              (std::vector<std::string>{"main.xml line 2: SET flag longer than 255 characters refused",
-                                        "main.xml line 4: SET flag longer than 255 characters refused"}));
+    struct Case
+    {
+        const char* keyword;
+        std::size_t longest;
+        const char* what;
+    };
+    for (const Case& c :
+         {Case{"SET", 255, "SET flag"}, Case{"STORY", 121, "STORY page"}, Case{"CLUE", 249, "CLUE page"}})
+    {
+        GameFolder folder;
+        const std::string step = std::string(c.keyword) + "=";
+        const std::string longest(c.longest, 'F');
+        const std::string tooLong(c.longest + 1, 'G');
+        folder.AddScript("main", "<items>\n<item name=\"A\" script=\"" + step + tooLong + ";" + step +
+                                     longest + "\">\n\n<action name=\"CLICK\" script=\"" + step + tooLong +
+                                     " " + step + "B\"/>\n</item>\n</items>");
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        ASSERT_TRUE(player.LoadScript("main", -1)) << c.keyword;
+        ASSERT_EQ(player.mItems.size(), 1u) << c.keyword;
+        const ScriptRecord& item = *player.mItems[0];
+        ASSERT_EQ(item.mSteps.size(), 1u) << c.keyword;
+        EXPECT_EQ(item.mSteps[0].mArgument, longest) << c.keyword;
+        ASSERT_EQ(item.mHandlers[0].mSteps.size(), 1u) << c.keyword;
+        EXPECT_EQ(item.mHandlers[0].mSteps[0].mArgument, "B") << c.keyword;
+        const std::string refused = std::string(": ") + c.what + " longer than 255 characters refused";
+        EXPECT_EQ(services.mLog,
+                  (std::vector<std::string>{"main.xml line 2" + refused, "main.xml line 4" + refused}));
+    }
 }

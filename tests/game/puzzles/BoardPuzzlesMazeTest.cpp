@@ -3,9 +3,13 @@
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "PuzzleFixtures.h"
+#include "SceneObject.h"
+#include "ScreenSelect.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -39,6 +43,20 @@ int AimY(int column, int row)
 }
 
 const std::uint32_t kGround = 0xFF2E3A26u;
+
+// A screen point where the panel object's picture is opaque, away from the panel's corner squares
+// (which take every press); (-1, -1) when there is none.
+std::pair<int, int> OpaquePointOffTheCorners(Tesk::SceneObject& object)
+{
+    Tesk::KivFile& panel = *object.mScene;
+    for (int y = 0; y < 800; y += 2)
+        for (int x = 0; x < 1280; x += 2)
+            if (!(y > 800 - 128 && (x < 128 || x > 1280 - 128)) &&
+                object.SamplePixel(x - panel.mOriginX, y - panel.mOriginY, panel.mSheet.get(), &panel,
+                                   false) > 0)
+                return {x, y};
+    return {-1, -1};
+}
 
 class MazeTest : public ::testing::Test
 {
@@ -178,6 +196,29 @@ TEST_F(MazeTest, ClicksOnTheBottomPanelAreIgnoredAndDoNotHold)
     EXPECT_TRUE(Maze()->CanSkip());
     EXPECT_EQ(Maze()->GetInstructions(), "Find the way out.");
     EXPECT_EQ(Maze()->GetInstructionsOffset(), -20);
+}
+
+TEST_F(MazeTest, PressesOnTheGuideButtonAndTheOpenTaskNoteAreTheHudsAndDoNotHold)
+{
+    Tesk::ScreenSelect& screens = mDriver.Host().Screens();
+    ASSERT_TRUE(screens.mGuide != nullptr && screens.mTasks != nullptr);
+    // The game's panel lays out its note, its pages open.
+    screens.mTasks->mSparklePhase = 1;
+    Tesk::MemoryImage hud;
+    hud.Create(1280, 800);
+    Tesk::Graphics g(&hud);
+    screens.DrawHud(&g);
+    for (Tesk::SceneObject* button : {screens.mGuide, screens.mTasks})
+    {
+        const auto [x, y] = OpaquePointOffTheCorners(*button);
+        ASSERT_GE(x, 0);
+        mDriver.MouseDown(x, y);
+        mDriver.MouseMove(AimX(15, 17), AimY(15, 17));
+        for (int i = 0; i < 100; ++i)
+            mDriver.Frame();
+        mDriver.MouseUp(AimX(15, 17), AimY(15, 17));
+        EXPECT_EQ(Maze()->FigureCell(), CMaze::kStartCell) << x << ", " << y;
+    }
 }
 
 TEST_F(MazeTest, ResetPutsTheFigureBackAndCancelsAStep)

@@ -1,4 +1,5 @@
 #include "CEventListener.h"
+#include "Graphics.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "PuzzleFixtures.h"
@@ -100,11 +101,10 @@ TEST_F(TelescopeTest, AWallWithoutItsOwnPicturePansUnclampedAndNeverReports)
     EXPECT_EQ(mDriver.Puzzle(0)->GetInstructions(), "");
 }
 
-TEST_F(TelescopeTest, ThePictureShowsOnlyInsideTheViewUnderTheEyepiece)
+TEST_F(TelescopeTest, TheSceneDrawsTheViewAndThePuzzleNothingOfItsOwn)
 {
-    // The view's own picture, larger than the screen wherever it stands, in another colour than the
-    // fixture's plain frame.
-    constexpr std::uint32_t kSky = 0xFF203050u, kEyepiece = 0xFFA0C0E0u, kArrow = 0xFF808080u;
+    // The view's own picture in another colour than the scene's frame of it.
+    constexpr std::uint32_t kFrame = 0xFF304060u, kSky = 0xFF203050u;
     GiveTheWallItsPicture();
     auto* sky = static_cast<Tesk::MemoryImage*>(mWall->mImage.get());
     std::fill(sky->GetBits(), sky->GetBits() + 2000 * 1200, kSky);
@@ -113,19 +113,12 @@ TEST_F(TelescopeTest, ThePictureShowsOnlyInsideTheViewUnderTheEyepiece)
     {
         mDriver.Host().Set3D(is3D);
         mDriver.Frame();
-        for (auto [x, y] : {std::pair{0, 0}, std::pair{100, 100}, std::pair{639, 479}, std::pair{639, 0}})
-            EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y), kSky)) << x << ", " << y << (is3D ? " in 3D" : "");
-        EXPECT_TRUE(ColourNear(mDriver.PixelAt(290, 240), kEyepiece));
-        for (auto [x, y] :
-             {std::pair{640, 100}, std::pair{100, 480}, std::pair{1000, 700}, std::pair{500, 520}})
-            EXPECT_EQ(mDriver.PixelAt(x, y), 0xFF000000u) << x << ", " << y << (is3D ? " in 3D" : "");
-        EXPECT_TRUE(ColourNear(mDriver.PixelAt(kUpX, kUpY), kArrow));
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{100, 100}, std::pair{639, 479}})
+            EXPECT_TRUE(ColourNear(mDriver.PixelAt(x, y), kFrame))
+                << x << ", " << y << (is3D ? " in 3D" : "");
+        const std::vector<std::uint32_t> before = mDriver.Pixels();
+        Tesk::Graphics g(&mDriver.Picture());
+        mDriver.Puzzle(0)->Draw(&g);
+        EXPECT_TRUE(mDriver.Pixels() == before) << (is3D ? "in 3D" : "");
     }
-    // Panned to its edge, it still fills the view and nothing beyond it.
-    Hold(kLeftX, kLeftY, 1000);
-    mDriver.MouseUp(0, 0);
-    mDriver.Frame();
-    EXPECT_EQ(mWall->mX, 1000.0f);
-    EXPECT_TRUE(ColourNear(mDriver.PixelAt(0, 0), kSky));
-    EXPECT_EQ(mDriver.PixelAt(700, 5), 0xFF000000u);
 }

@@ -2,6 +2,7 @@
 #include "CEventListener.h"
 #include "KivFile.h"
 #include "PuzzleFixtures.h"
+#include "ScreenSelect.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -153,4 +154,20 @@ TEST_F(PuzzleDriverTest, AfterTheGameEndsAPuzzleStepMakesAFreshPuzzle)
     mDriver.RunPuzzleStep(0, "MechanismFX");
     EXPECT_NE(mDriver.Puzzle(0), nullptr);
     EXPECT_EQ(dynamic_cast<RecordingPuzzle*>(mDriver.Puzzle(0)), nullptr);
+}
+
+TEST_F(PuzzleDriverTest, TheGameScreenHoldsTheDemosPanelAndARecordOfEachScreen)
+{
+    Tesk::ScreenSelect& screens = mDriver.Host().Screens();
+    ASSERT_NE(screens.mPanelObject, nullptr);
+    ASSERT_NE(screens.mPanelObject->mScene->mSheet, nullptr);
+    EXPECT_EQ(mDriver.Host().GetPanelY(), screens.mPanelObject->mY);
+    ASSERT_EQ(screens.mScreens.size(), 2u);
+    EXPECT_EQ(screens.mScreens[1].mScene, mDriver.Scene(1));
+    Attach(1);
+    EXPECT_EQ(screens.mScreens[1].mPuzzle, mDriver.Puzzle(1));
+    mDriver.EnterScreen(1);
+    EXPECT_EQ(screens.mActiveScreen, 1);
+    mDriver.DeletePuzzles();
+    EXPECT_EQ(screens.mScreens[1].mPuzzle, nullptr);
 }

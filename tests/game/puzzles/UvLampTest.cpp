@@ -1,6 +1,7 @@
 #include "CEventListener.h"
 #include "KivFile.h"
 #include "PuzzleFixtures.h"
+#include "ScreenSelect.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
 
@@ -126,6 +127,8 @@ TEST(UvLampScreens, APuzzleMadeForAnotherScreenReportsForItsOwnScreenOnceShown)
     std::string lamp = PuzzleFixture("uv_lamp");
     int closeUp = driver.AddScreen(lamp, error);
     ASSERT_EQ(closeUp, 1) << error;
+    // A close-up of the gallery, as in the demo: entering it leaves the lamp lit.
+    driver.Host().Screens().mScreens[static_cast<std::size_t>(closeUp)].mParent = "gallery";
     // The gallery's script starts the close-up's puzzle while the gallery is shown, the lamp lit
     // and held on the mark.
     driver.ToggleUvLamp();

@@ -202,17 +202,26 @@ TEST_F(ProfileDialogTest, TheSelectedRowIsDrawnInItsOwnColour)
     EXPECT_LT(tintedY / tinted, whiteBottom - 10);
 }
 
-TEST_F(ProfileDialogTest, TheDialogStandsInTheMiddleOfTheScreenWithItsList)
+TEST_F(ProfileDialogTest, TheLayoutStandsAtTheTopItsPanelInTheMiddleOfTheScreen)
 {
     StartWith(10, 0);
+    EXPECT_EQ(Dialog().mOriginX, App().mWidth / 2 - 512);
+    EXPECT_EQ(Dialog().mOriginY, 0);
+    // The demo's layout centres the panel on the 800-high screen, around the list's fixed rows.
     EXPECT_EQ(ScreenY(Dialog(), "PROFILE_BG"), App().mHeight / 2);
-    // The list takes presses from its top line to its bottom one, wherever the dialog stands.
+    // The list takes presses from below 188 to above 419.
     const int h = Tesk::FONT_CORVANEMEDIUM->GetHeight();
     const int x = Dialog().mOriginX + 400;
-    for (int below : {418, 189})
+    for (int y : {418, 189})
     {
-        Click(Dialog(), x, Dialog().mOriginY + below);
-        EXPECT_EQ(Dialog().mSelected, (below - 203) / h) << below;
+        Click(Dialog(), x, y);
+        EXPECT_EQ(Dialog().mSelected, (y - 203) / h) << y;
+    }
+    Dialog().mSelected = 3;
+    for (int y : {419, 188})
+    {
+        Click(Dialog(), x, y);
+        EXPECT_EQ(Dialog().mSelected, 3) << y;
     }
 }
 

@@ -77,7 +77,8 @@ TEST(Program, RunsTheDemoWithoutADisplayAndWritesItsFrames)
     // click moves on to the final splash (the dawn, red low in the sky).
     const std::uint32_t night = early.At(100, 100);
     EXPECT_GT(night & 0xFF, (night >> 16) & 0xFF);
-    EXPECT_GT(early.Brightness(960, 200), 600) << "the moon of a loaded first splash";
+    // The moon stands high in the right-hand sky, five sixths across and a sixth down.
+    EXPECT_GT(early.Brightness(1280 * 5 / 6, 800 / 6), 600) << "the moon of a loaded first splash";
     EXPECT_GT(static_cast<int>((final.At(100, 400) >> 16) & 0xFF),
               static_cast<int>((early.At(100, 400) >> 16) & 0xFF) + 30);
     // The Board: the main menu's night sky, the first start's new-game dialog, and the cursor's

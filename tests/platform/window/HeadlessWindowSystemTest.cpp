@@ -1,4 +1,5 @@
 #include "HeadlessWindowSystem.h"
+#include "DrainMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ class HeadlessWindowSystemTest : public ::testing::Test
 protected:
     HeadlessWindowSystemTest() { gReceived.clear(); }
 
-    std::vector<MSG> Drain()
-    {
-        std::vector<MSG> out;
-        MSG msg;
-        while (windows.PeekMessage(msg))
-            out.push_back(msg);
-        return out;
-    }
+    std::vector<MSG> Drain() { return DrainMessages(windows); }
 
     Platform::SteppedClock clock{5000};
     Platform::HeadlessWindowSystem windows{&clock};

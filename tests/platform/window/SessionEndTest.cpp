@@ -1,4 +1,5 @@
 #include "SessionEnd.h"
+#include "DrainMessages.h"
 #include "HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,7 @@ protected:
         Platform::TakeSessionEnd();
     }
 
-    // The messages taken until none waits.
-    std::vector<MSG> Drain()
-    {
-        std::vector<MSG> out;
-        MSG msg;
-        while (windows.PeekMessage(msg))
-            out.push_back(msg);
-        return out;
-    }
+    std::vector<MSG> Drain() { return DrainMessages(windows); }
 
     static void SetHandler(int signal, void (*handler)(int))
     {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include "Cp1252.h"
 #include "MaskCursor.h"
 #include "SessionEnd.h"
@@ -36,6 +39,20 @@ uint32_t EventWindowId(const SDL_Event& event)
     }
 }
 
+// The libraries the display brought in (the GL driver, the desktop bus) stay loaded until the
+// process ends when the video quits: unloading them gains nothing at exit, and a leak report can
+// then still name the blocks they keep.
+void KeepLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open()
@@ -60,6 +77,7 @@ SdlWindowSystem::~SdlWindowSystem()
     for (SDL_Cursor* cursor : mSystemCursors)
         if (cursor != nullptr)
             SDL_FreeCursor(cursor);
+    KeepLoadedLibraries();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

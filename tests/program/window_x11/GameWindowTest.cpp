@@ -81,7 +81,9 @@ void WritePng(const Frame& frame, const std::string& path)
 }
 
 // The game in its own process with a per-user folder of the test's own (profiles, settings, the
-// single-instance lock), ended when the test ends.
+// single-instance lock), ended when the test ends. Under the sanitizers it looks for leaks as it
+// ends, as a run by hand in a window does (the test's own process cannot: see tests/CMakeLists.txt),
+// so a game that ends cleanly leaves none, the display's libraries included.
 class GameProcess : public TeskTest::ChildProgram
 {
 public:
@@ -90,7 +92,8 @@ public:
                        {{"XDG_DATA_HOME", userFolder},
                         {"XDG_CONFIG_HOME", userFolder},
                         {"XDG_RUNTIME_DIR", userFolder},
-                        {"SDL_AUDIODRIVER", "dummy"}})
+                        {"SDL_AUDIODRIVER", "dummy"},
+                        {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}})
     {
     }
 };

@@ -76,7 +76,9 @@ KeyRun PlayRun(const std::string& demo, const std::vector<Press>& presses, bool 
         },
         100000);
     if (record)
+    {
         EXPECT_TRUE(run.app.WriteDemoFile());
+    }
     return KeyRun{run.app.mSwitchedAt, run.log.mEvents};
 }
 

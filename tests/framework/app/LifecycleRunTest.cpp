@@ -20,10 +20,10 @@ namespace
 
 // Leaves a checkpoint drawn from the run's random generator at update 40 and closes its window at
 // update 60 unless it replays a demo (the recorded close does it then).
-class ClosingApp : public Tesk::TeskAppBase
+class LifecycleClosingApp : public Tesk::TeskAppBase
 {
 public:
-    ClosingApp()
+    LifecycleClosingApp()
     {
         mProductName = "LifecycleRunProduct";
         mRegKey = "Tesk\\LifecycleRun";
@@ -67,7 +67,7 @@ protected:
 TEST_F(LifecycleRunTest, AClosedRunEndsCleanlyAndMarksTheSettings)
 {
     {
-        ClosingApp app;
+        LifecycleClosingApp app;
         app.mCommandLineParsed = true;
         app.Init();
         ASSERT_TRUE(app.mInitialized);
@@ -83,7 +83,7 @@ TEST_F(LifecycleRunTest, AClosedRunEndsCleanlyAndMarksTheSettings)
     }
     EXPECT_EQ(Tesk::gTeskAppBase, nullptr);
     EXPECT_EQ(StoredInProgress(), "0");
-    ClosingApp next;
+    LifecycleClosingApp next;
     next.ReadSettings();
     EXPECT_TRUE(next.mLastRunEndedCleanly);
 }
@@ -92,7 +92,7 @@ TEST_F(LifecycleRunTest, AKilledRunIsReportedAsAnUncleanEndByTheNextStart)
 {
     EXPECT_EXIT(
         {
-            ClosingApp app;
+            LifecycleClosingApp app;
             app.mCommandLineParsed = true;
             app.Init();
             raise(SIGKILL);
@@ -100,7 +100,7 @@ TEST_F(LifecycleRunTest, AKilledRunIsReportedAsAnUncleanEndByTheNextStart)
         ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(StoredInProgress(), "1");
 
-    ClosingApp next;
+    LifecycleClosingApp next;
     next.mCommandLineParsed = true;
     next.Init();
     EXPECT_FALSE(next.mLastRunEndedCleanly);
@@ -108,7 +108,7 @@ TEST_F(LifecycleRunTest, AKilledRunIsReportedAsAnUncleanEndByTheNextStart)
 
 TEST_F(LifecycleRunTest, ShutdownFromAnotherThreadOnlyAsksForIt)
 {
-    ClosingApp app;
+    LifecycleClosingApp app;
     app.mCommandLineParsed = true;
     app.Init();
     std::thread other([&] { app.Shutdown(); });
@@ -126,7 +126,7 @@ TEST_F(LifecycleRunTest, ARecordedRunReplaysToTheSameCheckpoint)
     int recorded = 0;
     int recordedUpdates = 0;
     {
-        ClosingApp app;
+        LifecycleClosingApp app;
         app.ParseCommandLineArgs("-record -demofile=" + demo);
         app.mCommandLineParsed = true;
         app.Init();
@@ -136,7 +136,7 @@ TEST_F(LifecycleRunTest, ARecordedRunReplaysToTheSameCheckpoint)
     }
     ASSERT_NE(recorded, 0);
     backend.clock.Advance(12345);
-    ClosingApp replay;
+    LifecycleClosingApp replay;
     replay.ParseCommandLineArgs("-play -demofile=" + demo);
     replay.mCommandLineParsed = true;
     replay.Init();

@@ -210,10 +210,10 @@ TEST_F(PresentTest, WithoutACursorPictureCursorMovesOnlyRecordThePosition)
     EXPECT_EQ(Shown(), expected);
 }
 
-class CursorTest : public PresentTest
+class PresentCursorTest : public PresentTest
 {
 protected:
-    CursorTest()
+    PresentCursorTest()
     {
         picture.Create(4, 4);
         std::vector<std::uint32_t> red(16, 0xFFFF0000u);
@@ -233,7 +233,7 @@ protected:
     MemoryImage picture;
 };
 
-TEST_F(CursorTest, AWindowDrawsTheCursorIntoThePresentedFrame)
+TEST_F(PresentCursorTest, AWindowDrawsTheCursorIntoThePresentedFrame)
 {
     ASSERT_EQ(display->Init(window, true), RESULT_OK);
     EXPECT_TRUE(display->SetCursorImage(&picture));
@@ -246,7 +246,7 @@ TEST_F(CursorTest, AWindowDrawsTheCursorIntoThePresentedFrame)
     EXPECT_FALSE(display->mHasOldCursorArea);
 }
 
-TEST_F(CursorTest, FullScreenMovesTheCursorOnScreenAndPutsTheBackgroundBack)
+TEST_F(PresentCursorTest, FullScreenMovesTheCursorOnScreenAndPutsTheBackgroundBack)
 {
     ASSERT_EQ(display->Init(window, false), RESULT_OK);
     const std::vector<std::uint32_t> expected = DrawPattern();
@@ -284,7 +284,7 @@ TEST_F(PresentTest, AWindowDrawingInVideoMemoryShowsThatSurface)
     EXPECT_EQ(Shown(), std::vector<std::uint32_t>(64 * 40, 0x204060));
 }
 
-TEST_F(CursorTest, FullScreenInVideoMemoryFlipsTheBackBufferItDrewInto)
+TEST_F(PresentCursorTest, FullScreenInVideoMemoryFlipsTheBackBufferItDrewInto)
 {
     ASSERT_EQ(display->Init(window, false), RESULT_OK);
     display->SetDrawToVideoMemory(true);
@@ -301,7 +301,7 @@ TEST_F(CursorTest, FullScreenInVideoMemoryFlipsTheBackBufferItDrewInto)
     EXPECT_TRUE(display->mHasOldCursorArea);
 }
 
-TEST_F(CursorTest, FullScreenUnderAMessageBoxCopiesTheFrameWithoutFlippingOrCursor)
+TEST_F(PresentCursorTest, FullScreenUnderAMessageBoxCopiesTheFrameWithoutFlippingOrCursor)
 {
     ASSERT_EQ(display->Init(window, false), RESULT_OK);
     FillSurface(display->mDrawSurface, 0x00FF00);

@@ -26,7 +26,7 @@ using namespace SoundTest;
 namespace
 {
 
-constexpr int RATE = 44100;
+constexpr int STREAM_RATE = 44100;
 // libopenmpt dithers its 16-bit output; the streams are otherwise the decoders' own samples.
 constexpr int DITHER = 4;
 
@@ -53,7 +53,7 @@ std::vector<int16_t> WholeDecode(const std::string& bytes)
     EXPECT_TRUE(
         Platform::DecodeSoundFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &sound));
     EXPECT_EQ(sound.format.channels, 2);
-    EXPECT_EQ(sound.format.samplesPerSecond, RATE);
+    EXPECT_EQ(sound.format.samplesPerSecond, STREAM_RATE);
     std::vector<int16_t> pcm(sound.pcm.size() / 2);
     std::memcpy(pcm.data(), sound.pcm.data(), pcm.size() * 2);
     return pcm;
@@ -76,8 +76,8 @@ std::vector<int16_t> ModuleReference(const std::string& bytes, int order, int fr
     size_t done = 0;
     while (done < static_cast<size_t>(frames))
     {
-        size_t n = openmpt_module_read_interleaved_stereo(module, RATE, static_cast<size_t>(frames) - done,
-                                                          pcm.data() + 2 * done);
+        size_t n = openmpt_module_read_interleaved_stereo(
+            module, STREAM_RATE, static_cast<size_t>(frames) - done, pcm.data() + 2 * done);
         if (n == 0)
             break;
         done += n;
@@ -89,11 +89,11 @@ std::vector<int16_t> ModuleReference(const std::string& bytes, int order, int fr
 std::string StereoWave(int frames)
 {
     std::vector<int16_t> samples;
-    for (float s : Sine(2, RATE, frames, 523.0, 0.6))
+    for (float s : Sine(2, STREAM_RATE, frames, 523.0, 0.6))
         samples.push_back(static_cast<int16_t>(s * 32767));
     for (size_t i = 1; i < samples.size(); i += 2)
         samples[i] = static_cast<int16_t>(samples[i] / 2);
-    return MakePcmWave(2, RATE, samples);
+    return MakePcmWave(2, STREAM_RATE, samples);
 }
 
 class MusicStreamingTest : public ::testing::Test
@@ -108,8 +108,8 @@ protected:
 
 TEST_F(MusicStreamingTest, StreamSongsPlayTheirDecodedSamplesFromTheStartAnOffsetAndOnAfterMinusOne)
 {
-    const std::string songs[] = {EncodeOgg(2, RATE, Sine(2, RATE, 3 * RATE, 330.0, 0.5)),
-                                 StereoWave(3 * RATE)};
+    const std::string songs[] = {EncodeOgg(2, STREAM_RATE, Sine(2, STREAM_RATE, 3 * STREAM_RATE, 330.0, 0.5)),
+                                 StereoWave(3 * STREAM_RATE)};
     const char* names[] = {"song.ogg", "song.wav"};
     for (int kind = 0; kind < 2; ++kind)
     {
@@ -138,7 +138,7 @@ TEST_F(MusicStreamingTest, StreamSongsPlayTheirDecodedSamplesFromTheStartAnOffse
 TEST_F(MusicStreamingTest, ModuleSongsPlayTheLibrarysSamplesInBothBackEndsFromTheStartAnOrderAndMinusOne)
 {
     const std::string bytes = MakeModule(4);
-    const int orderFrames = static_cast<int>(MODULE_ORDER_SECONDS * RATE);
+    const int orderFrames = static_cast<int>(MODULE_ORDER_SECONDS * STREAM_RATE);
     const std::string path = mDir.Write("song.mod", bytes);
     BassMusicInterface bass(nullptr);
     FModMusicInterface fmod(nullptr);
@@ -151,12 +151,12 @@ TEST_F(MusicStreamingTest, ModuleSongsPlayTheLibrarysSamplesInBothBackEndsFromTh
         MusicInterface& music = *backEnds[b];
         const std::string what = names[b];
         music.PlayMusic(1, 0, true);
-        ExpectSamples(Capture(200), ModuleReference(bytes, 0, RATE), 0, what + " from the start");
+        ExpectSamples(Capture(200), ModuleReference(bytes, 0, STREAM_RATE), 0, what + " from the start");
         music.PlayMusic(1, 2, true);
-        ExpectSamples(Capture(200), ModuleReference(bytes, 2, RATE), 0, what + " from order 2");
+        ExpectSamples(Capture(200), ModuleReference(bytes, 2, STREAM_RATE), 0, what + " from order 2");
         // -1 is no place: the song starts from its beginning.
         music.PlayMusic(1, -1, true);
-        ExpectSamples(Capture(200), ModuleReference(bytes, 0, RATE), 0, what + " from -1");
+        ExpectSamples(Capture(200), ModuleReference(bytes, 0, STREAM_RATE), 0, what + " from -1");
         music.StopMusic(1);
     }
     // A fade-in with -1 on a playing module plays on where it is, in the sample back end.
@@ -227,7 +227,7 @@ TEST_F(MusicStreamingTest, ASongPlayedToItsEndOnceStopsPlayingAndALoopingOneGoes
     };
     const Case cases[] = {
         {"s.ogg", EncodeOgg(1, 22050, Sine(1, 22050, 11025, 440.0, 0.5)), 500, true},
-        {"s.wav", StereoWave(RATE / 2), 500, true},
+        {"s.wav", StereoWave(STREAM_RATE / 2), 500, true},
         {"s.mp3", MakeSilentMp3(20, true), 522, false},
         {"s.mod", MakeModule(2), static_cast<int>(2 * MODULE_ORDER_SECONDS * 1000), true},
     };
@@ -264,7 +264,7 @@ TEST_F(MusicStreamingTest, ASongPlayedToItsEndOnceStopsPlayingAndALoopingOneGoes
 
 TEST_F(MusicStreamingTest, ADamagedSongStopsCleanlyPartWayThrough)
 {
-    const std::string ogg = EncodeOgg(2, RATE, Sine(2, RATE, 4 * RATE, 440.0, 0.5));
+    const std::string ogg = EncodeOgg(2, STREAM_RATE, Sine(2, STREAM_RATE, 4 * STREAM_RATE, 440.0, 0.5));
     // The headers (the codebooks above all) take a large part of so plain a song: the damage is
     // placed in its audio pages, which start with the third page.
     const size_t audio = ogg.find("OggS", ogg.find("OggS", 4) + 4);
@@ -272,7 +272,7 @@ TEST_F(MusicStreamingTest, ADamagedSongStopsCleanlyPartWayThrough)
     std::string garbled = ogg;
     for (size_t i = audio + (ogg.size() - audio) / 3; i < garbled.size() - 200; ++i)
         garbled[i] = static_cast<char>(i * 7919 >> 3);
-    const std::string wave = StereoWave(4 * RATE);
+    const std::string wave = StereoWave(4 * STREAM_RATE);
     const std::string mp3 = MakeSilentMp3(170, true) + std::string(3000, '\x5a');
     struct Case
     {
@@ -327,14 +327,14 @@ std::vector<int16_t> DecodeAll(const std::string& bytes)
 // A tone with noise, so the song spans many pages.
 std::string NoisyOgg(int seconds)
 {
-    std::vector<float> noisy = Sine(2, RATE, seconds * RATE, 440.0, 0.4);
+    std::vector<float> noisy = Sine(2, STREAM_RATE, seconds * STREAM_RATE, 440.0, 0.4);
     uint32_t seed = 1;
     for (float& s : noisy)
     {
         seed = seed * 1664525u + 1013904223u;
         s += 0.2f * (static_cast<float>(seed >> 8) / (1 << 24) - 0.5f);
     }
-    return EncodeOgg(2, RATE, noisy);
+    return EncodeOgg(2, STREAM_RATE, noisy);
 }
 
 TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)
@@ -354,7 +354,7 @@ TEST_F(MusicStreamingTest, ACutOggAndOneThatTellsNoLengthLoopFromTheirStart)
         BassMusicInterface music(nullptr);
         ASSERT_TRUE(music.LoadMusic(1, mDir.Write("cut.ogg", songs[i]))) << what;
         music.PlayMusic(1, 0, false);
-        const std::vector<int16_t> heard = Capture(static_cast<int>(frames * 1000 / RATE) + 300);
+        const std::vector<int16_t> heard = Capture(static_cast<int>(frames * 1000 / STREAM_RATE) + 300);
         EXPECT_TRUE(music.IsPlaying(1)) << what;
         const std::vector<int16_t> start(heard.begin(), heard.begin() + 2 * 4410);
         const auto again = heard.begin() + 2 * static_cast<ptrdiff_t>(frames);
@@ -373,7 +373,7 @@ TEST_F(MusicStreamingTest, SampleSongsPlayTheirDecodedSamplesFromTheOggAndFromIt
     SetAppDataFolder(mDir.File("appdata"));
     const std::string previous = GetWorkingDirectory();
     ASSERT_TRUE(Platform::SetCurrentFolder(mDir.Path()));
-    const std::string ogg = EncodeOgg(2, RATE, Sine(2, RATE, RATE, 330.0, 0.5));
+    const std::string ogg = EncodeOgg(2, STREAM_RATE, Sine(2, STREAM_RATE, STREAM_RATE, 330.0, 0.5));
     const std::vector<int16_t> reference = WholeDecode(ogg);
     mDir.Write("music/song.ogg", ogg);
     const std::string name = "music/song";

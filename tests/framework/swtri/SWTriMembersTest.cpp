@@ -15,8 +15,8 @@ using namespace Tesk;
 namespace
 {
 
-constexpr int kWidth = 40;
-constexpr int kHeight = 28;
+constexpr int kMembersWidth = 40;
+constexpr int kMembersHeight = 28;
 constexpr int kTrianglesPerMember = 300;
 
 struct Texture
@@ -70,8 +70,8 @@ SWTriFixedVertex RandomVertex(std::mt19937& rng, const Texture& t)
             return static_cast<std::int32_t>(rng() % (static_cast<std::uint32_t>(extent) * 65536 + 1));
         }
     };
-    v.x = coordinate(kWidth);
-    v.y = coordinate(kHeight);
+    v.x = coordinate(kMembersWidth);
+    v.y = coordinate(kMembersHeight);
     v.a = static_cast<std::int32_t>(RandomChannel(rng) << 16);
     v.r = static_cast<std::int32_t>(RandomChannel(rng) << 16);
     v.g = static_cast<std::int32_t>(RandomChannel(rng) << 16);
@@ -107,8 +107,9 @@ TEST_P(SWTriMembers, MatchTheModelBitForBit)
     {
         const Texture texture = MakeTexture(rng);
         // Pitch with slack bytes (sometimes not a whole pixel) to catch writes past a row.
-        const int pitch = kWidth * PixelBytes(group) + 2 * PixelBytes(group) + static_cast<int>(rng() % 2);
-        std::vector<unsigned char> initial(static_cast<std::size_t>(pitch) * (kHeight + 1) + 8);
+        const int pitch =
+            kMembersWidth * PixelBytes(group) + 2 * PixelBytes(group) + static_cast<int>(rng() % 2);
+        std::vector<unsigned char> initial(static_cast<std::size_t>(pitch) * (kMembersHeight + 1) + 8);
         for (auto& byte : initial)
             byte = static_cast<unsigned char>(rng());
         if (group == 0 && rng() % 2 == 0)

@@ -18,21 +18,21 @@ using namespace Tesk;
 namespace
 {
 
-constexpr int kSize = 32;
+constexpr int kStripSize = 32;
 const int kWhite[4] = {255, 255, 255, 255};
 
 struct Canvas
 {
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kSize * kSize, 0u);
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kStripSize * kStripSize, 0u);
     SWTriStripParams params;
 
     explicit Canvas(int format = 0x8888, bool vertexColors = true, const int* color = kWhite)
     {
         params.vertexColors = vertexColors;
         params.color = color;
-        params.clip = Rect(0, 0, kSize, kSize);
+        params.clip = Rect(0, 0, kStripSize, kStripSize);
         params.destBits = pixels.data();
-        params.destPitch = kSize * 4;
+        params.destPitch = kStripSize * 4;
         params.destFormat = format;
     }
     void Draw(const std::vector<TriVertex>& v)
@@ -65,7 +65,7 @@ TEST(SWTriStrip, FewerThanThreeVerticesDrawNothing)
     Canvas c;
     c.Draw({V(0, 0), V(30, 0)});
     c.Draw({});
-    EXPECT_EQ(c.pixels, std::vector<std::uint32_t>(kSize * kSize, 0u));
+    EXPECT_EQ(c.pixels, std::vector<std::uint32_t>(kStripSize * kStripSize, 0u));
 }
 
 TEST(SWTriStrip, TriangleOverTheClipFillsItToTheLastColumnAndRow)
@@ -73,11 +73,11 @@ TEST(SWTriStrip, TriangleOverTheClipFillsItToTheLastColumnAndRow)
     Canvas c;
     c.params.clip = Rect(3, 4, 20, 10);
     c.Draw({V(-100, -100), V(300, -100), V(-100, 300)});
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kStripSize; ++y)
+        for (int x = 0; x < kStripSize; ++x)
         {
             const bool inside = x >= 3 && x < 23 && y >= 4 && y < 14;
-            EXPECT_EQ(c.pixels[y * kSize + x], inside ? 0xFFFFFFFFu : 0u) << x << "," << y;
+            EXPECT_EQ(c.pixels[y * kStripSize + x], inside ? 0xFFFFFFFFu : 0u) << x << "," << y;
         }
 }
 
@@ -86,7 +86,7 @@ TEST(SWTriStrip, TriangleOutsideTheClipDrawsNothing)
     Canvas c;
     c.params.clip = Rect(0, 0, 10, 10);
     c.Draw({V(12, 0), V(30, 0), V(20, 30)});
-    EXPECT_EQ(c.pixels, std::vector<std::uint32_t>(kSize * kSize, 0u));
+    EXPECT_EQ(c.pixels, std::vector<std::uint32_t>(kStripSize * kStripSize, 0u));
 }
 
 TEST(SWTriStrip, FanTrianglesGetFreshVerticesSoTheTintAppliesOnce)
@@ -107,8 +107,8 @@ TEST(SWTriStrip, FanTrianglesGetFreshVerticesSoTheTintAppliesOnce)
     SWTriFixedVertex v[3] = {{0, 0, 255 << 16, 0xC0 << 16, 0x80 << 16, 0x40 << 16, 0, 0},
                              {8 << 16, 0, 255 << 16, 0xC0 << 16, 0x80 << 16, 0x40 << 16, 0, 0},
                              {0, 8 << 16, 255 << 16, 0xC0 << 16, 0x80 << 16, 0x40 << 16, 0, 0}};
-    SWTriDispatchTriangle(false, false, true, true, v, direct.pixels.data(), kSize * 4, nullptr, tint, 0x888,
-                          false);
+    SWTriDispatchTriangle(false, false, true, true, v, direct.pixels.data(), kStripSize * 4, nullptr, tint,
+                          0x888, false);
     EXPECT_EQ(*values.begin(), direct.pixels[0]);
 }
 
@@ -120,7 +120,7 @@ TEST(SWTriStrip, VertexColoursBecomeChannelsShiftedBy16)
     SWTriFixedVertex v[3] = {{0, 0, 128 << 16, 255 << 16, 64 << 16, 0, 0, 0},
                              {16 << 16, 0, 128 << 16, 255 << 16, 64 << 16, 0, 0, 0},
                              {0, 16 << 16, 128 << 16, 255 << 16, 64 << 16, 0, 0, 0}};
-    SWTriDispatchTriangle(false, false, true, false, v, direct.pixels.data(), kSize * 4, nullptr, kWhite,
+    SWTriDispatchTriangle(false, false, true, false, v, direct.pixels.data(), kStripSize * 4, nullptr, kWhite,
                           0x8888, false);
     EXPECT_EQ(viaEntry.pixels, direct.pixels);
     EXPECT_NE(direct.pixels[0], 0u);
@@ -155,7 +155,7 @@ TEST(SWTriStrip, NonFiniteInputIsSkippedOrZeroed)
     Textured skipped(3, 2);
     skipped.Draw({V(0, 0, 0, 0.9f, 0.9f), V(nan, 0, 0, 0.9f, 0.9f), V(0, 8, 0, 0.9f, 0.9f)});
     skipped.Draw({V(0, 0, 0, 0.9f, 0.9f), V(8, inf, 0, 0.9f, 0.9f), V(0, 8, 0, 0.9f, 0.9f)});
-    EXPECT_EQ(skipped.pixels, std::vector<std::uint32_t>(kSize * kSize, 0u));
+    EXPECT_EQ(skipped.pixels, std::vector<std::uint32_t>(kStripSize * kStripSize, 0u));
     Textured zeroed(3, 2);
     zeroed.Draw({V(0, 0, 0, nan, inf), V(8, 0, 0, nan, inf), V(0, 8, 0, nan, inf)});
     EXPECT_EQ(zeroed.pixels[0], 0xFF000001u); // texel (0, 0)

@@ -13,8 +13,8 @@ using namespace Tesk;
 namespace
 {
 
-constexpr int kSize = 24;
-constexpr std::int32_t kOne = 0x10000;
+constexpr int kWalkSize = 24;
+constexpr std::int32_t kWalkOne = 0x10000;
 
 std::int32_t Fx(double v)
 {
@@ -27,9 +27,9 @@ SWTriFixedVertex Vertex(double x, double y, std::uint32_t red = 255)
 }
 
 std::vector<std::uint32_t> Draw(SWTriFixedVertex a, SWTriFixedVertex b, SWTriFixedVertex c,
-                                int pitch = kSize * 4)
+                                int pitch = kWalkSize * 4)
 {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * kSize / 4 + 4, 0);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pitch) * kWalkSize / 4 + 4, 0);
     SWTriFixedVertex v[3] = {a, b, c};
     const int color[4] = {255, 255, 255, 255};
     SWTriDispatchTriangle(false, false, true, false, v, pixels.data(), pitch, nullptr, color, 0x8888, false);
@@ -39,8 +39,8 @@ std::vector<std::uint32_t> Draw(SWTriFixedVertex a, SWTriFixedVertex b, SWTriFix
 std::vector<int> RowsDrawn(const std::vector<std::uint32_t>& p)
 {
     std::vector<int> rows;
-    for (int y = 0; y < kSize; ++y)
-        if (std::any_of(p.begin() + y * kSize, p.begin() + (y + 1) * kSize,
+    for (int y = 0; y < kWalkSize; ++y)
+        if (std::any_of(p.begin() + y * kWalkSize, p.begin() + (y + 1) * kWalkSize,
                         [](std::uint32_t v) { return v != 0; }))
             rows.push_back(y);
     return rows;
@@ -65,10 +65,10 @@ TEST(SWTriWalk, LeftEdgeInsideRightEdgeOutside)
 {
     // A right triangle with its vertical left side at x = 5 and its right side reaching x = 9.
     const auto p = Draw(Vertex(5, 2), Vertex(5, 12), Vertex(9, 2));
-    EXPECT_NE(p[2 * kSize + 5], 0u);
-    EXPECT_EQ(p[2 * kSize + 4], 0u);
-    EXPECT_NE(p[2 * kSize + 8], 0u);
-    EXPECT_EQ(p[2 * kSize + 9], 0u);
+    EXPECT_NE(p[2 * kWalkSize + 5], 0u);
+    EXPECT_EQ(p[2 * kWalkSize + 4], 0u);
+    EXPECT_NE(p[2 * kWalkSize + 8], 0u);
+    EXPECT_EQ(p[2 * kWalkSize + 9], 0u);
 }
 
 TEST(SWTriWalk, FlatTopAndFlatBottom)
@@ -103,10 +103,10 @@ TEST(SWTriWalk, SharedEdgeIsDrawnOnceWithoutGaps)
 
 TEST(SWTriWalk, PitchIsRoundedDownToWholePixels)
 {
-    const int pitch = kSize * 4 + 3; // rows lie kSize pixels apart
-    const auto odd = Draw(Vertex(0, 0), Vertex(kSize, 0), Vertex(0, kSize), pitch);
-    const auto even = Draw(Vertex(0, 0), Vertex(kSize, 0), Vertex(0, kSize));
-    EXPECT_TRUE(std::equal(even.begin(), even.begin() + kSize * kSize, odd.begin()));
+    const int pitch = kWalkSize * 4 + 3; // rows lie kWalkSize pixels apart
+    const auto odd = Draw(Vertex(0, 0), Vertex(kWalkSize, 0), Vertex(0, kWalkSize), pitch);
+    const auto even = Draw(Vertex(0, 0), Vertex(kWalkSize, 0), Vertex(0, kWalkSize));
+    EXPECT_TRUE(std::equal(even.begin(), even.begin() + kWalkSize * kWalkSize, odd.begin()));
 }
 
 TEST(SWTriWalk, SliversNeverLeaveTheirBoundingColumns)
@@ -115,13 +115,13 @@ TEST(SWTriWalk, SliversNeverLeaveTheirBoundingColumns)
     for (std::int32_t dy = 1; dy < 64; dy += 7)
     {
         SWTriFixedVertex a = Vertex(2, 5), b = Vertex(21, 5), c = Vertex(2, 5);
-        a.y = 5 * kOne - dy;
-        c.y = 5 * kOne + dy;
-        b.y = 5 * kOne + 1;
+        a.y = 5 * kWalkOne - dy;
+        c.y = 5 * kWalkOne + dy;
+        b.y = 5 * kWalkOne + 1;
         const auto p = Draw(a, b, c);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                if (p[y * kSize + x] != 0)
+        for (int y = 0; y < kWalkSize; ++y)
+            for (int x = 0; x < kWalkSize; ++x)
+                if (p[y * kWalkSize + x] != 0)
                 {
                     EXPECT_EQ(y, 5);
                     EXPECT_GE(x, 2);

@@ -22,7 +22,7 @@ namespace
 using DemoGameTest::DemoGame;
 using namespace Tesk;
 
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-closeups";
+const std::string kBackdropShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-closeups";
 
 // Why the close-up hides the gallery, or empty when it does not.
 std::string WhatCovers(const KivFile& scene, int width, int height)
@@ -49,8 +49,8 @@ std::string WhatCovers(const KivFile& scene, int width, int height)
 
 TEST(DemoGameCloseUps, EveryPuzzleCloseUpHidesTheGalleryBehindIt)
 {
-    std::filesystem::remove_all(kShots);
-    std::filesystem::create_directories(kShots);
+    std::filesystem::remove_all(kBackdropShots);
+    std::filesystem::create_directories(kBackdropShots);
     DemoGame game;
     ScreenSelect& screens = game.Screens();
     MemoryImage image;
@@ -66,7 +66,8 @@ TEST(DemoGameCloseUps, EveryPuzzleCloseUpHidesTheGalleryBehindIt)
         ASSERT_EQ(game.ActiveScreen(), name);
         Graphics g(&image);
         screens.Draw(&g);
-        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
+        EXPECT_TRUE(
+            DemoGameTest::WriteShot(image, kBackdropShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
             << name;
         EXPECT_NE(WhatCovers(*screens.GetActiveScreen()->mScene, game.app->mWidth, game.app->mHeight), "")
             << name << " shows the gallery behind it";

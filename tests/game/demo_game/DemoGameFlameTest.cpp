@@ -30,9 +30,9 @@ using namespace Tesk;
 
 constexpr int kCanvas = 200;
 constexpr std::uint32_t kNight = 0xFF101830u;
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-fire";
+const std::string kFlameShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-fire";
 
-struct Drawn
+struct FlameDrawn
 {
     std::vector<std::uint32_t> pixels;
     Rect place;
@@ -40,7 +40,7 @@ struct Drawn
 
 // The garden's torch fire made an EFFECT_FIRE (the kind the name rules give that name), drawn at
 // the canvas centre at scene time t over a night-blue canvas.
-Drawn DrawFire(KivFile& scene, SceneObject& fire, float t)
+FlameDrawn DrawFire(KivFile& scene, SceneObject& fire, float t)
 {
     MemoryImage canvas;
     canvas.Create(kCanvas, kCanvas);
@@ -92,9 +92,9 @@ TEST(DemoGameFlame, AnEffectFireDrawsAMovingFlameAndNothingElse)
     KivFile& scene = *game.Screen("GARDEN").mScene;
     SceneObject* fire = scene.FindObject("STATIC_TORCH_FIRE");
     ASSERT_NE(fire, nullptr);
-    const Drawn first = DrawFire(scene, *fire, 0);
-    std::filesystem::create_directories(kShots);
-    EXPECT_TRUE(TeskTest::WritePngFile(kShots + "/effect-fire.png", first.pixels, kCanvas, kCanvas));
+    const FlameDrawn first = DrawFire(scene, *fire, 0);
+    std::filesystem::create_directories(kFlameShots);
+    EXPECT_TRUE(TeskTest::WritePngFile(kFlameShots + "/effect-fire.png", first.pixels, kCanvas, kCanvas));
     const Rect& r = first.place;
     ASSERT_GT(r.mWidth, 20);
     ASSERT_GT(r.mHeight, 20);
@@ -134,7 +134,7 @@ TEST(DemoGameFlame, AnEffectFireDrawsAMovingFlameAndNothingElse)
         EXPECT_EQ(first.pixels[static_cast<std::size_t>(y * kCanvas + x)], kNight) << x << "," << y;
 
     // A third of a second later the flame has moved on to other frames.
-    const Drawn later = DrawFire(scene, *fire, 0.33f);
+    const FlameDrawn later = DrawFire(scene, *fire, 0.33f);
     int changed = 0;
     for (std::size_t i = 0; i < first.pixels.size(); ++i)
         changed += first.pixels[i] != later.pixels[i] ? 1 : 0;

@@ -27,7 +27,7 @@ namespace
 using DemoGameTest::DemoGame;
 using namespace Tesk;
 
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-scales";
+const std::string kScalesShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-scales";
 // The colour the pans' cords are painted in.
 constexpr int kCord[] = {122, 86, 46};
 // The pans' cord runs up from above a weight standing on the pan (its top is 90 pixels above).
@@ -48,7 +48,7 @@ class ScalesCloseUp : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(kShots);
+        std::filesystem::create_directories(kScalesShots);
         sGame = new DemoGame();
         sGame->PassTheIntro();
     }
@@ -122,7 +122,7 @@ protected:
             MemoryImage withoutBeam;
             Draw(picture, is3D, true);
             Draw(withoutBeam, is3D, false);
-            EXPECT_TRUE(DemoGameTest::WriteShot(picture, kShots + "/" + name + ".png")) << name;
+            EXPECT_TRUE(DemoGameTest::WriteShot(picture, kScalesShots + "/" + name + ".png")) << name;
             for (const char* pan : {"LEFT", "RIGHT"})
             {
                 const int x = static_cast<int>(Object(pan).mX) + mScreen->mScene->mOriginX;

@@ -21,7 +21,7 @@ namespace
 using DemoGameTest::DemoGame;
 using namespace Tesk;
 
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game";
+const std::string kScreenShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game";
 
 // The scene's origin as the game screen places it: centred across when it does not scroll,
 // a background lower than 768 rows centred on y = 320.
@@ -77,8 +77,8 @@ void Enter(ScreenSelect& screens, int index)
 
 TEST(DemoGameScreens, EveryLocationIsEnteredAndDrawn)
 {
-    std::filesystem::remove_all(kShots);
-    std::filesystem::create_directories(kShots);
+    std::filesystem::remove_all(kScreenShots);
+    std::filesystem::create_directories(kScreenShots);
     DemoGame game;
     ScreenSelect& screens = game.Screens();
     EXPECT_EQ(screens.mActiveScreen, screens.FindScreen("HALL"));
@@ -110,7 +110,8 @@ TEST(DemoGameScreens, EveryLocationIsEnteredAndDrawn)
         DrawScene(screens, record, g, 1.0f);
         if (record.mOutdoor && screens.mEffects != nullptr)
             screens.mEffects->DrawRain(&g, 0, 1.0f, 1.0f, true);
-        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
+        EXPECT_TRUE(
+            DemoGameTest::WriteShot(image, kScreenShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
             << name;
         const Look look = LookAt(image);
         // The puzzle close-ups are drawn in plain colours by their fixtures.

@@ -31,7 +31,7 @@ namespace
 using DemoGameTest::DemoGame;
 using namespace Tesk;
 
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-ways-back";
+const std::string kWayBackShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-ways-back";
 
 struct WayBack
 {
@@ -95,8 +95,8 @@ void MarkPress(MemoryImage& image, const WayBack& way)
 
 TEST(DemoGameWaysBack, EveryPuzzleCloseUpShowsAWayBackToTheGallery)
 {
-    std::filesystem::remove_all(kShots);
-    std::filesystem::create_directories(kShots);
+    std::filesystem::remove_all(kWayBackShots);
+    std::filesystem::create_directories(kWayBackShots);
     DemoGame game;
     game.PassTheIntro();
     MemoryImage image;
@@ -124,7 +124,8 @@ TEST(DemoGameWaysBack, EveryPuzzleCloseUpShowsAWayBackToTheGallery)
         }
         if (taken)
             MarkPress(image, *taken);
-        EXPECT_TRUE(DemoGameTest::WriteShot(image, kShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
+        EXPECT_TRUE(
+            DemoGameTest::WriteShot(image, kWayBackShots + "/" + DemoGameTest::InCase(name, false) + ".png"))
             << name;
         EXPECT_TRUE(taken.has_value())
             << name << " shows " << ways.size() << " ways back and none leads to the gallery";

@@ -53,10 +53,10 @@ std::vector<std::string> DrawnOf(const DrawTest::BlockFont& font, const std::vec
 }
 
 // A puzzle the hint button skips.
-class SkippablePuzzle : public CEventListener
+class HudSkippablePuzzle : public CEventListener
 {
 public:
-    SkippablePuzzle() : CEventListener(1001, nullptr) {}
+    HudSkippablePuzzle() : CEventListener(1001, nullptr) {}
     bool CanSkip() override { return true; }
 };
 
@@ -112,7 +112,7 @@ TEST(HudAnimation, OnASkippablePuzzleTheMeterShowsItsSkipChargeAndTheButtonReads
     DrawFrame(game);
     EXPECT_EQ(DrawnOf(fonts.small, {"Hint", "Skip"}), std::vector<std::string>{"Hint"});
 
-    auto* puzzle = new SkippablePuzzle;
+    auto* puzzle = new HudSkippablePuzzle;
     screens.GetActiveScreen()->mPuzzle = puzzle;
     puzzle->mSkipCharge = 0.3f;
     screens.Update(1);

@@ -27,7 +27,7 @@
 namespace
 {
 
-const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
+const std::string kPlayProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
 // The suite's play writes the frame the game draws every this many updates.
 constexpr int kShotEvery = 200;
 
@@ -59,7 +59,7 @@ protected:
         sFolder = new TeskTest::TempDir();
         PlayThrough::IsolateUserFolders(sFolder->File("record-home"));
         PlayThrough::PlayThroughSetup setup;
-        setup.programFolder = kProgramFolder;
+        setup.programFolder = kPlayProgramFolder;
         setup.demoFile = sFolder->File("play.dmo");
         setup.solver = &PlayThrough::SolvePuzzle;
         setup.skipped = {"PUZZLE_BARNDOOR"};
@@ -83,7 +83,7 @@ protected:
                                             const std::string& checkpoints)
     {
         PlayThrough::IsolateUserFolders(sFolder->File(home));
-        return PlayThrough::ReplayDemo(kProgramFolder, demo, checkpoints);
+        return PlayThrough::ReplayDemo(kPlayProgramFolder, demo, checkpoints);
     }
 
     static TeskTest::TempDir* sFolder;

@@ -18,12 +18,12 @@ constexpr int kRight = 2;
 constexpr int kDown = 3;
 
 // The board's own geometry: 106 x 75 cells from (514, 120), six columns.
-int AnchorX(int column, int row)
+int SokobanAnchorX(int column, int row)
 {
     return 106 * column / 2 - 106 * row / 2 + 514;
 }
 
-int AnchorY(int column, int row)
+int SokobanAnchorY(int column, int row)
 {
     return 75 * row / 2 + 75 * column / 2 + 120;
 }
@@ -55,7 +55,7 @@ protected:
     {
         int column = mColumn + (direction == kRight) - (direction == kLeft);
         int row = mRow + (direction == kDown) - (direction == kUp);
-        mDriver.Click(AnchorX(column, row), AnchorY(column, row) - 45);
+        mDriver.Click(SokobanAnchorX(column, row), SokobanAnchorY(column, row) - 45);
         mColumn = column;
         mRow = row;
     }
@@ -160,7 +160,7 @@ TEST_F(SokobanTest, ClicksDuringAMoveHitNothing)
     mDriver.Frame();
     for (const SokobanCell& cell : Board()->Cells())
         EXPECT_EQ(cell.move, -1);
-    mDriver.Click(AnchorX(2, 2), AnchorY(2, 2) - 45);
+    mDriver.Click(SokobanAnchorX(2, 2), SokobanAnchorY(2, 2) - 45);
     EXPECT_EQ(mDriver.Host().CallsStartingWith("sound ").size(), 1u);
 }
 
@@ -281,7 +281,7 @@ TEST(SokobanMaps, AMapOfFewerThanTwentySevenCellsLeavesTheBoardInert)
     for (int i = 0; i < 3; ++i)
     {
         driver.Frame();
-        driver.Click(AnchorX(2, 1), AnchorY(2, 1) - 45);
+        driver.Click(SokobanAnchorX(2, 1), SokobanAnchorY(2, 1) - 45);
     }
     auto logs = driver.Host().CallsStartingWith("log ");
     ASSERT_EQ(logs.size(), 1u);

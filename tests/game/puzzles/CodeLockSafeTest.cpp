@@ -13,7 +13,7 @@
 namespace
 {
 
-std::string Button(int dial, bool up)
+std::string DialButton(int dial, bool up)
 {
     return std::to_string(dial + 1) + (up ? "_up" : "_down");
 }
@@ -40,7 +40,7 @@ TEST_F(SafeTest, PressesComputedFromTheStartReachTheCodeThenTheNextPressUnsolves
                    start[static_cast<std::size_t>(dial)] + 10) %
                   10;
         for (int i = 0; i < ups; ++i, ++presses)
-            mRig.Click(Button(dial, true).c_str());
+            mRig.Click(DialButton(dial, true).c_str());
     }
     mRig.Run(1);
     auto reports = mRig.Reports();

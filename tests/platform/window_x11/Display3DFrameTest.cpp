@@ -25,8 +25,8 @@ using namespace Tesk;
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int k3DWidth = 320;
+constexpr int k3DHeight = 200;
 constexpr int kSprite = 48;
 // Per channel: the opaque background becomes a 5-6-5 texture, as opaque images do in 3D (up to 7
 // in red and blue), the blends round each step, and rotation and scaling filter between texels
@@ -47,8 +47,8 @@ std::uint32_t SpritePixel(int x, int y)
 
 std::uint32_t BackgroundPixel(int x, int y)
 {
-    return 0xFF000000u | static_cast<std::uint32_t>(x * 255 / kWidth) << 16 |
-           static_cast<std::uint32_t>(y * 255 / kHeight) << 8 | 0x40;
+    return 0xFF000000u | static_cast<std::uint32_t>(x * 255 / k3DWidth) << 16 |
+           static_cast<std::uint32_t>(y * 255 / k3DHeight) << 8 | 0x40;
 }
 
 std::vector<std::uint32_t> Pixels(int width, int height, std::uint32_t (*pixel)(int, int))
@@ -66,8 +66,8 @@ const Color kTint(255, 160, 120, 200);
 std::vector<std::uint32_t> Frame2D(MemoryImage& background, MemoryImage& sprite)
 {
     MemoryImage frame(nullptr);
-    frame.Create(kWidth, kHeight);
-    const Rect whole(0, 0, kWidth, kHeight);
+    frame.Create(k3DWidth, k3DHeight);
+    const Rect whole(0, 0, k3DWidth, k3DHeight);
     const Rect all(0, 0, kSprite, kSprite);
     frame.Blit(&background, 0, 0, &whole, &Color::White, DRAWMODE_NORMAL);
     frame.Blit(&sprite, 10, 10, &all, &Color::White, DRAWMODE_NORMAL);
@@ -79,13 +79,13 @@ std::vector<std::uint32_t> Frame2D(MemoryImage& background, MemoryImage& sprite)
     frame.Blit(&sprite, 10, 100, &all, &Color::White, DRAWMODE_ADDITIVE);
     frame.Blit(&sprite, 30, 110, &all, &kTint, DRAWMODE_ADDITIVE);
     const std::uint32_t* bits = frame.GetBits();
-    return std::vector<std::uint32_t>(bits, bits + kWidth * kHeight);
+    return std::vector<std::uint32_t>(bits, bits + k3DWidth * k3DHeight);
 }
 
 // The same frame through the 3D device.
 void Frame3D(D3DInterface* d3d, MemoryImage& background, MemoryImage& sprite)
 {
-    const Rect whole(0, 0, kWidth, kHeight);
+    const Rect whole(0, 0, k3DWidth, k3DHeight);
     const Rect all(0, 0, kSprite, kSprite);
     d3d->Blt(&background, 0, 0, &whole, &Color::White, DRAWMODE_NORMAL, false);
     d3d->Blt(&sprite, 10, 10, &all, &Color::White, DRAWMODE_NORMAL, false);
@@ -121,9 +121,9 @@ TEST(Display3DFrame, ASpriteFrameDrawnIn3DIsShownAsTheSameFrameIn2D)
     std::vector<std::uint32_t> expected;
     {
         TeskAppBase app;
-        app.mWidth = kWidth;
-        app.mHeight = kHeight;
-        app.mHWnd = windows->CreateAppWindow("3D frame", 40, 40, kWidth, kHeight, true, nullptr);
+        app.mWidth = k3DWidth;
+        app.mHeight = k3DHeight;
+        app.mHWnd = windows->CreateAppWindow("3D frame", 40, 40, k3DWidth, k3DHeight, true, nullptr);
         ASSERT_NE(app.mHWnd, nullptr);
         windows->ShowAppWindow(app.mHWnd, SW_SHOW);
         app.mDDInterface = new DDInterface(&app);
@@ -131,15 +131,15 @@ TEST(Display3DFrame, ASpriteFrameDrawnIn3DIsShownAsTheSameFrameIn2D)
         ASSERT_EQ(app.mDDInterface->Init(app.mHWnd, true), RESULT_OK) << app.mDDInterface->mErrorString;
 
         const std::vector<std::uint32_t> spritePixels = Pixels(kSprite, kSprite, SpritePixel);
-        const std::vector<std::uint32_t> backgroundPixels = Pixels(kWidth, kHeight, BackgroundPixel);
+        const std::vector<std::uint32_t> backgroundPixels = Pixels(k3DWidth, k3DHeight, BackgroundPixel);
         MemoryImage sprite(&app);
         sprite.SetBits(spritePixels.data(), kSprite, kSprite, true);
         MemoryImage background(&app);
-        background.SetBits(backgroundPixels.data(), kWidth, kHeight, true);
+        background.SetBits(backgroundPixels.data(), k3DWidth, k3DHeight, true);
         MemoryImage sprite2D(nullptr);
         sprite2D.SetBits(spritePixels.data(), kSprite, kSprite, true);
         MemoryImage background2D(nullptr);
-        background2D.SetBits(backgroundPixels.data(), kWidth, kHeight, true);
+        background2D.SetBits(backgroundPixels.data(), k3DWidth, k3DHeight, true);
         expected = Frame2D(background2D, sprite2D);
 
         // Presented a few times while the window settles on the screen.
@@ -155,7 +155,7 @@ TEST(Display3DFrame, ASpriteFrameDrawnIn3DIsShownAsTheSameFrameIn2D)
             }
             SDL_Delay(10);
             windows->ClientOrigin(app.mHWnd, x, y);
-            shot = TeskTest::GrabScreen(x, y, kWidth, kHeight);
+            shot = TeskTest::GrabScreen(x, y, k3DWidth, k3DHeight);
             if (!shot.empty() && ChannelDifference(shot[5], expected[5]) == 0 && i > 5)
                 break;
         }
@@ -173,11 +173,11 @@ TEST(Display3DFrame, ASpriteFrameDrawnIn3DIsShownAsTheSameFrameIn2D)
     std::vector<std::uint32_t> picture = shot;
     for (std::uint32_t& p : picture)
         p |= 0xFF000000u;
-    TeskTest::WritePngFile(std::string(TESK_TEST_OUTPUT_DIR) + "/display_3d_frame.png", picture, kWidth,
-                           kHeight);
-    TeskTest::WritePngFile(std::string(TESK_TEST_OUTPUT_DIR) + "/display_2d_frame.png", expected, kWidth,
-                           kHeight);
+    TeskTest::WritePngFile(std::string(TESK_TEST_OUTPUT_DIR) + "/display_3d_frame.png", picture, k3DWidth,
+                           k3DHeight);
+    TeskTest::WritePngFile(std::string(TESK_TEST_OUTPUT_DIR) + "/display_2d_frame.png", expected, k3DWidth,
+                           k3DHeight);
     EXPECT_EQ(over, 0) << "worst channel difference " << worst;
     // The sprites are there at all: the frame is not the background alone.
-    EXPECT_NE(shot[static_cast<size_t>(34) * kWidth + 34] & 0xFFFFFF, BackgroundPixel(34, 34) & 0xFFFFFF);
+    EXPECT_NE(shot[static_cast<size_t>(34) * k3DWidth + 34] & 0xFFFFFF, BackgroundPixel(34, 34) & 0xFFFFFF);
 }

@@ -22,8 +22,8 @@ using namespace Tesk;
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int kStartupWidth = 320;
+constexpr int kStartupHeight = 200;
 constexpr uint32_t kPanel = 0x203060;
 constexpr uint32_t kButtonUp = 0x20C040;
 constexpr uint32_t kButtonDown = 0xE03020;
@@ -52,8 +52,8 @@ class StartupApp : public TeskAppBase
 public:
     StartupApp()
     {
-        mWidth = kWidth;
-        mHeight = kHeight;
+        mWidth = kStartupWidth;
+        mHeight = kStartupHeight;
         mNoMusic = true;
         mTitle = "Start-up";
         mProductName = "StartupOnDisplay";
@@ -66,7 +66,7 @@ public:
 
     void PostInit() override
     {
-        mPanel.Resize(0, 0, kWidth, kHeight);
+        mPanel.Resize(0, 0, kStartupWidth, kStartupHeight);
         mButton.Resize(110, 70, 100, 60);
         mWidgetManager->AddWidget(&mPanel);
         mPanel.AddWidget(&mButton);
@@ -150,12 +150,12 @@ private:
         int left = 0;
         int top = 0;
         Platform::GetWindowSystem().ClientOrigin(mHWnd, left, top);
-        std::vector<uint32_t> shot = TeskTest::GrabScreen(left, top, kWidth, kHeight);
-        if (shot.size() != static_cast<size_t>(kWidth) * kHeight)
+        std::vector<uint32_t> shot = TeskTest::GrabScreen(left, top, kStartupWidth, kStartupHeight);
+        if (shot.size() != static_cast<size_t>(kStartupWidth) * kStartupHeight)
             return false;
-        return Near(shot[5 * kWidth + 5], kPanel) && Near(shot[100 * kWidth + 160], button) &&
-               Near(shot[70 * kWidth + 110], button) && Near(shot[129 * kWidth + 209], button) &&
-               Near(shot[130 * kWidth + 210], kPanel);
+        return Near(shot[5 * kStartupWidth + 5], kPanel) && Near(shot[100 * kStartupWidth + 160], button) &&
+               Near(shot[70 * kStartupWidth + 110], button) &&
+               Near(shot[129 * kStartupWidth + 209], button) && Near(shot[130 * kStartupWidth + 210], kPanel);
     }
 
     // Fills written straight into a 32-bit surface scale each channel by 255/256.

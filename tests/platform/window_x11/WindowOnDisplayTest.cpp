@@ -26,22 +26,22 @@ using namespace Tesk;
 namespace
 {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 400;
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 400;
 
 // Quadrants of four colours with a one-pixel checker band across, so that scaling or an offset
 // by one pixel shows.
 std::vector<uint32_t> TestPattern()
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y)
+        for (int x = 0; x < kWindowWidth; ++x)
         {
-            uint32_t colour = y < kHeight / 2 ? (x < kWidth / 2 ? 0xFFD02010 : 0xFF10C040)
-                                              : (x < kWidth / 2 ? 0xFF2040E0 : 0xFFF0E060);
+            uint32_t colour = y < kWindowHeight / 2 ? (x < kWindowWidth / 2 ? 0xFFD02010 : 0xFF10C040)
+                                                    : (x < kWindowWidth / 2 ? 0xFF2040E0 : 0xFFF0E060);
             if (y >= 190 && y < 210)
                 colour = ((x + y) & 1) != 0 ? 0xFFFFFFFF : 0xFF000000;
-            pixels[static_cast<size_t>(y) * kWidth + x] = colour;
+            pixels[static_cast<size_t>(y) * kWindowWidth + x] = colour;
         }
     return pixels;
 }
@@ -61,8 +61,8 @@ class PatternApp : public TeskAppBase
 public:
     explicit PatternApp(std::string path) : mPath(std::move(path))
     {
-        mWidth = kWidth;
-        mHeight = kHeight;
+        mWidth = kWindowWidth;
+        mHeight = kWindowHeight;
         mNoMusic = true;
         mTitle = "Pattern";
     }
@@ -76,7 +76,7 @@ public:
         if (mPicture == nullptr)
             return;
         mWidget = std::make_unique<PictureWidget>(mPicture);
-        mWidget->Resize(0, 0, kWidth, kHeight);
+        mWidget->Resize(0, 0, kWindowWidth, kWindowHeight);
         mWidgetManager->AddWidget(mWidget.get());
     }
 
@@ -162,7 +162,7 @@ private:
         int x = 0;
         int y = 0;
         Platform::GetWindowSystem().ClientOrigin(mHWnd, x, y);
-        std::vector<uint32_t> shot = TeskTest::GrabScreen(x, y, kWidth, kHeight);
+        std::vector<uint32_t> shot = TeskTest::GrabScreen(x, y, kWindowWidth, kWindowHeight);
         std::vector<uint32_t> expected = TestPattern();
         for (uint32_t& pixel : expected)
             pixel &= 0x00FFFFFF;
@@ -173,14 +173,14 @@ private:
     std::vector<uint32_t> Letterboxed() const
     {
         std::vector<uint32_t> expected(static_cast<size_t>(mScreenWidth) * mScreenHeight, 0);
-        int scale = std::min(mScreenWidth / kWidth, mScreenHeight / kHeight);
-        int left = (mScreenWidth - kWidth * scale) / 2;
-        int top = (mScreenHeight - kHeight * scale) / 2;
+        int scale = std::min(mScreenWidth / kWindowWidth, mScreenHeight / kWindowHeight);
+        int left = (mScreenWidth - kWindowWidth * scale) / 2;
+        int top = (mScreenHeight - kWindowHeight * scale) / 2;
         std::vector<uint32_t> pattern = TestPattern();
-        for (int y = 0; y < kHeight * scale; ++y)
-            for (int x = 0; x < kWidth * scale; ++x)
+        for (int y = 0; y < kWindowHeight * scale; ++y)
+            for (int x = 0; x < kWindowWidth * scale; ++x)
                 expected[static_cast<size_t>(top + y) * mScreenWidth + left + x] =
-                    pattern[static_cast<size_t>(y / scale) * kWidth + x / scale] & 0x00FFFFFF;
+                    pattern[static_cast<size_t>(y / scale) * kWindowWidth + x / scale] & 0x00FFFFFF;
         return expected;
     }
 
@@ -257,7 +257,7 @@ TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndIn
 
     TeskTest::TempDir dir;
     std::string path = dir.Path() + "/pattern.png";
-    ASSERT_TRUE(TeskTest::WritePngFile(path, TestPattern(), kWidth, kHeight));
+    ASSERT_TRUE(TeskTest::WritePngFile(path, TestPattern(), kWindowWidth, kWindowHeight));
     {
         PatternApp app(path);
         ASSERT_TRUE(TeskTest::ScreenExtent(app.mScreenWidth, app.mScreenHeight));

@@ -28,7 +28,7 @@ std::vector<std::uint32_t> Pixels(const Image& image)
     return {image.GetBits(), image.GetBits() + std::size_t(image.GetWidth()) * image.GetHeight()};
 }
 
-std::string Bytes(std::initializer_list<int> values)
+std::string WrittenBytes(std::initializer_list<int> values)
 {
     std::string out;
     for (int v : values)
@@ -47,8 +47,8 @@ TEST_F(WritersTest, TgaBytesOfOnePixel)
     const auto image = MakeImage(1, 1, {0x80FF0000});
     const std::string path = mDir.File("one.tga");
     ASSERT_TRUE(Tesk::ImageLib::WriteTGA(path, image.get()));
-    EXPECT_EQ(TeskTest::ReadFileBytes(path),
-              Bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28, 0x00, 0x00, 0xFF, 0x80}));
+    EXPECT_EQ(TeskTest::ReadFileBytes(path), WrittenBytes({0, 0, 2, 0, 0, 0,  0,    0,    0,    0,    0,
+                                                           0, 1, 0, 1, 0, 32, 0x28, 0x00, 0x00, 0xFF, 0x80}));
 }
 
 TEST_F(WritersTest, BmpBytesOfOnePixel)
@@ -58,9 +58,9 @@ TEST_F(WritersTest, BmpBytesOfOnePixel)
     ASSERT_TRUE(Tesk::ImageLib::WriteBMP(path, image.get()));
     const std::string bytes = TeskTest::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 58u);
-    EXPECT_EQ(bytes.substr(0, 14), Bytes({'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0}));
-    EXPECT_EQ(bytes.substr(14, 16), Bytes({40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0}));
-    EXPECT_EQ(bytes.substr(54), Bytes({0x00, 0x00, 0xFF, 0x80}));
+    EXPECT_EQ(bytes.substr(0, 14), WrittenBytes({'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0}));
+    EXPECT_EQ(bytes.substr(14, 16), WrittenBytes({40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0}));
+    EXPECT_EQ(bytes.substr(54), WrittenBytes({0x00, 0x00, 0xFF, 0x80}));
 }
 
 TEST_F(WritersTest, RoundTripsExactForTgaPngAndBmp)

@@ -12,7 +12,7 @@ using DrawTest::ColourNear;
 namespace
 {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kSceneRed = 0xFFFF0000;
 constexpr std::uint32_t kGreen = 0xFF00FF00;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
@@ -32,7 +32,7 @@ struct TwoFrameScene
         for (const SceneObjectRecord& object : objects)
             writer.AddObject(object);
         scene = DrawTest::LoadScene(writer);
-        DrawTest::Fill(*sheet, 0, 0, 10, 20, kRed);
+        DrawTest::Fill(*sheet, 0, 0, 10, 20, kSceneRed);
         DrawTest::Fill(*sheet, 20, 0, 6, 6, kGreen);
         scene->mSheet = std::move(sheet);
     }
@@ -48,7 +48,7 @@ TEST(SceneDraw, ObjectIsCentredOnItsPositionPlusOriginAndLayerOffset)
     Canvas canvas;
     scene.Draw(&canvas.g, 0);
     EXPECT_EQ(canvas.LitBounds(), Rect(200 + 100 - 5 + 7, 100 + 50 - 10, 10, 20));
-    EXPECT_TRUE(ColourNear(canvas.At(302, 140), kRed));
+    EXPECT_TRUE(ColourNear(canvas.At(302, 140), kSceneRed));
 
     // Halves of odd sizes are integer halves; positions are truncated.
     scene.mObjects[0]->mX = 100.75f;
@@ -103,12 +103,12 @@ TEST(SceneDraw, ObjectsDrawInListOrder)
     Canvas canvas;
     fixture.scene->Draw(&canvas.g, 0);
     EXPECT_TRUE(ColourNear(canvas.At(100, 50), kGreen));
-    EXPECT_TRUE(ColourNear(canvas.At(100, 42), kRed));
+    EXPECT_TRUE(ColourNear(canvas.At(100, 42), kSceneRed));
 
     fixture.scene->BringObjectToFront(0);
     Canvas swapped;
     fixture.scene->Draw(&swapped.g, 0);
-    EXPECT_TRUE(ColourNear(swapped.At(100, 50), kRed));
+    EXPECT_TRUE(ColourNear(swapped.At(100, 50), kSceneRed));
 }
 
 TEST(SceneDraw, BackgroundTakesSceneAlphaAndClipsTheObjects)

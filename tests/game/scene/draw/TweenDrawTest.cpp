@@ -11,7 +11,7 @@ using DrawTest::ColourNear;
 namespace
 {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kTweenRed = 0xFFFF0000;
 constexpr std::uint32_t kGreen = 0xFF00FF00;
 
 // Name "blink" with frames red (10 x 20) and green (10 x 20); objects start at (100, 50) on
@@ -26,7 +26,7 @@ std::unique_ptr<KivFile> TweenScene(const std::vector<SceneTweenRecord>& tweens)
         writer.AddObject({.x = 100, .y = 50, .nameId = 0, .tween = tween});
     auto scene = DrawTest::LoadScene(writer);
     auto sheet = DrawTest::MakeImage(32, 32);
-    DrawTest::Fill(*sheet, 0, 0, 10, 20, kRed);
+    DrawTest::Fill(*sheet, 0, 0, 10, 20, kTweenRed);
     DrawTest::Fill(*sheet, 10, 0, 10, 20, kGreen);
     scene->mSheet = std::move(sheet);
     return scene;
@@ -99,7 +99,7 @@ TEST(TweenDraw, FadesInOverTheFadeTimeAndKeepsTheObjectsAlpha)
     object.mTween->mTime = 1;
     Canvas full;
     scene->Draw(&full.g, 0);
-    EXPECT_TRUE(ColourNear(full.At(195, 45), kRed));
+    EXPECT_TRUE(ColourNear(full.At(195, 45), kTweenRed));
 }
 
 TEST(TweenDraw, FramesStepOrCrossFadeAlongTheTween)

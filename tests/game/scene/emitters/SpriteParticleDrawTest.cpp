@@ -40,12 +40,12 @@ std::unique_ptr<KivFile> SpriteScene()
     return scene;
 }
 
-struct Canvas
+struct SpriteCanvas
 {
     std::unique_ptr<MemoryImage> image;
     std::unique_ptr<Graphics> g;
 
-    explicit Canvas(bool in3D)
+    explicit SpriteCanvas(bool in3D)
     {
         image = std::make_unique<MemoryImage>();
         image->Create(96, 96);
@@ -56,9 +56,9 @@ struct Canvas
         g = std::make_unique<Graphics>(image.get());
         g->mIs3D = in3D;
     }
-    std::uint32_t At(int x, int y) { return image->GetBits()[y * 96 + x]; }
-    int Red(int x, int y) { return static_cast<int>((At(x, y) >> 16) & 0xFF); }
-    bool Lit(int x, int y) { return (At(x, y) & 0x00FFFFFFu) != 0; }
+    std::uint32_t SpriteAt(int x, int y) { return image->GetBits()[y * 96 + x]; }
+    int Red(int x, int y) { return static_cast<int>((SpriteAt(x, y) >> 16) & 0xFF); }
+    bool Lit(int x, int y) { return (SpriteAt(x, y) & 0x00FFFFFFu) != 0; }
     // Lit columns of row y, from its first to its last lit pixel; {-1, -1} when none.
     std::pair<int, int> Row(int y)
     {
@@ -74,14 +74,14 @@ struct Canvas
     }
 };
 
-ParticleEmitter MakeEmitter(bool pulse, bool fade)
+ParticleEmitter MakeSpriteEmitter(bool pulse, bool fade)
 {
     ParticleEmitter emitter;
     emitter.Init(0, 0, 0, 0, 0, 50, 0, pulse, 0, fade, 255, 0, 0);
     return emitter;
 }
 
-Particle At(float x, float y, float age)
+Particle SpriteAt(float x, float y, float age)
 {
     Particle p;
     p.mX = x;
@@ -98,14 +98,14 @@ TEST(SpriteParticleDrawTest, SpriteTakesTheParticleAndGetsItsAlphaBack)
     auto scene = SpriteScene();
     SceneObject& sprite = *scene->mObjects[0];
     sprite.mAlpha = 128;
-    ParticleEmitter emitter = MakeEmitter(false, true);
-    Particle p = At(48, 40, 0.5f);
+    ParticleEmitter emitter = MakeSpriteEmitter(false, true);
+    Particle p = SpriteAt(48, 40, 0.5f);
     p.mRed = 200;
     p.mGreen = 100;
     p.mBlue = 50;
     p.mRotation = 30;
     emitter.AddParticle(p);
-    Canvas canvas(false);
+    SpriteCanvas canvas(false);
     emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
     EXPECT_EQ(sprite.mAlpha, 128);
     EXPECT_EQ(sprite.mRed, 200);
@@ -125,10 +125,10 @@ TEST(SpriteParticleDrawTest, PulseScalesTheSpriteBySineOfAge)
 {
     auto scene = SpriteScene();
     SceneObject& sprite = *scene->mObjects[0];
-    ParticleEmitter emitter = MakeEmitter(true, false);
+    ParticleEmitter emitter = MakeSpriteEmitter(true, false);
     // Scale 52.5: 10 pixels wide, centred on 48.
-    emitter.AddParticle(At(48, 48, std::asin(0.525f) / std::numbers::pi_v<float>));
-    Canvas canvas(true);
+    emitter.AddParticle(SpriteAt(48, 48, std::asin(0.525f) / std::numbers::pi_v<float>));
+    SpriteCanvas canvas(true);
     emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
     EXPECT_NEAR(sprite.mScale, 52.5f, 0.01f);
     EXPECT_EQ(canvas.Row(48), (std::pair{43, 52}));
@@ -145,17 +145,17 @@ TEST(SpriteParticleDrawTest, FadingParticlesGrowInDuringTheirFirstTenthOfASecond
     {
         auto scene = SpriteScene();
         SceneObject& sprite = *scene->mObjects[0];
-        ParticleEmitter emitter = MakeEmitter(false, true);
-        emitter.AddParticle(At(48, 48, c.age));
-        Canvas canvas(true);
+        ParticleEmitter emitter = MakeSpriteEmitter(false, true);
+        emitter.AddParticle(SpriteAt(48, 48, c.age));
+        SpriteCanvas canvas(true);
         emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
         EXPECT_NEAR(sprite.mScale, c.scale, 0.01f) << "age " << c.age;
     }
     // Without fading nothing grows in.
     auto scene = SpriteScene();
-    ParticleEmitter emitter = MakeEmitter(false, false);
-    emitter.AddParticle(At(48, 48, 0.05f));
-    Canvas canvas(true);
+    ParticleEmitter emitter = MakeSpriteEmitter(false, false);
+    emitter.AddParticle(SpriteAt(48, 48, 0.05f));
+    SpriteCanvas canvas(true);
     emitter.Draw(canvas.g.get(), scene->mObjects[0].get(), nullptr, scene.get(), nullptr);
     EXPECT_EQ(scene->mObjects[0]->mScale, 100);
 }
@@ -166,11 +166,11 @@ TEST(SpriteParticleDrawTest, ParticleLayerOffsetMovesTheSprite)
     SceneObject& sprite = *scene->mObjects[0];
     sprite.mLayer = 0;
     scene->mLayerOffsets[2] = 9;
-    ParticleEmitter emitter = MakeEmitter(false, false);
-    Particle p = At(40, 48, 0.5f);
+    ParticleEmitter emitter = MakeSpriteEmitter(false, false);
+    Particle p = SpriteAt(40, 48, 0.5f);
     p.mLayer = 2;
     emitter.AddParticle(p);
-    Canvas canvas(false);
+    SpriteCanvas canvas(false);
     emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
     EXPECT_EQ(sprite.mX, 49);
     EXPECT_EQ(canvas.Row(48), (std::pair{39, 58}));
@@ -180,12 +180,12 @@ TEST(SpriteParticleDrawTest, SpriteDrawsOnlyTheOwnersParticles)
 {
     auto scene = SpriteScene();
     SceneObject& sprite = *scene->mObjects[0];
-    ParticleEmitter emitter = MakeEmitter(false, false);
-    Particle mine = At(20, 20, 0.5f);
+    ParticleEmitter emitter = MakeSpriteEmitter(false, false);
+    Particle mine = SpriteAt(20, 20, 0.5f);
     mine.mOwner = &sprite;
     emitter.AddParticle(mine);
-    emitter.AddParticle(At(70, 70, 0.5f));
-    Canvas canvas(false);
+    emitter.AddParticle(SpriteAt(70, 70, 0.5f));
+    SpriteCanvas canvas(false);
     emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), &sprite);
     EXPECT_TRUE(canvas.Lit(20, 20));
     EXPECT_FALSE(canvas.Lit(70, 70));
@@ -197,10 +197,10 @@ TEST(SpriteParticleDrawTest, AlphaZeroLeavesTheSpriteAlone)
     auto scene = SpriteScene();
     SceneObject& sprite = *scene->mObjects[0];
     sprite.mX = 5;
-    ParticleEmitter emitter = MakeEmitter(false, false);
+    ParticleEmitter emitter = MakeSpriteEmitter(false, false);
     emitter.mAlpha = 0;
-    emitter.AddParticle(At(48, 48, 0.5f));
-    Canvas canvas(false);
+    emitter.AddParticle(SpriteAt(48, 48, 0.5f));
+    SpriteCanvas canvas(false);
     emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
     EXPECT_EQ(sprite.mX, 5);
     EXPECT_FALSE(canvas.Lit(48, 48));
@@ -212,8 +212,8 @@ TEST(SpriteParticleDrawTest, EmitterWithoutLifetimeLeavesTheSpriteAlone)
     SceneObject& sprite = *scene->mObjects[0];
     ParticleEmitter emitter;
     emitter.Init(0, 0, 0, 0, 0, 0, 0, true, 0, true, 255, 0, 0);
-    emitter.AddParticle(At(48, 48, 0));
-    Canvas canvas(true);
+    emitter.AddParticle(SpriteAt(48, 48, 0));
+    SpriteCanvas canvas(true);
     emitter.Draw(canvas.g.get(), &sprite, nullptr, scene.get(), nullptr);
     EXPECT_EQ(sprite.mAlpha, 255);
     EXPECT_EQ(sprite.mScale, 100);

@@ -19,7 +19,7 @@ namespace
 
 constexpr std::uint32_t kBlack = 0xFF000000;
 
-enum Frame
+enum DrawFrame
 {
     FRAME_SMALL = 0,  // 40 x 20
     FRAME_STRIP = 1,  // 640 x 64
@@ -58,7 +58,7 @@ protected:
     void Draw() { mObject.DrawQuadPath(mGraphics.get(), mSheet.get(), mScene.get()); }
 
     // A lit object showing frame at (x, y) with the flashlight on at (lightX, lightY).
-    void Light(Frame frame, float x, float y, int lightX, int lightY)
+    void Light(DrawFrame frame, float x, float y, int lightX, int lightY)
     {
         mObject.mKind = KIND_FLASHLIGHT;
         mObject.mFrame = frame;

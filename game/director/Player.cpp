@@ -11,8 +11,8 @@ namespace Tesk
 {
 
 Player::Player(GameApp* app, MainMenu* owner, DirectorServices* services)
-    : GameDirector(kKindCode), mApp(app), mMainMenu(owner), mServices(services),
-      mPuzzleHost(std::make_unique<DirectorPuzzleHost>(*this))
+    : GameDirector(kKindCode), mPuzzleHost(std::make_unique<DirectorPuzzleHost>(*this)), mApp(app),
+      mMainMenu(owner), mServices(services)
 {
 }
 

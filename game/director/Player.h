@@ -45,6 +45,9 @@ public:
 
     float fHint = 1.0f;
     std::unique_ptr<ScreenSelect> mScreenSelect;
+    // The puzzles' road to this game: the puzzles the PUZZLE step makes report through it, and so
+    // does the hint button's skip of one.
+    std::unique_ptr<DirectorPuzzleHost> mPuzzleHost;
     Intro* mIntro = nullptr;
     int mUsedHints = 0;
     int mUsedSkips = 0;
@@ -188,8 +191,6 @@ private:
     void ExecuteHelp(const std::string& argument);
 
     DirectorServices* mServices;
-    // The puzzles' road to this game.
-    std::unique_ptr<DirectorPuzzleHost> mPuzzleHost;
     // RunActions calls in progress, and ACTION calls among them.
     int mRunDepth = 0;
     int mActionDepth = 0;

@@ -287,6 +287,9 @@ public:
     void ClickHud(int x, int y);
     // Acts on the panel buttons pressed and now released.
     void UseHint();
+    // The hint button's own act, once released over it: the skip of a puzzle that can be
+    // skipped, else a hint.
+    void GiveHint(ScreenRecord& screen);
     void UpdateAchievementNotices(float elapsed);
     void DrawAchievementNotices(Graphics* g);
 
@@ -348,7 +351,6 @@ private:
     void ShowNothingTip();
     void OpenDiary();
     void RunMenu();
-    void GiveHint(ScreenRecord& screen);
     void GiveHiddenObjectHint(ScreenRecord& screen);
     void RunHintSystem(ScreenRecord& screen);
     std::string GetText(const std::string& id) const;

@@ -1,5 +1,6 @@
 #include "ClassicRandom.h"
 #include "Diary.h"
+#include "DirectorPuzzleHost.h"
 #include "DirectorServices.h"
 #include "KivFile.h"
 #include "Player.h"
@@ -107,19 +108,21 @@ void ScreenSelect::GiveHint(ScreenRecord& screen)
     CEventListener* puzzle = screen.mPuzzle;
     if (puzzle != nullptr && puzzle->CanSkip())
     {
+        // The skip belongs to the puzzle frame: it reports through the puzzles' own road.
+        PuzzleHost& host = *mPlayer->mPuzzleHost;
         if (puzzle->mSkipCharge < 1)
         {
-            ShowTip(GetText("HINT_RELOAD"), kTipSeconds);
+            host.ShowTip(host.GetString("HINT_RELOAD"));
             return;
         }
         puzzle->mSkipCharge = 0;
         bool done = puzzle->Skip();
-        PlaySound("HINT");
+        host.PlaySound("HINT", 1, 1);
         ++mPlayer->mUsedSkips;
         if (!done)
         {
-            RunInitHandler(&screen, "SOLVED", false);
-            RunInitHandler(&screen, "SKIP", false);
+            host.FireScreenHandler(screen.mScene, "SOLVED");
+            host.FireScreenHandler(screen.mScene, "SKIP");
         }
         return;
     }

@@ -34,7 +34,7 @@ PuzzleDriver::PuzzleDriver(const std::string& root) : mRoot(root)
     std::filesystem::create_directories(root);
     mPreviousFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(root);
-    mHost = std::make_unique<PuzzleDriverHost>(root);
+    mGame = std::make_unique<PuzzleDriverGame>(root);
     mPicture = std::make_unique<Tesk::MemoryImage>();
     mPicture->Create(kWidth, kHeight);
     mGraphics = std::make_unique<Tesk::Graphics>(mPicture.get());
@@ -43,7 +43,7 @@ PuzzleDriver::PuzzleDriver(const std::string& root) : mRoot(root)
 PuzzleDriver::~PuzzleDriver()
 {
     // The game screen's records only borrow them.
-    for (Tesk::ScreenRecord& record : mHost->Screens().mScreens)
+    for (Tesk::ScreenRecord& record : mGame->Screens().mScreens)
     {
         record.mScene = nullptr;
         record.mPuzzle = nullptr;
@@ -58,7 +58,7 @@ PuzzleDriver::~PuzzleDriver()
     // Pictures leave the application they were made under before it goes.
     mGraphics.reset();
     mPicture.reset();
-    mHost.reset();
+    mGame.reset();
     std::error_code ignored;
     std::filesystem::current_path(mPreviousFolder, ignored);
 }
@@ -81,21 +81,21 @@ int PuzzleDriver::AddScreen(const std::string& description, std::string& error)
 
 int PuzzleDriver::LoadScreen(const std::string& sceneName)
 {
-    auto scene = std::make_unique<Tesk::KivFile>(&mHost->App(), sceneName, true);
+    auto scene = std::make_unique<Tesk::KivFile>(&mGame->app, sceneName, true);
     if (!scene->mLoaded)
         return -1;
     // The game screen's record of it, without a transition: a puzzle's screen in the gallery.
     Tesk::ScreenRecord record(sceneName.c_str(), "");
     record.mTransition = 0;
     record.mScene = scene.get();
-    mHost->Screens().mScreens.push_back(std::move(record));
+    mGame->Screens().mScreens.push_back(std::move(record));
     mScreens.push_back({std::move(scene), nullptr});
     return static_cast<int>(mScreens.size()) - 1;
 }
 
 void PuzzleDriver::LendPuzzle(int screen)
 {
-    mHost->Screens().mScreens.at(static_cast<std::size_t>(screen)).mPuzzle =
+    mGame->Screens().mScreens.at(static_cast<std::size_t>(screen)).mPuzzle =
         mScreens.at(static_cast<std::size_t>(screen)).puzzle.get();
 }
 
@@ -104,10 +104,10 @@ bool PuzzleDriver::RunPuzzleStep(int screen, const char* name)
     Screen& target = mScreens.at(static_cast<std::size_t>(screen));
     if (target.scene == nullptr || target.puzzle != nullptr)
         return true;
-    target.puzzle = CreatePuzzle(name, target.scene.get(), *mHost);
+    target.puzzle = CreatePuzzle(name, target.scene.get(), Host());
     LendPuzzle(screen);
     if (target.puzzle == nullptr)
-        mHost->LogLine(std::string("PUZZLE: no puzzle is named \"") + name + "\"");
+        Host().LogLine(std::string("PUZZLE: no puzzle is named \"") + name + "\"");
     return true;
 }
 
@@ -146,7 +146,7 @@ void PuzzleDriver::Update(float elapsed)
     if (puzzle == nullptr)
         return;
     puzzle->Update(elapsed);
-    mHost->Screens().UpdateSkipCharge(mHost->Screens().GetActiveScreen(), elapsed * 0.01f);
+    mGame->Screens().UpdateSkipCharge(mGame->Screens().GetActiveScreen(), elapsed * 0.01f);
 }
 
 void PuzzleDriver::Draw()
@@ -158,7 +158,7 @@ void PuzzleDriver::Draw()
     Tesk::KivFile& scene = *mScreens[static_cast<std::size_t>(mActive)].scene;
     Tesk::CEventListener* puzzle = ActivePuzzle();
     // The screen is drawn as the display draws it: in 3D the lamps light their objects.
-    mGraphics->mIs3D = mHost->Is3D();
+    mGraphics->mIs3D = Host().Is3D();
     scene.Draw(mGraphics.get(), 0);
     if (puzzle != nullptr)
         puzzle->Draw(mGraphics.get());
@@ -171,8 +171,8 @@ void PuzzleDriver::Point(int x, int y)
 {
     mPointerX = x;
     mPointerY = y;
-    mHost->Screens().mMouseX = x;
-    mHost->Screens().mMouseY = y;
+    mGame->Screens().mMouseX = x;
+    mGame->Screens().mMouseY = y;
 }
 
 void PuzzleDriver::MouseMove(int x, int y)
@@ -186,9 +186,9 @@ void PuzzleDriver::MouseDown(int x, int y, int clickCount)
 {
     Point(x, y);
     // An open text box keeps the click for itself.
-    if (mHost->IsDialogShown())
+    if (Host().IsDialogShown())
     {
-        mHost->CloseDialog();
+        Host().CloseDialog();
         return;
     }
     if (Tesk::CEventListener* puzzle = ActivePuzzle())
@@ -218,32 +218,23 @@ void PuzzleDriver::Drag(int x0, int y0, int x1, int y1, int steps)
 
 void PuzzleDriver::EnterScreen(int screen)
 {
-    mHost->Screens().GoToScreen(screen);
-    mActive = mHost->Screens().mActiveScreen;
+    mGame->Screens().GoToScreen(screen);
+    mActive = mGame->Screens().mActiveScreen;
 }
 
 int PuzzleDriver::PressHint()
 {
-    Tesk::CEventListener* puzzle = ActivePuzzle();
-    if (puzzle == nullptr || !puzzle->CanSkip())
+    Tesk::ScreenRecord* active = mGame->Screens().GetActiveScreen();
+    if (active == nullptr)
         return 0;
-    if (puzzle->mSkipCharge < 1.0f)
-    {
-        mHost->ShowTip(mHost->GetString("HINT_RELOAD"));
-        return 0;
-    }
-    puzzle->mSkipCharge = 0;
-    bool solvedItself = puzzle->Skip();
-    mHost->PlaySound("HINT", 1.0f, 1.0f);
-    ++mUsedSkips;
-    if (!solvedItself)
-    {
-        Tesk::KivFile* scene = mScreens[static_cast<std::size_t>(mActive)].scene.get();
-        mHost->FireScreenHandler(scene, "SOLVED");
-        mHost->FireScreenHandler(scene, "SKIP");
-        return 2;
-    }
-    return 0;
+    const std::size_t before = Host().Reports().size();
+    mGame->Screens().GiveHint(*active);
+    return static_cast<int>(Host().Reports().size() - before);
+}
+
+int PuzzleDriver::UsedSkips() const
+{
+    return mGame->player.mUsedSkips;
 }
 
 void PuzzleDriver::ToggleUvLamp()

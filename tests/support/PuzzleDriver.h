@@ -20,7 +20,7 @@ class MemoryImage;
 // screen pixels, leaving and entering screens, the hint button's skip and the puzzles' saved state.
 // It works in the folder it is given, which it makes the working folder for its lifetime, over the
 // game's own puzzle host and application (see PuzzleDriverHost). The game screen holds a record of
-// each screen and changes screens and recharges the skip itself.
+// each screen, changes screens, recharges the skip and acts on the hint button itself.
 class PuzzleDriver
 {
 public:
@@ -59,8 +59,8 @@ public:
     // The game screen's change of screen: the active puzzle gets MouseUp at the last pointer (0),
     // the other one OnEnter.
     void EnterScreen(int screen);
-    // The hint button while the active puzzle can be skipped; the number of reports it ran itself
-    // ("SOLVED" and "SKIP" when Skip left them to the caller).
+    // The game screen's hint button, released over it: a skippable puzzle's skip, else a hint. The
+    // number of reports the press ran ("SOLVED" and "SKIP" when Skip left them to the caller).
     int PressHint();
     // The UV lamp switched over on every screen; it follows the pointer.
     void ToggleUvLamp();
@@ -81,8 +81,8 @@ public:
     std::uint32_t PixelAt(int x, int y) const;
     // The last frame drawn, row after row.
     std::vector<std::uint32_t> Pixels() const;
-    PuzzleDriverHost& Host() { return *mHost; }
-    int UsedSkips() const { return mUsedSkips; }
+    PuzzleDriverHost& Host() { return mGame->Host(); }
+    int UsedSkips() const;
 
     // A description without the objects of that name.
     static std::string WithoutObject(const std::string& description, const std::string& objectName);
@@ -100,14 +100,13 @@ private:
 
     std::string mRoot;
     std::string mPreviousFolder;
-    std::unique_ptr<PuzzleDriverHost> mHost;
+    std::unique_ptr<PuzzleDriverGame> mGame;
     std::vector<Screen> mScreens;
     std::unique_ptr<Tesk::MemoryImage> mPicture;
     std::unique_ptr<Tesk::Graphics> mGraphics;
     int mActive = 0;
     int mPointerX = 0;
     int mPointerY = 0;
-    int mUsedSkips = 0;
 
     Tesk::CEventListener* ActivePuzzle() const;
     // The game screen's record of the screen takes its puzzle.

@@ -45,6 +45,7 @@ PuzzleDriverGame::PuzzleDriverGame(const std::string& folder) : app(folder), sou
     app.mWidth = 1280;
     app.mHeight = 800;
     app.mSoundManager = sounds;
+    player.mPuzzleHost = std::make_unique<PuzzleDriverHost>(*this);
     player.mScreenSelect = std::make_unique<Tesk::ScreenSelect>(&app, &player, &services);
     // Its pictures, which the panel's hit tests read, load as the frame's first drawing loads them.
     player.mScreenSelect->mPanel->Draw(nullptr, 0);
@@ -55,10 +56,12 @@ PuzzleDriverGame::~PuzzleDriverGame()
     player.mScreenSelect.reset();
 }
 
-PuzzleDriverHost::PuzzleDriverHost(const std::string& folder)
-    : PuzzleDriverGame(folder), DirectorPuzzleHost(player)
+PuzzleDriverHost& PuzzleDriverGame::Host()
 {
+    return static_cast<PuzzleDriverHost&>(*player.mPuzzleHost);
 }
+
+PuzzleDriverHost::PuzzleDriverHost(PuzzleDriverGame& game) : DirectorPuzzleHost(game.player), mGame(game) {}
 
 void PuzzleDriverHost::FireScreenHandler(Tesk::KivFile* scene, const char* handlerName)
 {
@@ -74,11 +77,11 @@ void PuzzleDriverHost::ShowTip(const std::string& text)
 
 void PuzzleDriverHost::PlaySound(const char* name, float minVolume, float maxVolume)
 {
-    const std::size_t before = sounds->mPlayed.size();
+    const std::size_t before = mGame.sounds->mPlayed.size();
     DirectorPuzzleHost::PlaySound(name, minVolume, maxVolume);
-    for (std::size_t i = before; i < sounds->mPlayed.size(); ++i)
-        for (const auto& [file, id] : sounds->mLoaded)
-            if (id == sounds->mPlayed[i].id)
+    for (std::size_t i = before; i < mGame.sounds->mPlayed.size(); ++i)
+        for (const auto& [file, id] : mGame.sounds->mLoaded)
+            if (id == mGame.sounds->mPlayed[i].id)
                 mCalls.push_back("sound " + (file.starts_with(kSoundFolder)
                                                  ? file.substr(std::string(kSoundFolder).size())
                                                  : file));
@@ -104,12 +107,12 @@ void PuzzleDriverHost::LogLine(const std::string& text)
 
 void PuzzleDriverHost::SetFlag(const std::string& name)
 {
-    player.SF.Add(name);
+    mGame.player.SF.Add(name);
 }
 
 void PuzzleDriverHost::ClearFlags()
 {
-    player.SF.Clear();
+    mGame.player.SF.Clear();
 }
 
 void PuzzleDriverHost::AddClue(const std::string& name)
@@ -124,7 +127,7 @@ void PuzzleDriverHost::RemoveClue(const std::string& name)
 
 void PuzzleDriverHost::SetString(const std::string& id, const std::string& text)
 {
-    app.SetString(id, std::wstring(text.begin(), text.end()));
+    mGame.app.SetString(id, std::wstring(text.begin(), text.end()));
 }
 
 void PuzzleDriverHost::SetStrings(const std::map<std::string, std::string>& texts)
@@ -135,9 +138,9 @@ void PuzzleDriverHost::SetStrings(const std::map<std::string, std::string>& text
 
 void PuzzleDriverHost::Set3D(bool on)
 {
-    if (app.mDDInterface == nullptr)
-        app.mDDInterface = new Tesk::DDInterface(&app);
-    app.mDDInterface->mIs3D = on;
+    if (mGame.app.mDDInterface == nullptr)
+        mGame.app.mDDInterface = new Tesk::DDInterface(&mGame.app);
+    mGame.app.mDDInterface->mIs3D = on;
 }
 
 void PuzzleDriverHost::CloseDialog()

@@ -10,16 +10,23 @@
 #include <string>
 #include <vector>
 
+class PuzzleDriverHost;
+
 // The game behind the harness's puzzles: a real application working in the harness's folder, its
 // sounds taken by a recording sound manager that loads any file, the menu's director services over
 // it and a Player with its game screen, whose panel is the demo game's built "gui_panel" (the
-// harness owns the puzzles' scenes and puzzles and lends them to the game screen's records).
+// harness owns the puzzles' scenes and puzzles and lends them to the game screen's records). The
+// Player's puzzle host is the harness's recording one, so the game's own calls of it (the hint
+// button's skip) are written down with the puzzles'.
 struct PuzzleDriverGame
 {
     explicit PuzzleDriverGame(const std::string& folder);
     ~PuzzleDriverGame();
     PuzzleDriverGame(const PuzzleDriverGame&) = delete;
     PuzzleDriverGame& operator=(const PuzzleDriverGame&) = delete;
+
+    Tesk::ScreenSelect& Screens() { return *player.mScreenSelect; }
+    PuzzleDriverHost& Host();
 
     Tesk::GameApp app;
     // Owned by the application.
@@ -28,14 +35,14 @@ struct PuzzleDriverGame
     Tesk::Player player{&app, nullptr, &services};
 };
 
-// The game's own puzzle host over that game; every call a puzzle makes of the game is also written
-// to mCalls as one line ("SOLVED@scene", "sound HINT", "tip text", "cursor magnify", "dialog text",
-// "log text"). A sound line names the file the game's sound manager was asked to play, less the
-// sound folder, and only when it played.
-class PuzzleDriverHost : private PuzzleDriverGame, public Tesk::DirectorPuzzleHost
+// The game's own puzzle host over that game; every call made of it is also written to mCalls as
+// one line ("SOLVED@scene", "sound HINT", "tip text", "cursor magnify", "dialog text", "log
+// text"). A sound line names the file the game's sound manager was asked to play, less the sound
+// folder, and only when it played.
+class PuzzleDriverHost : public Tesk::DirectorPuzzleHost
 {
 public:
-    explicit PuzzleDriverHost(const std::string& folder);
+    explicit PuzzleDriverHost(PuzzleDriverGame& game);
 
     void FireScreenHandler(Tesk::KivFile* scene, const char* handlerName) override;
     void ShowTip(const std::string& text) override;
@@ -61,8 +68,11 @@ public:
     // The "handler@scene" reports, in order.
     std::vector<std::string> Reports() const;
 
-    Tesk::GameApp& App() { return app; }
-    Tesk::ScreenSelect& Screens() { return *player.mScreenSelect; }
+    Tesk::GameApp& App() { return mGame.app; }
+    Tesk::ScreenSelect& Screens() { return mGame.Screens(); }
 
     std::vector<std::string> mCalls;
+
+private:
+    PuzzleDriverGame& mGame;
 };

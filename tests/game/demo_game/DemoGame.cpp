@@ -17,10 +17,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace DemoGameTest
 {
@@ -155,8 +157,11 @@ std::string DemoGame::ActiveScreen()
 
 Tesk::MemoryImage DemoGame::DrawFrame()
 {
+    // Opaque, as the window's screen is: there an opaque picture covers what lies below it, where
+    // over a picture with alpha normal blending weighs it 255/256 and lets a level through.
     Tesk::MemoryImage canvas;
-    canvas.Create(app->mWidth, app->mHeight);
+    const std::vector<std::uint32_t> black(static_cast<std::size_t>(app->mWidth) * app->mHeight, 0xFF000000u);
+    canvas.SetBits(black.data(), app->mWidth, app->mHeight, true);
     Tesk::Graphics g(&canvas);
     Screens().Draw(&g);
     return canvas;

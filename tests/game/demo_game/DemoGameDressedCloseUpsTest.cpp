@@ -8,6 +8,7 @@
 #include "CFlowersPuzzle.h"
 #include "Image.h"
 #include "KivFile.h"
+#include "MemoryImage.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
@@ -344,5 +345,71 @@ INSTANTIATE_TEST_SUITE_P(Gallery, GalleryCloseUps, testing::ValuesIn(EveryCloseU
                          [](const testing::TestParamInfo<Dressed>& info) {
                              return std::string(info.param.name);
                          });
+
+// Holds an arrow of the telescope as the player does, long enough for the view to reach the edge
+// it pans to, and lets go.
+void HoldArrow(DemoGame& game, const Tesk::KivFile& scene, const char* arrow)
+{
+    const Tesk::SceneObject* button = scene.FindObject(arrow);
+    ASSERT_NE(button, nullptr) << arrow;
+    const int x = scene.mOriginX + static_cast<int>(button->mX);
+    const int y = scene.mOriginY + static_cast<int>(button->mY);
+    game.Screens().MouseMove(x, y);
+    game.Screens().MouseDown(x, y, 1);
+    // 150 pixels a second: 12 seconds cross the whole 2000 pixels.
+    for (int update = 0; update < 120; ++update)
+        game.player->Update(10.0f);
+    game.Screens().MouseUp(x, y, 1);
+}
+
+// The telescope's scene cuts its view to the eyepiece: panned to two opposite corners, no pixel
+// beside or below the 640 x 480 view changes, while the view itself does.
+TEST(TelescopeCloseUp, ThePannedViewShowsOnlyInsideTheEyepiece)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_TELESCOPE");
+    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_TELESCOPE");
+    const Tesk::KivFile& scene = *game.Screen("PUZZLE_TELESCOPE").mScene;
+    const Tesk::SceneObject* wall = scene.FindObject("WALL");
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(wall->mImage, nullptr);
+    const float halfWidth = static_cast<float>(wall->mImage->GetWidth() / 2);
+    const float halfHeight = static_cast<float>(wall->mImage->GetHeight() / 2);
+    // Two ways round that never pass the spot that solves it (the close-up would be left).
+    const std::pair<const char*, const char*> holds[] = {{"RU", "DU"}, {"UU", "LU"}};
+    const std::pair<float, float> corners[] = {{640 - halfWidth, 480 - halfHeight}, {halfWidth, halfHeight}};
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (int i = 0; i < 2; ++i)
+    {
+        HoldArrow(game, scene, holds[i].first);
+        HoldArrow(game, scene, holds[i].second);
+        ASSERT_EQ(game.ActiveScreen(), "PUZZLE_TELESCOPE");
+        EXPECT_EQ(wall->mX, corners[i].first);
+        EXPECT_EQ(wall->mY, corners[i].second);
+        Tesk::MemoryImage picture = game.DrawFrame();
+        frames.emplace_back(picture.GetBits(), picture.GetBits() + picture.GetWidth() * picture.GetHeight());
+        DemoGameTest::WriteShot(picture, std::string(TESK_TEST_OUTPUT_DIR) + "/telescope-panned-" +
+                                             std::to_string(i + 1) + ".png");
+    }
+    const int width = game.app->mWidth;
+    const int height = game.app->mHeight;
+    const int left = scene.mOriginX;
+    const int top = scene.mOriginY;
+    int changedInside = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::size_t i = static_cast<std::size_t>(y) * width + x;
+            if (frames[0][i] == frames[1][i])
+                continue;
+            const bool inside = x >= left && x < left + 640 && y >= top && y < top + 480;
+            ++(inside ? changedInside : changedOutside);
+        }
+    EXPECT_GT(changedInside, 640 * 480 / 2);
+    EXPECT_EQ(changedOutside, 0);
+}
 
 } // namespace

@@ -159,7 +159,9 @@ TEST(DemoGameWaysBack, EveryArrowOfACloseUpLeadsBackUnderTheDownPointer)
         KivFile& scene = *screen.mScene;
         ScriptRecord* band = game.player->FindRecord("NAV_BACK", &screen);
         if (band != nullptr)
+        {
             EXPECT_EQ(PointerOf(*band), "down") << name << ": the bottom band";
+        }
         SceneObject* arrow = scene.FindObject("NAV_BACK");
         const char* record = "NAV_BACK";
         if (arrow == nullptr)

@@ -10,29 +10,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-void Play(DemoGameRun& app, int steps)
-{
-    for (int step = 0; step < steps; ++step)
-        app.ProcessStep(nullptr);
-}
-
-// Goes to the screen and plays until it is shown, settled, and has been shown a second (the pointer
-// picture is chosen from then on).
-void Enter(DemoGameRun& app, Tesk::ScreenSelect& screens, const char* name)
-{
-    screens.GoToScreen(screens.FindScreen(name));
-    for (int step = 0;
-         step < 3000 && (screens.mZoomLeaving != 0 || screens.mFadeStep != 0 || screens.mClock <= 1); ++step)
-        Play(app, 1);
-    // The panel slides in beside the close-up's instructions.
-    Play(app, 60);
-}
-
-} // namespace
-
 TEST(DemoGameBeetleWayBack, ItsArrowStaysPutTakesTheDownPointerAndLeadsBack)
 {
     DemoProgram program;
@@ -41,8 +18,10 @@ TEST(DemoGameBeetleWayBack, ItsArrowStaysPutTakesTheDownPointerAndLeadsBack)
     Tesk::Player* player = app.StartNewGame("Ann");
     ASSERT_NE(player, nullptr) << "the opening never ended";
     Tesk::ScreenSelect& screens = *player->mScreenSelect;
-    Enter(app, screens, "GALLERY");
-    Enter(app, screens, "PUZZLE_BEETLE");
+    app.EnterScreen(screens, "GALLERY");
+    app.EnterScreen(screens, "PUZZLE_BEETLE");
+    // The panel slides in beside the close-up's instructions.
+    app.Play(60);
     ASSERT_NE(screens.GetActiveScreen(), nullptr);
     ASSERT_EQ(screens.GetActiveScreen()->mName, "PUZZLE_BEETLE");
     Tesk::KivFile& scene = *screens.GetActiveScreen()->mScene;
@@ -58,14 +37,12 @@ TEST(DemoGameBeetleWayBack, ItsArrowStaysPutTakesTheDownPointerAndLeadsBack)
     ASSERT_NE(down, nullptr);
     const int x = static_cast<int>(arrow->mX) + scene.mOriginX;
     const int y = static_cast<int>(arrow->mY) + scene.mOriginY;
-    app.mWindows.InjectMouseMove(app.mHWnd, x, y);
-    Play(app, 40);
-    EXPECT_EQ(app.mBoard->mCursor, down) << "the pointer over the arrow at " << x << "," << y;
+    EXPECT_EQ(app.PointerAt(x, y), down) << "the pointer over the arrow at " << x << "," << y;
 
     app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONDOWN, x, y);
     app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONUP, x, y);
     for (int step = 0; step < 3000 && screens.GetActiveScreen()->mName != "GALLERY"; ++step)
-        Play(app, 1);
+        app.Play(1);
     EXPECT_EQ(screens.GetActiveScreen()->mName, "GALLERY") << "a press on the arrow does not lead back";
     EXPECT_FALSE(player->SF.IsSet("BEETLE_DONE"));
 }

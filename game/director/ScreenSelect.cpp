@@ -52,9 +52,7 @@ ScreenSelect::ScreenSelect(GameApp* app, Player* player, DirectorServices* servi
     }
     mPanel = new KivFile(base, "gui_panel", false);
     mFrameSmall = new KivFile(base, "frame_small", false);
-    // The found box draws the frame's OK button itself, where its text ends; drawn by the frame
-    // scene as well, the button would also show, blank, at its resting place.
-    for (const char* name : {"CLOSE", "CLOSE_PUSHED", "OK", "OK_HIGHLIGHT", "OK_PRESSED"})
+    for (const char* name : {"CLOSE", "CLOSE_PUSHED"})
         if (SceneObject* object = mFrameSmall->FindObject(name))
             object->mHidden = 1;
     mFrameBig = new KivFile(base, "frame_big", false);

@@ -122,6 +122,15 @@ public:
         return running;
     }
 
+    // The game started and played to the main menu, then a new player's game (StartNewGame); null
+    // when the menu never shows or the opening does not end.
+    Tesk::Player* StartToANewGame(const std::string& playerName)
+    {
+        if (!StartAndRunUntil([this] { return Menu() != nullptr; }))
+            return nullptr;
+        return StartNewGame(playerName);
+    }
+
     // The game's own loop: updates, drawn frames and the input queued.
     void Play(int steps)
     {

@@ -14,9 +14,8 @@ TEST(DemoGameBeetleWayBack, ItsArrowStaysPutTakesTheDownPointerAndLeadsBack)
 {
     DemoProgram program;
     DemoGameRun app;
-    ASSERT_TRUE(app.StartAndRunUntil([&] { return app.Menu() != nullptr; })) << "the main menu never showed";
-    Tesk::Player* player = app.StartNewGame("Ann");
-    ASSERT_NE(player, nullptr) << "the opening never ended";
+    Tesk::Player* player = app.StartToANewGame("Ann");
+    ASSERT_NE(player, nullptr) << "the main menu never showed or the opening never ended";
     Tesk::ScreenSelect& screens = *player->mScreenSelect;
     app.EnterScreen(screens, "GALLERY");
     app.EnterScreen(screens, "PUZZLE_BEETLE");

@@ -13,9 +13,8 @@ TEST(DemoGamePartPointer, TheHandShowsOverAPartStillToBePlacedAndThePlainPointer
 {
     DemoProgram program;
     DemoGameRun app;
-    ASSERT_TRUE(app.StartAndRunUntil([&] { return app.Menu() != nullptr; })) << "the main menu never showed";
-    Tesk::Player* player = app.StartNewGame("Ann");
-    ASSERT_NE(player, nullptr) << "the opening never ended";
+    Tesk::Player* player = app.StartToANewGame("Ann");
+    ASSERT_NE(player, nullptr) << "the main menu never showed or the opening never ended";
 
     Tesk::ScreenSelect& screens = *player->mScreenSelect;
     app.EnterScreen(screens, "STUDY");

@@ -1888,6 +1888,14 @@ void BeetleCloseUp()
                                  return true;
                              }))
         gFailed = true;
+    // The puzzle takes every plain object of its scene for a piece and scatters it; a passive one
+    // it leaves where it is. A passive arrow is never pressed itself, so it stands in the strip of
+    // the bottom band above the slid-in panel (y 671 to 697 this far right), where a press and the
+    // pointer reach the NAV_BACK record.
+    Canvas arrow(48, 24);
+    BackArrow(arrow);
+    if (!AddWayBack(gFrames + "/puzzles", "beetle", arrow, 1080, 684, true))
+        gFailed = true;
 }
 
 int main(int argc, char** argv)

@@ -192,12 +192,15 @@ bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, cons
     return true;
 }
 
-bool AddWayBack(const std::string& folder, const std::string& name, const Canvas& picture)
+bool AddWayBack(const std::string& folder, const std::string& name, const Canvas& picture, double x, double y,
+                bool passive)
 {
     const std::string file = name + "/NAV_BACK_0.png";
     bool ok = SavePng(picture, folder + "/" + file);
     std::ofstream out(folder + "/" + name + ".txt", std::ios::app);
-    out << "object NAV_BACK\n  at " << kWayBackX << " " << kWayBackY << "\n  frames " << file << "\n";
+    out << "object NAV_BACK\n  at " << x << " " << y << "\n  frames " << file << "\n";
+    if (passive)
+        out << "  flags passive\n";
     if (!out || !ok)
     {
         std::fprintf(stderr, "director_assets: cannot add the way back to %s in %s\n", name.c_str(),

@@ -50,14 +50,17 @@ using PiecePainter = std::function<bool(const FixtureObject& object, int frame, 
 bool WriteDressedFixture(const Fixture& fixture, const std::string& folder, const std::string& name,
                          const Canvas* background, const PiecePainter& paint);
 
-// Adds to the written FOLDER/NAME.txt the way back out of a full-screen close-up: the object
-// NAV_BACK in the top-right corner, which the close-up's NAV_BACK record binds to, drawn from
-// PICTURE. False, with a message, when it cannot be written.
-bool AddWayBack(const std::string& folder, const std::string& name, const Canvas& picture);
-
 // Where the way back stands; the board close-ups' own arrows stand there too.
 inline constexpr double kWayBackX = 1220;
 inline constexpr double kWayBackY = 50;
+
+// Adds to the written FOLDER/NAME.txt the way back out of a full-screen close-up: the object
+// NAV_BACK at (x, y), the top-right corner unless given, which the close-up's NAV_BACK record binds
+// to, drawn from PICTURE. A passive one is never clicked itself: it is for a close-up whose puzzle
+// would take it for a piece, and stands in the bottom band, which leads back through the record.
+// False, with a message, when it cannot be written.
+bool AddWayBack(const std::string& folder, const std::string& name, const Canvas& picture,
+                double x = kWayBackX, double y = kWayBackY, bool passive = false);
 
 // Dresses the fixture FIXTURES/NAME.txt into FOLDER: the backdrop (when not null) painted on a
 // screen-sized picture behind everything, the first frame of each object by `paint`.

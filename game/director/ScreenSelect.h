@@ -413,6 +413,7 @@ private:
     void DrawItemLabel(Graphics* g, int alpha);
     void DrawButtonLabel(Graphics* g, const char* id, const SceneObject* anchor, int alpha);
     void DrawBox(Graphics* g);
+    void TakeFoundBoxButton(int screenWidth);
     void DrawStrip(Graphics* g, int alpha);
     void DrawStripItem(Graphics* g, ScriptRecord& item, int slots, int first, int& r);
     void RequestItemLabel();

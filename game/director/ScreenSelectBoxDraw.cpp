@@ -42,6 +42,15 @@ void ScreenSelect::UpdateBoxFade(float elapsed)
         FinishDialog();
 }
 
+// The box's OK button is the one of the found box's frame, placed on the screen's middle.
+void ScreenSelect::TakeFoundBoxButton(int screenWidth)
+{
+    mFrameSmall->mOriginX = screenWidth / 2 - 512;
+    mOk = mFrameSmall->FindObject("OK");
+    mOkHighlight = mFrameSmall->FindObject("OK_HIGHLIGHT");
+    mOkPressedObject = mFrameSmall->FindObject("OK_PRESSED");
+}
+
 void ScreenSelect::DrawBox(Graphics* g)
 {
     // Without a box nothing of it would show: its text and button are drawn at its fade, 0.
@@ -105,11 +114,13 @@ void ScreenSelect::DrawBox(Graphics* g)
     g->SetColor(Color::White);
     if (found && !mSpawnFrameDone && mFrameSmall != nullptr)
     {
-        mFrameSmall->mOriginX = W / 2 - 512;
+        // The box draws the frame's button itself, below, where its text ends: drawn by the frame
+        // scene too, it would also show, blank, at its resting place on the box's first frame.
+        TakeFoundBoxButton(W);
+        for (SceneObject* look : {mOk, mOkHighlight, mOkPressedObject})
+            if (look != nullptr)
+                look->mHidden = 1;
         mFrameSmall->Draw(g, 0);
-        mOk = mFrameSmall->FindObject("OK");
-        mOkHighlight = mFrameSmall->FindObject("OK_HIGHLIGHT");
-        mOkPressedObject = mFrameSmall->FindObject("OK_PRESSED");
         text.mY += 25;
     }
     if (mBoxHasOk)
@@ -161,10 +172,7 @@ void ScreenSelect::DrawBox(Graphics* g)
     {
         // Its pictures load here too: the button of a plain box is drawn from them.
         mFrameSmall->Draw(nullptr, 0);
-        mFrameSmall->mOriginX = W / 2 - 512;
-        mOk = mFrameSmall->FindObject("OK");
-        mOkHighlight = mFrameSmall->FindObject("OK_HIGHLIGHT");
-        mOkPressedObject = mFrameSmall->FindObject("OK_PRESSED");
+        TakeFoundBoxButton(W);
     }
     if (!mBoxHasOk || mSpawnFrameDone || mOk == nullptr || mOkHighlight == nullptr ||
         mOkPressedObject == nullptr)

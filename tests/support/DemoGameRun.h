@@ -13,6 +13,7 @@
 #include "MainMenu.h"
 #include "MenuPlayer.h"
 #include "Player.h"
+#include "ScreenSelect.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +120,41 @@ public:
             mWindows.InjectMouseButton(mHWnd, WM_LBUTTONUP, 5, 5);
         }
         return running;
+    }
+
+    // The game started and played to the main menu, then a new player's game (StartNewGame); null
+    // when the menu never shows or the opening does not end.
+    Tesk::Player* StartToANewGame(const std::string& playerName)
+    {
+        if (!StartAndRunUntil([this] { return Menu() != nullptr; }))
+            return nullptr;
+        return StartNewGame(playerName);
+    }
+
+    // The game's own loop: updates, drawn frames and the input queued.
+    void Play(int steps)
+    {
+        for (int step = 0; step < steps; ++step)
+            ProcessStep(nullptr);
+    }
+
+    // The pointer moved there and the game played on a little: the picture the Board shows.
+    Tesk::SceneObject* PointerAt(int x, int y)
+    {
+        mWindows.InjectMouseMove(mHWnd, x, y);
+        Play(40);
+        return mBoard->mCursor;
+    }
+
+    // Goes to the screen and plays until its zoom and fades are over and it has been shown a
+    // second: the pointer picture is chosen from then on.
+    void EnterScreen(Tesk::ScreenSelect& screens, const char* name)
+    {
+        screens.GoToScreen(screens.FindScreen(name));
+        for (int step = 0;
+             step < 3000 && (screens.mZoomLeaving != 0 || screens.mFadeStep != 0 || screens.mClock <= 1);
+             ++step)
+            Play(1);
     }
 
     Tesk::MainMenu* Menu()

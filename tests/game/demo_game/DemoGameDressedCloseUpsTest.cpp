@@ -164,8 +164,18 @@ TEST_P(DressedCloseUps, EachObjectIsAPaintedPictureWhereThePuzzlePutsIt)
     {
         --own;
         ASSERT_STREQ(scene.GetObjectName(static_cast<unsigned>(own)), "NAV_BACK");
-        EXPECT_EQ(scene.mObjects[own]->mX, 1220.0f);
-        EXPECT_EQ(scene.mObjects[own]->mY, 50.0f);
+        const Tesk::SceneObject& back = *scene.mObjects[own];
+        // A passive one, which its puzzle leaves where it stands, is in the bottom band, where the
+        // NAV_BACK record takes the press; any other in the top-right corner.
+        if (back.IsPassive())
+        {
+            EXPECT_GT(back.mY, sGame->app->mHeight - 130);
+        }
+        else
+        {
+            EXPECT_EQ(back.mX, 1220.0f);
+            EXPECT_EQ(back.mY, 50.0f);
+        }
     }
     ASSERT_EQ(fixture.size(), own);
     for (unsigned i = 0; i < fixture.size(); ++i)
@@ -285,8 +295,10 @@ TEST_P(GalleryCloseUps, ShownPiecesLieInsideTheScreenAboveTheBottomBand)
                         top + h <= scene.mOriginY + plate->GetHeight())
                 << name << " lies off the plate at " << left << ", " << top;
         }
-        // The beetle's pieces are scattered by the puzzle at random, not placed by the close-up.
-        lies(name, left, top, w, h, name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0);
+        // The beetle's pieces are scattered by the puzzle at random, not placed by the close-up;
+        // a passive object is never pressed.
+        lies(name, left, top, w, h,
+             name.rfind("STATIC_", 0) != 0 && name.rfind("PIECE_", 0) != 0 && !object.IsPassive());
     }
     EXPECT_GT(pieces, 0);
 }

@@ -9,40 +9,15 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-// The game's own loop: updates, drawn frames and the input queued.
-void Play(DemoGameRun& app, int steps)
-{
-    for (int step = 0; step < steps; ++step)
-        app.ProcessStep(nullptr);
-}
-
-// The pointer moved there and the game played on a little: the picture the Board shows.
-Tesk::SceneObject* PointerAt(DemoGameRun& app, int x, int y)
-{
-    app.mWindows.InjectMouseMove(app.mHWnd, x, y);
-    Play(app, 40);
-    return app.mBoard->mCursor;
-}
-
-} // namespace
-
 TEST(DemoGamePartPointer, TheHandShowsOverAPartStillToBePlacedAndThePlainPointerOffIt)
 {
     DemoProgram program;
     DemoGameRun app;
-    ASSERT_TRUE(app.StartAndRunUntil([&] { return app.Menu() != nullptr; })) << "the main menu never showed";
-    Tesk::Player* player = app.StartNewGame("Ann");
-    ASSERT_NE(player, nullptr) << "the opening never ended";
+    Tesk::Player* player = app.StartToANewGame("Ann");
+    ASSERT_NE(player, nullptr) << "the main menu never showed or the opening never ended";
 
     Tesk::ScreenSelect& screens = *player->mScreenSelect;
-    screens.GoToScreen(screens.FindScreen("STUDY"));
-    // The pointer picture is chosen once the screen has been shown a second.
-    for (int step = 0;
-         step < 3000 && (screens.mZoomLeaving != 0 || screens.mFadeStep != 0 || screens.mClock <= 1); ++step)
-        Play(app, 1);
+    app.EnterScreen(screens, "STUDY");
     ASSERT_NE(screens.GetActiveScreen(), nullptr);
     ASSERT_EQ(screens.GetActiveScreen()->mName, "STUDY");
     Tesk::KivFile& study = *screens.GetActiveScreen()->mScene;
@@ -70,13 +45,13 @@ TEST(DemoGamePartPointer, TheHandShowsOverAPartStillToBePlacedAndThePlainPointer
                 partY = centreY + dy;
             }
     ASSERT_GE(partX, 0) << "no point near " << centreX << "," << centreY << " finds the crank";
-    EXPECT_EQ(PointerAt(app, 640, 60), plain) << "on the wall";
-    EXPECT_EQ(PointerAt(app, partX, partY), hand) << "over the crank at " << partX << "," << partY;
-    EXPECT_EQ(PointerAt(app, 640, 60), plain) << "back on the wall";
+    EXPECT_EQ(app.PointerAt(640, 60), plain) << "on the wall";
+    EXPECT_EQ(app.PointerAt(partX, partY), hand) << "over the crank at " << partX << "," << partY;
+    EXPECT_EQ(app.PointerAt(640, 60), plain) << "back on the wall";
     // Picked up, the crank is carried and hidden: the hand no longer shows where it lay.
     app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONDOWN, partX, partY);
     app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONUP, partX, partY);
-    Play(app, 10);
+    app.Play(10);
     ASSERT_EQ(screens.mCarriedPart, part);
-    EXPECT_NE(PointerAt(app, partX, partY), hand);
+    EXPECT_NE(app.PointerAt(partX, partY), hand);
 }

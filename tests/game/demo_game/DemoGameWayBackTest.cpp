@@ -35,7 +35,7 @@ const std::string kWayBackShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-gam
 
 struct WayBack
 {
-    std::string what;
+    const char* what;
     int x;
     int y;
 };
@@ -144,8 +144,9 @@ std::string PointerOf(const ScriptRecord& record)
     return std::string();
 }
 
-// An arrow in a close-up's corner is where a player looks for the way back: it takes the pointer
-// that means leaving, as the bottom band does, and a press on it leads to the gallery.
+// An arrow in a close-up's corner is where a player looks for the way back, or one in the bottom
+// band where the corner's would be a puzzle piece: it takes the pointer that means leaving, as the
+// bottom band does, and a press on it leads to the gallery.
 TEST(DemoGameWaysBack, EveryArrowOfACloseUpLeadsBackUnderTheDownPointer)
 {
     DemoGame game;
@@ -176,13 +177,29 @@ TEST(DemoGameWaysBack, EveryArrowOfACloseUpLeadsBackUnderTheDownPointer)
         ASSERT_NE(back, nullptr) << name << " has an arrow and no record for it";
         EXPECT_EQ(back->mObject, arrow) << name;
         EXPECT_EQ(PointerOf(*back), "down") << name;
-        // Over the top-right corner of the screen, clear of the close-up's own pieces.
         const int x = static_cast<int>(arrow->mX) + scene.mOriginX;
         const int y = static_cast<int>(arrow->mY) + scene.mOriginY;
-        EXPECT_GT(x, game.app->mWidth * 3 / 4) << name;
-        EXPECT_LT(y, game.app->mHeight / 4) << name;
         for (int frame = 0; frame < 40; ++frame)
             game.player->Update(1.0f);
+        if (arrow->IsPassive())
+        {
+            // Never pressed itself (its puzzle would take a plain one for a piece): every point
+            // of it lies in the bottom band beside the slid-in panel, which leads back.
+            const int w = scene.GetFrameWidth(arrow->mFrame);
+            const int h = scene.GetFrameHeight(arrow->mFrame);
+            int outside = 0;
+            for (int py = y - h / 2; py < y + h / 2; ++py)
+                for (int px = x - w / 2; px < x + w / 2; ++px)
+                    outside +=
+                        game.Screens().IsOverPanel(px, py) && !game.Screens().IsOverHud(px, py) ? 0 : 1;
+            EXPECT_EQ(outside, 0) << name << ": points of the arrow that do not lead back";
+        }
+        else
+        {
+            // Over the top-right corner of the screen, clear of the close-up's own pieces.
+            EXPECT_GT(x, game.app->mWidth * 3 / 4) << name;
+            EXPECT_LT(y, game.app->mHeight / 4) << name;
+        }
         Press(game, x, y);
         EXPECT_EQ(game.ActiveScreen(), "GALLERY") << name << ": the arrow does not lead back";
     }

@@ -1,5 +1,6 @@
 #include "HeadlessWindowSystem.h"
 #include "DrainMessages.h"
+#include "RecordingProcedure.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,10 @@
 namespace
 {
 
-std::vector<MSG> gReceived;
-
-Platform::WindowSystem* gSystem = nullptr;
-void* gDataAtCreate = nullptr;
-
-LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CREATE && gSystem != nullptr)
-        gDataAtCreate = gSystem->GetUserData(window);
-    gReceived.push_back(MSG{window, message, wParam, lParam});
-    return 7;
-}
-
 class HeadlessWindowSystemTest : public ::testing::Test
 {
 protected:
-    HeadlessWindowSystemTest() { gReceived.clear(); }
+    HeadlessWindowSystemTest() { gRecorded.received.clear(); }
 
     std::vector<MSG> Drain() { return DrainMessages(windows); }
 
@@ -92,8 +80,8 @@ TEST(WindowTypesTest, PackedCoordinatesAreSigned16BitWords)
 
 TEST_F(HeadlessWindowSystemTest, MouseMovesCoalesceOnlyWithTheLastMoveOfTheSameWindowAndButtons)
 {
-    HWND a = windows.CreateAppWindow("a", 0, 0, 100, 100, true, &Record);
-    HWND b = windows.CreateAppWindow("b", 0, 0, 100, 100, true, &Record);
+    HWND a = windows.CreateAppWindow("a", 0, 0, 100, 100, true, &RecordMessage<7>);
+    HWND b = windows.CreateAppWindow("b", 0, 0, 100, 100, true, &RecordMessage<7>);
     windows.InjectMouseMove(a, 1, 1);
     windows.InjectMouseMove(a, 2, 2);
     windows.InjectMouseMove(b, 3, 3);
@@ -126,7 +114,7 @@ TEST_F(HeadlessWindowSystemTest, MouseMovesCoalesceOnlyWithTheLastMoveOfTheSameW
 
 TEST_F(HeadlessWindowSystemTest, TimerReportsOncePerIntervalWhenNothingElseWaits)
 {
-    HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &Record);
+    HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &RecordMessage<7>);
     windows.SetTimer(a, 10);
     EXPECT_TRUE(Drain().empty());
     clock.Advance(9);
@@ -146,16 +134,16 @@ TEST_F(HeadlessWindowSystemTest, TimerReportsOncePerIntervalWhenNothingElseWaits
 
 TEST_F(HeadlessWindowSystemTest, DispatchCallsTheWindowProcedure)
 {
-    HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &Record);
+    HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &RecordMessage<7>);
     EXPECT_EQ(windows.DispatchMessage(MSG{a, WM_CHAR, 'x', 1}), 7);
-    ASSERT_EQ(gReceived.size(), 2u);
-    EXPECT_EQ(gReceived[0].message, WM_CREATE);
-    EXPECT_EQ(gReceived[1].wParam, static_cast<WPARAM>('x'));
+    ASSERT_EQ(gRecorded.received.size(), 2u);
+    EXPECT_EQ(gRecorded.received[0].message, WM_CREATE);
+    EXPECT_EQ(gRecorded.received[1].wParam, static_cast<WPARAM>('x'));
     EXPECT_EQ(windows.DispatchMessage(MSG{nullptr, WM_CHAR, 'x', 1}), 0);
 
     windows.PostMessage(a, WM_KEYDOWN, 1, 0);
     windows.DestroyAppWindow(a);
-    EXPECT_EQ(gReceived.back().message, WM_DESTROY);
+    EXPECT_EQ(gRecorded.received.back().message, WM_DESTROY);
     EXPECT_FALSE(windows.IsWindow(a));
     EXPECT_TRUE(Drain().empty());
     EXPECT_EQ(windows.DispatchMessage(MSG{a, WM_CHAR, 'x', 1}), 0);
@@ -163,7 +151,7 @@ TEST_F(HeadlessWindowSystemTest, DispatchCallsTheWindowProcedure)
 
 TEST_F(HeadlessWindowSystemTest, DefaultProcessingClosesOnAltF4AndTheCloseCommand)
 {
-    HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &Record);
+    HWND a = windows.CreateAppWindow("a", 0, 0, 10, 10, true, &RecordMessage<7>);
     windows.DefWindowProc(a, WM_SYSKEYDOWN, VK_F5, 0);
     EXPECT_TRUE(Drain().empty());
     windows.DefWindowProc(a, WM_SYSKEYDOWN, VK_F4, 0);
@@ -176,9 +164,9 @@ TEST_F(HeadlessWindowSystemTest, DefaultProcessingClosesOnAltF4AndTheCloseComman
 
 TEST_F(HeadlessWindowSystemTest, PointerAndWindowGeometry)
 {
-    HWND back = windows.CreateAppWindow("back", 0, 0, 500, 500, true, &Record);
-    HWND front = windows.CreateAppWindow("front", 100, 50, 200, 100, true, &Record);
-    HWND hidden = windows.CreateAppWindow("hidden", 0, 0, 1000, 1000, false, &Record);
+    HWND back = windows.CreateAppWindow("back", 0, 0, 500, 500, true, &RecordMessage<7>);
+    HWND front = windows.CreateAppWindow("front", 100, 50, 200, 100, true, &RecordMessage<7>);
+    HWND hidden = windows.CreateAppWindow("hidden", 0, 0, 1000, 1000, false, &RecordMessage<7>);
     EXPECT_EQ(windows.WindowFromPoint(150, 60), front);
     EXPECT_EQ(windows.WindowFromPoint(300, 150), back);
     EXPECT_EQ(windows.WindowFromPoint(299, 149), front);
@@ -202,7 +190,7 @@ TEST_F(HeadlessWindowSystemTest, PointerAndWindowGeometry)
 
 TEST_F(HeadlessWindowSystemTest, PresentedFramesAreKeptRowByRowWithoutThePadding)
 {
-    HWND window = windows.CreateAppWindow("w", 0, 0, 3, 2, true, &Record);
+    HWND window = windows.CreateAppWindow("w", 0, 0, 3, 2, true, &RecordMessage<7>);
     // Pitch of 5 pixels: the two padding words of each row must not reach the kept frame.
     const uint32_t pixels[] = {1, 2, 3, 0xDEAD, 0xDEAD, 4, 5, 6, 0xDEAD, 0xDEAD};
     ASSERT_TRUE(windows.PresentFrame(window, pixels, 3, 2, 20));
@@ -282,16 +270,16 @@ TEST(WindowSystemTest, SystemClockMovesForward)
 TEST_F(HeadlessWindowSystemTest, ANewWindowGetsCreateWithItsDataAlreadyThereAndDestroyWhenItGoes)
 {
     int owner = 0;
-    gSystem = &windows;
-    gReceived.clear();
-    HWND made = windows.CreateAppWindow("made", 0, 0, 20, 10, true, &Record, &owner);
-    gSystem = nullptr;
+    gRecorded.system = &windows;
+    gRecorded.received.clear();
+    HWND made = windows.CreateAppWindow("made", 0, 0, 20, 10, true, &RecordMessage<7>, &owner);
+    gRecorded.system = nullptr;
     ASSERT_NE(made, nullptr);
-    ASSERT_EQ(gReceived.size(), 1u);
-    EXPECT_EQ(gReceived[0].hwnd, made);
-    EXPECT_EQ(gReceived[0].message, WM_CREATE);
-    EXPECT_EQ(gDataAtCreate, &owner);
+    ASSERT_EQ(gRecorded.received.size(), 1u);
+    EXPECT_EQ(gRecorded.received[0].hwnd, made);
+    EXPECT_EQ(gRecorded.received[0].message, WM_CREATE);
+    EXPECT_EQ(gRecorded.dataAtCreate, &owner);
     EXPECT_EQ(windows.GetUserData(made), &owner);
     windows.DestroyAppWindow(made);
-    EXPECT_EQ(gReceived.back().message, WM_DESTROY);
+    EXPECT_EQ(gRecorded.received.back().message, WM_DESTROY);
 }

@@ -1,5 +1,7 @@
 #include "SdlWindowSystem.h"
 
+#include "RecordingProcedure.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,19 +11,6 @@
 namespace
 {
 
-std::vector<MSG> gSdlReceived;
-
-Platform::WindowSystem* gSdlSystem = nullptr;
-void* gSdlDataAtCreate = nullptr;
-
-LRESULT SdlRecord(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CREATE && gSdlSystem != nullptr)
-        gSdlDataAtCreate = gSdlSystem->GetUserData(window);
-    gSdlReceived.push_back(MSG{window, message, wParam, lParam});
-    return 0;
-}
-
 class SdlWindowSystemTest : public ::testing::Test
 {
 protected:
@@ -29,13 +18,13 @@ protected:
 
     void SetUp() override
     {
-        gSdlReceived.clear();
+        gRecorded.received.clear();
         windows = Platform::SdlWindowSystem::Open();
         ASSERT_NE(windows, nullptr) << SDL_GetError();
-        window = windows->CreateAppWindow("test \xe9", 10, 10, 320, 200, true, &SdlRecord);
+        window = windows->CreateAppWindow("test \xe9", 10, 10, 320, 200, true, &RecordMessage<0>);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         // What the tests look at comes after the window's creation.
-        gSdlReceived.clear();
+        gRecorded.received.clear();
     }
 
     void Push(SDL_Event event)
@@ -105,7 +94,7 @@ TEST_F(SdlWindowSystemTest, AltF4GoesToTheSystemWhichClosesTheWindow)
 
 TEST_F(SdlWindowSystemTest, TheQuitEventIsTheSessionsEndForEveryWindow)
 {
-    HWND invisible = windows->CreateAppWindow("invisible", 0, 0, 0, 0, false, &SdlRecord);
+    HWND invisible = windows->CreateAppWindow("invisible", 0, 0, 0, 0, false, &RecordMessage<0>);
     Drain();
     // SDL makes its quit event of these two signals when nothing else catches them.
     for (int signal : {0, SIGTERM, SIGINT})
@@ -145,9 +134,9 @@ TEST_F(SdlWindowSystemTest, ClicksReachTheWindowProcedureInClientCoordinates)
     std::vector<MSG> messages = Drain();
     ASSERT_EQ(messages.size(), 1u);
     windows->DispatchMessage(messages[0]);
-    ASSERT_EQ(gSdlReceived.size(), 1u);
-    EXPECT_EQ(gSdlReceived[0].message, WM_LBUTTONDOWN);
-    EXPECT_EQ(gSdlReceived[0].lParam, MAKELPARAM(30, 40));
+    ASSERT_EQ(gRecorded.received.size(), 1u);
+    EXPECT_EQ(gRecorded.received[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(gRecorded.received[0].lParam, MAKELPARAM(30, 40));
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(windows->GetPointerInClient(window, x, y, w, h));
     EXPECT_EQ(x, 30);
@@ -191,7 +180,7 @@ TEST_F(SdlWindowSystemTest, ClipboardTextIsWindows1252OnOurSide)
 
 TEST_F(SdlWindowSystemTest, TheInvisibleWindowHasNoDisplayWindowButTakesMessages)
 {
-    HWND invisible = windows->CreateAppWindow("invisible", 0, 0, 0, 0, false, &SdlRecord);
+    HWND invisible = windows->CreateAppWindow("invisible", 0, 0, 0, 0, false, &RecordMessage<0>);
     ASSERT_NE(invisible, nullptr);
     EXPECT_EQ(windows->SdlWindowOf(invisible), nullptr);
     windows->DefWindowProc(invisible, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -200,23 +189,23 @@ TEST_F(SdlWindowSystemTest, TheInvisibleWindowHasNoDisplayWindowButTakesMessages
     EXPECT_EQ(messages[0].hwnd, invisible);
     EXPECT_EQ(messages[0].message, WM_CLOSE);
     windows->DestroyAppWindow(invisible);
-    ASSERT_FALSE(gSdlReceived.empty());
-    EXPECT_EQ(gSdlReceived.back().message, WM_DESTROY);
+    ASSERT_FALSE(gRecorded.received.empty());
+    EXPECT_EQ(gRecorded.received.back().message, WM_DESTROY);
 }
 
 TEST_F(SdlWindowSystemTest, ANewWindowGetsCreateWithItsDataAlreadyThereAndDestroyWhenItGoes)
 {
     int owner = 0;
-    gSdlSystem = windows.get();
-    gSdlReceived.clear();
-    HWND made = windows->CreateAppWindow("made", 0, 0, 20, 10, true, &SdlRecord, &owner);
-    gSdlSystem = nullptr;
+    gRecorded.system = windows.get();
+    gRecorded.received.clear();
+    HWND made = windows->CreateAppWindow("made", 0, 0, 20, 10, true, &RecordMessage<0>, &owner);
+    gRecorded.system = nullptr;
     ASSERT_NE(made, nullptr);
-    ASSERT_EQ(gSdlReceived.size(), 1u);
-    EXPECT_EQ(gSdlReceived[0].hwnd, made);
-    EXPECT_EQ(gSdlReceived[0].message, WM_CREATE);
-    EXPECT_EQ(gSdlDataAtCreate, &owner);
+    ASSERT_EQ(gRecorded.received.size(), 1u);
+    EXPECT_EQ(gRecorded.received[0].hwnd, made);
+    EXPECT_EQ(gRecorded.received[0].message, WM_CREATE);
+    EXPECT_EQ(gRecorded.dataAtCreate, &owner);
     EXPECT_EQ(windows->GetUserData(made), &owner);
     windows->DestroyAppWindow(made);
-    EXPECT_EQ(gSdlReceived.back().message, WM_DESTROY);
+    EXPECT_EQ(gRecorded.received.back().message, WM_DESTROY);
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 namespace Platform
 {
@@ -9,18 +11,51 @@ namespace Platform
 namespace
 {
 
-std::atomic<bool> gSessionEnding{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// Signals within this time of the first are the same end of the session: a closed terminal's
+// hangup comes from the kernel and again from the shell, and a session's end may send SIGTERM
+// and SIGHUP together. A signal later than this is a person's second request and ends the
+// process at once, as it would have without the handler.
+constexpr std::int64_t kSameEndNs = 1000000000;
 
-void OnSessionSignal(int)
+std::atomic<bool> gSessionEnding{false};
+// When the first signal came (monotonic nanoseconds); 0 before any.
+std::atomic<std::int64_t> gFirstSignalNs{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
+              "used from a signal handler");
+
+std::int64_t MonotonicNs()
 {
-    RequestSessionEnd();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Never 0, which means "no signal yet".
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec + 1;
+}
+
+// Only async-signal-safe calls here.
+void OnSessionSignal(int signal)
+{
+    const std::int64_t now = MonotonicNs();
+    std::int64_t first = 0;
+    if (gFirstSignalNs.compare_exchange_strong(first, now))
+    {
+        RequestSessionEnd();
+        return;
+    }
+    if (now - first < kSameEndNs)
+        return;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Blocked while the handler runs: delivered, with its default action, as the handler returns.
+    raise(signal);
 }
 
 } // namespace
 
 void CatchSessionEnd()
 {
+    gFirstSignalNs.store(0);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
     {
         struct sigaction previous = {};
@@ -28,9 +63,12 @@ void CatchSessionEnd()
             continue;
         struct sigaction action = {};
         action.sa_handler = OnSessionSignal;
+        // One handler at a time, whichever of the signals comes.
         sigemptyset(&action.sa_mask);
-        // A game that cannot end by itself still ends at the second signal.
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaddset(&action.sa_mask, SIGTERM);
+        sigaddset(&action.sa_mask, SIGINT);
+        sigaddset(&action.sa_mask, SIGHUP);
+        action.sa_flags = SA_RESTART;
         sigaction(signal, &action, nullptr);
     }
 }

@@ -5,8 +5,10 @@
 // program ends through its own shutdown, as when the system's session ended.
 //
 //   CatchSessionEnd()      from now on those signals ask for the session's end instead of ending
-//                          the process; a signal the process was started to ignore stays ignored,
-//                          and a second one ends the process as it would have without this
+//                          the process; a signal the process was started to ignore stays ignored.
+//                          Signals within a second of the first are the same end (a closed
+//                          terminal sends two); one later ends the process as it would have
+//                          without this
 //   RequestSessionEnd()    asks for it as a signal does (safe in a signal handler)
 //   TakeSessionEnd()       whether it was asked for since the last take
 

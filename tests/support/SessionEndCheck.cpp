@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace TeskTest
 {
 
 void ExpectSignalEndsTheGameWithItSaved(ChildProgram& game, int signal, const std::string& home,
-                                        const std::string& log)
+                                        const std::string& log, int times)
 {
     ASSERT_TRUE(game.Running()) << ReadFileBytes(log);
-    game.Signal(signal);
+    for (int i = 0; i < times; ++i)
+    {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        game.Signal(signal);
+    }
     ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
     EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 0) << ReadFileBytes(log);

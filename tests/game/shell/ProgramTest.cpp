@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -122,6 +124,31 @@ TEST(Program, ArgumentsItCannotReadAreRefused)
 
 } // namespace
 
+namespace
+{
+
+// The README's first game into the hall, then on without an end of its own; once in the hall it
+// has written `dir`/hall.png.
+std::unique_ptr<TeskTest::ChildProgram> StartAGameInTheHall(const TeskTest::TempDir& dir,
+                                                            const std::string& home)
+{
+    std::filesystem::create_directories(home);
+    auto game = std::make_unique<TeskTest::ChildProgram>(
+        kProgramFolder, "tesk_game",
+        std::vector<std::string>{"--frames", "10000000", "--click", "10:5,5", "--click", "125:5,5", "--click",
+                                 "300:640,430", "--click", "400:1040,280", "--click", "520:640,449",
+                                 "--click", "1000:1245,780", "--shot", "1790:" + dir.File("hall.png")},
+        std::vector<std::pair<std::string, std::string>>{{"XDG_DATA_HOME", home}, {"XDG_RUNTIME_DIR", home}},
+        dir.File("log.txt"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (!std::filesystem::exists(dir.File("hall.png")) && game->Running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return game;
+}
+
+} // namespace
+
 TEST(Program, ASignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
 {
     for (int signal : {SIGTERM, SIGINT})
@@ -129,25 +156,24 @@ TEST(Program, ASignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSetting
         SCOPED_TRACE(signal);
         TeskTest::TempDir dir;
         const std::string home = dir.File("home");
-        std::filesystem::create_directories(home);
-        // The README's first game into the hall, then on without an end of its own.
-        TeskTest::ChildProgram game(
-            kProgramFolder, "tesk_game",
-            {"--frames", "10000000", "--click", "10:5,5", "--click", "125:5,5", "--click", "300:640,430",
-             "--click", "400:1040,280", "--click", "520:640,449", "--click", "1000:1245,780", "--shot",
-             "1790:" + dir.File("hall.png")},
-            {{"XDG_DATA_HOME", home}, {"XDG_RUNTIME_DIR", home}}, dir.File("log.txt"));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-        while (!std::filesystem::exists(dir.File("hall.png")) && game.Running() &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto game = StartAGameInTheHall(dir, home);
         ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
         // Pictures are written whole: through a temporary file renamed into place.
         Picture hall = Load(dir.File("hall.png"));
         ASSERT_TRUE(hall.image);
 
-        TeskTest::ExpectSignalEndsTheGameWithItSaved(game, signal, home, dir.File("log.txt"));
+        TeskTest::ExpectSignalEndsTheGameWithItSaved(*game, signal, home, dir.File("log.txt"));
     }
+}
+
+TEST(Program, AClosedTerminalsTwoHangupsEndTheGameOnceWithTheGameAndSettingsSaved)
+{
+    TeskTest::TempDir dir;
+    const std::string home = dir.File("home");
+    auto game = StartAGameInTheHall(dir, home);
+    ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
+    // The kernel's hangup and the shell's, a few milliseconds apart.
+    TeskTest::ExpectSignalEndsTheGameWithItSaved(*game, SIGHUP, home, dir.File("log.txt"), 2);
 }
 
 TEST(Program, ADemoThatCannotBePlayedOrRecordedEndsTheRunAsAFailureWithItsMessage)

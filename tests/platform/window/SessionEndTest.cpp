@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -60,19 +63,23 @@ LRESULT Quiet(HWND, UINT, WPARAM, LPARAM)
 
 } // namespace
 
-TEST_F(SessionEndTest, EachSignalOfTheSessionsEndReachesEveryWindowOnce)
+TEST_F(SessionEndTest, SignalsArrivingTogetherAreOneEndOfTheSessionReachingEveryWindowOnce)
 {
     HWND main = windows.CreateAppWindow("main", 0, 0, 640, 480, true, Quiet);
     HWND hidden = windows.CreateAppWindow("hidden", 0, 0, 0, 0, false, Quiet);
-    for (int signal : kSessionSignals)
+    for (size_t n = 0; n < 3; ++n)
     {
+        const int signal = kSessionSignals[n];
         SCOPED_TRACE(signal);
         for (int other : kSessionSignals)
             SetHandler(other, SIG_DFL);
         Platform::CatchSessionEnd();
         windows.InjectKeyDown(main, 'A');
-        // Were the signal not caught, the test program would end here.
+        // Were the signals not caught, the test program would end here. A closed terminal's
+        // hangup comes twice, and the session's end may send another beside it.
         ASSERT_EQ(raise(signal), 0);
+        ASSERT_EQ(raise(signal), 0);
+        ASSERT_EQ(raise(kSessionSignals[(n + 1) % 3]), 0);
         std::vector<MSG> taken = Drain();
         ASSERT_EQ(taken.size(), 3u);
         EXPECT_EQ(taken[0].message, static_cast<UINT>(WM_KEYDOWN)) << "what waited comes first";
@@ -84,7 +91,25 @@ TEST_F(SessionEndTest, EachSignalOfTheSessionsEndReachesEveryWindowOnce)
             EXPECT_EQ(taken[i].wParam, static_cast<WPARAM>(TRUE));
         }
         EXPECT_TRUE(Drain().empty()) << "told once";
-        EXPECT_EQ(HandlerOf(signal), SIG_DFL) << "a second signal ends the program at once";
+    }
+}
+
+TEST_F(SessionEndTest, ASignalAfterTheGameHadTimeToEndEndsTheProgramAtOnce)
+{
+    for (int signal : kSessionSignals)
+    {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                Platform::CatchSessionEnd();
+                raise(SIGTERM);
+                raise(SIGHUP);
+                // Longer than signals arriving together can be apart: a person's second request.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+                raise(signal);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(signal), "");
     }
 }
 

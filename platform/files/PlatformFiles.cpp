@@ -1,5 +1,6 @@
 #include "PlatformFiles.h"
 #include "LargePages.h"
+#include "WriterTemporary.h"
 
 #include <cerrno>
 #include <climits>
@@ -266,8 +267,8 @@ bool SafeFileWriter::OpenUnmapped(const std::string& path)
     }
     // A short name beside the target, so that a target name of the longest length still works.
     const size_t slash = mTarget.rfind('/');
-    mTempPath = (slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1)) + ".tmp-XXXXXX";
-    int fd = mkostemp(mTempPath.data(), O_CLOEXEC);
+    int fd = CreateWriterTemporary(slash == std::string::npos ? std::string() : mTarget.substr(0, slash + 1),
+                                   mTempPath);
     if (fd < 0)
     {
         mTempPath.clear();

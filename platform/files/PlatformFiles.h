@@ -64,7 +64,8 @@ bool RenameFile(const std::string& from, const std::string& to);
 // syncs, closes and renames it over the target. A symbolic link is followed to its final target,
 // which is written (the link stays); a target that exists and is no regular file is refused. Any failed write
 // makes Commit() fail and the target stays as it was; a writer destroyed without a successful Commit()
-// removes its temporary file.
+// removes its temporary file, and one left by a process that ended while writing is removed by the
+// next writer in that folder (WriterTemporary.h).
 class SafeFileWriter
 {
 public:

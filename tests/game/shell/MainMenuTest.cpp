@@ -126,7 +126,7 @@ TEST_F(MainMenuTest, AFailedWriteLeavesTheOldFileNoTemporaryFileAndIsToldOnce)
     EXPECT_EQ(Stored("0.profile").GetInt("MO"), 4);
     EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:Not saved: File too large"});
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-        EXPECT_NE(entry.path().filename().string().rfind(".tmp-", 0), 0u) << entry.path();
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file: " << entry.path();
 }
 
 TEST_F(MainMenuTest, ALastPlayerWhoseFileIsGoneIsToldAfterTheFadeThenAsked)

@@ -7,7 +7,9 @@
 #include <link.h>
 
 #include "Cp1252.h"
+#include "DisplayLoss.h"
 #include "MaskCursor.h"
+#include "MessageBoxProcess.h"
 #include "SessionEnd.h"
 
 namespace Platform
@@ -71,6 +73,9 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open()
 
 SdlWindowSystem::~SdlWindowSystem()
 {
+    // A lost display's connection is dead: what it held goes with the process.
+    if (DisplayLost())
+        return;
     for (size_t i = 0; i < WindowSlots(); ++i)
         if (At(i) != nullptr)
             DestroyAppWindow(HandleOf(i));
@@ -115,6 +120,7 @@ std::unique_ptr<SdlWindowSystem::WindowRecord> SdlWindowSystem::NewWindow(const 
         }
         record->width = width;
         record->height = height;
+        WatchDisplayLoss(record->sdl);
     }
     return record;
 }
@@ -122,12 +128,16 @@ std::unique_ptr<SdlWindowSystem::WindowRecord> SdlWindowSystem::NewWindow(const 
 void SdlWindowSystem::ReleaseWindow(HWND window, WindowRecord& base)
 {
     auto& record = static_cast<Window&>(base);
-    if (record.texture != nullptr)
-        SDL_DestroyTexture(record.texture);
-    if (record.renderer != nullptr)
-        SDL_DestroyRenderer(record.renderer);
-    if (record.sdl != nullptr)
-        SDL_DestroyWindow(record.sdl);
+    // A lost display's windows went with it.
+    if (!DisplayLost())
+    {
+        if (record.texture != nullptr)
+            SDL_DestroyTexture(record.texture);
+        if (record.renderer != nullptr)
+            SDL_DestroyRenderer(record.renderer);
+        if (record.sdl != nullptr)
+            SDL_DestroyWindow(record.sdl);
+    }
     std::lock_guard<std::recursive_mutex> guard(mWindowLock);
     if (mPointerWindow == window)
         mPointerWindow = nullptr;
@@ -137,7 +147,7 @@ void SdlWindowSystem::PumpEvents()
 {
     SDL_Event event;
     std::vector<MSG> messages;
-    while (SDL_PollEvent(&event))
+    while (!DisplayLost() && SDL_PollEvent(&event))
     {
         if (event.type == SDL_QUIT)
         {
@@ -293,12 +303,17 @@ int SdlWindowSystem::ShowMessageBox(HWND owner, const std::wstring& text, const 
                             buttons.data(),
                             nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed <= 0)
-    {
-        std::fprintf(stderr, "[%s] %s\n", title.c_str(), message.c_str());
-        return defaultAnswer;
-    }
-    return pressed;
+    MessageBoxProcess box;
+    const bool shown = !DisplayLost() && box.ShouldShow() && SDL_ShowMessageBox(&data, &pressed) == 0;
+    if (shown && pressed > 0)
+        return pressed;
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), message.c_str());
+    // At the session's end the box is dismissed, as by Escape: nothing it asks is agreed to.
+    if (!shown && (box.ClosedBySessionEnd() || SessionEndRequested()))
+        for (const SDL_MessageBoxButtonData& button : buttons)
+            if ((button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0)
+                return button.buttonid;
+    return defaultAnswer;
 }
 
 void SdlWindowSystem::ScreenSize(int& width, int& height)
@@ -316,6 +331,9 @@ void SdlWindowSystem::ScreenSize(int& width, int& height)
 
 bool SdlWindowSystem::PresentFrame(HWND window, const uint32_t* pixels, int width, int height, int pitch)
 {
+    // Nothing is shown any more, and nothing to re-initialise: the program is ending.
+    if (DisplayLost())
+        return true;
     Window* record = Find(window);
     if (record == nullptr || record->renderer == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
         pitch < width * 4)
@@ -343,7 +361,7 @@ bool SdlWindowSystem::PresentFrame(HWND window, const uint32_t* pixels, int widt
 
 bool SdlWindowSystem::Repaint(Window& record)
 {
-    if (record.renderer == nullptr || record.texture == nullptr)
+    if (DisplayLost() || record.renderer == nullptr || record.texture == nullptr)
         return false;
     if (SDL_SetRenderDrawColor(record.renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(record.renderer) != 0 ||
         SDL_RenderCopy(record.renderer, record.texture, nullptr, nullptr) != 0)

@@ -1,4 +1,5 @@
 #include "SessionEnd.h"
+#include "MessageBoxProcess.h"
 
 #include <atomic>
 #include <csignal>
@@ -18,6 +19,7 @@ namespace
 constexpr std::int64_t kSameEndNs = 1000000000;
 
 std::atomic<bool> gSessionEnding{false};
+std::atomic<bool> gSessionEnded{false};
 // When the first signal came (monotonic nanoseconds); 0 before any.
 std::atomic<std::int64_t> gFirstSignalNs{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
@@ -75,7 +77,14 @@ void CatchSessionEnd()
 
 void RequestSessionEnd()
 {
+    gSessionEnded.store(true);
     gSessionEnding.store(true);
+    EndMessageBoxProcess();
+}
+
+bool SessionEndRequested()
+{
+    return gSessionEnded.load();
 }
 
 bool TakeSessionEnd()

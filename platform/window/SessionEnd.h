@@ -9,8 +9,10 @@
 //                          Signals within a second of the first are the same end (a closed
 //                          terminal sends two); one later ends the process as it would have
 //                          without this
-//   RequestSessionEnd()    asks for it as a signal does (safe in a signal handler)
+//   RequestSessionEnd()    asks for it as a signal does (safe in a signal handler); a message box
+//                          shown now closes (MessageBoxProcess.h)
 //   TakeSessionEnd()       whether it was asked for since the last take
+//   SessionEndRequested()  whether it was ever asked for: the program is ending
 
 namespace Platform
 {
@@ -18,5 +20,6 @@ namespace Platform
 void CatchSessionEnd();
 void RequestSessionEnd();
 bool TakeSessionEnd();
+bool SessionEndRequested();
 
 } // namespace Platform

@@ -20,6 +20,11 @@ void ExpectSignalEndsTheGameWithItSaved(ChildProgram& game, int signal, const st
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         game.Signal(signal);
     }
+    ExpectTheGameEndsWithItSaved(game, home, log);
+}
+
+void ExpectTheGameEndsWithItSaved(ChildProgram& game, const std::string& home, const std::string& log)
+{
     ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
     EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 0) << ReadFileBytes(log);

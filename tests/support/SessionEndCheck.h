@@ -16,5 +16,7 @@ namespace TeskTest
 // as a closed terminal sends its hangup.
 void ExpectSignalEndsTheGameWithItSaved(ChildProgram& game, int signal, const std::string& home,
                                         const std::string& log = "", int times = 1);
+// The same checks of a game whose session ended otherwise (its display lost).
+void ExpectTheGameEndsWithItSaved(ChildProgram& game, const std::string& home, const std::string& log = "");
 
 } // namespace TeskTest

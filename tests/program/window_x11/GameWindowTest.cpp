@@ -2,6 +2,7 @@
 // the demo data beside it and a fresh profile. The pointer is moved and clicked through the X
 // server, the screen is read back from the server, and each screen reached is compared with the
 // same screen of a headless run of the same program.
+#include "PrivateDisplay.h"
 #include "SessionEndCheck.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
@@ -96,6 +97,46 @@ public:
                         {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}})
     {
     }
+    // On the display named `display`, its output in `output`.
+    GameProcess(const std::string& userFolder, const std::string& display, const std::string& output)
+        : ChildProgram(kProgramFolder, "tesk_game", {},
+                       {{"DISPLAY", display},
+                        {"XDG_DATA_HOME", userFolder},
+                        {"XDG_CONFIG_HOME", userFolder},
+                        {"XDG_RUNTIME_DIR", userFolder},
+                        {"SDL_AUDIODRIVER", "dummy"},
+                        {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
+                       output)
+    {
+    }
+};
+
+// The test's own connections (the desktop's windows, the screen read back) go to `display` while
+// this lives.
+class TestOnDisplay
+{
+public:
+    explicit TestOnDisplay(const std::string& display)
+    {
+        const char* before = std::getenv("DISPLAY");
+        mHad = before != nullptr;
+        if (mHad)
+            mBefore = before;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~TestOnDisplay()
+    {
+        if (mHad)
+            setenv("DISPLAY", mBefore.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    TestOnDisplay(const TestOnDisplay&) = delete;
+    TestOnDisplay& operator=(const TestOnDisplay&) = delete;
+
+private:
+    bool mHad = false;
+    std::string mBefore;
 };
 
 // The game's window on the server and the picture in it: full screen letterboxes the 1280 x 800
@@ -248,6 +289,26 @@ TEST(GameWindow, ASignalToTheGameInALocationEndsItThroughItsShutdownWithTheGameA
 
     // As `kill` or the end of the desktop's session sends it.
     TeskTest::ExpectSignalEndsTheGameWithItSaved(game, SIGTERM, user.Path());
+}
+
+TEST(GameWindow, LosingTheDisplayEndsTheGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    TeskTest::TempDir references;
+    ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(references));
+    TeskTest::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+    TeskTest::TempDir user;
+    GameProcess game(user.Path(), display.Name(), user.File("log.txt"));
+    {
+        TestOnDisplay onIt(display.Name());
+        ASSERT_NO_FATAL_FAILURE(WalkIntoTheHall(
+            game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-display-lost"));
+    }
+
+    // The server goes away under the game, as at the end of a desktop session or a dropped
+    // remote display; the test holds no connection to it by now.
+    ASSERT_TRUE(display.End());
+    TeskTest::ExpectTheGameEndsWithItSaved(game, user.Path(), user.File("log.txt"));
 }
 
 } // namespace

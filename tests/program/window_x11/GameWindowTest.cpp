@@ -97,9 +97,10 @@ public:
                         {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}})
     {
     }
-    // On the display named `display`, its output in `output`.
-    GameProcess(const std::string& userFolder, const std::string& display, const std::string& output)
-        : ChildProgram(kProgramFolder, "tesk_game", {},
+    // On the display named `display` with `arguments`, its output in `output`.
+    GameProcess(const std::string& userFolder, const std::string& display, const std::string& output,
+                const std::vector<std::string>& arguments = {})
+        : ChildProgram(kProgramFolder, "tesk_game", arguments,
                        {{"DISPLAY", display},
                         {"XDG_DATA_HOME", userFolder},
                         {"XDG_CONFIG_HOME", userFolder},
@@ -309,6 +310,57 @@ TEST(GameWindow, LosingTheDisplayEndsTheGameInALocationThroughItsShutdownWithThe
     // remote display; the test holds no connection to it by now.
     ASSERT_TRUE(display.End());
     TeskTest::ExpectTheGameEndsWithItSaved(game, user.Path(), user.File("log.txt"));
+}
+
+// Whether a window titled `title` is shown (`shown`) or gone within `wait`.
+bool WaitForWindow(TeskTest::XDesktop& desktop, const std::string& title, bool shown,
+                   std::chrono::seconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;)
+    {
+        bool found = false;
+        for (const TeskTest::ShownWindow& window : desktop.Windows())
+            found = found || window.title == title;
+        if (found == shown)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+TEST(GameWindow, TheSessionsEndClosesANativeMessageBoxAndNoBoxOutlivesTheGame)
+{
+    TeskTest::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+    TestOnDisplay onIt(display.Name());
+    TeskTest::XDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TeskTest::TempDir user;
+
+    // A demo that cannot be played is told in a native message box, which waits for its answer.
+    // The session's end closes it and the game goes on to its own end; the game killed, its box
+    // goes with it.
+    for (int signal : {SIGTERM, SIGKILL})
+    {
+        SCOPED_TRACE(signal);
+        GameProcess game(user.Path(), display.Name(), user.File("log.txt"),
+                         {"-play", "-demofile=" + user.File("none.dmo")});
+        ASSERT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
+            << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
+        game.Signal(signal);
+        ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game waits for its box";
+        if (signal == SIGTERM)
+        {
+            ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
+            EXPECT_NE(WEXITSTATUS(game.WaitStatus()), 0) << "the demo was not played";
+            EXPECT_NE(TeskTest::ReadFileBytes(user.File("log.txt")).find("Demo file not found"),
+                      std::string::npos);
+        }
+        EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(10)))
+            << "the box stayed on the screen";
+    }
 }
 
 } // namespace

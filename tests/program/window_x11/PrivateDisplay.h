@@ -1,6 +1,6 @@
 #pragma once
 // An X server of the test's own (Xvfb), which the test may end while a program is on it, as when
-// a desktop session's display goes away.
+// a desktop session's display goes away. It has a font for native message boxes.
 
 #include <memory>
 #include <string>

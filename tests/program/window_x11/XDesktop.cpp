@@ -21,6 +21,26 @@ XDesktop::~XDesktop()
         XCloseDisplay(mDisplay);
 }
 
+// The title a window gives only in UTF-8 (_NET_WM_NAME), as a native message box does.
+std::string XDesktop::Utf8Title(Window window)
+{
+    const Atom property = XInternAtom(mDisplay, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(mDisplay, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(mDisplay, window, property, 0, 256, False, utf8, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr && type == utf8 && format == 8)
+        title.assign(reinterpret_cast<const char*>(data), items);
+    if (data != nullptr)
+        XFree(data);
+    return title;
+}
+
 std::vector<ShownWindow> XDesktop::Windows()
 {
     std::vector<ShownWindow> shown;
@@ -49,6 +69,8 @@ std::vector<ShownWindow> XDesktop::Windows()
             window.title = name;
             XFree(name);
         }
+        else
+            window.title = Utf8Title(children[i]);
         shown.push_back(window);
     }
     if (children != nullptr)

@@ -35,6 +35,8 @@ public:
     void Click(int x, int y);
 
 private:
+    std::string Utf8Title(Window window);
+
     Display* mDisplay;
 };
 

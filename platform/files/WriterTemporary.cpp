@@ -87,11 +87,14 @@ void RemoveStaleWriterTemporaries(const std::string& folder)
     for (const std::string& name : names)
     {
         const std::string path = folder + name;
+        struct stat named;
+        // Nothing but a regular file is even opened.
+        if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+            continue;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat held;
-        struct stat named;
         // Removed while locked here, and only when the name still names the file locked.
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && Lock(fd, LOCK_EX | LOCK_NB) == 0 &&
             lstat(path.c_str(), &named) == 0 && SameFile(held, named))

@@ -72,12 +72,13 @@ TEST(WriterTemporaryTest, ASaveStillWritingAndFilesNotLeftByASaveAreKept)
     ASSERT_TRUE(recording.Open(dir.File("run.dmo")));
     ASSERT_TRUE(recording.Write("recorded"));
     ASSERT_EQ(std::fflush(recording.Stream()), 0);
-    // Names near a temporary's, a folder and a link of its very pattern.
+    // Names near a temporary's, and a folder, a link and a pipe of its very pattern.
     for (const char* name : {".tmp-abc123", ".tesk-tmp-abc12", ".tesk-tmp-abc1234", ".tesk-tmp-ab_123",
                              "tesk-tmp-abc123", ".tesk-tmp-abc123.png", "linked.txt"})
         dir.Write(name, "someone's");
     std::filesystem::create_directories(dir.File(".tesk-tmp-FOLDER"));
     ASSERT_EQ(symlink("linked.txt", dir.File(".tesk-tmp-LINK00").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.File(".tesk-tmp-PIPE00").c_str(), 0600), 0);
     std::set<std::string> expected = Entries(dir.Path());
 
     ASSERT_TRUE(Platform::WriteWholeFile(dir.File("settings.dat"), "saved"));

@@ -2,7 +2,8 @@
 // Windows on an SDL2 display: SDL events become the system's messages (SdlEventTranslator), frames
 // go through a streaming texture, full screen is a desktop-sized borderless window with the picture
 // letterboxed (the desktop mode never changes), and mouse positions are in picture pixels. A window
-// of size 0 (the invisible message window) has no SDL window behind it.
+// of size 0 (the invisible message window) has no SDL window behind it. A lost X display is the
+// session's end (DisplayLoss.h); a message box closes at the session's end (MessageBoxProcess.h).
 
 #include <SDL.h>
 

@@ -824,6 +824,22 @@ void Garden()
     Frame(firefly, "garden_firefly");
 }
 
+// The hidden mark the locations keep for a player who looks: the family's moth in a small ring
+// of old silver, which fades in and out where it is hidden.
+void HiddenMark()
+{
+    Canvas mark(30, 30);
+    const Rgba silver{206, 200, 184, 215};
+    mark.Ellipse(15, 15, 15, 15, Glow({255, 240, 200, 70}, 15, 15, 15));
+    mark.Ring(15, 15, 11, 11, 2.2, Solid(silver));
+    mark.Ellipse(11, 13, 4, 5, Solid(silver));
+    mark.Ellipse(19, 13, 4, 5, Solid(silver));
+    mark.Ellipse(12, 18.5, 2.6, 3, Solid(Shade(silver, 0.85)));
+    mark.Ellipse(18, 18.5, 2.6, 3, Solid(Shade(silver, 0.85)));
+    mark.Rect(14, 10, 2, 11, Solid(Shade(silver, 0.55)));
+    Frame(mark, "hidden_mark");
+}
+
 // ---- the gallery of puzzle doors ----
 
 void Gallery()
@@ -1917,6 +1933,7 @@ int main(int argc, char** argv)
     Study();
     Garden();
     Gallery();
+    HiddenMark();
     TelescopeView();
     LockPlates();
     CloseUpBackdrops();

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -520,24 +521,35 @@ void Cabinet(Canvas& c)
     Vignette(c, 0.6);
 }
 
-// The locksmith's bench: the cabinet, and a leather tool roll along its left edge whose empty
-// pocket the pick lies in while no pin is held.
+// The locksmith's bench: the cabinet, and a leather tool roll on its left, rolled up at its far end,
+// whose empty pocket the pick lies in while no pin is held.
 void LocksmithBench(Canvas& c)
 {
     Cabinet(c);
     const Rgba leather{104, 60, 36};
-    c.Rect(0, 262, 170, 90, Vertical(Shade(leather, 1.2), Shade(leather, 0.6), 262, 352));
-    c.Rect(170, 262, 8, 90, Solid(Shade(leather, 0.4)));
-    for (double y : {268.0, 346.0})
-        for (double x = 4; x < 166; x += 12)
+    const double left = 34, right = 178, top = 262, bottom = 352;
+    c.Rect(left + 4, bottom - 2, right - left, 8, Solid({0, 0, 0, 90}));
+    c.Rect(left, top, right - left, bottom - top,
+           Vertical(Shade(leather, 1.2), Shade(leather, 0.6), top, bottom));
+    c.Rect(right - 8, top, 8, bottom - top, Solid(Shade(leather, 0.4)));
+    for (double y : {top + 6, bottom - 6})
+        for (double x = left + 30; x < right - 12; x += 12)
             c.Line({x, y}, {x + 6, y}, 1.5, Solid(Shade(kIvory, 0.7)));
     // The pockets' seams, and the other tools in theirs: a file and two hooks.
     for (double y : {290.0, 322.0})
-        c.Rect(0, y, 170, 3, Solid(Shade(leather, 0.45)));
-    c.Rect(0, 274, 150, 10, Horizontal(Shade(kSteel, 0.6), Shade(kSteel, 1.3), 0, 150));
-    c.Rect(0, 330, 130, 6, Horizontal(Shade(kSteel, 0.6), Shade(kSteel, 1.3), 0, 130));
-    c.Line({130, 333}, {142, 326}, 4, Solid(Shade(kSteel, 1.2)));
-    c.Rect(0, 296, 140, 20, Solid({0, 0, 0, 80}));
+        c.Rect(left, y, right - left - 8, 3, Solid(Shade(leather, 0.45)));
+    c.Rect(left + 10, 274, 120, 10,
+           Horizontal(Shade(kSteel, 0.6), Shade(kSteel, 1.3), left + 10, left + 130));
+    c.Rect(left + 10, 330, 110, 6, Horizontal(Shade(kSteel, 0.6), Shade(kSteel, 1.3), left + 10, left + 120));
+    c.Line({left + 120, 333}, {left + 132, 326}, 4, Solid(Shade(kSteel, 1.2)));
+    c.Rect(left, 296, right - left - 8, 20, Solid({0, 0, 0, 80}));
+    // The rolled-up end: a leather cylinder across the roll, lit from above, and its tie.
+    c.RoundRect(left - 22, top - 8, 40, bottom - top + 16, 18,
+                Horizontal(Shade(leather, 0.55), Shade(leather, 1.25), left - 22, left + 18));
+    for (double x : {left - 12.0, left - 2.0, left + 8.0})
+        c.Line({x, top - 4}, {x, bottom + 4}, 1.2, Solid(Shade(leather, 0.5)));
+    c.Line({left - 4, bottom + 4}, {left + 14, bottom + 30}, 3, Solid(Shade(leather, 0.5)));
+    c.Line({left + 14, bottom + 30}, {left + 40, bottom + 34}, 3, Solid(Shade(leather, 0.5)));
 }
 
 // A spider's or an insect's leg lying along the canvas: thick where it meets the body, jointed
@@ -565,6 +577,47 @@ void JointedLeg(Canvas& c, const Rgba& tone, bool bodyAtRight)
         c.Ellipse(at(joints[joint]), h / 2, h * 0.36, h * 0.36,
                   Sphere(Shade(tone, 0.9), at(joints[joint]) - 1, h / 2 - 2, h * 0.4));
     c.Line({at(0.94), h / 2}, {at(0.99), h * 0.8}, h * 0.18, Solid(Shade(tone, 0.6)));
+}
+
+// One part of an insect's leg lying along the canvas, its joint end flush with the side towards
+// the body: the upper part thick, with a round joint at each end; the lower part tapering to a
+// hooked foot.
+void LegPart(Canvas& c, const Rgba& tone, bool bodyAtRight, bool lower)
+{
+    const double w = c.Width(), h = c.Height();
+    auto at = [&](double t) { return bodyAtRight ? w - t * w : t * w; };
+    const double inner = h * (lower ? 0.42 : 0.5), outer = h * (lower ? 0.22 : 0.36);
+    const double end = lower ? 0.8 : 0.9;
+    c.Polygon(
+        {{at(0), h / 2 - inner}, {at(end), h / 2 - outer}, {at(end), h / 2 + outer}, {at(0), h / 2 + inner}},
+        [&](double, double y) {
+            return Shade(tone, 1.35 - 0.75 * std::clamp((y - (h / 2 - inner)) / (2 * inner), 0.0, 1.0));
+        });
+    c.Line({at(0.04), h / 2 - inner * 0.45}, {at(end - 0.04), h / 2 - outer * 0.45}, h * 0.1,
+           Solid({255, 240, 220, 60}));
+    for (double t = 0.12; t < end - 0.05; t += 0.1)
+        c.Line({at(t), h / 2 - inner + (inner - outer) * t}, {at(t + 0.04), -1}, 1, Solid(Shade(tone, 0.5)));
+    if (lower)
+    {
+        // The foot's segments and its hook.
+        for (double t : {0.8, 0.88})
+            c.Ellipse(at(t + 0.04), h / 2, w * 0.045, h * 0.22, Solid(Shade(tone, 0.8)));
+        c.Line({at(0.95), h / 2}, {at(1.0), h * 0.92}, h * 0.14, Solid(Shade(tone, 0.55)));
+    }
+    else
+        c.Ellipse(at(0.92), h / 2, h * 0.42, h * 0.42,
+                  Sphere(Shade(tone, 0.9), at(0.92) - 1, h / 2 - 2, h * 0.46));
+    c.Ellipse(at(0.0), h / 2, h * 0.45, h * 0.45, Sphere(Shade(tone, 0.9), at(0.0) - 1, h / 2 - 2, h * 0.5));
+}
+
+// The stubs the legs grow from, under a body's shell: from its middle out to the canvas's sides at
+// each of the rows given.
+void LegStubs(Canvas& c, const Rgba& tone, std::initializer_list<double> rows, double thick)
+{
+    const double w = c.Width();
+    for (double y : rows)
+        c.Line({0, y}, {w, y}, thick,
+               Vertical(Shade(tone, 1.2), Shade(tone, 0.5), y - thick / 2, y + thick / 2));
 }
 
 // The dusty attic corner the spider sits in: rafters, moonlight from a small round window,
@@ -898,6 +951,28 @@ void Diamond(Canvas& c, const Paint& paint, double inset)
     c.Polygon({{w / 2, inset}, {w - inset, h / 2}, {w / 2, h - inset}, {inset, h / 2}}, paint);
 }
 
+// A dressed stone block standing on its cell, drawn as the board's cells are: its top a diamond,
+// its two lit sides below.
+void StoneBlock(Canvas& c)
+{
+    const double w = c.Width(), h = c.Height();
+    const Rgba stone{132, 124, 114};
+    auto grain = [](const Rgba& tone) {
+        return [tone](double x, double y) {
+            return Shade(tone, 0.85 + Noise(int(x) / 2, int(y) / 2, 57) * 0.3);
+        };
+    };
+    const double top = h * 0.08, mid = h * 0.32, low = h * 0.56, rise = h * 0.34;
+    c.Ellipse(w / 2, low + rise, w * 0.46, h * 0.1, Solid({0, 0, 0, 90}));
+    c.Polygon({{2, mid}, {w / 2, low}, {w / 2, low + rise}, {2, mid + rise}}, grain(Shade(stone, 0.8)));
+    c.Polygon({{w / 2, low}, {w - 2, mid}, {w - 2, mid + rise}, {w / 2, low + rise}},
+              grain(Shade(stone, 0.6)));
+    c.Polygon({{w / 2, top}, {w - 2, mid}, {w / 2, low}, {2, mid}}, grain(Shade(stone, 1.15)));
+    c.Line({w / 2, low}, {w / 2, low + rise}, 1.2, Solid({40, 36, 32, 160}));
+    c.Line({2, mid}, {w / 2, low}, 1, Solid({255, 250, 230, 70}));
+    c.Line({w / 2, low}, {w - 2, mid}, 1, Solid({255, 250, 230, 50}));
+}
+
 bool SokobanPiece(const FixtureObject& object, Canvas& c)
 {
     const std::string& name = object.name;
@@ -954,18 +1029,51 @@ bool SokobanPiece(const FixtureObject& object, Canvas& c)
         c.Rect(w / 2 - 5, h * 0.3, 10, 12, Solid(kBrass));
     }
     else if (name == "BLOCK")
-        c.Rect(0, 0, w, h, [](double x, double y) {
-            return Shade(Rgba{110, 100, 100}, 0.7 + Noise(int(x) / 3, int(y) / 3, 57) * 0.4);
-        });
+        StoneBlock(c);
     else if (StartsWith(name, "ARROW_"))
         WalkArrow(c, name[6]);
     else if (StartsWith(name, "WALK"))
         Walker(c, name[4] - '0', name[6] - '0');
     else if (StartsWith(name, "FRONT"))
-        Bush(c, name.size() * 3.0);
+        // The shade the court's hedges cast over the screen's lower corners, under the panel.
+        c.Ellipse(w / 2, h, w / 2, h, [=](double x, double y) {
+            const double d = std::hypot((x - w / 2) / (w / 2), (y - h) / h);
+            return Rgba{0, 0, 0, 70 * std::clamp(1 - d, 0.0, 1.0)};
+        });
     else
         return BandButton(name, c);
     return true;
+}
+
+// The court's legend beside the board: each crate's stripe beside the place of its colour.
+void CrateLegend(Canvas& c, double left, double top, double w, double h)
+{
+    const Rgba colours[] = {{200, 70, 60}, {70, 160, 80}, {70, 100, 200}, {210, 170, 60}};
+    c.RoundRect(left - 12, top - 12, w + 24, h + 24, 20, Solid({0, 0, 0, 90}));
+    c.RoundRect(left, top, w, h, 16, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), top, top + h));
+    c.RoundRect(left + 10, top + 10, w - 20, h - 20, 10, [](double x, double y) {
+        return Shade(Rgba{90, 86, 80}, 0.5 + Noise(int(x) / 3, int(y) / 3, 51) * 0.2);
+    });
+    Canvas crate(56, 56);
+    for (int k = 0; k < 4; ++k)
+    {
+        const double y = top + h * (k + 0.5) / 4;
+        Crate(crate, colours[k]);
+        Stamp(c, crate, left + 30, y - 28);
+        c.Polygon({{left + 100, y - 5},
+                   {left + 124, y - 5},
+                   {left + 124, y - 12},
+                   {left + 138, y},
+                   {left + 124, y + 12},
+                   {left + 124, y + 5},
+                   {left + 100, y + 5}},
+                  Solid(Shade(kIvory, 0.8)));
+        const Rgba& tone = colours[k];
+        const double cx = left + w - 52;
+        c.Polygon({{cx, y - 22}, {cx + 32, y}, {cx, y + 22}, {cx - 32, y}},
+                  Solid({tone.r, tone.g, tone.b, 170}));
+        c.Polygon({{cx, y - 15}, {cx + 22, y}, {cx, y + 15}, {cx - 22, y}}, Solid({20, 16, 14, 110}));
+    }
 }
 
 void Court(Canvas& c)
@@ -973,9 +1081,11 @@ void Court(Canvas& c)
     c.Rect(0, 0, 1280, 800, [](double x, double y) {
         return Shade(Rgba{40, 56, 40}, 0.7 + Noise(int(x) / 4, int(y) / 4, 61) * 0.4);
     });
+    // The board stands where the puzzle puts it, left of the middle; the legend balances it.
     c.RoundRect(164, 60, 700, 480, 20, Solid({0, 0, 0, 90}));
     c.RoundRect(176, 72, 676, 456, 16, Vertical(Shade(kBrass, 0.9), Shade(kBrass, 0.4), 72, 528));
-    WarmLight(c, 520, 200, 600, 50);
+    CrateLegend(c, 884, 72, 220, 456);
+    WarmLight(c, 640, 200, 700, 50);
     Vignette(c, 0.6);
 }
 
@@ -1077,21 +1187,25 @@ bool BugPiece(const FixtureObject& object, Canvas& c)
     }
     else if (name == "BUG")
     {
+        // A beetle, head up: its legs grow from under the shell at the fixture's rows (290, 400
+        // and 510 of a body from 230 to 570), out to its sides where their upper parts meet it.
         const Rgba shell{120, 60, 36};
-        c.Ellipse(w / 2, h * 0.08, w * 0.24, h * 0.07, Sphere({40, 30, 24}, w / 2, h * 0.08, w * 0.24));
+        LegStubs(c, {60, 36, 24}, {60, 170, 280}, 14);
+        c.Ellipse(w / 2, h * 0.075, w * 0.22, h * 0.065, Sphere({40, 30, 24}, w / 2, h * 0.07, w * 0.22));
         c.Line({w * 0.42, h * 0.04}, {w * 0.2, 0}, 3, Solid({40, 30, 24}));
         c.Line({w * 0.58, h * 0.04}, {w * 0.8, 0}, 3, Solid({40, 30, 24}));
-        c.Ellipse(w / 2, h * 0.22, w * 0.4, h * 0.1, Sphere({60, 40, 30}, w / 2, h * 0.2, w * 0.4));
-        c.Ellipse(w / 2, h * 0.6, w * 0.48, h * 0.38, Sphere(shell, w * 0.4, h * 0.5, w * 0.6));
+        c.Ellipse(w / 2, h * 0.2, w * 0.44, h * 0.1, Sphere({60, 40, 30}, w / 2, h * 0.18, w * 0.44));
+        c.Ellipse(w / 2, h * 0.63, w * 0.47, h * 0.35, Sphere(shell, w * 0.4, h * 0.53, w * 0.6));
         c.Line({w / 2, h * 0.3}, {w / 2, h * 0.97}, 3, Solid(Shade(shell, 0.4)));
-        c.Ellipse(w * 0.34, h * 0.5, w * 0.08, h * 0.16, Solid({255, 230, 200, 60}));
-        for (double y : {0.45, 0.62, 0.8})
+        c.Ellipse(w * 0.34, h * 0.52, w * 0.08, h * 0.16, Solid({255, 230, 200, 60}));
+        for (double y : {0.48, 0.65, 0.82})
             for (double x : {0.3, 0.7})
                 c.Ellipse(w * x, h * y, w * 0.08, w * 0.08, Solid({20, 14, 10}));
     }
     else if (StartsWith(name, "Leg_"))
-        // Odd legs on the left, their body end to the right.
-        JointedLeg(c, name[4] == '1' ? Rgba{60, 36, 24} : Rgba{90, 50, 30}, (name.back() - '0') % 2 == 1);
+        // Odd legs on the left, their body end to the right; Leg_1 is the lower part.
+        LegPart(c, name[4] == '1' ? Rgba{60, 36, 24} : Rgba{90, 50, 30}, (name.back() - '0') % 2 == 1,
+                name[4] == '1');
     else
         return false;
     return true;
@@ -1107,10 +1221,13 @@ bool SpiderPiece(const FixtureObject& object, Canvas& c)
         const Paint hair = [](const Rgba& tone) {
             return [tone](double x, double y) { return Shade(tone, 0.7 + Noise(int(x), int(y), 87) * 0.5); };
         }({70, 44, 32});
-        c.Ellipse(w / 2, h * 0.28, w * 0.35, h * 0.21, hair);
-        c.Ellipse(w / 2, h * 0.28, w * 0.33, h * 0.19, Sphere({60, 44, 36}, w * 0.45, h * 0.24, w * 0.4));
-        c.Ellipse(w / 2, h * 0.68, w * 0.49, h * 0.32, hair);
-        c.Ellipse(w / 2, h * 0.68, w * 0.46, h * 0.3, Sphere({76, 44, 30}, w * 0.4, h * 0.6, w * 0.6));
+        // The legs grow from under the body at the fixture's rows (290 to 515 of a body from 250
+        // to 550), out to its sides where the legs meet it.
+        LegStubs(c, {64, 44, 34}, {40, 115, 190, 265}, 16);
+        c.Ellipse(w / 2, h * 0.3, w * 0.45, h * 0.26, hair);
+        c.Ellipse(w / 2, h * 0.3, w * 0.43, h * 0.24, Sphere({60, 44, 36}, w * 0.45, h * 0.25, w * 0.5));
+        c.Ellipse(w / 2, h * 0.7, w * 0.49, h * 0.29, hair);
+        c.Ellipse(w / 2, h * 0.7, w * 0.46, h * 0.27, Sphere({76, 44, 30}, w * 0.4, h * 0.62, w * 0.6));
         for (int chevron = 0; chevron < 4; ++chevron)
         {
             const double y = h * (0.5 + 0.085 * chevron), s = w * (0.2 - 0.035 * chevron);

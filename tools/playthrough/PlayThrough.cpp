@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Diary.h"
 #include "Difficulty.h"
+#include "DirectorServices.h"
 #include "Folders.h"
 #include "FramePicture.h"
 #include "GameHand.h"
@@ -43,6 +44,8 @@ constexpr int kSolverFrames = 12000;
 // The gallery's doors: one per puzzle close-up, seven a row.
 constexpr std::size_t kGalleryDoors = 35;
 constexpr int kGalleryColumns = 7;
+// The achievement the hidden marks of the locations gain together.
+constexpr int kCollector = 2;
 
 // Thrown in the script when a stage cannot go on.
 struct StageFailed
@@ -297,6 +300,26 @@ private:
         Click(x, y);
     }
 
+    // Finds every hidden mark of the active location that is still there, as a player who looks
+    // does: each fades away when pressed.
+    void CollectMarks()
+    {
+        Tesk::KivFile& scene = *Screens()->GetActiveScreen()->mScene;
+        for (const auto& object : scene.mObjects)
+        {
+            if (object->mKind != Tesk::KIND_MORPH || object->mHidden ||
+                (object->mFlags & Tesk::FLAG_FADING_OUT) != 0)
+                continue;
+            int x = 0;
+            int y = 0;
+            if (!FindHitPoint(scene, *object, x, y))
+                Fail(std::string("no point of the mark ") + scene.GetObjectName(object.get()) +
+                     " takes a click");
+            Act("a hidden mark", x, y,
+                [&] { return (object->mFlags & Tesk::FLAG_FADING_OUT) != 0 || object->mHidden; });
+        }
+    }
+
     // Answers the message box on the screen with its first button (OK or YES).
     void AnswerMessage()
     {
@@ -392,6 +415,7 @@ private:
         Check(!Flag("TUTORIAL"), "the tutorial has ended");
         Check(!Held("KEY"), "the key is used up");
         Checkpoint("garden-door-open");
+        CollectMarks();
     }
 
     void Library()
@@ -404,6 +428,7 @@ private:
         Wait("the red book read", [&] { return Settled(); });
         Check(HasPage("[img=STORY_2][text=STORY_2]"), "the book's story page is in the diary");
         Checkpoint("book-read");
+        CollectMarks();
         Act("the study door", 1195, 430, [&] { return Active() == "STUDY"; });
         WaitOn("STUDY");
     }
@@ -475,6 +500,7 @@ private:
         Check(Flag("PERSON1_BULLET1") && Flag("TASK4"), "the suspect's bullet and the last task are set");
         Check(Screens()->mSuspectName == "PERSON1", "the suspect card is PERSON1");
         Checkpoint("suspect");
+        CollectMarks();
         Act("the way to the hall", 250, 480, [&] { return Active() == "HALL"; });
         WaitOn("HALL");
     }
@@ -485,6 +511,9 @@ private:
         Act("the gallery door", 470, 400, [&] { return Active() == "GALLERY"; });
         WaitOn("GALLERY");
         Checkpoint("gallery");
+        // The last of the locations' hidden marks gains the collector's achievement.
+        CollectMarks();
+        Check(Game()->Services()->HasAchievement(kCollector), "the hidden marks are all found");
         std::vector<std::string> puzzles;
         for (const Tesk::ScreenRecord& screen : Screens()->mScreens)
             if (screen.mName.rfind("PUZZLE_", 0) == 0)

@@ -5,6 +5,7 @@
 #include "DirectorServices.h"
 #include "MemoryImage.h"
 #include "Player.h"
+#include "ProfileInfo.h"
 #include "TeskAppBase.h"
 
 #include <algorithm>
@@ -66,7 +67,8 @@ public:
     void SetAchievement(int index) override { mAchievements.push_back(index); }
     void DrawAchievementNotice(Tesk::Graphics*, int, int, int, bool) override {}
     void CloseNoticeWindow() override {}
-    bool CountMorphingObject() override { return false; }
+    // As the profile counts them, against its total.
+    bool CountMorphingObject() override { return ++mMarksFound >= Tesk::ProfileInfo().mMOTotal; }
     void GetPointerPosition(int& x, int& y) override { x = y = 0; }
     bool IsBoardFading() override { return false; }
 
@@ -78,6 +80,7 @@ public:
     bool mBackToMenu = false;
     // The achievements granted, in order.
     std::vector<int> mAchievements;
+    int mMarksFound = 0;
 
 private:
     Tesk::TeskAppBase* mApp;

@@ -208,6 +208,34 @@ TEST_F(TesterFixture, ASetUpFailingBeforeTheMemoryCheckMarksTheResultsChanged)
     EXPECT_TRUE(tester.mResultsChanged);
 }
 
+// A recorded run's verdict comes back on playback, where the card itself is not tested.
+TEST_F(TesterFixture, DemoPlaybackTakesTheRecordedVerdictWithoutTesting)
+{
+    Platform::GetDisplaySettings().videoMemoryBytes = 2ull << 20;
+    app.mRecordingDemo = true;
+    tester.Run(window, dd);
+    app.mRecordingDemo = false;
+    ASSERT_EQ(tester.mFailureReason, "Not enough video memory.");
+    ASSERT_TRUE(tester.mResultsChanged);
+
+    Platform::ResetDisplaySettings();
+    app.mPlayingDemo = true;
+    const std::vector<std::uint8_t> recorded = app.mDemoBuffer.mData;
+    app.mDemoBuffer.SetData(recorded);
+    int scenes = 0;
+    gAfterScene = [&](int, Platform::DDSurface*) { ++scenes; };
+    D3DTester player;
+    player.mDirect3DSource = &RecordingSource;
+    player.mWarning = "live";
+    player.Run(window, dd);
+    app.mPlayingDemo = false;
+    EXPECT_EQ(scenes, 0);
+    EXPECT_FALSE(player.mResultsKnown) << "no set-up ran";
+    EXPECT_EQ(player.mFailureReason, "Not enough video memory.");
+    EXPECT_EQ(player.mWarning, "");
+    EXPECT_TRUE(player.mResultsChanged);
+}
+
 TEST(TestImage, UniformityAndDistance)
 {
     D3DTestImage image(10, 10);

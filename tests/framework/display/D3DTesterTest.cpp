@@ -1,5 +1,5 @@
 // The 3D capability test on the software device: the verdict, a card whose blending is broken,
-// the card lists and the video-memory thresholds.
+// the card lists, the video-memory thresholds and the verdict a demo recording carries.
 #include "D3DTester.h"
 #include "DisplayFixture.h"
 #include "RecordingDevice.h"
@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 using namespace DisplayTest;
 using namespace Tesk;

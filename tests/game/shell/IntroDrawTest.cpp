@@ -4,6 +4,10 @@
 #include "ResourceIds.h"
 #include "VideoClip.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 using namespace Tesk;
 using IntroTest::IntroFixture;
 using IntroTest::Near;

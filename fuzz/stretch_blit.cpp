@@ -27,13 +27,14 @@ public:
 
     std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
     int Small(int lo, int hi) { return lo + Byte() % (hi - lo + 1); }
+    // Eight bytes, the first the lowest, taken as the bits of a double.
     double Raw()
     {
-        std::uint8_t b[8] = {};
-        for (std::uint8_t& x : b)
-            x = Byte();
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= static_cast<std::uint64_t>(Byte()) << (8 * i);
         double d;
-        std::memcpy(&d, b, sizeof d);
+        std::memcpy(&d, &bits, sizeof d);
         return d;
     }
     std::uint32_t Pixel()

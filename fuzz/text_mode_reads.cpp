@@ -86,9 +86,9 @@ void CheckMixedCalls(Tesk::PakFileHandle* handle, const std::uint8_t* data, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The game's file layer, as the program has it from its start; nothing else here links it in.
-    static const Tesk::PakInterface* const files = Tesk::gPakInterface;
-    (void)files;
+    // The game's file layer, as the program has it from its start. Naming the global is what links
+    // the start-up set-up in, and a use the compiler cannot drop keeps that name.
+    Check(Tesk::gPakInterface != nullptr && Tesk::GetPakInterface() == Tesk::gPakInterface);
     if (size < 2)
         return 0;
     const int chunk = 1 + data[0] * 37 % 9000;

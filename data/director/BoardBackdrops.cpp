@@ -267,11 +267,16 @@ void HiddenSafe(Canvas& c)
     });
     c.Rect(1062, 76, 8, 358, Solid(Shade(kDarkOak, 0.9)));
     c.Rect(946, 250, 238, 8, Solid(Shade(kDarkOak, 0.9)));
-    for (const auto& [x0, x1] : {std::pair{900.0, 990.0}, std::pair{1230.0, 1140.0}})
+    for (const auto& [left, right] : {std::pair{900.0, 990.0}, std::pair{1230.0, 1140.0}})
+    {
+        // Named copies: clang before 16 lets no lambda capture a structured binding.
+        const double x0 = left;
+        const double x1 = right;
         c.Polygon({{x0, 40}, {x1, 40}, {x1 + (x1 - x0) * 0.3, 470}, {x0, 470}}, [=](double x, double) {
             const double fold = std::sin((x - x0) * 0.16) * 0.5 + 0.5;
             return Shade(Rgba{120, 40, 60}, 0.55 + fold * 0.45);
         });
+    }
     c.Rect(880, 30, 380, 14, Vertical(Shade(kBrass, 1.2), Shade(kBrass, 0.5), 30, 44));
     c.Rect(120, 560, 400, 26, Wood(Shade(kOak, 1.2), 8));
     c.Rect(120, 584, 400, 8, Solid({0, 0, 0, 110}));

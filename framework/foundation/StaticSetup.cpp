@@ -3,6 +3,7 @@
 // comes early; the pak interface is the last object built and is never torn down; the leak
 // tracker reports after everything built after it is already gone, so none of that is listed.
 
+#include "StaticSetup.h"
 #include "Color.h"
 #include "CrashCatcher.h"
 #include "CrashReportState.h"
@@ -36,6 +37,7 @@ std::string gLastD3DError;
 Image gEmptyImage;
 std::recursive_mutex gImageFontLock;
 RenderCommand gImageFontCommandPool[ImageFont::kMaxRenderCommands];
+std::map<std::string, std::string> gUnusedStringMap;
 CrashCatcher gCrashCatcher;
 PerfTimer gPerfTimer;
 std::string gDialogYesLabel = "YES";
@@ -46,12 +48,12 @@ std::string gCrashErrorTitle;
 std::string gCrashErrorText;
 std::string gCrashUserText;
 std::string gCrashDemoFilePath;
+HTTPTransfer gCrashReportTransfer;
 std::wstring gCrashHeaderText = L"An unexpected error has occured!";
 std::string gCrashReportHost;
 std::wstring gCrashSubmitPromptText =
     L"Please help out by providing as much information as you can about this crash.";
 std::wstring gCrashConnectFailedText = L"Failed to connect to server.";
-HTTPTransfer gCrashReportTransfer;
 std::map<const char*, ProfilerSection, ProfilerSectionNameLess> gProfilerSections;
 std::vector<ProfilerSample> gProfilerSamples;
 LeakTracker gLeakTracker;

@@ -114,9 +114,10 @@ void ListWidget::MouseMove(int, int y)
     int line = -1;
     if (lineHeight > 0)
     {
-        const double position = static_cast<double>(y - 4) / lineHeight + mTopLine;
+        // The 4-pixel margin above the first line shown belongs to that line.
+        const double position = static_cast<double>(std::max(y - 4, 0)) / lineHeight + mTopLine;
         line = static_cast<int>(position);
-        if (position < 0 || !HasLine(line))
+        if (!HasLine(line))
             line = -1;
     }
     if (line == mHiliteIndex)

@@ -326,7 +326,8 @@ HRESULT DDSurface::GetAttachedSurface(const DDSCAPS2* caps, DDSurface** out)
     if (caps == nullptr || out == nullptr)
         return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || mBackBuffer == nullptr)
+    if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || mBackBuffer == nullptr ||
+        GetDisplaySettings().failAttachedSurface)
         return DDERR_NOTFOUND;
     mBackBuffer->AddRef();
     *out = mBackBuffer;
@@ -578,9 +579,13 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, DDSurface** out)
         return DDERR_INVALIDPARAMS;
     *out = nullptr;
     const DWORD caps = desc->ddsCaps.dwCaps;
-    const DisplaySettings& settings = GetDisplaySettings();
+    DisplaySettings& settings = GetDisplaySettings();
     if (settings.failCreate != 0 && (caps & settings.failCreate) == settings.failCreate)
-        return DDERR_OUTOFMEMORY;
+    {
+        if (settings.failCreateSkips == 0)
+            return DDERR_OUTOFMEMORY;
+        --settings.failCreateSkips;
+    }
 
     int width = static_cast<int>(desc->dwWidth);
     int height = static_cast<int>(desc->dwHeight);

@@ -12,6 +12,8 @@
 //                        blank) and fails once they are used up
 //   failCreate           creation fails (out of memory) for every surface description whose caps
 //                        contain all of these bits (0: none fails)
+//   failCreateSkips      that many such creations still succeed first (counted down by each)
+//   failAttachedSurface  a flip chain's primary does not give its back buffer
 //   failDirectDraw, failExclusive, failDisplayMode, failLock, lostSurfaces: the named step fails;
 //                        lost surfaces answer DDERR_SURFACELOST to blits, flips and locks
 
@@ -32,6 +34,8 @@ struct DisplaySettings
     bool scanLinesScripted = false;
     std::deque<int> scanLineScript;
     uint32_t failCreate = 0;
+    int failCreateSkips = 0;
+    bool failAttachedSurface = false;
     bool failDirectDraw = false;
     bool failExclusive = false;
     bool failDisplayMode = false;

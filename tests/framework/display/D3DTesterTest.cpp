@@ -1,5 +1,5 @@
 // The 3D capability test on the software device: the verdict, a card whose blending is broken,
-// the card lists and the video-memory thresholds.
+// the card lists, the video-memory thresholds and the verdict a demo recording carries.
 #include "D3DTester.h"
 #include "DisplayFixture.h"
 #include "RecordingDevice.h"
@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 using namespace DisplayTest;
 using namespace Tesk;
@@ -206,6 +208,34 @@ TEST_F(TesterFixture, ASetUpFailingBeforeTheMemoryCheckMarksTheResultsChanged)
     tester.Run(window, nullptr);
     EXPECT_EQ(tester.mFailureReason.rfind("DXError - DirectDrawCreateEx: ", 0), 0u) << tester.mFailureReason;
     EXPECT_TRUE(tester.mResultsChanged);
+}
+
+// A recorded run's verdict comes back on playback, where the card itself is not tested.
+TEST_F(TesterFixture, DemoPlaybackTakesTheRecordedVerdictWithoutTesting)
+{
+    Platform::GetDisplaySettings().videoMemoryBytes = 2ull << 20;
+    app.mRecordingDemo = true;
+    tester.Run(window, dd);
+    app.mRecordingDemo = false;
+    ASSERT_EQ(tester.mFailureReason, "Not enough video memory.");
+    ASSERT_TRUE(tester.mResultsChanged);
+
+    Platform::ResetDisplaySettings();
+    app.mPlayingDemo = true;
+    const std::vector<std::uint8_t> recorded = app.mDemoBuffer.mData;
+    app.mDemoBuffer.SetData(recorded);
+    int scenes = 0;
+    gAfterScene = [&](int, Platform::DDSurface*) { ++scenes; };
+    D3DTester player;
+    player.mDirect3DSource = &RecordingSource;
+    player.mWarning = "live";
+    player.Run(window, dd);
+    app.mPlayingDemo = false;
+    EXPECT_EQ(scenes, 0);
+    EXPECT_FALSE(player.mResultsKnown) << "no set-up ran";
+    EXPECT_EQ(player.mFailureReason, "Not enough video memory.");
+    EXPECT_EQ(player.mWarning, "");
+    EXPECT_TRUE(player.mResultsChanged);
 }
 
 TEST(TestImage, UniformityAndDistance)

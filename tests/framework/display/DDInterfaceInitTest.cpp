@@ -236,6 +236,21 @@ TEST_F(DisplayFixture, InjectedFailuresGiveTheirResultsAndErrorTexts)
          RESULT_DISPCHANGE_FAIL, "SetDisplayMode FullScreen: DDERR_UNSUPPORTEDMODE"},
         {"flip chain", false, [](Platform::DisplaySettings& s) { s.failCreate = DDSCAPS_FLIP; },
          RESULT_SURFACE_FAIL, "CreateSurface FullScreen Primary: E_OUTOFMEMORY"},
+        {"back buffer", false, [](Platform::DisplaySettings& s) { s.failAttachedSurface = true; },
+         RESULT_SURFACE_FAIL, "GetAttachedSurface: DDERR_NOTFOUND"},
+        // The draw surface is the first system-memory surface, the cursor areas come after it.
+        {"old cursor area", true,
+         [](Platform::DisplaySettings& s) {
+             s.failCreate = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+             s.failCreateSkips = 1;
+         },
+         RESULT_SURFACE_FAIL, "CreateSurface OldCursorArea: E_OUTOFMEMORY"},
+        {"new cursor area", false,
+         [](Platform::DisplaySettings& s) {
+             s.failCreate = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+             s.failCreateSkips = 2;
+         },
+         RESULT_SURFACE_FAIL, "CreateSurface NewCursorArea: E_OUTOFMEMORY"},
     };
     for (const Case& c : cases)
     {

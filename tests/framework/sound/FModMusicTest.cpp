@@ -194,6 +194,27 @@ TEST_F(FModMusicTest, FadeAndStopSequences)
     EXPECT_FALSE(Platform::MusicSamples::Instance().IsPlaying(1));
 }
 
+// A fade-out is set also on a silent song: the next update ends it, and stops the song when asked.
+TEST_F(FModMusicTest, FadingOutASilentSongStopsItOnTheNextUpdate)
+{
+    mDir.Write("appdata/cached/f.wav", MakePcmWave(1, 22050, std::vector<int16_t>(22050, 1000)));
+    for (bool stop : {true, false})
+    {
+        SCOPED_TRACE(stop ? "stopping" : "not stopping");
+        ASSERT_TRUE(mMusic->LoadSongSample(4, "f", true));
+        mMusic->PlayMusic(4, 0, false);
+        mMusic->SetSongVolume(4, 0.0);
+        mMusic->FadeOut(4, stop, 0.25);
+        EXPECT_DOUBLE_EQ(mMusic->GetSong(4)->mVolumeStep, -0.25);
+        EXPECT_TRUE(mMusic->IsPlaying(4));
+        mMusic->Update();
+        EXPECT_EQ(mMusic->IsPlaying(4), !stop);
+        EXPECT_DOUBLE_EQ(Volume(4), 0.0);
+        EXPECT_DOUBLE_EQ(mMusic->GetSong(4)->mVolumeStep, 0.0);
+        mMusic->StopMusic(4);
+    }
+}
+
 TEST_F(FModMusicTest, LoopPointsLoopTheSecondPart)
 {
     std::vector<int16_t> intro(2 * 441, 20000), body(2 * 441, 0);

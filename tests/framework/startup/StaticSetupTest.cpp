@@ -15,10 +15,13 @@
 #include "Image.h"
 #include "LeakTracker.h"
 #include "MersenneTwister.h"
+#include "ModVal.h"
 #include "PakInterface.h"
 #include "Paths.h"
 #include "PerfTimer.h"
+#include "StaticSetup.h"
 #include "TempDir.h"
+#include "TrackedAllocations.h"
 
 namespace
 {
@@ -77,6 +80,50 @@ TEST(StaticSetupTest, TheLeakReportIsWrittenAtExit)
         ::testing::ExitedWithCode(0), "");
     std::string report = TeskTest::ReadFileBytes(dir.File("mem_leaks.txt"));
     EXPECT_NE(report.find("StillHere.cpp(7) : Leak 24 bytes"), std::string::npos) << report;
+}
+
+// At exit the globals go in the reverse order of their building: when the tracker reports, the
+// memory of those built after it is already freed, and those built before it still hold theirs.
+TEST(StaticSetupTest, TheLeakReportListsOnlyTheGlobalsBuiltBeforeTheTracker)
+{
+    struct Held
+    {
+        const char* name;
+        void (*fill)(const std::string& text);
+        bool listed;
+    };
+    const Held held[] = {
+        {"UnusedStringMap", [](const std::string& t) { Tesk::gUnusedStringMap[t] = t; }, true},
+        {"DialogYesLabel", [](const std::string& t) { Tesk::gDialogYesLabel = t; }, true},
+        {"CrashDemoFilePath", [](const std::string& t) { Tesk::gCrashDemoFilePath = t; }, true},
+        {"CrashReportHost", [](const std::string& t) { Tesk::gCrashReportHost = t; }, true},
+        {"AppDataFolder", [](const std::string& t) { Tesk::gAppDataFolder = t; }, false},
+        {"NamedIntegers", [](const std::string& t) { Tesk::gModValConstants[t] = 1; }, false},
+    };
+    TeskTest::TempDir dir;
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.Path().c_str()) != 0)
+                std::_Exit(3);
+            Tesk::gLeakReportEnabled = true;
+            for (const Held& h : held)
+            {
+                // Longer than any string keeps in itself, so that each holds a block of its own.
+                const std::string text = std::string(h.name) + std::string(40, '.');
+                StartupTest::TrackAllocationsAs(h.name);
+                h.fill(text);
+                StartupTest::TrackAllocationsAs(nullptr);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string report = TeskTest::ReadFileBytes(dir.File("mem_leaks.txt"));
+    ASSERT_EQ(report.rfind("Memory Leak Report for ", 0), 0u) << report;
+    for (const Held& h : held)
+    {
+        const bool found = report.find(std::string(h.name) + "(1) : Leak ") != std::string::npos;
+        EXPECT_EQ(found, h.listed) << h.name << "\n" << report;
+    }
 }
 
 // A fault before anything of the program ran still leaves its report.

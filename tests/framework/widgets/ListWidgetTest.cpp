@@ -122,6 +122,28 @@ TEST_F(ListTest, HoverHilitesEveryColumnAndReportsEachChange)
     EXPECT_EQ(listener.mEvents, (Lines{"hilite1:-1>0", "hilite2:-1>0", "hilite1:0>-1", "hilite2:0>-1"}));
 }
 
+TEST_F(ListTest, TheTopMarginHilitesTheFirstLineShown)
+{
+    for (int i = 0; i < 10; ++i)
+        first.AddLine("line", false);
+    struct Case
+    {
+        double topLine;
+        int y;
+        int line;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 3, 0}, {0, 4, 0},      {0, 4 + 14, 1},
+                          {5, 0, 5}, {5, 3, 5}, {5, 4 + 13, 5}, {5, 4 + 14, 6}};
+    for (const Case& c : cases)
+    {
+        first.MouseLeave();
+        first.mTopLine = c.topLine;
+        first.MouseMove(10, c.y);
+        EXPECT_EQ(first.mHiliteIndex, c.line) << "top " << c.topLine << ", y " << c.y;
+        EXPECT_EQ(second.mHiliteIndex, c.line) << "top " << c.topLine << ", y " << c.y;
+    }
+}
+
 TEST_F(ListTest, OnlyAPressOnAHilitedLineIsReported)
 {
     first.AddLine("one", false);

@@ -157,6 +157,58 @@ TEST_F(BoardTest, AMissingCursorNameHidesTheCursor)
     EXPECT_EQ(mGame->app->GetCursor(), 11);
 }
 
+// In a window the system arrow shows outside the client area and while paused; inside it the
+// custom cursors hide it. In full screen only the custom cursors decide.
+TEST_F(BoardTest, TheSystemCursorFollowsThePointerAndThePauseInAWindow)
+{
+    enum Shown
+    {
+        Hidden,
+        Arrow,
+        Untouched
+    };
+    struct Case
+    {
+        bool windowed;
+        bool custom;
+        bool paused;
+        int x, y; // the pointer in client coordinates
+        Shown shown;
+    };
+    const Case cases[] = {
+        {true, true, false, 10, 10, Hidden},   {true, true, false, 0, 0, Hidden},
+        {true, true, false, 639, 479, Hidden}, {true, true, false, 640, 10, Arrow},
+        {true, true, false, 10, 480, Arrow},   {true, true, false, -1, 10, Arrow},
+        {true, true, true, 10, 10, Arrow},     {true, false, false, 10, 10, Untouched},
+        {true, false, false, 700, 10, Arrow},  {false, true, false, 700, 10, Hidden},
+        {false, true, true, 10, 10, Hidden},   {false, false, false, 10, 10, Untouched},
+    };
+    auto& windows = mGame->backend.windows;
+    Tesk::GameApp& app = *mGame->app;
+    HWND window = windows.CreateAppWindow("MainWindow", 100, 50, 640, 480, true, nullptr);
+    app.mHWnd = window;
+    app.mWidth = 640;
+    app.mHeight = 480;
+    const HCURSOR arrow = windows.LoadSystemCursor(IDC_ARROW);
+    const HCURSOR marker = windows.LoadSystemCursor(IDC_IBEAM);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << (c.windowed ? "window" : "full screen") << (c.custom ? " custom" : "")
+                     << (c.paused ? " paused" : "") << " at " << c.x << "," << c.y);
+        app.mIsWindowed = c.windowed;
+        app.mCustomCursorsEnabled = c.custom;
+        mBoard->mPaused = c.paused ? 1 : 0;
+        windows.SetCursorScreenPos(100 + c.x, 50 + c.y);
+        windows.SetCursor(marker);
+        mBoard->Update();
+        EXPECT_EQ(windows.CurrentCursor(), c.shown == Hidden ? nullptr : c.shown == Arrow ? arrow : marker);
+        EXPECT_EQ(mBoard->mSystemCursorShown, c.shown == Arrow);
+    }
+    mBoard->mPaused = 0;
+    app.mHWnd = nullptr;
+}
+
 TEST_F(BoardTest, OnlyANewAnimatedCursorRestarts)
 {
     Tesk::SceneObject* cursor = mBoard->mCursors->FindObject("cursor");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -144,6 +145,36 @@ TEST(GameInit, ClosingDuringTheTitleScreenSavesNothing)
     EXPECT_EQ(game.app->mBoard, nullptr);
     game.app->LoadingThreadCompleted();
     EXPECT_NE(game.app->mTitleScreen, nullptr);
+}
+
+// A font of the group the loading thread loads fails there: the loader shows the error, which the
+// process survives, and leaves the end of the program to the main loop.
+TEST(GameInit, AFontFailingOnTheLoadingThreadShowsTheErrorAndAsksForTheEnd)
+{
+    ShellTest::GameTree tree;
+    tree.WriteManifest();
+    std::string manifest = TeskTest::ReadFileBytes(tree.mDir.File("properties/resources.xml"));
+    const std::string loaderGroup = "<Resources id=\"CORVANE\">";
+    const std::size_t at = manifest.find(loaderGroup);
+    ASSERT_NE(at, std::string::npos);
+    manifest.insert(at + loaderGroup.size(), "<Font id=\"FONT_LATE\" path=\"Data/fonts/late.txt\"/>");
+    tree.mDir.Write("properties/resources.xml", manifest);
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    ASSERT_NE(game.app->mTitleScreen, nullptr);
+    ASSERT_FALSE(game.app->mShutdownRequested);
+
+    std::thread loader([&] { game.app->LoadingThreadProc(); });
+    loader.join();
+    EXPECT_TRUE(game.app->mShutdownRequested);
+    const auto& boxes = game.backend.windows.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    // The group's default folder comes before the path.
+    EXPECT_NE(boxes[0].text.find(L"Failed to load font: Data/images/Data/fonts/late.txt"),
+              std::wstring::npos);
+    game.app->LoadingThreadCompleted();
+    EXPECT_EQ(game.app->mBoard, nullptr) << "no game is made after a failed load";
 }
 
 TEST(GameInitDeathTest, AFontMissingFromInitEndsWithTheResourceError)

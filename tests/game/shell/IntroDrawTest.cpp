@@ -1,5 +1,12 @@
+#include "FontData.h"
+#include "ImageFont.h"
 #include "IntroFixture.h"
+#include "ResourceIds.h"
 #include "VideoClip.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 using namespace Tesk;
 using IntroTest::IntroFixture;
@@ -188,6 +195,41 @@ TEST_F(IntroDraw, SubtitleFadesInAndOutAroundItsTimes)
         EXPECT_EQ(mFont.mLines[0].y, mFont.mLines[1].y + 1);
     }
     EXPECT_EQ(intro.mSubtitle, 1u) << "past its end the next one is current";
+}
+
+// The game's own subtitle font carries the fade's alpha into the pixels: over the black of the
+// delay, white text at alpha a is at most grey a.
+TEST_F(IntroDraw, TheGamesFontDrawsTheSubtitleAtItsAlpha)
+{
+    Tesk::ImageFont font(&mApp, TESK_TOOLS_DIR "/../program/Data/fonts/corvanemedium.txt");
+    ASSERT_TRUE(font.mFontData->mLoaded);
+    Tesk::FONT_CORVANEMEDIUM = &font;
+    WriteVideo("fade", 10);
+    WriteSettings("fade", R"(<settings><int name="DELAY" val="3"/></settings>
+        <subtitles><s name="Fading" start="0.2" end="2.8"/></subtitles>)");
+    Intro intro(&mApp, "fade", -1, 1, 0.0f, false);
+    struct Step
+    {
+        int updates;
+        int alpha;
+    };
+    const Step steps[] = {{45, 100}, {55, 200}};
+    for (const Step& step : steps)
+    {
+        Run(intro, step.updates);
+        const std::vector<std::uint32_t> screen = DrawScreen(intro);
+        int brightest = 0;
+        int lit = 0;
+        for (std::uint32_t pixel : screen)
+        {
+            const int red = static_cast<int>(pixel >> 16 & 0xFF);
+            EXPECT_EQ(red, static_cast<int>(pixel & 0xFF)) << "white text over black stays grey";
+            brightest = std::max(brightest, red);
+            lit += red > 0 ? 1 : 0;
+        }
+        EXPECT_NEAR(brightest, step.alpha, 2) << "after " << step.updates << " more updates";
+        EXPECT_GT(lit, 40) << "the whole line is drawn";
+    }
 }
 
 TEST_F(IntroDraw, SubtitleDuringTheDelayIsCentredOverBlack)

@@ -1,0 +1,59 @@
+#include "CaseWatchdog.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace TeskTest
+{
+
+CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit) : mLimit(limit), mThread([this] { Watch(); }) {}
+
+CaseWatchdog::~CaseWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mQuit = true;
+    }
+    mChanged.notify_one();
+    mThread.join();
+}
+
+void CaseWatchdog::Start(const std::string& name)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCase = name;
+        mDeadline = std::chrono::steady_clock::now() + mLimit;
+        mTiming = true;
+    }
+    mChanged.notify_one();
+}
+
+void CaseWatchdog::Stop()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mTiming = false;
+}
+
+void CaseWatchdog::Watch()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    while (!mQuit)
+    {
+        if (!mTiming)
+            mChanged.wait(lock);
+        else if (std::chrono::steady_clock::now() < mDeadline)
+            mChanged.wait_until(lock, mDeadline);
+        else
+        {
+            std::fprintf(stderr,
+                         "\n[  FAILED  ] %s did not end within its limit of %g s (TESK_CASE_TIMEOUT)\n",
+                         mCase.c_str(), std::chrono::duration<double>(mLimit).count());
+            std::fflush(stderr);
+            // Not abort(): a case may have put the crash handler in, which would report a crash.
+            _exit(1);
+        }
+    }
+}
+
+} // namespace TeskTest

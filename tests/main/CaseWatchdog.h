@@ -1,0 +1,38 @@
+#pragma once
+// Ends the test process, naming the case, when a case runs past its limit: a hung case is then
+// reported in about its own time rather than when the whole shard's limit runs out.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace TeskTest
+{
+
+class CaseWatchdog
+{
+public:
+    explicit CaseWatchdog(std::chrono::milliseconds limit);
+    ~CaseWatchdog();
+    CaseWatchdog(const CaseWatchdog&) = delete;
+    CaseWatchdog& operator=(const CaseWatchdog&) = delete;
+
+    void Start(const std::string& name);
+    void Stop();
+
+private:
+    void Watch();
+
+    const std::chrono::milliseconds mLimit;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::string mCase;
+    std::chrono::steady_clock::time_point mDeadline;
+    bool mTiming = false;
+    bool mQuit = false;
+    std::thread mThread;
+};
+
+} // namespace TeskTest

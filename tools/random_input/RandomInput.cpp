@@ -278,7 +278,8 @@ private:
     }
 
     // The scene of the box or window that takes the pointer now: the message box before the
-    // dialogs above the game or the menu, then the game's diary; null when none is open.
+    // dialogs above the game or the menu (the players' list among them), then the game's diary;
+    // null when none is open.
     Tesk::KivFile* OpenBox()
     {
         if (Tesk::gBigMessage != nullptr)
@@ -290,6 +291,8 @@ private:
         Tesk::MainMenu* menu = mGame->Menu();
         if (menu != nullptr && menu->mHelpWindow != nullptr)
             return menu->mHelpWindow.get();
+        if (menu != nullptr && menu->mProfileDialog != nullptr)
+            return menu->mProfileDialog.get();
         Tesk::Player* player = mGame->Game();
         Tesk::ScreenSelect* screens = player != nullptr ? player->mScreenSelect.get() : nullptr;
         return screens != nullptr && screens->mDiaryOpen ? screens->mDiary : nullptr;

@@ -22,8 +22,8 @@ struct Setup
     // The mean number of updates between two inputs.
     int meanGap = 25;
     // Updates of random input after which a game that has not answered any counts as stopped
-    // (see Run::still).
-    int stillLimit = 20000;
+    // (see Still): twice the longest stretch healthy seeds play (some 11,600 updates, in the study).
+    int stillLimit = 25000;
 };
 
 // A stretch of updates in which the game did not answer the random input: its picture did not

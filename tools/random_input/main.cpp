@@ -2,7 +2,7 @@
 // plays a new player and then the given number of updates (--frames, 40000 by default) for each
 // seed in turn. A sanitizer report, a crash or a hang is the failure it looks for; it fails itself
 // when a seed's game stops taking input early, when it stops answering it (RandomInput::Still:
-// 20,000 updates of random input that change neither the picture nor the screen, box or diary page)
+// 25,000 updates of random input that change neither the picture nor the screen, box or diary page)
 // or when a seed's player saw fewer than --screens of the game's screens (kFewestScreens by
 // default): input that never leaves the first rooms tests little. The demo tree is the program folder's
 // beside it in the build (build/<kind>/program), or the folder given with --game.
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
             "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] [--screens N] SEED...\n"
             "A seed fails on a sanitizer report, a crash or a hang, when its game stops taking input, when "
             "it\n"
-            "stops answering it (20000 updates of random input that change neither the picture nor the\n"
+            "stops answering it (25000 updates of random input that change neither the picture nor the\n"
             "screen, box or diary page) or when its player sees fewer than N screens (default %d).\n",
             kFewestScreens);
         return 2;

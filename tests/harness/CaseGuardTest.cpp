@@ -54,8 +54,8 @@ TEST(CaseGuardTest, ACaseThatEndsOrHoldsItsProcessFailsTheRunNamingIt)
             TESK_CASE_GUARD_PROBE_DIR, "case_guard_probe", {std::string("--gtest_filter=") + run.filter},
             {{"TESK_CASE_TIMEOUT", run.caseSeconds}, {"GTEST_TOTAL_SHARDS", "1"}, {"GTEST_SHARD_INDEX", "0"}},
             output);
-        // Only a backstop: the hanging case's own limit is a second.
-        ASSERT_TRUE(probe.Ended(std::chrono::minutes(5)));
+        // Only a backstop, well inside this case's own limit: the hanging case's limit is a second.
+        ASSERT_TRUE(probe.Ended(std::chrono::seconds(60))) << ReadAll(output);
         const int status = probe.WaitStatus();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status) == 0, run.passes) << WEXITSTATUS(status);

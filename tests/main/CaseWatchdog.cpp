@@ -6,7 +6,11 @@
 namespace TeskTest
 {
 
-CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit) : mLimit(limit), mThread([this] { Watch(); }) {}
+CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit) : mLimit(limit), mThread([this] { Watch(); })
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    WaitParked(lock);
+}
 
 CaseWatchdog::~CaseWatchdog()
 {
@@ -20,19 +24,25 @@ CaseWatchdog::~CaseWatchdog()
 
 void CaseWatchdog::Start(const std::string& name)
 {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mCase = name;
-        mDeadline = std::chrono::steady_clock::now() + mLimit;
-        mTiming = true;
-    }
-    mChanged.notify_one();
+    std::unique_lock<std::mutex> lock(mMutex);
+    mCase = name;
+    mDeadline = std::chrono::steady_clock::now() + mLimit;
+    mTiming = true;
+    WaitParked(lock);
 }
 
 void CaseWatchdog::Stop()
 {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     mTiming = false;
+    WaitParked(lock);
+}
+
+void CaseWatchdog::WaitParked(std::unique_lock<std::mutex>& lock)
+{
+    const int change = ++mChange;
+    mChanged.notify_one();
+    mParked.wait(lock, [&] { return mSeen == change; });
 }
 
 void CaseWatchdog::Watch()
@@ -40,6 +50,9 @@ void CaseWatchdog::Watch()
     std::unique_lock<std::mutex> lock(mMutex);
     while (!mQuit)
     {
+        // Told before the wait below lets go of the lock, so the teller goes on once it sleeps.
+        mSeen = mChange;
+        mParked.notify_one();
         if (!mTiming)
             mChanged.wait(lock);
         else if (std::chrono::steady_clock::now() < mDeadline)

@@ -24,10 +24,16 @@ public:
 
 private:
     void Watch();
+    // Waits until the watching thread sleeps again: a case that forks then never copies it
+    // half-way through a call that holds a lock of the process (the loader's, the allocator's).
+    void WaitParked(std::unique_lock<std::mutex>& lock);
 
     const std::chrono::milliseconds mLimit;
     std::mutex mMutex;
     std::condition_variable mChanged;
+    std::condition_variable mParked;
+    int mChange = 0;
+    int mSeen = -1;
     std::string mCase;
     std::chrono::steady_clock::time_point mDeadline;
     bool mTiming = false;

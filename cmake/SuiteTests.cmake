@@ -7,8 +7,10 @@
 #
 # tesk_add_suite_tests(TARGET WORKING_DIRECTORY dir CASE_TIMEOUT seconds
 #                      [ENVIRONMENT VAR=value...] [LABELS label...] [RUN_SERIAL])
-# A test may take CASE_TIMEOUT for each of its cases. Until CTest has timed a run, it starts the
-# tests with the most cases first, so that no long one is left to run alone at the end.
+# A test may take CASE_TIMEOUT for each of its cases: the binary's own guard (tests/main) fails a
+# case that runs longer, naming it, and CTest's limit for the whole shard stays as the backstop.
+# Until CTest has timed a run, it starts the tests with the most cases first, so that no long one
+# is left to run alone at the end.
 set(TESK_SUITE_SHARD_CASES 8)
 set(TESK_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteList.cmake)
 
@@ -33,7 +35,7 @@ function(tesk_add_suite_tests target)
         "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
         "  return()\n"
         "endif()\n"
-        "set(environment [==[${arg_ENVIRONMENT}]==])\n"
+        "set(environment [==[${arg_ENVIRONMENT};TESK_CASE_TIMEOUT=${arg_CASE_TIMEOUT}]==])\n"
         "file(STRINGS [==[${base}.txt]==] suites)\n"
         "foreach(entry IN LISTS suites)\n"
         "  string(REPLACE \" \" \";\" entry \"\${entry}\")\n"

@@ -68,7 +68,7 @@ public:
             mGame = nullptr;
         }
         Platform::SetWindowSystem(nullptr);
-        return mRun.frames < mSetup.frames;
+        return mRun.frames < mSetup.frames && !mRun.stopped;
     }
 
 private:
@@ -82,8 +82,9 @@ private:
         {
             ++mRun.frames;
             NoteScreen();
+            NoteAnswer();
         }
-        if (mRun.frames >= mSetup.frames)
+        if (mRun.frames >= mSetup.frames || mRun.stopped)
         {
             game.mShutdownRequested = true;
             return;
@@ -109,8 +110,10 @@ private:
             mNextInput = game.mUpdateCount + kMenuGap;
             return;
         }
+        NoteFrame();
         RandomEvent();
         ++mRun.inputs;
+        ++mStill.inputs;
         if (mGame->Game() != nullptr)
             ++mRun.gameInputs;
         mNextInput =
@@ -133,6 +136,15 @@ private:
             return true;
         }
         Tesk::MainMenu* menu = mGame->Menu();
+        // With its players deleted, the menu asks for a new one: a name only keys give, once for
+        // each time the dialog opens.
+        if (menu != nullptr && menu->mNewGame == nullptr)
+            mNameTyped = false;
+        if (menu != nullptr && menu->mNewGame != nullptr && menu->mNewGame->mFade == 0 && !mNameTyped)
+        {
+            TypeAName();
+            return true;
+        }
         if (menu == nullptr || menu->mOptions != nullptr || menu->mNewGame != nullptr ||
             menu->mProfileDialog != nullptr || menu->mHelpWindow != nullptr || Tesk::gBigMessage != nullptr ||
             Tesk::gOptions != nullptr || menu->mFadeIn != 0 || mGame->IsFading())
@@ -164,14 +176,71 @@ private:
                 ++mRun.seen[screen->mName];
     }
 
+    // What takes the pointer now, as the report names it.
+    std::string Where()
+    {
+        Tesk::Player* player = mGame->Game();
+        Tesk::ScreenSelect* screens = player != nullptr ? player->mScreenSelect.get() : nullptr;
+        Tesk::ScreenRecord* screen = screens != nullptr ? screens->GetActiveScreen() : nullptr;
+        std::string where = player == nullptr ? "menu" : screen != nullptr ? screen->mName : "no screen";
+        Tesk::MainMenu* menu = mGame->Menu();
+        if (Tesk::gBigMessage != nullptr)
+            where += ", a message box open";
+        if (Tesk::gOptions != nullptr || (menu != nullptr && menu->mOptions != nullptr))
+            where += ", the options open";
+        if (Tesk::gDifficulty != nullptr)
+            where += ", the difficulty dialog open";
+        if (menu != nullptr && menu->mNewGame != nullptr)
+            where += ", the new player dialog open";
+        if (menu != nullptr && menu->mProfileDialog != nullptr)
+            where += ", the players dialog open";
+        if (menu != nullptr && menu->mHelpWindow != nullptr)
+            where += ", the help open";
+        if (screens != nullptr && screens->mDiaryOpen)
+            where += ", the diary open at page " + std::to_string(screens->mDiary->mPage);
+        return where;
+    }
+
+    // Whether the picture changed since the last input.
+    void NoteFrame()
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (std::uint32_t pixel : mGame->mWindows.LastFrame().pixels)
+            hash = (hash ^ pixel) * 0x100000001b3ull;
+        mPictureChanged = hash != mFrameHash;
+        mFrameHash = hash;
+    }
+
+    void NoteAnswer()
+    {
+        std::string where = Where();
+        if (where != mStill.where || mStill.inputs == 0 || mPictureChanged)
+        {
+            mStill = {mRun.frames, 0, 0, std::move(where)};
+            return;
+        }
+        ++mStill.updates;
+        if (mStill.updates > mRun.still.updates)
+            mRun.still = mStill;
+        mRun.stopped = mStill.updates >= mSetup.stillLimit;
+    }
+
     void NameThePlayer()
     {
         Tesk::MainMenu* menu = mGame->Menu();
         if (menu == nullptr || menu->mNewGame == nullptr || menu->mNewGame->mFade != 0)
             return;
-        for (char ch : std::string("Ann\r"))
-            mGame->mWindows.InjectChar(mGame->mHWnd, ch);
+        TypeAName();
         mNamed = true;
+    }
+
+    // A name of letters, another each time, so that none is refused as taken.
+    void TypeAName()
+    {
+        mNameTyped = true;
+        static const char* const kNames[] = {"Ann", "Ben", "Cleo", "Dan", "Eve", "Finn", "Gus", "Hal"};
+        for (char ch : std::string(kNames[mNamesTyped++ % std::size(kNames)]) + "\r")
+            mGame->mWindows.InjectChar(mGame->mHWnd, ch);
     }
 
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(mRandom); }
@@ -209,7 +278,8 @@ private:
     }
 
     // The scene of the box or window that takes the pointer now: the message box before the
-    // dialogs above the game or the menu, then the game's diary; null when none is open.
+    // dialogs above the game or the menu (the players' list among them), then the game's diary;
+    // null when none is open.
     Tesk::KivFile* OpenBox()
     {
         if (Tesk::gBigMessage != nullptr)
@@ -221,6 +291,8 @@ private:
         Tesk::MainMenu* menu = mGame->Menu();
         if (menu != nullptr && menu->mHelpWindow != nullptr)
             return menu->mHelpWindow.get();
+        if (menu != nullptr && menu->mProfileDialog != nullptr)
+            return menu->mProfileDialog.get();
         Tesk::Player* player = mGame->Game();
         Tesk::ScreenSelect* screens = player != nullptr ? player->mScreenSelect.get() : nullptr;
         return screens != nullptr && screens->mDiaryOpen ? screens->mDiary : nullptr;
@@ -315,9 +387,14 @@ private:
     std::mt19937 mRandom;
     PlayThrough::SteppedGame* mGame = nullptr;
     bool mNamed = false;
+    std::size_t mNamesTyped = 0;
+    bool mNameTyped = false;
     bool mDifficultyChosen = false;
     int mNextInput = 0;
     int mLastUpdate = -1;
+    Still mStill;
+    std::uint64_t mFrameHash = 0;
+    bool mPictureChanged = false;
 };
 
 } // namespace

@@ -21,6 +21,21 @@ struct Setup
     int frames = 40000;
     // The mean number of updates between two inputs.
     int meanGap = 25;
+    // Updates of random input after which a game that has not answered any counts as stopped
+    // (see Still): twice the longest stretch healthy seeds play (some 11,600 updates, in the study).
+    int stillLimit = 25000;
+};
+
+// A stretch of updates in which the game did not answer the random input: its picture did not
+// change from one input to the next, and what takes the pointer (the screen shown, the box or
+// dialog open over it, the diary's page) stayed the same. A game that takes its input moves,
+// lights or opens something at the pointer, and animates its screens, long before the limit.
+struct Still
+{
+    int from = 0;
+    int updates = 0;
+    int inputs = 0;
+    std::string where;
 };
 
 struct Run
@@ -35,6 +50,9 @@ struct Run
     int gameFrames = 0;
     // Times the game ended on its own and was started again.
     int restarts = 0;
+    // The longest stretch without an answer; the run stops when it reaches Setup::stillLimit.
+    Still still;
+    bool stopped = false;
     // The game's screens that were shown ("menu" for the main menu), each with the updates it
     // was shown for.
     std::map<std::string, int> seen;

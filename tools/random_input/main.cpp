@@ -1,10 +1,11 @@
 // Plays the demo game headless with seeded random pointer input: `random_input SEED [SEED...]`
 // plays a new player and then the given number of updates (--frames, 40000 by default) for each
 // seed in turn. A sanitizer report, a crash or a hang is the failure it looks for; it fails itself
-// when a seed's game stops taking input early or when a seed's player saw fewer than --screens of
-// the game's screens (kFewestScreens by default): input that never leaves the first rooms tests
-// little. The demo tree is the program folder's beside it in
-// the build (build/<kind>/program), or the folder given with --game.
+// when a seed's game stops taking input early, when it stops answering it (RandomInput::Still:
+// 25,000 updates of random input that change neither the picture nor the screen, box or diary page)
+// or when a seed's player saw fewer than --screens of the game's screens (kFewestScreens by
+// default): input that never leaves the first rooms tests little. The demo tree is the program folder's
+// beside it in the build (build/<kind>/program), or the folder given with --game.
 #include "Paths.h"
 #include "PlatformSystem.h"
 #include "PlayThrough.h"
@@ -49,7 +50,13 @@ int main(int argc, char** argv)
     if (usage || seeds.empty() || setup.frames <= 0)
     {
         std::fprintf(
-            stderr, "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] [--screens N] SEED...\n");
+            stderr,
+            "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] [--screens N] SEED...\n"
+            "A seed fails on a sanitizer report, a crash or a hang, when its game stops taking input, when "
+            "it\n"
+            "stops answering it (25000 updates of random input that change neither the picture nor the\n"
+            "screen, box or diary page) or when its player sees fewer than N screens (default %d).\n",
+            kFewestScreens);
         return 2;
     }
     int failures = 0;
@@ -68,10 +75,19 @@ int main(int argc, char** argv)
                 ++screens;
         }
         std::printf("seed %u: %d inputs over %d updates (%d inputs over %d updates in a game, PLAY pressed "
-                    "%d times), %d restarts; %d screens seen (updates each):%s\n",
+                    "%d times), %d restarts; %d screens seen (updates each):%s; longest stretch without an "
+                    "answer %d updates from update %d (%s)\n",
                     seed, run.inputs, run.frames, run.gameInputs, run.gameFrames, run.plays, run.restarts,
-                    screens, seen.c_str());
-        if (run.frames < setup.frames)
+                    screens, seen.c_str(), run.still.updates, run.still.from, run.still.where.c_str());
+        if (run.stopped)
+        {
+            std::fprintf(stderr,
+                         "FAILED seed %u: the game stopped answering its input at update %d (%s): %d inputs "
+                         "over %d updates changed neither the picture nor what takes the pointer\n",
+                         seed, run.still.from, run.still.where.c_str(), run.still.inputs, run.still.updates);
+            ++failures;
+        }
+        else if (run.frames < setup.frames)
         {
             std::fprintf(stderr, "FAILED seed %u: the game stopped taking input after %d updates\n", seed,
                          run.frames);

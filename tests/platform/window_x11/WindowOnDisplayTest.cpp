@@ -13,6 +13,7 @@
 
 #include "DDImage.h"
 #include "Graphics.h"
+#include "LetterboxRect.h"
 #include "SdlWindowSystem.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
@@ -169,19 +170,32 @@ private:
         return SamePicture(shot, expected, tolerance);
     }
 
-    // The pattern scaled by the largest whole factor that fits, centred on black.
-    std::vector<uint32_t> Letterboxed() const
+    // The pattern scaled to fit the screen and centred on black. At a fractional scale a screen
+    // pixel that straddles two of the pattern's may show either: only those are not compared.
+    bool ShowsLetterboxed(const std::vector<uint32_t>& shot, int tolerance) const
     {
-        std::vector<uint32_t> expected(static_cast<size_t>(mScreenWidth) * mScreenHeight, 0);
-        int scale = std::min(mScreenWidth / kWindowWidth, mScreenHeight / kWindowHeight);
-        int left = (mScreenWidth - kWindowWidth * scale) / 2;
-        int top = (mScreenHeight - kWindowHeight * scale) / 2;
-        std::vector<uint32_t> pattern = TestPattern();
-        for (int y = 0; y < kWindowHeight * scale; ++y)
-            for (int x = 0; x < kWindowWidth * scale; ++x)
-                expected[static_cast<size_t>(top + y) * mScreenWidth + left + x] =
-                    pattern[static_cast<size_t>(y / scale) * kWindowWidth + x / scale] & 0x00FFFFFF;
-        return expected;
+        if (shot.size() != static_cast<size_t>(mScreenWidth) * mScreenHeight)
+            return false;
+        const TeskTest::LetterboxRect shown =
+            TeskTest::Letterbox(mScreenWidth, mScreenHeight, kWindowWidth, kWindowHeight);
+        const std::vector<uint32_t> pattern = TestPattern();
+        std::vector<uint32_t> seen;
+        std::vector<uint32_t> expected;
+        for (int y = 0; y < mScreenHeight; ++y)
+            for (int x = 0; x < mScreenWidth; ++x)
+            {
+                const bool inside = x >= shown.left && x < shown.left + shown.width && y >= shown.top &&
+                                    y < shown.top + shown.height;
+                const int patternX = shown.PictureX(x);
+                const int patternY = shown.PictureY(y);
+                if (inside && (patternX < 0 || patternY < 0))
+                    continue;
+                seen.push_back(shot[static_cast<size_t>(y) * mScreenWidth + x]);
+                expected.push_back(inside ? pattern[static_cast<size_t>(patternY) * kWindowWidth + patternX] &
+                                                0x00FFFFFF
+                                          : 0);
+            }
+        return SamePicture(seen, expected, tolerance);
     }
 
     void Step()
@@ -210,7 +224,7 @@ private:
             if (!mInWindow)
             {
                 mFullScreenShot = TeskTest::GrabScreen(0, 0, mScreenWidth, mScreenHeight);
-                if (SamePicture(mFullScreenShot, Letterboxed(), 7))
+                if (ShowsLetterboxed(mFullScreenShot, 7))
                 {
                     mFullScreenShown = true;
                     AltEnter();

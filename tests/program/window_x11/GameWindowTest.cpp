@@ -2,6 +2,7 @@
 // the demo data beside it and a fresh profile. The pointer is moved and clicked through the X
 // server, the screen is read back from the server, and each screen reached is compared with the
 // same screen of a headless run of the same program.
+#include "LetterboxRect.h"
 #include "PrivateDisplay.h"
 #include "SessionEndCheck.h"
 #include "StoredPicture.h"
@@ -141,7 +142,7 @@ private:
 };
 
 // The game's window on the server and the picture in it: full screen letterboxes the 1280 x 800
-// picture in a desktop-sized window.
+// picture in a desktop-sized window, scaled to fit.
 class GameWindow
 {
 public:
@@ -156,27 +157,37 @@ public:
             if (window.width < kWidth / 2 || window.width * window.height <= best)
                 continue;
             best = window.width * window.height;
-            // The picture at scale 1 in the middle of the window (the desktop here is at least
-            // as large as the picture).
-            mLeft = window.x + (window.width - kWidth) / 2;
-            mTop = window.y + (window.height - kHeight) / 2;
+            mLeft = window.x;
+            mTop = window.y;
+            mShown = TeskTest::Letterbox(window.width, window.height, kWidth, kHeight);
         }
         return best > 0;
     }
 
+    // The picture at its own size: each of its pixels read where the window shows it.
     Frame Grab() const
     {
+        const std::vector<std::uint32_t> shown =
+            TeskTest::GrabScreen(mLeft + mShown.left, mTop + mShown.top, mShown.width, mShown.height);
         Frame frame;
-        frame.pixels = TeskTest::GrabScreen(mLeft, mTop, kWidth, kHeight);
+        if (shown.size() != static_cast<size_t>(mShown.width) * mShown.height)
+            return frame;
+        frame.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                frame.pixels[static_cast<size_t>(y) * kWidth + x] =
+                    shown[static_cast<size_t>(mShown.WindowY(y) - mShown.top) * mShown.width +
+                          mShown.WindowX(x) - mShown.left];
         return frame;
     }
 
-    void Click(int x, int y) { mDesktop.Click(mLeft + x, mTop + y); }
+    void Click(int x, int y) { mDesktop.Click(mLeft + mShown.WindowX(x), mTop + mShown.WindowY(y)); }
 
 private:
     TeskTest::XDesktop mDesktop;
     int mLeft = 0;
     int mTop = 0;
+    TeskTest::LetterboxRect mShown;
 };
 
 // One screen on the way: clicked at `poke` while waiting for it (the splashes are clicked away),

@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Tesk::DemoFileContents contents;
     std::string error;
-    if (!Tesk::ParseDemoFile(data, size, "1.0", contents, error))
+    if (!Tesk::ParseDemoFile(data, size, "1.0", "fuzz.dmo", contents, error))
         return 0;
     std::vector<uint8_t> rebuilt = Tesk::BuildDemoFile(contents);
     Tesk::DemoFileContents again;
-    if (!Tesk::ParseDemoFile(rebuilt.data(), rebuilt.size(), "1.0", again, error) ||
+    if (!Tesk::ParseDemoFile(rebuilt.data(), rebuilt.size(), "1.0", "fuzz.dmo", again, error) ||
         again.seed != contents.seed || again.markers != contents.markers || again.length != contents.length ||
         again.stream != contents.stream)
         std::abort();

@@ -114,8 +114,8 @@ std::vector<uint8_t> BuildDemoFile(const DemoFileContents& contents)
     return out;
 }
 
-bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productVersion, DemoFileContents& out,
-                   std::string& error)
+bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productVersion,
+                   const std::string& fileName, DemoFileContents& out, std::string& error)
 {
     if (size > MAX_DEMO_FILE_BYTES)
     {
@@ -175,17 +175,22 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productV
     }
     size_t streamSize = reader.Left();
     const uint8_t* stream = reader.Take(streamSize);
-    // The declared length must cover every record. A recording ends with a record at its last
-    // update, so the stream holds the length itself: one cut short, at a record's end or inside
-    // one, or damaged, ends playback where its last whole record stands, not at a length nothing
-    // backs.
-    const int64_t reach = FindDemoStreamReach(stream, streamSize);
-    if (length > INT32_MAX || static_cast<int64_t>(length) < reach)
+    // The declared length must cover every record, and a recording ends with a filler record at
+    // its last update: a stream without it there was cut short (or damaged) and would end its
+    // replay at no point the recorded run reached.
+    const DemoStreamReach reach = FindDemoStreamReach(stream, streamSize);
+    if (length > INT32_MAX || static_cast<int64_t>(length) < reach.lastUpdate)
     {
         error = INVALID_DEMO_FILE;
         return false;
     }
-    out.length = static_cast<int>(reach);
+    if (reach.lastUpdate < static_cast<int64_t>(length) || !reach.endsWithFiller)
+    {
+        error = "The demo file " + fileName + " is cut short or damaged: its records end before update " +
+                std::to_string(length) + ", where its header says the recording ended.";
+        return false;
+    }
+    out.length = static_cast<int>(length);
     out.stream.assign(stream, stream + streamSize);
     return true;
 }

@@ -31,7 +31,9 @@ struct DemoFileContents
 std::vector<uint8_t> BuildDemoFile(const DemoFileContents& contents);
 
 // Checks and reads a file's bytes; on failure `error` gets the text to show and false is returned.
-bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productVersion, DemoFileContents& out,
-                   std::string& error);
+// A record stream that ends before the length the header declares is refused with a text naming
+// fileName.
+bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productVersion,
+                   const std::string& fileName, DemoFileContents& out, std::string& error);
 
 } // namespace Tesk

@@ -105,10 +105,10 @@ bool SkipLongPayload(BitWalk& walk, uint32_t id)
 
 } // namespace
 
-int64_t FindDemoStreamReach(const uint8_t* stream, size_t size)
+DemoStreamReach FindDemoStreamReach(const uint8_t* stream, size_t size)
 {
     BitWalk walk(stream, size);
-    int64_t update = 0;
+    DemoStreamReach reach;
     while (!walk.RestIsPadding())
     {
         uint32_t delta = 0;
@@ -119,9 +119,10 @@ int64_t FindDemoStreamReach(const uint8_t* stream, size_t size)
         const bool payload = shortRecord != 0 ? walk.Skip(id == 0 ? 12 : 4) : SkipLongPayload(walk, id);
         if (!payload)
             break;
-        update += delta;
+        reach.lastUpdate += delta;
+        reach.endsWithFiller = shortRecord == 0 && id == 31;
     }
-    return update;
+    return reach;
 }
 
 } // namespace Tesk

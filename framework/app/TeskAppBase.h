@@ -545,6 +545,9 @@ private:
     void DemoWriteRecordHeader(bool shortRecord, int id);
     // A filler at the current update, the stream's last record.
     void DemoWriteEndRecord();
+    // The session's end: recorded as a close, so that the replay ends where the run did; during
+    // playback it is a live close.
+    void DemoSessionEnd();
     bool DemoRecordDue(int id);
     bool DemoTakeRecord(int id);
     bool DemoStreamHolds(int64_t bits);

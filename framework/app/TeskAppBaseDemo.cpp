@@ -149,6 +149,16 @@ void TeskAppBase::DemoWriteEndRecord()
     DemoWriteRecordHeader(false, RECORD_FILLER);
 }
 
+void TeskAppBase::DemoSessionEnd()
+{
+    if (mShutdown)
+        return;
+    if (mRecordingDemo)
+        DemoWriteRecordHeader(false, RECORD_CLOSE);
+    else if (mPlayingDemo)
+        mClosedByUser = true;
+}
+
 bool TeskAppBase::DemoStreamHolds(int64_t bits)
 {
     if (bits >= 0 && mDemoBuffer.mReadBitPos + bits <= mDemoBuffer.GetBitCount())

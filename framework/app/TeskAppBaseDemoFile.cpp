@@ -61,7 +61,7 @@ bool TeskAppBase::ReadDemoFile(std::string& error)
 
     DemoFileContents contents;
     if (!ParseDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), mProductVersion,
-                       contents, error))
+                       mDemoFileName, contents, error))
         return false;
     mRunSeed = contents.seed;
     SeedRandom(static_cast<int>(mRunSeed));

@@ -82,6 +82,7 @@ LRESULT TeskAppBase::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
             return 0;
         return DefaultProcessing(window, message, wParam, lParam);
     case WM_ENDSESSION:
+        DemoSessionEnd();
         Shutdown();
         return DefaultProcessing(window, message, wParam, lParam);
     case WM_ACTIVATEAPP:

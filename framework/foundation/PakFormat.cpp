@@ -107,6 +107,12 @@ bool ReadPakDirectory(const uint8_t* data, uint64_t size, std::vector<PakDirecto
         }
         if (flags & PAK_END_OF_DIRECTORY)
             break;
+        if (records->size() == PAK_MAX_ENTRIES)
+        {
+            *error = "pak directory of more than " + std::to_string(PAK_MAX_ENTRIES) + " entries";
+            records->clear();
+            return false;
+        }
         uint8_t nameLength = 0;
         char name[256];
         PakDirectoryRecord record;
@@ -151,6 +157,11 @@ bool ReadPakDirectory(const uint8_t* data, uint64_t size, std::vector<PakDirecto
 bool WritePakArchive(const std::string& archivePath, const std::vector<PakSourceFile>& files,
                      std::string* error)
 {
+    if (files.size() > PAK_MAX_ENTRIES)
+    {
+        *error = "more than " + std::to_string(PAK_MAX_ENTRIES) + " files";
+        return false;
+    }
     std::string header;
     PutUInt32(&header, PAK_MAGIC);
     PutUInt32(&header, PAK_VERSION);

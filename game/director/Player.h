@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 
 namespace Tesk
@@ -97,6 +98,9 @@ public:
     // Drops the SET, STORY and CLUE steps whose flag or diary page the save could not hold, each
     // with a log line naming the file and the line of the element they came from.
     void RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element);
+    // Data/Scripts/<name>.xml as a document; a file that is there but refused (too long, nested too
+    // deeply, not well-formed) is told in a log line naming it and the reason.
+    bool LoadScriptFile(const char* name, TiXmlDocument& document);
     // A fresh game from Data/Scripts/all.xml, one file per screen and "main".
     void StartGame() override;
 

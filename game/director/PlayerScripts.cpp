@@ -55,6 +55,17 @@ void Player::RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* fi
     });
 }
 
+bool Player::LoadScriptFile(const char* name, TiXmlDocument& document)
+{
+    std::string refusal;
+    if (LoadScriptDocument(name, document, &refusal))
+        return true;
+    // A file that is there but cannot be taken leaves its screen without a script: say so.
+    if (!refusal.empty())
+        Log(std::string(name) + ".xml refused: " + refusal);
+    return false;
+}
+
 bool Player::ParseCommand(const char* text, std::vector<ScriptStep>& out)
 {
     if (text == nullptr)
@@ -91,7 +102,7 @@ bool Player::LoadScript(const char* name, int screenIndex)
     if (name == nullptr || records == nullptr)
         return false;
     TiXmlDocument document;
-    if (!LoadScriptDocument(name, document))
+    if (!LoadScriptFile(name, document))
         return false;
     const TiXmlElement* items = document.FirstChildElement("items");
     if (items == nullptr)
@@ -137,7 +148,7 @@ void Player::StartGame()
         new KivFile(mServices != nullptr ? mServices->GetApp() : nullptr, "Items", false);
 
     TiXmlDocument document;
-    if (!LoadScriptDocument("all", document))
+    if (!LoadScriptFile("all", document))
         return;
     const TiXmlElement* scripts = document.FirstChildElement("scripts");
     if (scripts == nullptr)

@@ -11,14 +11,14 @@
 namespace Tesk
 {
 
-bool ReadScriptFile(const std::string& path, std::string& text)
+ScriptFileRead ReadScriptFile(const std::string& path, std::string& text)
 {
     PakFileHandle* file = PakFileOpen(path.c_str(), "rb");
     if (file == nullptr)
-        return false;
+        return ScriptFileRead::Missing;
     text.clear();
     char buffer[64 << 10];
-    bool fits = true;
+    ScriptFileRead result = ScriptFileRead::Read;
     for (;;)
     {
         int got = PakFileRead(buffer, 1, static_cast<int>(sizeof buffer), file);
@@ -26,24 +26,45 @@ bool ReadScriptFile(const std::string& path, std::string& text)
             break;
         if (text.size() + static_cast<std::size_t>(got) > kMaxScriptFileBytes)
         {
-            fits = false;
+            result = ScriptFileRead::TooLong;
             break;
         }
         text.append(buffer, static_cast<std::size_t>(got));
     }
     PakFileClose(file);
-    return fits;
+    return result;
 }
 
-bool ParseScriptDocument(const std::string& text, TiXmlDocument& document)
+bool ParseScriptDocument(const std::string& text, TiXmlDocument& document, std::string* refusal)
 {
-    return ParseBoundedXml(text, document, TIXML_ENCODING_UNKNOWN);
+    if (ParseBoundedXml(text, document, TIXML_ENCODING_UNKNOWN))
+        return true;
+    if (refusal != nullptr)
+    {
+        if (!document.Error())
+            *refusal = "nested deeper than " + std::to_string(kMaxXmlDepth) + " elements";
+        else
+            *refusal = std::string("not well-formed (") + document.ErrorDesc() + ", line " +
+                       std::to_string(document.ErrorRow()) + ")";
+    }
+    return false;
 }
 
-bool LoadScriptDocument(const std::string& name, TiXmlDocument& document)
+bool LoadScriptDocument(const std::string& name, TiXmlDocument& document, std::string* refusal)
 {
     std::string text;
-    return ReadScriptFile("Data/Scripts/" + name + ".xml", text) && ParseScriptDocument(text, document);
+    switch (ReadScriptFile("Data/Scripts/" + name + ".xml", text))
+    {
+    case ScriptFileRead::Missing:
+        return false;
+    case ScriptFileRead::TooLong:
+        if (refusal != nullptr)
+            *refusal = "longer than " + std::to_string(kMaxScriptFileBytes) + " bytes";
+        return false;
+    case ScriptFileRead::Read:
+        break;
+    }
+    return ParseScriptDocument(text, document, refusal);
 }
 
 } // namespace Tesk

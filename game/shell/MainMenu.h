@@ -19,6 +19,7 @@ class HelpWindow;
 class NewGame;
 class Options;
 class Profile;
+struct ProfileFileFault;
 
 // A button of the menu: its normal, highlight and pressed sprites (null where the scene lacks one).
 struct MenuButton
@@ -63,8 +64,9 @@ public:
 
     // The first button whose normal sprite has a pixel at the scene point, -1 when none.
     int ButtonHitTest(int x, int y);
-    // Rebuilds mProfiles; the number of profile files that did not load.
-    int ScanProfiles(bool deleteCorrupted);
+    // Rebuilds mProfiles; the number of profile files that did not load, each told in faults when
+    // given.
+    int ScanProfiles(bool deleteCorrupted, std::vector<ProfileFileFault>* faults = nullptr);
     // Writes the current record (and the running game) into the named profile; false when nothing
     // was written.
     bool SaveProfile(const std::string& name);

@@ -10,6 +10,8 @@
 #include "Profile.h"
 #include "ProfileFiles.h"
 
+#include <algorithm>
+
 namespace Tesk
 {
 
@@ -18,6 +20,35 @@ namespace
 
 // The welcome strip: everything below this row, the link corner included.
 constexpr int kWelcomeStripTop = 740;
+
+// One sentence per fate: its text, then the files it befell, each with its reason.
+std::string DescribeProfileFaults(GameApp& app, const std::vector<ProfileFileFault>& faults)
+{
+    struct Group
+    {
+        ProfileFileFault::Fate fate;
+        const char* textId;
+    };
+    static const Group kGroups[] = {{ProfileFileFault::Removed, "PROFILE_SOME_CORRUPTED_TEXT"},
+                                    {ProfileFileFault::NotRemoved, "PROFILE_SOME_NOT_REMOVED_TEXT"},
+                                    {ProfileFileFault::Unread, "PROFILE_SOME_UNREAD_TEXT"}};
+    std::string message;
+    for (const Group& group : kGroups)
+    {
+        std::string files;
+        for (const ProfileFileFault& fault : faults)
+        {
+            if (fault.mFate != group.fate)
+                continue;
+            files += (files.empty() ? " " : ", ") + fault.mFileName;
+            if (!fault.mReason.empty())
+                files += " (" + fault.mReason + ")";
+        }
+        if (!files.empty())
+            message += (message.empty() ? "" : " ") + app.GetString(group.textId) + files + ".";
+    }
+    return message;
+}
 
 } // namespace
 
@@ -42,13 +73,18 @@ void MainMenu::OwnMouseMove(int x, int y)
 
 void MainMenu::OpenProfileDialog()
 {
-    const int corrupted = ScanProfiles(true);
-    if (corrupted > 0)
+    std::vector<ProfileFileFault> faults;
+    if (ScanProfiles(true, &faults) > 0)
     {
         if (FindProfile(mProfiles, mPlayerName) == -1 && !mProfiles.empty())
             SetPlayerName(mProfiles.front().mName);
-        ShowMessageBox(mApp->GetString("PROFILE_SOME_CORRUPTED_TEXT"),
-                       mApp->GetString("PROFILE_SOME_CORRUPTED"), false, false, false, false);
+        // Files that were only not read are kept whole: they are not called damaged.
+        const bool damaged = std::any_of(faults.begin(), faults.end(), [](const ProfileFileFault& fault) {
+            return fault.mFate != ProfileFileFault::Unread;
+        });
+        ShowMessageBox(DescribeProfileFaults(*mApp, faults),
+                       mApp->GetString(damaged ? "PROFILE_SOME_CORRUPTED" : "PROFILE_SOME_UNREAD"), false,
+                       false, false, false);
     }
     mProfileDialog = std::make_unique<Profile>(mApp, this);
 }

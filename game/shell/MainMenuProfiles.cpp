@@ -23,9 +23,9 @@ std::string MainMenu::ProfileFolder() const
     return GetProfileFolder(mApp->mProductName);
 }
 
-int MainMenu::ScanProfiles(bool deleteCorrupted)
+int MainMenu::ScanProfiles(bool deleteCorrupted, std::vector<ProfileFileFault>* faults)
 {
-    return ScanProfileFolder(ProfileFolder(), deleteCorrupted, &mProfiles);
+    return ScanProfileFolder(ProfileFolder(), deleteCorrupted, &mProfiles, faults);
 }
 
 bool MainMenu::SaveProfile(const std::string& name)

@@ -47,9 +47,12 @@ void MakeProfileFolder(const std::string& productName)
     Platform::MakeFolder(GetProfileFolder(productName));
 }
 
-int ScanProfileFolder(const std::string& folder, bool deleteCorrupted, std::vector<ProfileInfo>* profiles)
+int ScanProfileFolder(const std::string& folder, bool deleteCorrupted, std::vector<ProfileInfo>* profiles,
+                      std::vector<ProfileFileFault>* faults)
 {
     profiles->clear();
+    if (faults != nullptr)
+        faults->clear();
     std::vector<std::string> names;
     Platform::FolderSearch search;
     WIN32_FIND_DATAA entry;
@@ -63,6 +66,11 @@ int ScanProfileFolder(const std::string& folder, bool deleteCorrupted, std::vect
     std::sort(names.begin(), names.end());
 
     int corrupted = 0;
+    auto fault = [&](const std::string& name, ProfileFileFault::Fate fate, const std::string& reason) {
+        ++corrupted;
+        if (faults != nullptr)
+            faults->push_back(ProfileFileFault{name, fate, reason});
+    };
     for (const std::string& name : names)
     {
         const std::string path = folder + "/" + name;
@@ -70,14 +78,20 @@ int ScanProfileFolder(const std::string& folder, bool deleteCorrupted, std::vect
         ProfileStore store;
         if (!Platform::ReadWholeFile(path, &bytes, ProfileStore::kMaxFileBytes))
         {
-            ++corrupted;
+            Platform::FileInfo info;
+            const bool tooLarge =
+                Platform::GetFileInfo(path, &info) && info.size > ProfileStore::kMaxFileBytes;
+            fault(name, ProfileFileFault::Unread, tooLarge ? "larger than 4 MB" : "cannot be read");
             continue;
         }
         if (!store.Parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
         {
-            ++corrupted;
-            if (deleteCorrupted)
-                Platform::DeleteFile(path);
+            if (!deleteCorrupted)
+                fault(name, ProfileFileFault::Damaged, "");
+            else if (Platform::DeleteFile(path))
+                fault(name, ProfileFileFault::Removed, "");
+            else
+                fault(name, ProfileFileFault::NotRemoved, "cannot be deleted");
             continue;
         }
         ProfileInfo info;

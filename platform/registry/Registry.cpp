@@ -13,7 +13,7 @@ namespace Platform
 namespace
 {
 
-// Far above the few settings a game keeps; a longer file is damaged and read as empty.
+// Far above the few settings a game keeps; a longer file is not read, and no write makes one.
 constexpr uint64_t kMaxRegistryFileBytes = 4u << 20;
 
 std::mutex gRegistryLock;
@@ -88,12 +88,17 @@ std::string FullName(const std::string& keyPath, const std::string& name)
     return keyPath + "\\" + name;
 }
 
-Values ReadValues(const std::string& path)
+// False when a file is there that the reader refuses (too long, not a regular file, unreadable):
+// its values are unknown, so a change must not rewrite it. No file is an empty store.
+bool ReadValues(const std::string& path, Values& values)
 {
-    Values values;
+    values.clear();
     std::string bytes;
     if (!ReadWholeFile(path, &bytes, kMaxRegistryFileBytes))
-        return values;
+    {
+        FileInfo info;
+        return !GetFileInfo(path, &info);
+    }
     size_t start = 0;
     while (start < bytes.size())
     {
@@ -106,7 +111,7 @@ Values ReadValues(const std::string& path)
             values[Unescape(line.substr(0, equals))] = Unescape(line.substr(equals + 1));
         start = end + 1;
     }
-    return values;
+    return true;
 }
 
 void MakeParentFolders(const std::string& path)
@@ -120,6 +125,8 @@ bool WriteValues(const std::string& path, const Values& values)
     std::string bytes;
     for (const auto& [name, value] : values)
         bytes += Escape(name) + "=" + Escape(value) + "\n";
+    if (bytes.size() > kMaxRegistryFileBytes)
+        return false;
     MakeParentFolders(path);
     return WriteWholeFile(path, bytes);
 }
@@ -148,7 +155,8 @@ void SetRegistryFilePath(const std::string& path)
 bool RegistryGetValue(const std::string& keyPath, const std::string& name, std::string* value)
 {
     std::lock_guard<std::mutex> lock(gRegistryLock);
-    Values values = ReadValues(PathLocked());
+    Values values;
+    ReadValues(PathLocked(), values);
     auto it = values.find(FullName(keyPath, name));
     if (it == values.end())
         return false;
@@ -160,7 +168,9 @@ bool RegistrySetValue(const std::string& keyPath, const std::string& name, const
 {
     std::lock_guard<std::mutex> lock(gRegistryLock);
     std::string path = PathLocked();
-    Values values = ReadValues(path);
+    Values values;
+    if (!ReadValues(path, values))
+        return false;
     values[FullName(keyPath, name)] = value;
     return WriteValues(path, values);
 }
@@ -169,8 +179,8 @@ bool RegistryDeleteValue(const std::string& keyPath, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(gRegistryLock);
     std::string path = PathLocked();
-    Values values = ReadValues(path);
-    if (values.erase(FullName(keyPath, name)) == 0)
+    Values values;
+    if (!ReadValues(path, values) || values.erase(FullName(keyPath, name)) == 0)
         return false;
     return WriteValues(path, values);
 }

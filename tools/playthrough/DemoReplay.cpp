@@ -74,7 +74,7 @@ ReplayResult ReplayDemo(const std::string& programFolder, const std::string& dem
         if (!Platform::ReadWholeFile(demoFile, &bytes, Tesk::MAX_DEMO_FILE_BYTES))
             result.message = "cannot read the demo " + demoFile;
         else if (Tesk::ParseDemoFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                     game->mProductVersion, contents, result.message))
+                                     game->mProductVersion, demoFile, contents, result.message))
             MatchMarkers(contents, expected, result.message);
         if (result.message.empty())
         {

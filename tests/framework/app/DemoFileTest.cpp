@@ -120,11 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DemoFileTest, AVersionOneFileHasNoMarkerBlock)
 {
-    // One record at update 5: a file written at update 16.
-    EXPECT_EQ(Load(FileBytes().Header(1).U32(5).Text("\x05\x06").Bytes()), "");
+    // A file written at update 5, then the end record there.
+    TeskTest::BitWriter stream;
+    stream.Long(5, 16).Put(1, 1).Long(0, 31);
+    EXPECT_EQ(Load(FileBytes()
+                       .Header(1)
+                       .U32(5)
+                       .Text(std::string(stream.Bytes().begin(), stream.Bytes().end()))
+                       .Bytes()),
+              "");
     EXPECT_EQ(app.mRunSeed, 77u);
     EXPECT_EQ(app.mDemoLength, 5);
-    EXPECT_EQ(app.mDemoBuffer.GetByteCount(), 2);
+    EXPECT_EQ(app.mDemoBuffer.GetByteCount(), 3);
     EXPECT_TRUE(app.mDemoMarkers.empty());
 }
 
@@ -155,14 +162,23 @@ TEST_F(DemoFileTest, ALongVersionTextIsSkippedWholeAndComparedUpToItsFirstZero)
     EXPECT_EQ(app.mDemoLength, 9);
 }
 
+// A recording ends with a filler record at the update its header declares: a stream that does not
+// reach it there was cut short or damaged, and is refused naming the file, as a replay of it would
+// end at no point the recorded run reached.
 TEST_F(DemoFileTest, TheDeclaredLengthIsCheckedAgainstTheStream)
 {
+    enum Outcome
+    {
+        PLAYED,
+        INVALID,
+        CUT
+    };
     struct Case
     {
         const char* what;
         uint32_t length;
         std::string stream;
-        int played; // the length playback takes, or -1 when the file is refused
+        Outcome outcome;
     };
     auto bits = [](const TeskTest::BitWriter& stream) {
         return std::string(stream.Bytes().begin(), stream.Bytes().end());
@@ -171,49 +187,58 @@ TEST_F(DemoFileTest, TheDeclaredLengthIsCheckedAgainstTheStream)
     auto after20 = [](int delta, int id) {
         return TeskTest::BitWriter().Long(15, 31).Long(5, 31).Long(delta, id);
     };
+    const TeskTest::BitWriter everyKind = after20(1, 5)
+                                              .Put(1, 1)
+                                              .Put(0x4142, 16)
+                                              .Long(1, 15)
+                                              .Put(1, 1)
+                                              .Put(2, 32)
+                                              .Put(0x4142, 16)
+                                              .Long(1, 17)
+                                              .Put(7, 32)
+                                              .Put(1, 8)
+                                              .Put(1, 16)
+                                              .Put('x', 8)
+                                              .Short(1, 0)
+                                              .Put(0, 12)
+                                              .Short(1, 1)
+                                              .Put(1, 4)
+                                              .Long(1, 23)
+                                              .Put(1, 16)
+                                              .Long(4, 6);
     const Case cases[] = {
-        {"the length ends at the last record", 40, Fillers(40), 40},
-        {"a stream cut at a record's end stops there", 100, Fillers(40), 40},
-        {"a length at the int range's end", 0x7FFFFFFFu, Fillers(40), 40},
-        {"records after the end", 39, Fillers(40), -1},
-        {"a length no update count reaches", 0x80000000u, Fillers(40), -1},
-        {"a stream cut inside a record ends with its last whole record", 16777216,
-         bits(after20(3, 0).Put(5, 10)), 20},
-        {"an id no writer uses ends the stream there", 16777216, bits(after20(3, 12).Put(0, 8)), 20},
-        {"a counted payload longer than the stream", 16777216, bits(after20(2, 18).Put(1000, 32).Put(0, 16)),
-         20},
-        {"a negative count", 16777216, bits(after20(2, 19).Put(0x8001, 16).Put(0, 16)), 20},
-        {"every kind of record read whole", 30,
-         bits(after20(1, 5)
-                  .Put(1, 1)
-                  .Put(0x4142, 16)
-                  .Long(1, 15)
-                  .Put(1, 1)
-                  .Put(2, 32)
-                  .Put(0x4142, 16)
-                  .Long(1, 17)
-                  .Put(7, 32)
-                  .Put(1, 8)
-                  .Put(1, 16)
-                  .Put('x', 8)
-                  .Short(1, 0)
-                  .Put(0, 12)
-                  .Short(1, 1)
-                  .Put(1, 4)
-                  .Long(1, 23)
-                  .Put(1, 16)
-                  .Long(4, 6)),
-         30},
+        {"the end record at the declared length", 40, Fillers(40), PLAYED},
+        {"every kind of record read whole, then the end record", 30,
+         bits(TeskTest::BitWriter(everyKind).Long(0, 31)), PLAYED},
+        {"records after the end", 39, Fillers(40), INVALID},
+        {"a length no update count reaches", 0x80000000u, Fillers(40), INVALID},
+        {"a stream cut at a record's end", 100, Fillers(40), CUT},
+        {"a length at the int range's end", 0x7FFFFFFFu, Fillers(40), CUT},
+        {"the end record cut off", 30, bits(everyKind), CUT},
+        {"a stream cut inside a record", 23, bits(after20(3, 0).Put(5, 10)), CUT},
+        {"an id no writer uses", 23, bits(after20(3, 12).Put(0, 8).Long(0, 31)), CUT},
+        {"a counted payload longer than the stream", 22, bits(after20(2, 18).Put(1000, 32).Put(0, 16)), CUT},
+        {"a negative count", 22, bits(after20(2, 19).Put(0x8001, 16).Put(0, 16)), CUT},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::string error =
             Load(FileBytes().Header(2).U32(4).U32(0).U32(c.length).Text(c.stream).Bytes());
-        EXPECT_EQ(error, c.played < 0 ? "Invalid demo file." : "");
-        if (c.played >= 0)
+        switch (c.outcome)
         {
-            EXPECT_EQ(app.mDemoLength, c.played);
+        case PLAYED:
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(app.mDemoLength, static_cast<int>(c.length));
+            break;
+        case INVALID:
+            EXPECT_EQ(error, "Invalid demo file.");
+            break;
+        case CUT:
+            EXPECT_EQ(error, "The demo file " + app.mDemoFileName +
+                                 " is cut short or damaged: its records end before update " +
+                                 std::to_string(c.length) + ", where its header says the recording ended.");
+            break;
         }
     }
 }

@@ -196,7 +196,9 @@ TEST_F(DemoPlaybackTest, AReplayGivesTheSameInputAtTheSameUpdatesAndTheRecordedF
     EXPECT_LT(unread, 10 + 8);
 }
 
-TEST_F(DemoPlaybackTest, EveryCutOfTheFileBeforeTheStreamIsInvalidAndLaterCutsReplayToTheirEnd)
+// A file cut anywhere never plays: cut before its stream it is invalid, cut inside it the message
+// names the file.
+TEST_F(DemoPlaybackTest, EveryCutOfTheFileIsRefusedAndACutStreamIsNamed)
 {
     Record();
     std::string bytes;
@@ -206,30 +208,19 @@ TEST_F(DemoPlaybackTest, EveryCutOfTheFileBeforeTheStreamIsInvalidAndLaterCutsRe
     size_t markerBlock = 4 + (2 + 5 + 4) + (2 + 6 + 4);
     size_t streamStart = 14 + 8 + 4 + markerBlock + 4;
     ASSERT_GT(bytes.size(), streamStart);
+    const std::string path = dir.File("cut.dmo");
+    const std::string cutShort =
+        "The demo file " + path + " is cut short or damaged: its records end before update " +
+        std::to_string(recordedUpdates) + ", where its header says the recording ended.";
     for (size_t cut = 0; cut < bytes.size(); ++cut)
     {
-        std::string path = dir.Write("cut.dmo", bytes.substr(0, cut));
+        dir.Write("cut.dmo", bytes.substr(0, cut));
         ScriptedRun play(backend);
         play.app.mPlayingDemo = true;
         play.app.mDemoFileName = path;
         std::string error;
-        bool read = play.app.ReadDemoFile(error);
-        if (cut <= streamStart)
-        {
-            EXPECT_FALSE(read) << cut;
-            EXPECT_EQ(error, "Invalid demo file.") << cut;
-            continue;
-        }
-        ASSERT_TRUE(read) << cut << " " << error;
-        play.app.mDataPath = dataPath;
-        play.app.mLoadPath = loadPath;
-        play.app.mLoadingThreadCompleted = true;
-        for (int step = 0; step < 400 && !play.app.mShutdown; ++step)
-        {
-            play.app.DemoReplayRecords();
-            play.app.UpdateApp();
-        }
-        EXPECT_LE(play.app.mDemoBuffer.mReadBitPos, play.app.mDemoBuffer.GetBitCount()) << cut;
+        EXPECT_FALSE(play.app.ReadDemoFile(error)) << cut;
+        EXPECT_EQ(error, cut <= streamStart ? "Invalid demo file." : cutShort) << cut;
     }
 }
 
@@ -283,4 +274,52 @@ TEST_F(DemoPlaybackTest, EveryByteOfARealRecordingMutatedEndsThePlaybackOrPlaysO
             }
         }
     }
+}
+
+// The session's end (a signal, the display gone) ends a recorded run through its shutdown: its
+// replay ends at the same update, with the same input, rather than play on without an end. During
+// playback the session's end is a live close.
+TEST_F(DemoPlaybackTest, ARunEndedByTheSessionsEndReplaysToItsEndThere)
+{
+    std::vector<std::string> events;
+    int recorded = 0;
+    {
+        ScriptedRun run(backend);
+        run.app.mRecordingDemo = true;
+        run.app.mDemoFileName = demoPath;
+        run.app.mDataPath = dataPath;
+        run.app.mLoadPath = loadPath;
+        Platform::HeadlessWindowSystem& w = backend.windows;
+        HWND window = run.window;
+        run.RunToEnd({
+            {5, [&] { run.app.mLoadingThreadCompleted = true; }},
+            {8, [&] { w.InjectMouseButton(window, WM_LBUTTONDOWN, 50, 60); }},
+            {44, [&] { w.PostMessage(window, WM_ENDSESSION, TRUE, 0); }},
+        });
+        ASSERT_TRUE(run.app.WriteDemoFile());
+        events = run.log.mEvents;
+        recorded = run.app.mUpdateCount;
+        ASSERT_GE(recorded, 44);
+    }
+
+    ScriptedRun play(backend);
+    play.app.mDataPath = dataPath;
+    play.app.mLoadPath = loadPath;
+    play.PlayUntil(demoPath, recorded + 1000);
+    EXPECT_EQ(play.app.mUpdateCount, recorded) << "the replay ends where the run ended";
+    EXPECT_FALSE(play.app.mClosedByUser);
+    EXPECT_EQ(play.log.mEvents, events);
+
+    ScriptedRun stopped(backend);
+    stopped.app.mDataPath = dataPath;
+    stopped.app.mLoadPath = loadPath;
+    stopped.app.mPlayingDemo = true;
+    stopped.app.mDemoFileName = demoPath;
+    stopped.app.mLoadingThreadCompleted = true;
+    std::string error;
+    ASSERT_TRUE(stopped.app.ReadDemoFile(error)) << error;
+    HWND window = stopped.window;
+    stopped.RunToEnd({{20, [&] { backend.windows.PostMessage(window, WM_ENDSESSION, TRUE, 0); }}});
+    EXPECT_LT(stopped.app.mUpdateCount, recorded);
+    EXPECT_TRUE(stopped.app.mClosedByUser);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -305,6 +306,37 @@ TEST(PakAddArchiveTest, RefusesTwoGigabytesOrMore)
     EXPECT_FALSE(
         ReadPakDirectory(reinterpret_cast<const uint8_t*>(bytes.data()), 0x80000000ull, &records, &error));
     EXPECT_TRUE(records.empty());
+}
+
+// Empty entries cost the archive 14 bytes each and the index far more: the index is bounded by its
+// entries, not only by the archive's size.
+TEST(PakAddArchiveTest, AnIndexOfMoreEntriesThanTheBoundIsRefusedAndAddsNothing)
+{
+    TempDir dir;
+    TeskTest::StoredFiles files(PAK_MAX_ENTRIES, {"", ""});
+    const std::string full = Scramble(RawArchive(files));
+    std::vector<PakDirectoryRecord> records;
+    std::string error;
+    ASSERT_TRUE(
+        ReadPakDirectory(reinterpret_cast<const uint8_t*>(full.data()), full.size(), &records, &error))
+        << error;
+    EXPECT_EQ(records.size(), PAK_MAX_ENTRIES);
+
+    files.emplace_back("", "");
+    const std::string over = Scramble(RawArchive(files));
+    EXPECT_FALSE(
+        ReadPakDirectory(reinterpret_cast<const uint8_t*>(over.data()), over.size(), &records, &error));
+    EXPECT_TRUE(records.empty());
+    PakInterface pak;
+    EXPECT_FALSE(pak.AddArchive(dir.Write("over.pak", over)));
+    EXPECT_TRUE(pak.mEntries.empty());
+    EXPECT_TRUE(pak.mArchives.empty());
+
+    // Nor is such an archive written.
+    std::vector<PakSourceFile> sources(PAK_MAX_ENTRIES + 1, PakSourceFile{"", dir.Write("empty", ""), {}});
+    EXPECT_FALSE(WritePakArchive(dir.File("written.pak"), sources, &error));
+    EXPECT_NE(error.find("more than 65536 files"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("written.pak")));
 }
 
 TEST(PakAddArchiveTest, LaterArchiveServesASharedName)

@@ -244,3 +244,54 @@ TEST(LoadScript, AStepWhoseSavedTextTheSaveCannotHoldIsRefusedWithItsLine)
                   (std::vector<std::string>{"main.xml line 2" + refused, "main.xml line 4" + refused}));
     }
 }
+
+// A screen's script that is there but cannot be taken leaves the screen without its items, and
+// the log says which file and why, as for a step refused for its length.
+TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
+{
+    auto nested = [](int depth) {
+        std::string xml;
+        for (int i = 0; i < depth; ++i)
+            xml += i == 0 ? "<items>" : "<item>";
+        for (int i = depth - 1; i >= 0; --i)
+            xml += i == 0 ? "</items>" : "</item>";
+        return xml;
+    };
+    std::string huge = R"(<items><item name="LAMP" script="SET=F"/>)";
+    huge += std::string((16u << 20) + 1 - huge.size() - 8, ' ') + "</items>";
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        std::string said; // empty: taken without a word
+    };
+    const Case cases[] = {
+        {"nested as deep as the bound", nested(256), ""},
+        {"nested one deeper", nested(257), "hall.xml refused: nested deeper than 256 elements"},
+        {"over 16 MiB", huge, "hall.xml refused: longer than 16777216 bytes"},
+        {"not well-formed", "<items>\n<item name=\"LAMP\">\n</items>",
+         "hall.xml refused: not well-formed (Error reading end tag., line 3)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        folder.AddScene("hall", {"LAMP"});
+        folder.AddScreenList({"hall"});
+        folder.AddScript("hall", c.xml);
+        folder.AddScript("main", R"(<items><item name="COIN"/></items>)");
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        player.StartGame();
+        ASSERT_EQ(player.mScreenSelect->mScreens.size(), 1u);
+        EXPECT_EQ(player.mItems.size(), 1u) << "the other files are taken";
+        if (c.said.empty())
+        {
+            EXPECT_TRUE(services.mLog.empty());
+        }
+        else
+        {
+            EXPECT_EQ(services.mLog, std::vector<std::string>{c.said});
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "PuzzleSolvers.h"
 #include "TempDir.h"
 
+#include "DemoFile.h"
 #include "ImageLib.h"
 #include "ProfileFiles.h"
 #include "ProfileStore.h"
@@ -188,11 +189,23 @@ TEST_F(PlayThroughTest, ADoctoredCheckpointFailsNamingIt)
 
 TEST_F(PlayThroughTest, AFlippedByteInTheStreamFailsNamingTheFirstCheckpointThatDiffers)
 {
-    std::string demo = ReadBytes(sFolder->File("play.dmo"));
+    const std::string demo = ReadBytes(sFolder->File("play.dmo"));
     ASSERT_GT(demo.size(), 400u);
-    // A byte well inside the record stream, after the header and the markers.
-    demo[demo.size() * 2 / 3] ^= 0x5A;
-    WriteBytes(sFolder->File("flipped.dmo"), demo);
+    // A byte well inside the record stream, after the header and the markers, whose flip leaves
+    // every record whole (a flip that does not is refused before the replay starts).
+    std::string flipped;
+    for (std::size_t at = demo.size() * 2 / 3; at < demo.size() && flipped.empty(); ++at)
+    {
+        std::string bytes = demo;
+        bytes[at] ^= 0x5A;
+        Tesk::DemoFileContents contents;
+        std::string error;
+        if (Tesk::ParseDemoFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "1.0",
+                                "flipped.dmo", contents, error))
+            flipped = bytes;
+    }
+    ASSERT_FALSE(flipped.empty());
+    WriteBytes(sFolder->File("flipped.dmo"), flipped);
     const PlayThrough::ReplayResult result =
         Replay("flipped-home", sFolder->File("flipped.dmo"), sFolder->File("play.checkpoints"));
     EXPECT_FALSE(result.passed);

@@ -8,6 +8,7 @@
 #include "PlatformFiles.h"
 #include "Profile.h"
 #include "ProfileFiles.h"
+#include "ProfileStore.h"
 #include "UrlOpener.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -316,11 +318,38 @@ TEST_F(MainMenuTest, APressOnTheWelcomeStripRemovesDamagedFilesAndOpensTheProfil
     WriteLastProfile("Ann");
     Start();
     Menu().MouseDown(20, 770, 1);
-    EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:Some damaged"});
+    EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:Removed: 1.profile."});
     Platform::FileInfo info;
     EXPECT_FALSE(Platform::GetFileInfo(Folder() + "/1.profile", &info));
     ASSERT_NE(Menu().mProfileDialog, nullptr);
     EXPECT_EQ(Menu().mProfileDialog->mSelected, 0);
+}
+
+// A file the scan could not read is kept, and the message says so rather than call it removed.
+TEST_F(MainMenuTest, TheWelcomeStripsMessageSaysWhatBecameOfEachFileTheScanCouldNotTake)
+{
+    WriteProfile("0.profile", "Ann", {{"bDifficultySelected", "1"}});
+    // A valid profile longer than the 4 MB the reader takes, a link to nothing and a damaged file.
+    Tesk::ProfileStore large;
+    large.SetString("PROFILE_NAME", "Bo");
+    const std::string value(255, 'v');
+    for (int i = 0; large.Serialize().size() <= (4u << 20); ++i)
+        for (int j = 0; j < 1000; ++j)
+            large.SetString(("KEY_" + std::to_string(i) + "_" + std::to_string(j)).c_str(), value.c_str());
+    const std::string largeBytes = large.Serialize();
+    ASSERT_TRUE(Platform::WriteWholeFile(Folder() + "/1.profile", largeBytes));
+    ASSERT_EQ(symlink((Folder() + "/gone").c_str(), (Folder() + "/2.profile").c_str()), 0);
+    ASSERT_TRUE(Platform::WriteWholeFile(Folder() + "/3.profile", "damaged"));
+    WriteLastProfile("Ann");
+    Start();
+    Menu().MouseDown(20, 770, 1);
+    EXPECT_EQ(mAsked,
+              std::vector<std::string>{"MessageBox:Removed: 3.profile. Kept: 1.profile (larger than 4 MB), "
+                                       "2.profile (cannot be read)."});
+    Platform::FileInfo info;
+    EXPECT_FALSE(Platform::GetFileInfo(Folder() + "/3.profile", &info));
+    EXPECT_TRUE(TeskTest::ReadFileBytes(Folder() + "/1.profile") == largeBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder() + "/2.profile"));
 }
 
 class RecordingOpener : public Platform::UrlOpener

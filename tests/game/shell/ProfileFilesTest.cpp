@@ -142,8 +142,15 @@ TEST(ProfileFolder, OnlyADamagedFileIsDeletedAndOnlyWhenAsked)
     // While it is there, its number stays taken.
     EXPECT_EQ(Tesk::FindFreeProfilePath(dir.Path()), dir.File("1.profile"));
 
-    EXPECT_EQ(Tesk::ScanProfileFolder(dir.Path(), true, &profiles), 2);
+    std::vector<Tesk::ProfileFileFault> faults;
+    EXPECT_EQ(Tesk::ScanProfileFolder(dir.Path(), true, &profiles, &faults), 2);
     EXPECT_FALSE(Platform::GetFileInfo(dir.File("5.profile"), &info));
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].mFileName, "5.profile");
+    EXPECT_EQ(faults[0].mFate, Tesk::ProfileFileFault::Removed);
+    EXPECT_EQ(faults[1].mFileName, "7.profile");
+    EXPECT_EQ(faults[1].mFate, Tesk::ProfileFileFault::Unread);
+    EXPECT_EQ(faults[1].mReason, "cannot be read");
     char target[256] = {};
     EXPECT_GT(readlink(dir.File("7.profile").c_str(), target, sizeof(target) - 1), 0);
     EXPECT_EQ(Tesk::ScanProfileFolder(dir.Path(), true, &profiles), 1);

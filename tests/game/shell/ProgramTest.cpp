@@ -180,6 +180,13 @@ TEST(Program, ADemoThatCannotBePlayedOrRecordedEndsTheRunAsAFailureWithItsMessag
 {
     TeskTest::TempDir dir;
     dir.Write("empty.dmo", "");
+    // Two fillers reaching update 30 of the 100 the header declares, as a file cut short.
+    const std::string cutShort = dir.Write("cut.dmo", std::string("\x78\xEF\xBE\x42\x02\0\0\0\x01\0\0\0"
+                                                                  "\x03\0"
+                                                                  "1.0"
+                                                                  "\x04\0\0\0\0\0\0\0"
+                                                                  "\x64\0\0\0\xEF\xBF\x0F",
+                                                                  32));
     std::filesystem::create_directories(dir.File("folder.dmo"));
     ASSERT_EQ(mkfifo(dir.File("pipe.dmo").c_str(), 0600), 0);
     struct Case
@@ -194,6 +201,8 @@ TEST(Program, ADemoThatCannotBePlayedOrRecordedEndsTheRunAsAFailureWithItsMessag
         {"a folder played", "-play -demofile=" + dir.File("folder.dmo"), "Demo file not found"},
         {"a pipe played", "-play -demofile=" + dir.File("pipe.dmo"), "Invalid demo file."},
         {"a device played", "-play -demofile=/dev/zero", "Invalid demo file."},
+        {"a file cut short played", "-play -demofile=" + cutShort,
+         "The demo file " + cutShort + " is cut short"},
         {"recorded into a folder", "-record -demofile=" + dir.File("folder.dmo"),
          "Could not write the demo file"},
         {"recorded into a pipe", "-record -demofile=" + dir.File("pipe.dmo"),
@@ -208,4 +217,45 @@ TEST(Program, ADemoThatCannotBePlayedOrRecordedEndsTheRunAsAFailureWithItsMessag
         EXPECT_NE(status, 0) << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
+}
+
+// A run ended by a signal ends through its shutdown, and its recording says so: the replay, which
+// has no end of its own here, ends where the run ended, having shown what the run showed.
+TEST(Program, TheReplayOfARunEndedByASignalEndsWhereTheRunEnded)
+{
+    TeskTest::TempDir dir;
+    const std::string demo = dir.File("ended.dmo");
+    for (const char* home : {"record-home", "play-home"})
+        std::filesystem::create_directories(dir.File(home));
+    {
+        TeskTest::ChildProgram game(
+            kProgramFolder, "tesk_game",
+            {"--frames", "10000000", "--click", "10:5,5", "--shot", "150:" + dir.File("recorded.png"),
+             "-record", "-demofile=" + demo},
+            {{"XDG_DATA_HOME", dir.File("record-home")}, {"XDG_RUNTIME_DIR", dir.File("record-home")}},
+            dir.File("record.txt"));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+        while (!std::filesystem::exists(dir.File("recorded.png")) && game.Running() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(std::filesystem::exists(dir.File("recorded.png")))
+            << TeskTest::ReadFileBytes(dir.File("record.txt"));
+        game.Signal(SIGTERM);
+        ASSERT_TRUE(game.Ended(std::chrono::seconds(30)));
+        ASSERT_TRUE(WIFEXITED(game.WaitStatus()) && WEXITSTATUS(game.WaitStatus()) == 0)
+            << TeskTest::ReadFileBytes(dir.File("record.txt"));
+    }
+
+    TeskTest::ChildProgram play(
+        kProgramFolder, "tesk_game",
+        {"--frames", "10000000", "--shot", "150:" + dir.File("played.png"), "-play", "-demofile=" + demo},
+        {{"XDG_DATA_HOME", dir.File("play-home")}, {"XDG_RUNTIME_DIR", dir.File("play-home")}},
+        dir.File("play.txt"));
+    ASSERT_TRUE(play.Ended(std::chrono::seconds(100))) << "the replay plays on past the run's end";
+    EXPECT_TRUE(WIFEXITED(play.WaitStatus()) && WEXITSTATUS(play.WaitStatus()) == 0)
+        << TeskTest::ReadFileBytes(dir.File("play.txt"));
+    Picture recorded = Load(dir.File("recorded.png"));
+    Picture played = Load(dir.File("played.png"));
+    ASSERT_TRUE(recorded.image && played.image);
+    EXPECT_TRUE(std::equal(recorded.image->mBits, recorded.image->mBits + 1280 * 800, played.image->mBits));
 }

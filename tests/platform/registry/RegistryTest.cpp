@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "TempDir.h"
 
 namespace
@@ -69,4 +72,61 @@ TEST_F(RegistryTest, AFileThatCannotBeWrittenReportsFailure)
     std::string blocker = dir.Write("plain", "x");
     Platform::SetRegistryFilePath(blocker + "/registry.txt");
     EXPECT_FALSE(Platform::RegistrySetValue("K", "N", "v"));
+}
+
+// A file the reader refuses keeps every value it holds: a change is refused rather than written
+// over it with the one new value.
+TEST_F(RegistryTest, AFileTheReaderRefusesIsNeverRewritten)
+{
+    // Valid lines, more of them than the reader's 4 MB takes.
+    std::string lines = "Key\\Kept=1\n";
+    while (lines.size() <= (4u << 20))
+        lines += "Key\\Padding" + std::to_string(lines.size()) + "=" + std::string(200, 'p') + "\n";
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> make;
+    };
+    const Case cases[] = {{"a file over the bound", [&] { return dir.Write("large.txt", lines); }},
+                          {"a folder", [&] {
+                               std::filesystem::create_directories(dir.File("folder.txt"));
+                               return dir.File("folder.txt");
+                           }}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.make();
+        Platform::SetRegistryFilePath(path);
+        std::string value;
+        EXPECT_FALSE(Platform::RegistryGetValue("Key", "Kept", &value));
+        EXPECT_FALSE(Platform::RegistrySetValue("Key", "New", "2"));
+        EXPECT_FALSE(Platform::RegistryDeleteValue("Key", "Kept"));
+        if (!std::filesystem::is_directory(path))
+        {
+            EXPECT_TRUE(TeskTest::ReadFileBytes(path) == lines) << "the file was rewritten";
+        }
+        else
+        {
+            EXPECT_TRUE(std::filesystem::is_empty(path));
+        }
+    }
+}
+
+TEST_F(RegistryTest, AWriteThatWouldPassTheReadersBoundIsRefused)
+{
+    ASSERT_TRUE(Platform::RegistrySetValue("Key", "A", "1"));
+    // Each value fits; together they pass the 4 MB the reader takes.
+    const std::string chunk(1u << 20, 'v');
+    int stored = 0;
+    while (stored < 8 && Platform::RegistrySetValue("Key", "Big" + std::to_string(stored), chunk))
+        ++stored;
+    EXPECT_EQ(stored, 3);
+    std::string value;
+    EXPECT_TRUE(Platform::RegistryGetValue("Key", "A", &value));
+    EXPECT_TRUE(Platform::RegistryGetValue("Key", "Big2", &value));
+    EXPECT_FALSE(Platform::RegistryGetValue("Key", "Big3", &value));
+    // Still a file the reader takes: values set later are kept beside the earlier ones.
+    EXPECT_TRUE(Platform::RegistrySetValue("Key", "B", "2"));
+    EXPECT_TRUE(Platform::RegistryGetValue("Key", "A", &value));
+    EXPECT_TRUE(Platform::RegistryGetValue("Key", "Big0", &value));
 }

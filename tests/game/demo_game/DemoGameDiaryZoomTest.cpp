@@ -60,5 +60,14 @@ TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndCloses
     Press(app, 1180, 60);
     for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
         app.Play(1);
-    EXPECT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+    ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+    // The portrait's caption takes the first press; one outside the frame then leaves.
+    for (int press = 0; press < 2 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++press)
+    {
+        app.Play(100);
+        Press(app, 100, 400);
+        for (int step = 0; step < 300 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++step)
+            app.Play(1);
+    }
+    EXPECT_EQ(screens.GetActiveScreen()->mName, "HALL") << "the close-up takes no press after the diary";
 }

@@ -160,7 +160,7 @@ TEST(DemoGameWalkthrough, AHintInTheHallLosesSharpEyesInTheStudy)
     game.Screens().UseHint();
     ASSERT_EQ(game.player->mUsedHints, 1) << "the hall gave no hint";
     const std::string rule = game.app->GetString("ACH_0_DESC");
-    EXPECT_NE(rule.find("before any hint"), std::string::npos) << rule;
+    EXPECT_NE(rule.find("never hint"), std::string::npos) << rule;
 
     ASSERT_TRUE(game.Run("HALL", "LIBRARY_DOOR", "CLICK"));
     ASSERT_TRUE(game.Run("LIBRARY", "STUDY_DOOR", "CLICK"));

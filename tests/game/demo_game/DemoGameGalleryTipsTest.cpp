@@ -1,9 +1,11 @@
 // What the gallery and its close-ups tell the player: a close-up the hint button cannot skip says
 // so, and what to do, as it is entered, and the guide names those close-ups; coming back from a
-// skipped puzzle or a stopped bomb, the gallery says so rather than giving its own tip again.
+// skipped puzzle or a stopped bomb, the gallery says so rather than giving its own tip again (its
+// frames then are written as PNG under the test output folder).
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "MemoryImage.h"
 #include "ScreenSelect.h"
 #include "TextHelpers.h"
 #include "XmlText.h"
@@ -90,6 +92,8 @@ TEST(DemoGameGalleryTips, TheGallerySaysWhatTheCloseUpJustLeftDid)
     ASSERT_EQ(game.ActiveScreen(), "GALLERY");
     EXPECT_TRUE(game.player->SF.IsSet("SCALES_DONE"));
     EXPECT_EQ(TipShown(game), skipped);
+    Tesk::MemoryImage shot = game.DrawFrame();
+    DemoGameTest::WriteShot(shot, std::string(TESK_TEST_OUTPUT_DIR) + "/gallery-after-a-skip.png");
 
     // The word is told once: the next way in from the hall gives the gallery's own tip.
     game.Enter("HALL");
@@ -102,6 +106,8 @@ TEST(DemoGameGalleryTips, TheGallerySaysWhatTheCloseUpJustLeftDid)
     game.Settle("GALLERY");
     ASSERT_EQ(game.ActiveScreen(), "GALLERY");
     EXPECT_EQ(TipShown(game), stopped);
+    Tesk::MemoryImage bombShot = game.DrawFrame();
+    DemoGameTest::WriteShot(bombShot, std::string(TESK_TEST_OUTPUT_DIR) + "/gallery-after-the-bomb.png");
     game.player->SF.Remove("BOMB_DONE");
     game.Enter("PUZZLE_BOMB");
     PressHint(game);

@@ -1547,8 +1547,10 @@ void BackArrow(Canvas& c)
     c.Rect(w * 0.44, h * 0.38, w * 0.38, h * 0.24, Solid(kIvory));
 }
 
-// The night sky over the hills, with the comet the player looks for at the spot that solves it:
-// 2000 x 1200 pixels.
+// The night sky over the hills, with the comet the player looks for: 2000 x 1200 pixels. The
+// puzzle solves when the picture's centre stands at (958, 367) in the 640 x 480 view, where the
+// view's middle (320, 240) shows the picture's pixel (362, 473): the comet's head is there, out of
+// the first view (picture pixels 680 to 1320 across).
 void PaintTelescopeView(Canvas& c)
 {
     for (int y = 0; y < c.Height(); ++y)
@@ -1563,8 +1565,8 @@ void PaintTelescopeView(Canvas& c)
     c.Fill(
         0, 900, 2000, 1200, [](double x, double y) { return y > 1020 - 60 * std::sin(x * 0.003 + 1.1); },
         Vertical({22, 26, 44}, {12, 14, 24}, 960, 1200));
-    // The comet: a bright head at the spot and a tail streaming away from it.
-    const double cx = 958, cy = 367;
+    // The comet: a bright head and a tail streaming away from it.
+    const double cx = 362, cy = 473;
     c.Polygon({{cx - 6, cy - 5}, {cx + 260, cy - 120}, {cx + 270, cy - 96}, {cx + 6, cy + 5}},
               [&](double x, double) {
                   return Rgba{200, 220, 255, 150 * std::clamp(1 - (x - cx) / 270, 0.0, 1.0)};

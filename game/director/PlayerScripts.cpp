@@ -37,8 +37,10 @@ void Player::RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* fi
                                   const TiXmlElement& element)
 {
     // A flag or a diary page is saved as one of the store's values; a longer one would come back
-    // empty.
-    std::erase_if(steps, [&](const ScriptStep& step) {
+    // empty. The refused step stays in its place as one that does nothing, so the guard, ELSE or
+    // DELAY before it still takes it and not the step after it.
+    for (ScriptStep& step : steps)
+    {
         const char* what = nullptr;
         std::size_t length = 0;
         if (step.mKind == SET)
@@ -48,11 +50,11 @@ void Player::RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* fi
         else if (step.mKind == CLUE)
             what = "CLUE page", length = Diary::CluePage(step.mArgument).size();
         if (what == nullptr || length <= ProfileStore::kMaxTextLength)
-            return false;
+            continue;
         Log(std::string(file) + ".xml line " + std::to_string(element.Row()) + ": " + what + " longer than " +
             std::to_string(ProfileStore::kMaxTextLength) + " characters refused");
-        return true;
-    });
+        step = ScriptStep();
+    }
 }
 
 bool Player::LoadScriptFile(const char* name, TiXmlDocument& document)

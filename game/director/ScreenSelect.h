@@ -372,6 +372,7 @@ private:
     void UpdateParallax(KivFile& scene, float elapsed);
     void UpdatePointerDrift(float dt);
     void UpdateZoom(ScreenRecord& active, float elapsed);
+    bool ZoomRuns();
     void UpdateBlackOverlay(float dt);
     void UpdateTipScene(float elapsed);
     void UpdateScenes(ScreenRecord* active, float elapsed);

@@ -82,6 +82,10 @@ void ScreenSelect::UpdateHintBook(float dt)
     if (mDiaryBadge <= 15)
         return;
     mDiaryBadge = 15;
+    // The update stops at an open book, so a zoom under it would never end and its picture would
+    // hold every press.
+    if (ZoomRuns())
+        return;
     mDiaryPressed = 1;
     UseHint();
     mDiaryBadge = 0;

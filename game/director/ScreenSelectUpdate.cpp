@@ -231,6 +231,16 @@ void ScreenSelect::UpdateZoom(ScreenRecord& active, float elapsed)
     mZoomLeaving = 0;
 }
 
+bool ScreenSelect::ZoomRuns()
+{
+    if (mZoomImage != nullptr || mZoomLeaving)
+        return true;
+    // A framed close-up just entered has not drawn its zoom picture yet.
+    const ScreenRecord* active = GetActiveScreen();
+    return active != nullptr && active->mTransition && IsFramedCloseUp(*active) &&
+           ((mZoom < 1 && !mZoomingOut) || (mZoom > 0.2f && mZoomingOut));
+}
+
 void ScreenSelect::UpdateBlackOverlay(float dt)
 {
     if (mFadeStep)

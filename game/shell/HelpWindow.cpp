@@ -177,6 +177,8 @@ bool HelpWindow::PressWallpaperControl()
         PlayButtonSound();
         mHover = -1;
         SetWallpaper();
+        // Its message box took this press's release.
+        mMousePressed = 0;
         return true;
     }
     return false;

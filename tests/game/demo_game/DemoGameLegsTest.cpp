@@ -92,6 +92,6 @@ TEST(DemoGameLegs, TheSpiderTellsHowToPlayOnEnteringAsItsPuzzleGivesNoInstructio
     ASSERT_NE(game.Screen("PUZZLE_SPIDER").mPuzzle, nullptr);
     EXPECT_EQ(game.Screen("PUZZLE_SPIDER").mPuzzle->GetInstructions(), "");
     EXPECT_NE(screens.mTipShown, 0);
-    EXPECT_EQ(screens.mTipText, game.app->GetString("SPIDER_TIP"));
+    EXPECT_EQ(screens.mTipText, game.app->GetString("SPIDER_ENTER_TIP"));
     EXPECT_NE(screens.mTipText.find("leg"), std::string::npos);
 }

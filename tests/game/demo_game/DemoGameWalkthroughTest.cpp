@@ -147,6 +147,29 @@ TEST(DemoGameWalkthrough, FromTheHallToTheCredits)
     EXPECT_TRUE(game.services->mLog.empty()) << game.services->mLog.front();
 }
 
+// "Sharp eyes" counts the hints of the whole game, as its words say: one hint in the hall before
+// the study, and the study cleared without one is no longer enough.
+TEST(DemoGameWalkthrough, AHintInTheHallLosesSharpEyesInTheStudy)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    ASSERT_STREQ(Active(game), "HALL");
+    game.player->fHint = 1;
+    game.Screens().mOverHintButton = 1;
+    game.Screens().mHintPressed = 1;
+    game.Screens().UseHint();
+    ASSERT_EQ(game.player->mUsedHints, 1) << "the hall gave no hint";
+    const std::string rule = game.app->GetString("ACH_0_DESC");
+    EXPECT_NE(rule.find("never hint"), std::string::npos) << rule;
+
+    ASSERT_TRUE(game.Run("HALL", "LIBRARY_DOOR", "CLICK"));
+    ASSERT_TRUE(game.Run("LIBRARY", "STUDY_DOOR", "CLICK"));
+    ASSERT_STREQ(Active(game), "STUDY");
+    ASSERT_TRUE(game.Run("STUDY", "INIT", "ALLFOUND"));
+    EXPECT_TRUE(Flag(game, "STUDY_DONE"));
+    EXPECT_EQ(std::count(game.services->mAchievements.begin(), game.services->mAchievements.end(), 0), 0);
+}
+
 TEST(DemoGameWalkthrough, EveryGalleryDoorOpensItsPuzzleAndASolvedPuzzleComesBack)
 {
     DemoGame game;

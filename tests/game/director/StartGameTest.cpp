@@ -211,7 +211,8 @@ TEST(LoadScript, CommentsAndDeclarationsDoNotCountAsNesting)
 }
 
 // A flag is saved as it is, a STORY page as "[img=N][text=N]" and a CLUE page as "#CLUE_N": the
-// longest arguments whose texts the save holds stay, one character more is refused.
+// longest arguments whose texts the save holds stay, one character more is refused: the step keeps
+// its place and does nothing.
 TEST(LoadScript, AStepWhoseSavedTextTheSaveCannotHoldIsRefusedWithItsLine)
 {
     struct Case
@@ -235,10 +236,13 @@ TEST(LoadScript, AStepWhoseSavedTextTheSaveCannotHoldIsRefusedWithItsLine)
         ASSERT_TRUE(player.LoadScript("main", -1)) << c.keyword;
         ASSERT_EQ(player.mItems.size(), 1u) << c.keyword;
         const ScriptRecord& item = *player.mItems[0];
-        ASSERT_EQ(item.mSteps.size(), 1u) << c.keyword;
-        EXPECT_EQ(item.mSteps[0].mArgument, longest) << c.keyword;
-        ASSERT_EQ(item.mHandlers[0].mSteps.size(), 1u) << c.keyword;
-        EXPECT_EQ(item.mHandlers[0].mSteps[0].mArgument, "B") << c.keyword;
+        ASSERT_EQ(item.mSteps.size(), 2u) << c.keyword;
+        EXPECT_EQ(item.mSteps[0].mKind, 0) << c.keyword;
+        EXPECT_EQ(item.mSteps[0].mArgument, "") << c.keyword;
+        EXPECT_EQ(item.mSteps[1].mArgument, longest) << c.keyword;
+        ASSERT_EQ(item.mHandlers[0].mSteps.size(), 2u) << c.keyword;
+        EXPECT_EQ(item.mHandlers[0].mSteps[0].mKind, 0) << c.keyword;
+        EXPECT_EQ(item.mHandlers[0].mSteps[1].mArgument, "B") << c.keyword;
         const std::string refused = std::string(": ") + c.what + " longer than 255 characters refused";
         EXPECT_EQ(services.mLog,
                   (std::vector<std::string>{"main.xml line 2" + refused, "main.xml line 4" + refused}));
@@ -293,5 +297,37 @@ TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
         {
             EXPECT_EQ(services.mLog, std::vector<std::string>{c.said});
         }
+    }
+}
+
+// The guard, ELSE or DELAY before a refused step takes that step, as it would the step had it
+// loaded, and the step after it runs in any case.
+TEST(LoadScript, TheStepsAroundARefusedStepRunAsTheyWouldAroundAnyOther)
+{
+    const std::string story = "STORY=" + std::string(122, 'S');
+    const std::string flag = "SET=" + std::string(256, 'F');
+    const std::string clue = "CLUE=" + std::string(250, 'C');
+    const std::string cases[] = {
+        "IFSET=NEVER;" + story + ";SET=AFTER",
+        "IFSET=NEVER;" + flag + ";SET=AFTER",
+        "IFSET=NEVER;SET=NOT;ELSE;" + clue + ";SET=AFTER",
+        "DELAY=5;" + flag + ";SET=AFTER",
+        "IFCLEAR=NEVER;" + story + ";SET=AFTER",
+    };
+    for (const std::string& steps : cases)
+    {
+        GameFolder folder;
+        folder.AddScript("main", "<items><item name=\"A\"><action name=\"CLICK\" script=\"" + steps +
+                                     "\"/></item></items>");
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        ASSERT_TRUE(player.LoadScript("main", -1)) << steps;
+        ASSERT_EQ(player.mItems.size(), 1u) << steps;
+        ScriptRecord& item = *player.mItems[0];
+        ASSERT_EQ(item.mHandlers.size(), 1u) << steps;
+        EXPECT_TRUE(player.RunActions(&item.mHandlers[0].mSteps, &item, false)) << steps;
+        EXPECT_TRUE(player.SF.IsSet("AFTER")) << steps;
+        EXPECT_FALSE(player.SF.IsSet("NOT")) << steps;
+        EXPECT_EQ(player.SF.Names().size(), 1u) << steps;
     }
 }

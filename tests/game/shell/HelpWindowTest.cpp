@@ -239,3 +239,24 @@ TEST_F(HelpWindowTest, HelpOpensTheWindowFromTheMenuAndTheMenuLetsItGoWhenClosed
 }
 
 } // namespace
+
+// The message after "Set as wallpaper" takes the release of that press, as any message box does;
+// the window then follows the pointer again, and the first press on Back leads back.
+TEST_F(HelpWindowTest, TheFirstPressOnBackAfterTheWallpapersMessageLeadsBack)
+{
+    for (bool chosen : {false, true})
+    {
+        mAsked.clear();
+        Open();
+        Press("E3");
+        if (chosen)
+            Press("WP1");
+        const int x = ScreenX(*mWindow, "WP_SET");
+        const int y = ScreenY(*mWindow, "WP_SET");
+        mWindow->MouseMove(x, y);
+        mWindow->MouseDown(x, y, 1);
+        ASSERT_EQ(mAsked, std::vector<std::string>{chosen ? "MessageBox:Set it" : "MessageBox:Choose one"});
+        Press("OK");
+        EXPECT_EQ(mWindow->mTab, 0) << chosen;
+    }
+}

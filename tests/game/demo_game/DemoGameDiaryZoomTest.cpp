@@ -1,0 +1,73 @@
+// The diary asked for just before a framed close-up is entered, in the real game over its Board: the
+// book opens once the close-up's zoom is over, and its close button and the game answer presses
+// afterwards.
+#include "DemoGameRun.h"
+#include "Player.h"
+#include "ScreenSelect.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void Press(DemoGameRun& app, int x, int y)
+{
+    app.mWindows.InjectMouseMove(app.mHWnd, x, y);
+    app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONDOWN, x, y);
+    app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONUP, x, y);
+}
+
+} // namespace
+
+TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndClosesOnItsButton)
+{
+    DemoProgram program;
+    DemoGameRun app;
+    Tesk::Player* player = app.StartToANewGame("Ann");
+    ASSERT_NE(player, nullptr) << "the main menu never showed or the opening never ended";
+    Tesk::ScreenSelect& screens = *player->mScreenSelect;
+    app.EnterScreen(screens, "HALL");
+    // The opening's story page is written into the diary first, which holds the button meanwhile.
+    for (int step = 0; step < 3000 && screens.mDiaryLocked != 0; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.mDiaryLocked, 0);
+    ASSERT_EQ(screens.GetActiveScreen()->mName, "HALL");
+
+    // The diary button, then the portrait while the book is still coming.
+    Press(app, 70, 740);
+    app.Play(4);
+    ASSERT_NE(screens.mDiaryRequested, 0) << "the press on the diary button did not ask for it";
+    // The book's badge fills in about a second; the portrait is pressed when it is nearly full, so
+    // the book is due while the close-up zooms in.
+    for (int step = 0; step < 300 && screens.mDiaryBadge < 12; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.mDiaryOpen, 0) << "the diary opened before the close-up was entered";
+    Press(app, 890, 190);
+    bool dueDuringZoom = false;
+    for (int step = 0; step < 600 && screens.mDiaryOpen == 0; ++step)
+    {
+        const bool zooming = screens.mZoomImage != nullptr;
+        app.Play(1);
+        dueDuringZoom = dueDuringZoom || (zooming && (screens.mDiaryOpen != 0 || screens.mDiaryBadge >= 15));
+    }
+    ASSERT_EQ(screens.GetActiveScreen()->mName, "PORTRAIT");
+    ASSERT_TRUE(dueDuringZoom) << "the book was not due during the zoom: the test shows nothing";
+    ASSERT_NE(screens.mDiaryOpen, 0) << "the diary never opened";
+    EXPECT_EQ(screens.mZoomImage, nullptr) << "the diary opened over a running zoom";
+
+    // Its close button closes it, and the close-up takes presses again.
+    app.Play(100);
+    Press(app, 1180, 60);
+    for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+    // The portrait's caption takes the first press; one outside the frame then leaves.
+    for (int press = 0; press < 2 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++press)
+    {
+        app.Play(100);
+        Press(app, 100, 400);
+        for (int step = 0; step < 300 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++step)
+            app.Play(1);
+    }
+    EXPECT_EQ(screens.GetActiveScreen()->mName, "HALL") << "the close-up takes no press after the diary";
+}

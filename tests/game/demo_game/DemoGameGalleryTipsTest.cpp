@@ -1,0 +1,119 @@
+// What the gallery and its close-ups tell the player: a close-up the hint button cannot skip says
+// so, and what to do, as it is entered, and the guide names those close-ups; coming back from a
+// skipped puzzle or a stopped bomb, the gallery says so rather than giving its own tip again (its
+// frames then are written as PNG under the test output folder).
+#include "DemoGame.h"
+
+#include "CEventListener.h"
+#include "MemoryImage.h"
+#include "ScreenSelect.h"
+#include "TextHelpers.h"
+#include "XmlText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using DemoGameTest::DemoGame;
+
+const char kNoSkip[] = "cannot be skipped";
+
+// The tip the screen shows now; empty when none shows.
+std::string TipShown(DemoGame& game)
+{
+    return game.Screens().mTipTime > 0 ? game.Screens().mTipText : std::string();
+}
+
+void PressHint(DemoGame& game)
+{
+    game.player->fHint = 1;
+    game.Screens().mOverHintButton = 1;
+    game.Screens().mHintPressed = 1;
+    game.Screens().UseHint();
+}
+
+TEST(DemoGameGalleryTips, ACloseUpTheHintCannotSkipSaysSoAndWhatToDoAsItIsEntered)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    std::vector<std::string> unskippable;
+    for (const std::string& name : DemoGame::CloseUpList())
+    {
+        game.Enter("GALLERY");
+        game.Enter(name.c_str());
+        ASSERT_EQ(game.ActiveScreen(), name);
+        Tesk::CEventListener* puzzle = game.Screen(name.c_str()).mPuzzle;
+        ASSERT_NE(puzzle, nullptr) << name;
+        const std::string tip = TipShown(game);
+        // The bomb is stopped by the hint button instead.
+        const bool skips = puzzle->CanSkip() || name == "PUZZLE_BOMB";
+        EXPECT_EQ(tip.find(kNoSkip) == std::string::npos, skips) << name << ": " << tip;
+        if (skips)
+            continue;
+        unskippable.push_back(game.app->GetString("TEXTG_" + name.substr(7)));
+        // More than the words that it cannot be skipped.
+        EXPECT_GT(tip.size(), std::string("This puzzle cannot be skipped. ").size() + 20)
+            << name << ": " << tip;
+    }
+    EXPECT_EQ(unskippable.size(), 11u);
+
+    // The guide's gallery page names them all.
+    std::string guide;
+    ASSERT_TRUE(Tesk::ReadPakText("Data/SG/guide.xml", 1 << 20, guide));
+    const std::size_t line = guide.find(kNoSkip);
+    ASSERT_NE(line, std::string::npos) << "the guide says of no puzzle that it cannot be skipped";
+    const std::string names = guide.substr(line, guide.find("</li>", line) - line);
+    for (const std::string& name : unskippable)
+        EXPECT_GE(Tesk::FindNoCase(names.c_str(), name.c_str()), 0) << name << " in: " << names;
+}
+
+TEST(DemoGameGalleryTips, TheGallerySaysWhatTheCloseUpJustLeftDid)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    const std::string gallery = game.app->GetString("GALLERY_TIP");
+    const std::string skipped = game.app->GetString("PUZZLE_SKIPPED_TIP");
+    const std::string stopped = game.app->GetString("BOMB_STOPPED_TIP");
+    game.Enter("GALLERY");
+    EXPECT_EQ(TipShown(game), gallery);
+
+    // A puzzle skipped with the charged hint button.
+    game.Enter("PUZZLE_SCALES");
+    Tesk::CEventListener* scales = game.Screen("PUZZLE_SCALES").mPuzzle;
+    ASSERT_NE(scales, nullptr);
+    ASSERT_TRUE(scales->CanSkip());
+    scales->mSkipCharge = 1;
+    PressHint(game);
+    game.Settle("GALLERY");
+    ASSERT_EQ(game.ActiveScreen(), "GALLERY");
+    EXPECT_TRUE(game.player->SF.IsSet("SCALES_DONE"));
+    EXPECT_EQ(TipShown(game), skipped);
+    Tesk::MemoryImage shot = game.DrawFrame();
+    DemoGameTest::WriteShot(shot, std::string(TESK_TEST_OUTPUT_DIR) + "/gallery-after-a-skip.png");
+
+    // The word is told once: the next way in from the hall gives the gallery's own tip.
+    game.Enter("HALL");
+    game.Enter("GALLERY");
+    EXPECT_EQ(TipShown(game), gallery);
+
+    // The bomb stopped with its code, then stopped by the hint button.
+    game.Enter("PUZZLE_BOMB");
+    ASSERT_TRUE(game.Run("PUZZLE_BOMB", "INIT", "SOLVED"));
+    game.Settle("GALLERY");
+    ASSERT_EQ(game.ActiveScreen(), "GALLERY");
+    EXPECT_EQ(TipShown(game), stopped);
+    Tesk::MemoryImage bombShot = game.DrawFrame();
+    DemoGameTest::WriteShot(bombShot, std::string(TESK_TEST_OUTPUT_DIR) + "/gallery-after-the-bomb.png");
+    game.player->SF.Remove("BOMB_DONE");
+    game.Enter("PUZZLE_BOMB");
+    PressHint(game);
+    game.Settle("GALLERY");
+    ASSERT_EQ(game.ActiveScreen(), "GALLERY");
+    EXPECT_EQ(TipShown(game), skipped);
+}
+
+} // namespace

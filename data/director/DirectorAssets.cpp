@@ -1009,7 +1009,18 @@ void Diary()
         corner.Polygon(
             {{x(8), 34}, {x(20), 24}, {x(20), 30}, {x(30), 30}, {x(30), 38}, {x(20), 38}, {x(20), 44}},
             Solid({96, 34, 30}));
-        Frame(corner, left ? "diary_page_left" : "diary_page_right");
+        if (left)
+        {
+            Frame(corner, "diary_page_left");
+            continue;
+        }
+        // The forward corner answers the pointer anywhere over the right-hand page (the corner shows
+        // while it is there, and a press turns the page): the rest of the page is a wash too faint
+        // to see.
+        Canvas page(392, 628);
+        page.Rect(0, 0, 392, 628, Solid({255, 255, 255, 1}));
+        Place(page, corner, 392 - 24, 628 - 24);
+        Frame(page, "diary_page_right");
     }
 
     // The close button: a brass-rimmed leather tab with a cross, lit and pressed.

@@ -477,7 +477,7 @@ void Library()
     c.Ellipse(300, 620, 150, 30, Wood(Shade(kOak, 1.1), 3));
     Vignette(c, 0.65);
     Frame(c, "library_bg");
-    GuideShot(c, "library");
+    Canvas shot = c;
 
     Canvas doorway(150, 420);
     doorway.Rect(0, 0, 150, 420, Vertical({20, 14, 20}, {40, 28, 30}, 0, 420));
@@ -507,6 +507,14 @@ void Library()
     Canvas glow(420, 320);
     glow.Ellipse(210, 200, 210, 160, Glow({255, 170, 80, 150}, 210, 200, 210));
     Frame(glow, "library_glow");
+
+    // The guide's picture: the library with its doors, lamp and book (the places of library.txt).
+    Place(shot, doorway, 85, 400);
+    Place(shot, study, 1195, 430);
+    Place(shot, glow, 640, 470);
+    Place(shot, lamp, 230, 530);
+    Place(shot, book, 340, 596);
+    GuideShot(shot, "library");
 }
 
 // A fire of three tongues in eight frames that flicker when played in turn: a white-yellow core
@@ -774,7 +782,7 @@ void Garden()
             c.Ellipse(x + 25, 540, 40, 46, Sphere({30, 70, 40}, x + 25, 540, 40));
     Vignette(c, 0.6);
     Frame(c, "garden_bg");
-    GuideShot(c, "garden");
+    Canvas shot = c;
 
     // The fountain: a stone basin on a plinth, the water drawn by an effect over it.
     Canvas fountain(300, 220);
@@ -862,6 +870,17 @@ void Garden()
     Canvas firefly(16, 16);
     firefly.Ellipse(8, 8, 8, 8, Glow({220, 255, 140, 255}, 8, 8, 8));
     Frame(firefly, "garden_firefly");
+
+    // The guide's picture: the garden in its fog with its fountain, gate, torch, footprints and the
+    // way back (the places of garden.txt).
+    Place(shot, fog, 640, 560);
+    Place(shot, toHall, 250, 480);
+    Place(shot, fountain, 640, 560);
+    Place(shot, water, 640, 560);
+    Place(shot, gate, 1020, 420);
+    Place(shot, torch, 820, 480);
+    Place(shot, footprint, 450, 655);
+    GuideShot(shot, "garden");
 }
 
 // ---- the gallery of puzzle doors ----

@@ -238,6 +238,9 @@ void Hall()
     for (double x : {20.0, 290.0})
         desk.RoundRect(x, 140, 14, 60, 5, Horizontal(kDarkOak, kOak, x, x + 14));
     desk.Ellipse(230, 30, 16, 12, Sphere({40, 40, 60}, 230, 30, 16));
+    // Where the letter lies, a wash of the wall's wood too faint to see but enough to be pressed:
+    // a press on the letter, or where it lay, opens the desk.
+    desk.Rect(60, 24, 50, 16, Solid({Shade(kOak, 0.6).r, Shade(kOak, 0.6).g, Shade(kOak, 0.6).b, 40}));
     Frame(desk, "hall_desk");
     // The letter lying on it, an object of its own that goes once the letter is taken; a shade short
     // of opaque, so that a press on it still reaches the desk.

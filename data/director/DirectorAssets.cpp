@@ -70,6 +70,21 @@ void GuideShot(const Canvas& location, const std::string& name)
     Save(shot, gTree + "/Data/SG/screens/" + name + ".png");
 }
 
+// Lays a piece over a picture with its centre at (x, y), where the scene draws the object.
+void Place(Canvas& c, const Canvas& piece, double x, double y)
+{
+    const int left = static_cast<int>(x - piece.Width() / 2.0);
+    const int top = static_cast<int>(y - piece.Height() / 2.0);
+    for (int py = 0; py < piece.Height(); ++py)
+        for (int px = 0; px < piece.Width(); ++px)
+        {
+            const std::uint32_t p = piece.Pixels()[std::size_t(py) * piece.Width() + px];
+            c.Blend(left + px, top + py,
+                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                    1.0);
+        }
+}
+
 void SaveBytes(const std::string& bytes, const std::string& path)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -182,7 +197,7 @@ void Hall()
     }
     Vignette(c, 0.7);
     Frame(c, "hall_bg");
-    GuideShot(c, "hall");
+    Canvas shot = c;
 
     Canvas library(210, 340);
     ArchedDoor(library, 210, 340, false, kOak);
@@ -222,10 +237,18 @@ void Hall()
     }
     for (double x : {20.0, 290.0})
         desk.RoundRect(x, 140, 14, 60, 5, Horizontal(kDarkOak, kOak, x, x + 14));
-    desk.Rect(60, 24, 50, 16, Vertical(kIvory, Shade(kIvory, 0.8), 24, 40));
     desk.Ellipse(230, 30, 16, 12, Sphere({40, 40, 60}, 230, 30, 16));
+    // Where the letter lies, a wash of the wall's wood too faint to see but enough to be pressed:
+    // a press on the letter, or where it lay, opens the desk.
+    desk.Rect(60, 24, 50, 16, Solid({Shade(kOak, 0.6).r, Shade(kOak, 0.6).g, Shade(kOak, 0.6).b, 40}));
     Frame(desk, "hall_desk");
+    // The letter lying on it, an object of its own that goes once the letter is taken; a shade short
+    // of opaque, so that a press on it still reaches the desk.
+    Canvas letter(50, 16);
+    letter.Rect(0, 0, 50, 16, Vertical({kIvory.r, kIvory.g, kIvory.b, 250}, {214, 200, 168, 250}, 0, 16));
+    Frame(letter, "hall_desk_letter");
 
+    Canvas closedDoor(230, 350);
     for (bool open : {false, true})
     {
         Canvas door(230, 350);
@@ -253,6 +276,8 @@ void Hall()
             door.Ellipse(leaf == 0 ? 108 : 122, 200, 6, 6, Sphere(kBrass, leaf == 0 ? 108 : 122, 200, 6));
         }
         Frame(door, open ? "hall_garden_door_open" : "hall_garden_door");
+        if (!open)
+            closedDoor = door;
     }
 
     // The portrait of the lady of the house.
@@ -263,7 +288,18 @@ void Hall()
     portrait.Ellipse(75, 82, 24, 30, Sphere({230, 196, 170}, 75, 82, 24));
     portrait.Ellipse(75, 62, 30, 20, Vertical({80, 50, 30}, {50, 30, 20}, 42, 82));
     Frame(portrait, "hall_portrait");
+
+    // The guide's picture: the hall as the player first finds it (the places of hall.txt).
+    Place(shot, library, 185, 390);
+    Place(shot, gallery, 470, 400);
+    Place(shot, portrait, 890, 190);
+    Place(shot, closedDoor, 1125, 385);
+    Place(shot, desk, 850, 560);
+    Place(shot, letter, 775, 492);
+    GuideShot(shot, "hall");
 }
+
+void Key(Canvas& c, double s);
 
 void Desk()
 {
@@ -281,7 +317,6 @@ void Desk()
     c.Ellipse(640, 130, 34, 10, Sphere(kBrass, 640, 130, 34));
     c.Ellipse(640, 50, 6, 12, Glow(kAmber, 640, 50, 14));
     Frame(c, "desk_bg");
-    GuideShot(c, "desk");
 
     Canvas letter(220, 150);
     letter.Polygon({{10, 20}, {200, 6}, {212, 136}, {18, 146}}, Vertical(kIvory, {214, 200, 168}, 6, 146));
@@ -290,6 +325,13 @@ void Desk()
                     Solid({60, 50, 70, 200}));
     letter.Ellipse(170, 118, 16, 16, Sphere({170, 30, 30}, 170, 118, 16));
     Frame(letter, "desk_letter");
+
+    // The guide's picture: the letter and the key where desk.txt puts them.
+    Canvas key(92, 46);
+    Key(key, 1);
+    Place(c, letter, 270, 172);
+    Place(c, key, 520, 330);
+    GuideShot(c, "desk");
 }
 
 // The close-up of the hall's portrait (760 x 500): the lady in her gilt frame on the damask wall,
@@ -344,6 +386,7 @@ void PortraitCloseUp()
     c.RoundRect(320, 352, 120, 20, 4, Sphere(kBrass, 350, 356, 90));
     Vignette(c, 0.5);
     Frame(c, "portrait_bg");
+    GuideShot(c, "portrait");
 }
 
 // The key and the lens, as lying in the scene and as inventory pictures.
@@ -437,7 +480,7 @@ void Library()
     c.Ellipse(300, 620, 150, 30, Wood(Shade(kOak, 1.1), 3));
     Vignette(c, 0.65);
     Frame(c, "library_bg");
-    GuideShot(c, "library");
+    Canvas shot = c;
 
     Canvas doorway(150, 420);
     doorway.Rect(0, 0, 150, 420, Vertical({20, 14, 20}, {40, 28, 30}, 0, 420));
@@ -467,6 +510,14 @@ void Library()
     Canvas glow(420, 320);
     glow.Ellipse(210, 200, 210, 160, Glow({255, 170, 80, 150}, 210, 200, 210));
     Frame(glow, "library_glow");
+
+    // The guide's picture: the library with its doors, lamp and book (the places of library.txt).
+    Place(shot, doorway, 85, 400);
+    Place(shot, study, 1195, 430);
+    Place(shot, glow, 640, 470);
+    Place(shot, lamp, 230, 530);
+    Place(shot, book, 340, 596);
+    GuideShot(shot, "library");
 }
 
 // A fire of three tongues in eight frames that flicker when played in turn: a white-yellow core
@@ -734,7 +785,7 @@ void Garden()
             c.Ellipse(x + 25, 540, 40, 46, Sphere({30, 70, 40}, x + 25, 540, 40));
     Vignette(c, 0.6);
     Frame(c, "garden_bg");
-    GuideShot(c, "garden");
+    Canvas shot = c;
 
     // The fountain: a stone basin on a plinth, the water drawn by an effect over it.
     Canvas fountain(300, 220);
@@ -822,6 +873,17 @@ void Garden()
     Canvas firefly(16, 16);
     firefly.Ellipse(8, 8, 8, 8, Glow({220, 255, 140, 255}, 8, 8, 8));
     Frame(firefly, "garden_firefly");
+
+    // The guide's picture: the garden in its fog with its fountain, gate, torch, footprints and the
+    // way back (the places of garden.txt).
+    Place(shot, fog, 640, 560);
+    Place(shot, toHall, 250, 480);
+    Place(shot, fountain, 640, 560);
+    Place(shot, water, 640, 560);
+    Place(shot, gate, 1020, 420);
+    Place(shot, torch, 820, 480);
+    Place(shot, footprint, 450, 655);
+    GuideShot(shot, "garden");
 }
 
 // The hidden mark the locations keep for a player who looks: the family's moth in a small ring
@@ -852,7 +914,7 @@ void Gallery()
     c.Rect(0, 36, 1280, 4, Solid(kBrass));
     Vignette(c, 0.5);
     Frame(c, "gallery_bg");
-    GuideShot(c, "gallery");
+    Canvas shot = c;
     // A door per puzzle, each told apart by its number, its emblem (one shape per row) and the
     // emblem's gem (one colour per column); short enough to leave the message bar above clear.
     const Rgba gems[] = {{255, 200, 120}, {140, 220, 255}, {170, 255, 150}, {255, 140, 160},
@@ -896,6 +958,7 @@ void Gallery()
         door.RoundRect(60, 26, 32, 28, 5, Vertical(Shade(kIvory, 1.05), Shade(kIvory, 0.75), 26, 54));
         Lettering(door, std::to_string(k + 1), 76, 29, 14, true, kInk, Align::Centre);
         Frame(door, "gallery_door_" + std::to_string(k + 1));
+        Place(shot, door, 130 + 170 * (k % 7), 88 + 128 * (k / 7));
     }
     // The mark of a solved puzzle: a green seal with an ivory tick.
     Canvas solved(30, 30);
@@ -908,6 +971,17 @@ void Gallery()
     back.RoundRect(0, 0, 160, 60, 12, Vertical({110, 80, 50}, {60, 40, 24}, 0, 60));
     back.Polygon({{20, 30}, {50, 12}, {50, 48}}, Solid(kIvory));
     Frame(back, "gallery_back");
+
+    // The guide's pictures: the gallery with its doors (the places of gallery.txt), and each door
+    // in its stretch of wall, at the size the guide shows it.
+    Place(shot, back, 640, 740);
+    GuideShot(shot, "gallery");
+    for (int k = 0; k < 35; ++k)
+    {
+        Canvas door(160, 100);
+        CutFrom(door, shot, 130 + 170 * (k % 7) - 80, 88 + 128 * (k / 7) - 50);
+        Save(door, gTree + "/Data/SG/screens/door_" + std::to_string(k + 1) + ".png");
+    }
 }
 
 // The credits panel shown over the garden after the ending.
@@ -973,7 +1047,18 @@ void Diary()
         corner.Polygon(
             {{x(8), 34}, {x(20), 24}, {x(20), 30}, {x(30), 30}, {x(30), 38}, {x(20), 38}, {x(20), 44}},
             Solid({96, 34, 30}));
-        Frame(corner, left ? "diary_page_left" : "diary_page_right");
+        if (left)
+        {
+            Frame(corner, "diary_page_left");
+            continue;
+        }
+        // The forward corner answers the pointer anywhere over the right-hand page (the corner shows
+        // while it is there, and a press turns the page): the rest of the page is a wash too faint
+        // to see.
+        Canvas page(392, 628);
+        page.Rect(0, 0, 392, 628, Solid({255, 255, 255, 1}));
+        Place(page, corner, 392 - 24, 628 - 24);
+        Frame(page, "diary_page_right");
     }
 
     // The close button: a brass-rimmed leather tab with a cross, lit and pressed.

@@ -8,8 +8,10 @@
 #include "DialogDress.h"
 #include "Graphics.h"
 #include "ImageLib.h"
+#include "Lettering.h"
 #include "MemoryImage.h"
 #include "Point.h"
+#include "Scenery.h"
 #include "SoundTestFiles.h"
 
 #include <algorithm>
@@ -174,6 +176,19 @@ bool PaintExtrasPiece(const DirectorArt::FixtureObject& object, int frame, Direc
     if (name.size() == 3 && name.rfind("WP", 0) == 0 && name[2] >= '1' && name[2] <= '4')
     {
         PaintThumbnail(kViews[name[2] - '1'], c);
+        return true;
+    }
+    if (name == "FROZEN")
+    {
+        // The tab's heading where the window draws the others' (in their font and colour), and the
+        // frame round the video, 10 pixels wider on each side, in the lower part.
+        DirectorArt::Lettering(c, "Video", c.Width() / 2, 0, 27, true, {245, 245, 255},
+                               DirectorArt::Align::Centre);
+        const double x = (c.Width() - 340) / 2.0, y = 200;
+        c.RoundRect(x, y, 340, 220, 8,
+                    DirectorArt::Vertical(DirectorArt::Shade(DirectorArt::kBrass, 1.3),
+                                          DirectorArt::Shade(DirectorArt::kBrass, 0.5), y, y + 220));
+        c.RoundRect(x + 6, y + 6, 328, 208, 4, DirectorArt::Solid({10, 10, 16}));
         return true;
     }
     return DirectorArt::PaintDialogPiece(object, frame, c);

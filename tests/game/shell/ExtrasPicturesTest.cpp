@@ -76,20 +76,26 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
     }
     EXPECT_EQ(distinct.size(), 6u);
     window.ShowTab(2);
-    // The contents, six pages of the walk through the manor, seven of the gallery's puzzles.
-    ASSERT_EQ(window.mGuidePageCount, 14);
-    window.SetGuidePage(1);
-    const std::vector<std::uint32_t> page = Shoot(window, "guide_page_1");
-    // Two screenshots stand in the column right of the text.
-    ASSERT_EQ(window.mGuidePages[1]->mShots.size(), 2u);
-    for (const Tesk::GuideShot& shot : window.mGuidePages[1]->mShots)
+    // The contents, five pages of the walk through the manor, nine of the gallery's puzzles.
+    ASSERT_EQ(window.mGuidePageCount, 15);
+    const Tesk::SceneObject* arrow = window.FindObject("LARROW");
+    ASSERT_NE(arrow, nullptr);
+    const int arrowTop = static_cast<int>(arrow->mY) - window.GetFrameHeight(arrow->mFrame) / 2;
+    for (int p = 1; p < window.mGuidePageCount; ++p)
     {
-        ASSERT_NE(shot.mPicture, nullptr) << shot.mFile;
-        EXPECT_EQ(page[static_cast<std::size_t>(shot.mY) * App().mWidth + shot.mX] & 0xFFFFFF, 0x646464u);
+        window.SetGuidePage(p);
+        const std::vector<std::uint32_t> page = Shoot(window, "guide_page_" + std::to_string(p));
+        // Every page has its column of pictures, so its lines stand left beside them, as on the others.
+        const std::vector<Tesk::GuideShot>& shots = window.mGuidePages[static_cast<std::size_t>(p)]->mShots;
+        ASSERT_FALSE(shots.empty()) << "page " << p;
+        for (const Tesk::GuideShot& shot : shots)
+        {
+            ASSERT_NE(shot.mPicture, nullptr) << shot.mFile;
+            EXPECT_EQ(page[static_cast<std::size_t>(shot.mY) * App().mWidth + shot.mX] & 0xFFFFFF, 0x646464u)
+                << shot.mFile;
+        }
+        EXPECT_LT(shots.back().mY + 100, arrowTop) << "page " << p << ": the pictures reach the page arrows";
     }
-
-    window.SetGuidePage(7);
-    Shoot(window, "guide_page_7");
 
     Tesk::Options options(&App(), 0);
     options.Update(50);

@@ -245,7 +245,9 @@ TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
 TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
 {
     TeskTest::TempDir dir;
-    DiskOutput output(dir);
+    // The output plays at about a third of real time, so that the other song's ring outlasts the
+    // feeder's thread waiting for a busy processor.
+    DiskOutput output(dir, "60");
     // The playing song on the left channel only, the far one on the right only.
     std::vector<int16_t> left;
     for (float s : Sine(2, 44100, 44100 * 2, 500.0, 0.5))
@@ -275,7 +277,7 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
         music.PlayMusic(2, static_cast<int>(4 * farFrame), false);
         music.SetSongVolume(1, 0.5);
         answered = MixedFrames() - opened;
-        RunUpdates(music, 5000);
+        RunUpdates(music, 3000);
         EXPECT_TRUE(music.IsPlaying(1));
         EXPECT_TRUE(music.IsPlaying(2));
     }

@@ -34,7 +34,7 @@ void KeepTimingUsable(int* frameTime, int* refreshRate)
         *refreshRate = 100;
 }
 
-// Set on the first fast-forward frame of the process.
+// Set on the first fast-forward frame of the process (of its application).
 bool gFastForwardStarted = false;
 uint32_t gLastFastForwardDraw = 0;
 uint32_t gLastIdleCheck = 0;

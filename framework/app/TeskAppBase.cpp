@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "AppCursors.h"
+#include "AppProcessState.h"
 #include "AppTransferDemoLink.h"
 #include "ClassicRandom.h"
 #include "D3DTester.h"
@@ -37,6 +38,8 @@ TeskAppBase::TeskAppBase()
     for (int i = 0; i < 512; ++i)
         mAdditiveTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
     gTeskAppBase = this;
+    ResetLoopProcessState();
+    ResetDisplayProcessState();
     mTransferDemoLink = std::make_unique<AppTransferDemoLink>(*this);
     gTransferDemoLink = mTransferDemoLink.get();
     SetEditClipboard(this);

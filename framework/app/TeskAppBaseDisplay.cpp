@@ -1,4 +1,5 @@
 // Setting the display up for the main window, and presenting each frame.
+#include "AppProcessState.h"
 #include "D3DInterface.h"
 #include "DDImage.h"
 #include "DDInterface.h"
@@ -14,6 +15,12 @@ namespace
 // When the last re-initialisation after a lost display was tried; 0: none since the last present.
 uint32_t gLastReinitTick = 0;
 } // namespace
+
+void ResetDisplayProcessState()
+{
+    gDisplayLost = false;
+    gLastReinitTick = 0;
+}
 
 int TeskAppBase::InitDisplay()
 {

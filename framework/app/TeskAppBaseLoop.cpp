@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppProcessState.h"
 #include "MusicInterface.h"
 #include "SoundManager.h"
 #include "TeskAppBase.h"
@@ -33,11 +34,19 @@ void KeepTimingUsable(int* frameTime, int* refreshRate)
         *refreshRate = 100;
 }
 
-// Set on the first fast-forward frame of the process.
+// Set on the first fast-forward frame of the process (of its application).
 bool gFastForwardStarted = false;
 uint32_t gLastFastForwardDraw = 0;
+uint32_t gLastIdleCheck = 0;
 
 } // namespace
+
+void ResetLoopProcessState()
+{
+    gFastForwardStarted = false;
+    gLastFastForwardDraw = 0;
+    gLastIdleCheck = 0;
+}
 
 void TeskAppBase::MainLoop()
 {
@@ -359,8 +368,6 @@ void TeskAppBase::UpdateFraction(float fraction)
 
 bool TeskAppBase::DrawFrame()
 {
-    static uint32_t lastIdleCheck = 0;
-
     if (gDisplayLost)
     {
         Redraw(nullptr);
@@ -385,9 +392,9 @@ bool TeskAppBase::DrawFrame()
     }
 
     uint32_t now = NowMs();
-    if (now - lastIdleCheck > 1000)
+    if (now - gLastIdleCheck > 1000)
     {
-        lastIdleCheck = now;
+        gLastIdleCheck = now;
         IdleWatcher(now);
     }
 

@@ -328,6 +328,12 @@ int AudioMixer::PlayingVoices() const
     return static_cast<int>(mPlaying.size());
 }
 
+uint64_t AudioMixer::MixedFrames() const
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mMixedFrames;
+}
+
 void AudioMixer::StartVoice(AudioVoice* voice)
 {
     voice->playing = true;
@@ -455,6 +461,7 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
 void AudioMixer::Mix(int16_t* out, int frames)
 {
     std::lock_guard<std::mutex> guard(mLock);
+    mMixedFrames += static_cast<uint64_t>(std::max(frames, 0));
     float* acc = mAccumulator.data();
     const float system = static_cast<float>(mSystemVolume);
     while (frames > 0)

@@ -42,6 +42,8 @@ public:
     double GetSystemVolume() const;
 
     int PlayingVoices() const;
+    // The output's own clock: every frame Mix has made since the process started.
+    uint64_t MixedFrames() const;
 
 private:
     friend class AudioBuffer;
@@ -64,6 +66,7 @@ private:
     int mBufferLimit = 4096;
     int mLiveBuffers = 0;
     std::vector<float> mAccumulator;
+    uint64_t mMixedFrames = 0;
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "PuzzleDriver.h"
 
 #include "CEventListener.h"
+#include "ClassicRandom.h"
 #include "CreatePuzzle.h"
 #include "Graphics.h"
 #include "KivFile.h"
@@ -34,6 +35,8 @@ PuzzleDriver::PuzzleDriver(const std::string& root) : mRoot(root)
     std::filesystem::create_directories(root);
     mPreviousFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(root);
+    // A fresh game starts the shared generator afresh, whatever the cases before drew from it.
+    Tesk::SeedClassicRand(1);
     mGame = std::make_unique<PuzzleDriverGame>(root);
     mPicture = std::make_unique<Tesk::MemoryImage>();
     mPicture->Create(kWidth, kHeight);

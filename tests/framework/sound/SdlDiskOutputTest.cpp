@@ -1,3 +1,4 @@
+#include "AudioMixer.h"
 #include "AudioOutput.h"
 #include "BassMusicInterface.h"
 #include "SongDecoder.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -42,12 +44,20 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    // The peaks of the left and the right channel in each 10 ms from the first sound on.
-    std::vector<std::array<int, 2>> Windows() const
+    // Everything the output played, interleaved left and right; its first frame is the first the
+    // output mixed.
+    std::vector<int16_t> Samples() const
     {
         const std::string bytes = TeskTest::ReadFileBytes(mPath);
         std::vector<int16_t> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+
+    // The peaks of the left and the right channel in each 10 ms from the first sound on.
+    std::vector<std::array<int, 2>> Windows() const
+    {
+        const std::vector<int16_t> samples = Samples();
         size_t start = 0;
         while (start < samples.size() && samples[start] == 0)
             ++start;
@@ -68,23 +78,55 @@ private:
     std::string mPath;
 };
 
-// Runs one music update per 10 ms of wall-clock time, catching up after a late wake-up, since the
-// disk output writes in real time too.
+uint64_t MixedFrames()
+{
+    return Platform::AudioMixer::Instance().MixedFrames();
+}
+
+// Runs one music update per 10 ms of what the output has played (441 frames of its mix), for that
+// much of it: the disk output keeps its own pace, slower than real time on a busy machine.
 void RunUpdates(MusicInterface& music, int milliseconds)
 {
-    const auto begin = std::chrono::steady_clock::now();
-    int done = 0;
-    for (;;)
+    const uint64_t begin = MixedFrames();
+    const uint64_t frames = static_cast<uint64_t>(milliseconds) * 441 / 10;
+    uint64_t done = 0;
+    uint64_t played = 0;
+    // Ten seconds without a frame played is a stalled output, not a slow one.
+    for (int idle = 0; idle < 5000; ++idle)
     {
-        auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
-                .count();
-        if (elapsed >= milliseconds)
-            break;
-        for (; done < elapsed / 10; ++done)
+        const uint64_t now = MixedFrames() - begin;
+        if (now != played)
+            idle = 0;
+        played = now;
+        for (; done < std::min(played, frames) / 441; ++done)
             music.Update();
+        if (played >= frames)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    ADD_FAILURE() << "the output stopped playing after " << played << " frames";
+}
+
+// The song's frames from `frame` on, decoded straight through from its start.
+std::vector<int16_t> DecodedFrom(const std::string& song, uint64_t frame, size_t count)
+{
+    std::unique_ptr<Platform::SongDecoder> decoder =
+        Platform::OpenSongStream(Platform::MusicFileFromBytes(song));
+    std::vector<int16_t> frames;
+    if (!decoder)
+        return frames;
+    const int channels = decoder->Format().channels;
+    std::vector<int16_t> chunk(static_cast<size_t>(channels) * 4096);
+    for (uint64_t at = 0; frames.size() < count * channels;)
+    {
+        const int got = decoder->Decode(chunk.data(), 4096);
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got && frames.size() < count * channels; ++i, ++at)
+            if (at >= frame)
+                frames.insert(frames.end(), chunk.begin() + i * channels, chunk.begin() + (i + 1) * channels);
+    }
+    return frames;
 }
 
 } // namespace
@@ -150,8 +192,7 @@ TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
     {
         BassMusicInterface music(nullptr);
         ASSERT_TRUE(music.GetStreams().IsOpen()) << "SDL's disk audio driver did not open";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        for (int round = 0; std::chrono::steady_clock::now() < end; ++round)
+        for (int round = 0; round < 1200; ++round)
         {
             const int id = round % 3;
             if (music.GetSong(id) == nullptr)
@@ -199,12 +240,14 @@ TEST(SdlDiskOutputTest, SongsMoveAndUnloadWhileTheDeviceAndTheFeederPlayThem)
 }
 
 // A song that tells no positions is found by decoding the way there. While that runs, the game's
-// thread goes on (a volume it sets next is heard long before the far song is) and the song already
-// playing keeps sounding without a gap.
+// thread goes on (it is back, and a volume it sets next is heard, before the far song is) and the
+// song already playing keeps sounding without a gap; the far song then starts at the very frame asked.
 TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
 {
     TeskTest::TempDir dir;
-    DiskOutput output(dir);
+    // The output plays at about a third of real time, so that the other song's ring outlasts the
+    // feeder's thread waiting for a busy processor.
+    DiskOutput output(dir, "60");
     // The playing song on the left channel only, the far one on the right only.
     std::vector<int16_t> left;
     for (float s : Sine(2, 44100, 44100 * 2, 500.0, 0.5))
@@ -218,7 +261,11 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
     const std::string far = WithoutPositions(RepeatOgg(EncodeOgg(2, 44100, right), rounds), 4);
     ASSERT_EQ(Platform::OpenSongStream(Platform::MusicFileFromBytes(far))->Length(), 0u);
     std::string farPath = dir.Write("far.ogg", far);
-    const uint64_t farFrame = static_cast<uint64_t>(rounds - 1) * 4 * 44100;
+    // Halfway into the last round, where the sine is far from zero.
+    const uint64_t farFrame = static_cast<uint64_t>(rounds - 1) * 4 * 44100 + 2 * 44100 + 100;
+    const uint64_t opened = MixedFrames();
+    uint64_t asked = 0;
+    uint64_t answered = 0;
     {
         BassMusicInterface music(nullptr);
         ASSERT_TRUE(music.GetStreams().IsOpen()) << "SDL's disk audio driver did not open";
@@ -226,12 +273,15 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
         ASSERT_TRUE(music.LoadMusic(2, farPath));
         music.PlayMusic(1, 0, false);
         RunUpdates(music, 1000);
+        asked = MixedFrames() - opened;
         music.PlayMusic(2, static_cast<int>(4 * farFrame), false);
         music.SetSongVolume(1, 0.5);
-        RunUpdates(music, 5000);
+        answered = MixedFrames() - opened;
+        RunUpdates(music, 3000);
         EXPECT_TRUE(music.IsPlaying(1));
         EXPECT_TRUE(music.IsPlaying(2));
     }
+    const std::vector<int16_t> samples = output.Samples();
     std::vector<int> leftPeaks, rightPeaks;
     for (const std::array<int, 2>& peak : output.Windows())
     {
@@ -244,7 +294,7 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
     while (gap + 10 < leftPeaks.size() && leftPeaks[gap] > 16383 / 4)
         ++gap;
     EXPECT_EQ(gap + 10, leftPeaks.size()) << "the first song fell silent at window " << gap;
-    // Its lowered volume is heard well before the far song.
+    // Its lowered volume is heard before the far song.
     size_t lowered = 50;
     while (lowered < leftPeaks.size() && (leftPeaks[lowered] > 12000 || leftPeaks[lowered] < 16383 / 4))
         ++lowered;
@@ -253,5 +303,26 @@ TEST(SdlDiskOutputTest, ALongSeekHoldsUpNeitherTheGameNorTheOtherSongs)
         ++heard;
     ASSERT_LT(lowered, leftPeaks.size());
     ASSERT_LT(heard, rightPeaks.size()) << "the far song was never heard";
-    EXPECT_GT(heard, lowered + 20);
+    EXPECT_GT(heard, lowered);
+
+    // By the output's clock: the game's thread was back long before the far song started, which a
+    // seek made on that thread would have held up till then.
+    size_t farStart = 1;
+    while (farStart < samples.size() && samples[farStart] == 0)
+        farStart += 2;
+    const uint64_t started = farStart / 2;
+    ASSERT_GT(started, answered);
+    EXPECT_GT(started - answered, answered - asked)
+        << "the far song started " << started - answered
+        << " frames after the game's thread was back, which took " << answered - asked;
+    // It starts at the frame asked for, the very samples the song has there.
+    const size_t compared = 4410;
+    const std::vector<int16_t> expected = DecodedFrom(far, farFrame, compared);
+    ASSERT_EQ(expected.size(), 2 * compared);
+    ASSERT_LE(farStart + 2 * compared, samples.size());
+    int worst = 0;
+    for (size_t i = 0; i < compared; ++i)
+        worst = std::max(worst, std::abs(samples[farStart + 2 * i] - expected[2 * i + 1]));
+    EXPECT_LE(worst, 2) << "the far song starts " << samples[farStart] << " where the song has "
+                        << expected[1] << " at the frame asked";
 }

@@ -13,6 +13,7 @@
 #include "NewGame.h"
 #include "ProfileFiles.h"
 #include "ProfileStore.h"
+#include "SteppedGame.h"
 #include "TempDir.h"
 #include "TitleScreen.h"
 
@@ -39,7 +40,8 @@ struct WalkStep
 };
 
 // The game on a stepped clock that moves on by itself, so that the modal loops run as in play;
-// after every step of the main loop it looks whether the walk's next step is ready.
+// after every step of the main loop it looks whether the walk's next step is ready. Its time counts
+// from the end of the load, whatever the loading thread took.
 class WalkingGame : public Tesk::GameApp
 {
 public:
@@ -70,7 +72,7 @@ public:
                 mWalk[mNext++].act();
             }
         }
-        if (mClock.NowMs() > 120000 && !mShutdown)
+        if (WalkTime() > kWalkLimitMs && !mShutdown)
             Shutdown();
         return running;
     }
@@ -94,6 +96,14 @@ public:
         mShotsWritten.push_back(name);
     }
 
+    // Loads the game as the headless program does; the walk's time starts there.
+    void Load()
+    {
+        PlayThrough::LoadOnSteppedClock(*this, mClock);
+        mStart = mClock.NowMs();
+    }
+    std::uint32_t WalkTime() const { return mClock.NowMs() - mStart; }
+
     Tesk::MainMenu* Menu() { return static_cast<Tesk::MainMenu*>(mBoard->mMainMenu.get()); }
 
     std::vector<WalkStep> mWalk;
@@ -101,10 +111,12 @@ public:
     int mWaitFrames = 0;
     std::uint32_t mLastClick = 0;
     std::vector<std::string> mShotsWritten;
+    static constexpr std::uint32_t kWalkLimitMs = 120000;
 
 private:
     Platform::SteppedClock& mClock;
     Platform::HeadlessWindowSystem& mWindows;
+    std::uint32_t mStart = 0;
 };
 
 int ObjectX(const Tesk::KivFile& scene, const char* name)
@@ -171,7 +183,7 @@ TEST(MenuEndToEnd, ANewPlayerPlaysOnceAndQuits)
              }},
         };
         app.Init();
-        app.StartLoadingThread();
+        app.Load();
         windows.ShowAppWindow(app.mHWnd, SW_SHOW);
         while (!app.mShutdown)
         {
@@ -181,7 +193,7 @@ TEST(MenuEndToEnd, ANewPlayerPlaysOnceAndQuits)
                 app.ProcessStep(nullptr);
         }
         shots = app.mShotsWritten;
-        EXPECT_LT(clock.NowMs(), 120000u) << "the walk did not finish";
+        EXPECT_LT(app.WalkTime(), WalkingGame::kWalkLimitMs) << "the walk did not finish";
     }
     Platform::SetWindowSystem(nullptr);
     Tesk::SetMainMenuFactory(nullptr);

@@ -288,9 +288,9 @@ TEST(Gears, SavedAndLoadedInAFreshPuzzleTheGearsSitOnePixelOff)
     EXPECT_EQ(store.GetInt("gear_rod_id__8"), 12);
 
     // Another start, then the saved game.
-    Tesk::SeedClassicRand(977);
     TeskTest::TempDir dir;
     PuzzleDriver driver(dir.Path());
+    Tesk::SeedClassicRand(977);
     GearsBoard loaded(driver);
     ASSERT_TRUE(loaded.Driver().LoadState(path));
     for (const auto& [gearName, rod] : placed)

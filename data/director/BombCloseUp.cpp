@@ -75,21 +75,6 @@ void SegmentDigit(Canvas& c, int digit, const Rgba& light)
         c.Line(ends[s][0], ends[s][1], t, Solid(kSegments[digit][s] == '1' ? light : dim));
 }
 
-// Lays a painted piece on the canvas with its centre at (x, y).
-void Place(Canvas& c, const Canvas& piece, double x, double y)
-{
-    const int left = static_cast<int>(x - piece.Width() / 2.0);
-    const int top = static_cast<int>(y - piece.Height() / 2.0);
-    for (int py = 0; py < piece.Height(); ++py)
-        for (int px = 0; px < piece.Width(); ++px)
-        {
-            const std::uint32_t p = piece.Pixels()[std::size_t(py) * piece.Width() + px];
-            c.Blend(left + px, top + py,
-                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
-                    1.0);
-        }
-}
-
 // A dark window set into the casing.
 void Window(Canvas& c, double x, double y, double w, double h)
 {

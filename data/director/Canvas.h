@@ -262,6 +262,21 @@ inline void CutFrom(Canvas& c, const Canvas& from, double x0, double y0)
         }
 }
 
+// Lays a painted piece on the canvas with its centre at (x, y), where a scene draws the object.
+inline void Place(Canvas& c, const Canvas& piece, double x, double y)
+{
+    const int left = static_cast<int>(x - piece.Width() / 2.0);
+    const int top = static_cast<int>(y - piece.Height() / 2.0);
+    for (int py = 0; py < piece.Height(); ++py)
+        for (int px = 0; px < piece.Width(); ++px)
+        {
+            const std::uint32_t p = piece.Pixels()[std::size_t(py) * piece.Width() + px];
+            c.Blend(left + px, top + py,
+                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
+                    1.0);
+        }
+}
+
 // Writes the canvas as a PNG file, making its folder; false when it cannot be written.
 inline bool SavePng(const Canvas& canvas, const std::string& path)
 {

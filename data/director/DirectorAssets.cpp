@@ -70,21 +70,6 @@ void GuideShot(const Canvas& location, const std::string& name)
     Save(shot, gTree + "/Data/SG/screens/" + name + ".png");
 }
 
-// Lays a piece over a picture with its centre at (x, y), where the scene draws the object.
-void Place(Canvas& c, const Canvas& piece, double x, double y)
-{
-    const int left = static_cast<int>(x - piece.Width() / 2.0);
-    const int top = static_cast<int>(y - piece.Height() / 2.0);
-    for (int py = 0; py < piece.Height(); ++py)
-        for (int px = 0; px < piece.Width(); ++px)
-        {
-            const std::uint32_t p = piece.Pixels()[std::size_t(py) * piece.Width() + px];
-            c.Blend(left + px, top + py,
-                    {double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF), double(p >> 24)},
-                    1.0);
-        }
-}
-
 void SaveBytes(const std::string& bytes, const std::string& path)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

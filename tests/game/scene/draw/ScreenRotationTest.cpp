@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,7 @@ TEST_P(ScreenRotation, ATurnedObjectIsShownTurnedOnlyThrough3D)
     std::vector<std::uint32_t> picture = frame;
     for (std::uint32_t& p : picture)
         p |= 0xFF000000u;
+    std::filesystem::create_directories(TESK_TEST_OUTPUT_DIR);
     TeskTest::WritePngFile(std::string(TESK_TEST_OUTPUT_DIR) + "/screen_rotation_" + (is3D ? "3d" : "2d") +
                                ".png",
                            picture, kWidth, kHeight);

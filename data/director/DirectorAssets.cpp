@@ -1250,10 +1250,11 @@ void Panel()
         }
         Frame(f, name);
     }
-    // The help arrow and its bubble.
+    // The help arrow and its bubble. The arrow points left: the help turns it by its angle less 90
+    // degrees, so one placed left of its target (angle 270) is shown half turned, lit from above.
     Canvas arrow(100, 44);
-    arrow.Polygon({{0, 14}, {64, 14}, {64, 0}, {100, 22}, {64, 44}, {64, 30}, {0, 30}},
-                  Sphere(kAmber, 60, 10, 80));
+    arrow.Polygon({{100, 14}, {36, 14}, {36, 0}, {0, 22}, {36, 44}, {36, 30}, {100, 30}},
+                  Sphere(kAmber, 40, 34, 80));
     Frame(arrow, "tip_arrow");
     Canvas bubble(380, 150);
     bubble.RoundRect(0, 0, 380, 150, 24, Solid({240, 200, 120, 230}));

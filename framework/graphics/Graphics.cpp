@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include "DDImage.h"
 #include "Font.h"
 #include "Image.h"
 
@@ -12,8 +13,7 @@ Graphics::Graphics(Image* image)
 {
     mDestImage = image != nullptr ? image : &gEmptyImage;
     mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
-    // No display image type exists in this build, so no destination is drawn through 3D.
-    mIs3D = false;
+    mIs3D = DDImage::Check3D(image);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}

@@ -552,12 +552,13 @@ void LocksmithBench(Canvas& c)
     c.Line({left + 14, bottom + 30}, {left + 40, bottom + 34}, 3, Solid(Shade(leather, 0.5)));
 }
 
-// A spider's or an insect's leg lying along the canvas: thick where it meets the body, jointed
-// and tapering to a hooked foot, with fine hairs.
+// A spider's leg lying along the half of the canvas away from the body, from the canvas's middle
+// where it meets the body, so that the scene turns it about its hip: thick there, jointed and
+// tapering to a hooked foot, with fine hairs.
 void JointedLeg(Canvas& c, const Rgba& tone, bool bodyAtRight)
 {
-    const double w = c.Width(), h = c.Height();
-    auto at = [&](double t) { return bodyAtRight ? w - t * w : t * w; };
+    const double length = c.Width() / 2.0, h = c.Height();
+    auto at = [&](double t) { return bodyAtRight ? length - t * length : length + t * length; };
     const double joints[] = {0.0, 0.3, 0.62, 0.94};
     for (int part = 0; part < 3; ++part)
     {
@@ -579,13 +580,13 @@ void JointedLeg(Canvas& c, const Rgba& tone, bool bodyAtRight)
     c.Line({at(0.94), h / 2}, {at(0.99), h * 0.8}, h * 0.18, Solid(Shade(tone, 0.6)));
 }
 
-// One part of an insect's leg lying along the canvas, its joint end flush with the side towards
-// the body: the upper part thick, with a round joint at each end; the lower part tapering to a
-// hooked foot.
+// One part of an insect's leg lying along the half of the canvas away from the body, its joint
+// end at the canvas's middle, so that the scene turns it about that joint: the upper part thick,
+// with a round joint at each end; the lower part tapering to a hooked foot.
 void LegPart(Canvas& c, const Rgba& tone, bool bodyAtRight, bool lower)
 {
-    const double w = c.Width(), h = c.Height();
-    auto at = [&](double t) { return bodyAtRight ? w - t * w : t * w; };
+    const double length = c.Width() / 2.0, h = c.Height();
+    auto at = [&](double t) { return bodyAtRight ? length - t * length : length + t * length; };
     const double inner = h * (lower ? 0.42 : 0.5), outer = h * (lower ? 0.22 : 0.36);
     const double end = lower ? 0.8 : 0.9;
     c.Polygon(
@@ -601,7 +602,7 @@ void LegPart(Canvas& c, const Rgba& tone, bool bodyAtRight, bool lower)
     {
         // The foot's segments and its hook.
         for (double t : {0.8, 0.88})
-            c.Ellipse(at(t + 0.04), h / 2, w * 0.045, h * 0.22, Solid(Shade(tone, 0.8)));
+            c.Ellipse(at(t + 0.04), h / 2, length * 0.045, h * 0.22, Solid(Shade(tone, 0.8)));
         c.Line({at(0.95), h / 2}, {at(1.0), h * 0.92}, h * 0.14, Solid(Shade(tone, 0.55)));
     }
     else

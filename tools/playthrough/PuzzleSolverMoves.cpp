@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 namespace PlayThrough
 {
@@ -59,6 +60,30 @@ bool ClickObject(PuzzleHand& hand, const char* name)
     if (object == nullptr)
         return false;
     Click(hand, ScreenPoint(hand, *object));
+    return true;
+}
+
+bool ClickDrawnHalf(PuzzleHand& hand, const char* name)
+{
+    Tesk::SceneObject* object = FindObject(hand, name);
+    Tesk::KivFile* scene = hand.Scene();
+    if (object == nullptr || scene == nullptr)
+        return false;
+    const double radians = object->mRotation * std::numbers::pi / 180.0;
+    const float reach = scene->GetFrameWidth(object->mFrame) / 4.0f;
+    Point at = ScreenPoint(hand, *object);
+    for (float side : {-reach, reach})
+    {
+        const float x = object->mX + side * static_cast<float>(std::cos(radians));
+        const float y = object->mY - side * static_cast<float>(std::sin(radians));
+        if (object->SamplePixel(static_cast<int>(x), static_cast<int>(y), scene->mSheet.get(), scene, false) >
+            128)
+        {
+            at = FromScene(hand, x, y);
+            break;
+        }
+    }
+    Click(hand, at);
     return true;
 }
 

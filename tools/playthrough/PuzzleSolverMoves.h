@@ -41,6 +41,10 @@ Point FromScene(PuzzleHand& hand, float x, float y);
 void Click(PuzzleHand& hand, Point at);
 // A click on the named object where it stands now; false when it is missing.
 bool ClickObject(PuzzleHand& hand, const char* name);
+// A click on the middle of the drawn half of the named object's picture, turned as the scene
+// turns it: for a leg whose picture is clear on its joint's side, so that the scene turns it about
+// the joint; false when it is missing.
+bool ClickDrawnHalf(PuzzleHand& hand, const char* name);
 // Press at from, steps moves a frame apart to to, release there.
 void Drag(PuzzleHand& hand, Point from, Point to, int steps = 10);
 // Frames until done() holds or the puzzle is solved, at most maxFrames; true when done() held.

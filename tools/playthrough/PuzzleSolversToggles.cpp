@@ -53,7 +53,7 @@ bool SolveBug(PuzzleHand& hand)
         return false;
     for (int joint = 0; joint < CBugPuzzle::kJoints; ++joint)
         for (int bend = 0; bend < 4 && bug->Angle(joint) != CBugPuzzle::TargetAngle(joint); ++bend)
-            if (!ClickObject(hand, CBugPuzzle::JointName(joint)))
+            if (!ClickDrawnHalf(hand, CBugPuzzle::JointName(joint)))
                 return false;
     return true;
 }
@@ -138,7 +138,7 @@ bool SolveSpider(PuzzleHand& hand)
     for (Pose at = goal; seen[at].second >= 0; at = seen[at].first)
         clicks.insert(clicks.begin(), seen[at].second);
     for (int leg : clicks)
-        if (!ClickObject(hand, ("LEG_" + std::to_string(leg + 1)).c_str()))
+        if (!ClickDrawnHalf(hand, ("LEG_" + std::to_string(leg + 1)).c_str()))
             return false;
     return true;
 }

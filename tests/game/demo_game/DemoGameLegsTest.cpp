@@ -1,16 +1,19 @@
-// The close-ups of legs the player bends: in the pictures the demo paints, every leg meets the body
-// it grows from (and a lower part the end of its upper part) with no gap, both drawn up to the
-// place they meet; and the spider, whose puzzle gives no instructions, tells how to play on entering.
+// The close-ups of legs the player bends: in the pictures the demo paints, turned as the close-ups
+// turn them, every leg meets the body it grows from (and a lower part the end of its upper part)
+// with no gap, at the start and in the pose that solves it; and the spider, whose puzzle gives no
+// instructions, tells how to play on entering.
 #include "DemoGame.h"
 
+#include "CBugPuzzle.h"
 #include "CEventListener.h"
-#include "HitTest.h"
+#include "CSpider.h"
 #include "KivFile.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,65 +23,152 @@ namespace
 
 using DemoGameTest::DemoGame;
 
-// A part that meets another at its side towards the other: the other's edge there, the part's own
-// edge, and both pictures drawn at that edge on the part's middle row.
-struct Meeting
+// A leg and what it grows from: the body, or the upper part whose end is its knee.
+struct Growth
 {
-    const char* scene;
     const char* part;
-    const char* other;
-    // The other object lies to the part's right.
-    bool otherAtRight;
+    const char* from;
+    // The leg lies to the left of its joint.
+    bool leftward;
 };
 
-const std::vector<Meeting> kMeetings = {
-    {"puzzle_bug", "Leg_2_1", "BUG", true},     {"puzzle_bug", "Leg_2_2", "BUG", false},
-    {"puzzle_bug", "Leg_2_3", "BUG", true},     {"puzzle_bug", "Leg_2_4", "BUG", false},
-    {"puzzle_bug", "Leg_2_5", "BUG", true},     {"puzzle_bug", "Leg_2_6", "BUG", false},
-    {"puzzle_bug", "Leg_1_1", "Leg_2_1", true}, {"puzzle_bug", "Leg_1_2", "Leg_2_2", false},
-    {"puzzle_bug", "Leg_1_3", "Leg_2_3", true}, {"puzzle_bug", "Leg_1_4", "Leg_2_4", false},
-    {"puzzle_bug", "Leg_1_5", "Leg_2_5", true}, {"puzzle_bug", "Leg_1_6", "Leg_2_6", false},
-    {"puzzle_spider", "LEG_1", "BODY", true},   {"puzzle_spider", "LEG_2", "BODY", true},
-    {"puzzle_spider", "LEG_3", "BODY", true},   {"puzzle_spider", "LEG_4", "BODY", true},
-    {"puzzle_spider", "LEG_5", "BODY", false},  {"puzzle_spider", "LEG_6", "BODY", false},
-    {"puzzle_spider", "LEG_7", "BODY", false},  {"puzzle_spider", "LEG_8", "BODY", false},
+const std::vector<Growth> kInsect = {
+    {"Leg_2_1", "BUG", true},      {"Leg_2_2", "BUG", false},     {"Leg_2_3", "BUG", true},
+    {"Leg_2_4", "BUG", false},     {"Leg_2_5", "BUG", true},      {"Leg_2_6", "BUG", false},
+    {"Leg_1_1", "Leg_2_1", true},  {"Leg_1_2", "Leg_2_2", false}, {"Leg_1_3", "Leg_2_3", true},
+    {"Leg_1_4", "Leg_2_4", false}, {"Leg_1_5", "Leg_2_5", true},  {"Leg_1_6", "Leg_2_6", false},
 };
 
-// The alpha of the object's own picture at scene point (x, y), as it stands unturned.
-int AlphaAt(const Tesk::KivFile& scene, const Tesk::SceneObject& object, int x, int y)
+const std::vector<Growth> kSpider = {
+    {"LEG_1", "BODY", true},  {"LEG_2", "BODY", true},  {"LEG_3", "BODY", true},  {"LEG_4", "BODY", true},
+    {"LEG_5", "BODY", false}, {"LEG_6", "BODY", false}, {"LEG_7", "BODY", false}, {"LEG_8", "BODY", false},
+};
+
+// The alpha of the object's picture at a scene point, the object turned as the scene draws it.
+int AlphaAt(Tesk::KivFile& scene, Tesk::SceneObject& object, float x, float y)
 {
-    const int w = scene.GetFrameWidth(object.mFrame);
-    const int h = scene.GetFrameHeight(object.mFrame);
-    return Tesk::SampleFramePixel(object.mFrame, x - static_cast<int>(object.mX) + w / 2,
-                                  y - static_cast<int>(object.mY) + h / 2, scene.mSheet.get(), &scene, false);
+    return object.SamplePixel(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                              scene.mSheet.get(), &scene, false);
+}
+
+// The way out along a turned leg from its joint, one pixel long.
+void Outward(const Tesk::SceneObject& leg, bool leftward, float& dx, float& dy)
+{
+    const float radians = leg.mRotation * 3.14159265f / 180.0f;
+    const float side = leftward ? -1.0f : 1.0f;
+    dx = side * std::cos(radians);
+    dy = -side * std::sin(radians);
+}
+
+// Each leg's picture turns about its joint, which lies where what it grows from ends: the leg is
+// drawn from its joint outward, and the body (or the upper part, which ends there) drawn just on
+// the other side of it.
+void ExpectLegsMeet(Tesk::KivFile& scene, const std::vector<Growth>& growths)
+{
+    for (const Growth& growth : growths)
+    {
+        SCOPED_TRACE(growth.part);
+        Tesk::SceneObject* part = scene.FindObject(growth.part);
+        Tesk::SceneObject* from = scene.FindObject(growth.from);
+        ASSERT_TRUE(part != nullptr && from != nullptr);
+        float dx = 0, dy = 0;
+        Outward(*part, growth.leftward, dx, dy);
+        EXPECT_GT(AlphaAt(scene, *part, part->mX + 3 * dx, part->mY + 3 * dy), 128);
+        EXPECT_GT(AlphaAt(scene, *part, part->mX + 40 * dx, part->mY + 40 * dy), 128);
+        if (std::string(growth.from) == "BUG" || std::string(growth.from) == "BODY")
+        {
+            const float inward = growth.leftward ? 2.0f : -2.0f;
+            EXPECT_GT(AlphaAt(scene, *from, part->mX + inward, part->mY), 128);
+            continue;
+        }
+        float ux = 0, uy = 0;
+        Outward(*from, growth.leftward, ux, uy);
+        EXPECT_GT(AlphaAt(scene, *from, part->mX - 3 * ux, part->mY - 3 * uy), 128);
+        EXPECT_LT(AlphaAt(scene, *from, part->mX + 10 * ux, part->mY + 10 * uy), 32);
+    }
+}
+
+// Runs the game until no leg turns any more.
+void Rest(DemoGame& game, Tesk::KivFile& scene, const std::vector<Growth>& growths)
+{
+    for (int frame = 0; frame < 500; ++frame)
+    {
+        std::vector<float> before;
+        for (const Growth& growth : growths)
+            before.push_back(scene.FindObject(growth.part)->mRotation);
+        game.player->Update(1.0f);
+        std::vector<float> after;
+        for (const Growth& growth : growths)
+            after.push_back(scene.FindObject(growth.part)->mRotation);
+        if (after == before)
+            return;
+    }
+}
+
+// The screen point in the middle of a leg's drawn half.
+void LegPoint(Tesk::KivFile& scene, const Growth& growth, int& x, int& y)
+{
+    const Tesk::SceneObject& leg = *scene.FindObject(growth.part);
+    float dx = 0, dy = 0;
+    Outward(leg, growth.leftward, dx, dy);
+    const float reach = scene.GetFrameWidth(leg.mFrame) / 4.0f;
+    x = static_cast<int>(std::lround(leg.mX + reach * dx)) + scene.mOriginX;
+    y = static_cast<int>(std::lround(leg.mY + reach * dy)) + scene.mOriginY;
 }
 
 } // namespace
 
-TEST(DemoGameLegs, EveryLegMeetsWhatItGrowsFromWithNoGap)
+TEST(DemoGameLegs, TheInsectsLegsMeetTheBodyAndEachOtherTurnedAtTheStartAndInThePose)
 {
     DemoGame game;
-    for (const Meeting& meeting : kMeetings)
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_BUG");
+    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_BUG");
+    Tesk::KivFile& scene = *game.Screen("PUZZLE_BUG").mScene;
+    auto* bug = dynamic_cast<CBugPuzzle*>(game.Screen("PUZZLE_BUG").mPuzzle);
+    ASSERT_NE(bug, nullptr);
+    Rest(game, scene, kInsect);
     {
-        SCOPED_TRACE(std::string(meeting.scene) + " " + meeting.part);
-        Tesk::KivFile scene(game.app.get(), meeting.scene, true);
-        ASSERT_TRUE(scene.mLoaded);
-        ASSERT_NE(scene.mSheet, nullptr);
-        const Tesk::SceneObject* part = scene.FindObject(meeting.part);
-        const Tesk::SceneObject* other = scene.FindObject(meeting.other);
-        ASSERT_TRUE(part != nullptr && other != nullptr);
-        const float partHalf = scene.GetFrameWidth(part->mFrame) / 2.0f;
-        const float otherHalf = scene.GetFrameWidth(other->mFrame) / 2.0f;
-        const float partEdge = meeting.otherAtRight ? part->mX + partHalf : part->mX - partHalf;
-        const float otherEdge = meeting.otherAtRight ? other->mX - otherHalf : other->mX + otherHalf;
-        EXPECT_NEAR(partEdge, otherEdge, 1.0f);
-        // The last column of each on its side of the meeting, on the part's middle row.
-        const int y = static_cast<int>(part->mY);
-        const int partColumn = static_cast<int>(partEdge) - (meeting.otherAtRight ? 1 : 0);
-        const int otherColumn = static_cast<int>(otherEdge) - (meeting.otherAtRight ? 0 : 1);
-        EXPECT_GT(AlphaAt(scene, *part, partColumn, y), 128);
-        EXPECT_GT(AlphaAt(scene, *other, otherColumn, y), 128);
+        SCOPED_TRACE("start");
+        ExpectLegsMeet(scene, kInsect);
     }
+    // The player's clicks land on the leg's drawn half, never on a clear half lying over it.
+    for (int joint = 0; joint < CBugPuzzle::kJoints; ++joint)
+    {
+        const Growth& growth = *std::find_if(kInsect.begin(), kInsect.end(), [joint](const Growth& g) {
+            return std::string(g.part) == CBugPuzzle::JointName(joint);
+        });
+        for (int click = 0; click < 4 && bug->Angle(joint) != CBugPuzzle::TargetAngle(joint); ++click)
+        {
+            int x = 0, y = 0;
+            LegPoint(scene, growth, x, y);
+            bug->MouseDown(x, y, 1);
+            Rest(game, scene, kInsect);
+        }
+        EXPECT_EQ(bug->Angle(joint), CBugPuzzle::TargetAngle(joint)) << growth.part;
+    }
+    SCOPED_TRACE("pose");
+    ExpectLegsMeet(scene, kInsect);
+}
+
+TEST(DemoGameLegs, TheSpidersLegsMeetItsBodyTurnedAtTheStartAndInThePose)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_SPIDER");
+    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_SPIDER");
+    Tesk::KivFile& scene = *game.Screen("PUZZLE_SPIDER").mScene;
+    {
+        SCOPED_TRACE("start");
+        ExpectLegsMeet(scene, kSpider);
+    }
+    for (int leg = 0; leg < CSpider::kLegs; ++leg)
+        scene.FindObject(kSpider[static_cast<std::size_t>(leg)].part)->mRotation =
+            CSpider::Rule(leg).solution;
+    SCOPED_TRACE("pose");
+    ExpectLegsMeet(scene, kSpider);
 }
 
 TEST(DemoGameLegs, TheSpiderTellsHowToPlayOnEnteringAsItsPuzzleGivesNoInstructions)

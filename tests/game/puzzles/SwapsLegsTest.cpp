@@ -20,6 +20,31 @@
 namespace
 {
 
+// The screen point in the middle of a leg's drawn half, turned as the scene turns it: its picture
+// is clear on the joint's side, where it is placed and turned about.
+std::array<int, 2> LegPoint(PuzzleDriver& driver, const std::string& name)
+{
+    Tesk::SceneObject& leg = SceneObjectNamed(driver, name);
+    Tesk::KivFile& scene = *driver.Scene(driver.ActiveScreen());
+    const float radians = leg.mRotation * 3.14159265f / 180.0f;
+    const float reach = scene.GetFrameWidth(leg.mFrame) / 4.0f;
+    for (float side : {-reach, reach})
+    {
+        const int x = static_cast<int>(leg.mX + side * std::cos(radians));
+        const int y = static_cast<int>(leg.mY - side * std::sin(radians));
+        if (leg.SamplePixel(x, y, scene.mSheet.get(), &scene, false) > 128)
+            return {x + scene.mOriginX, y + scene.mOriginY};
+    }
+    ADD_FAILURE() << name << " shows no drawn half";
+    return {0, 0};
+}
+
+void ClickLeg(PuzzleDriver& driver, const std::string& name)
+{
+    const std::array<int, 2> at = LegPoint(driver, name);
+    driver.Click(at[0], at[1]);
+}
+
 // ---- The insect: joints, their upper legs and the pose that frees it.
 
 struct Joint
@@ -81,7 +106,7 @@ TEST_F(InsectTest, ClicksOnJointsReachThePoseAndFireOnce)
         for (int i = 0; i < 4 && ShownAngle(joint) != joint.target; ++i)
         {
             EXPECT_TRUE(mDriver->Host().Reports().empty());
-            ClickObject(*mDriver, joint.name);
+            ClickLeg(*mDriver, joint.name);
             ++clicks;
             Rest();
         }
@@ -98,7 +123,7 @@ TEST_F(InsectTest, ClicksOnJointsReachThePoseAndFireOnce)
         mDriver->Frame(10);
     EXPECT_EQ(Object("LEAF").mY, Object("LEAF").mHomeY - 270.0f);
     EXPECT_EQ(Object("Leg_2_3").mY, Object("Leg_2_3").mHomeY - 270.0f);
-    ClickObject(*mDriver, "Leg_2_1");
+    ClickLeg(*mDriver, "Leg_2_1");
     EXPECT_EQ(Sounds(*mDriver).size(), static_cast<std::size_t>(clicks));
     EXPECT_EQ(mDriver->Host().Reports().size(), 1u);
 }
@@ -114,7 +139,7 @@ TEST_F(InsectTest, AJointBendsThroughMinusThirtyZeroThirtyZero)
     std::size_t at = angle == 30 ? 3 : angle == 0 ? 0 : 1;
     for (int i = 0; i < 6; ++i)
     {
-        ClickObject(*mDriver, joint.name);
+        ClickLeg(*mDriver, joint.name);
         Rest();
         EXPECT_EQ(ShownAngle(joint), cycle[at]) << i;
         at = (at + 1) % 4;
@@ -168,8 +193,8 @@ TEST_F(InsectTest, TheHandShowsOverAJoint)
 {
     Start(2);
     Rest();
-    const Tesk::SceneObject& joint = Object("Leg_2_2");
-    mDriver->MouseMove(static_cast<int>(joint.mX), static_cast<int>(joint.mY));
+    const std::array<int, 2> joint = LegPoint(*mDriver, "Leg_2_1");
+    mDriver->MouseMove(joint[0], joint[1]);
     EXPECT_TRUE(mDriver->Host().CallsStartingWith("cursor ").empty());
     mDriver->Frame(1);
     EXPECT_EQ(mDriver->Host().CallsStartingWith("cursor "), std::vector<std::string>{"cursor hand"});
@@ -325,14 +350,14 @@ TEST_F(SpiderTest, ClicksReachTheExactPoseAndFireOnce)
         {
             EXPECT_TRUE(mDriver->Host().Reports().empty());
             std::array<float, kLegs> before = Rotations();
-            ClickObject(*mDriver, LegName(leg));
+            ClickLeg(*mDriver, LegName(leg));
             if (Rotations() != before)
                 ++moves;
         }
         EXPECT_EQ(Rotations(), kPose);
         EXPECT_EQ(mDriver->Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_spider"});
         EXPECT_EQ(Sounds(*mDriver), std::vector<std::string>(moves, "metal_click"));
-        ClickObject(*mDriver, LegName(0));
+        ClickLeg(*mDriver, LegName(0));
         EXPECT_EQ(Rotations(), kPose);
         mDriver->Frame();
         EXPECT_EQ(mDriver->Host().Reports().size(), 1u);
@@ -351,7 +376,7 @@ TEST_F(SpiderTest, ALegAtItsLimitBouncesBack)
     leg4.mRotation = 0;
     for (int i = 0; i < 6; ++i)
     {
-        ClickObject(*mDriver, "LEG_4");
+        ClickLeg(*mDriver, "LEG_4");
         seen.push_back(leg4.mRotation);
     }
     // Its direction after the scramble is unknown; the path bounces at 30 and at leg 3's -60.
@@ -372,7 +397,7 @@ TEST_F(SpiderTest, ALegHeldBetweenEqualNeighboursPlaysNoSound)
         SceneObjectNamed(*mDriver, name).mRotation = -30;
     SceneObjectNamed(*mDriver, "LEG_4").mRotation = 0;
     for (int i = 0; i < 3; ++i)
-        ClickObject(*mDriver, "LEG_2");
+        ClickLeg(*mDriver, "LEG_2");
     EXPECT_EQ(SceneObjectNamed(*mDriver, "LEG_2").mRotation, -30.0f);
     EXPECT_TRUE(Sounds(*mDriver).empty());
     ClickObject(*mDriver, "BODY");
@@ -392,7 +417,7 @@ TEST_F(SpiderTest, AScrambleThroughThePoseReportsAtTheFirstUpdateAndIgnoresClick
     mDriver->Frame();
     EXPECT_EQ(mDriver->Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_spider"});
     std::array<float, kLegs> before = Rotations();
-    ClickObject(*mDriver, "LEG_5");
+    ClickLeg(*mDriver, "LEG_5");
     EXPECT_EQ(Rotations(), before);
     EXPECT_TRUE(Sounds(*mDriver).empty());
 }

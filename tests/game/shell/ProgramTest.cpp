@@ -231,14 +231,16 @@ TEST(Program, TheReplayOfARunEndedByASignalEndsWhereTheRunEnded)
         TeskTest::ChildProgram game(
             kProgramFolder, "tesk_game",
             {"--frames", "10000000", "--click", "10:5,5", "--shot", "150:" + dir.File("recorded.png"),
-             "-record", "-demofile=" + demo},
+             "--shot", "300:" + dir.File("later.png"), "-record", "-demofile=" + demo},
             {{"XDG_DATA_HOME", dir.File("record-home")}, {"XDG_RUNTIME_DIR", dir.File("record-home")}},
             dir.File("record.txt"));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-        while (!std::filesystem::exists(dir.File("recorded.png")) && game.Running() &&
+        // The signal comes well after the compared frame: a demo keeps whole updates, so a signal
+        // in the update of that frame would end the replay before it.
+        while (!std::filesystem::exists(dir.File("later.png")) && game.Running() &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(std::filesystem::exists(dir.File("recorded.png")))
+        ASSERT_TRUE(std::filesystem::exists(dir.File("later.png")))
             << TeskTest::ReadFileBytes(dir.File("record.txt"));
         game.Signal(SIGTERM);
         ASSERT_TRUE(game.Ended(std::chrono::seconds(30)));

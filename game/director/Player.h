@@ -95,8 +95,9 @@ public:
     // Reads Data/Scripts/<name>.xml into the screen's items (-1: the global items) and binds
     // them; false, nothing changed, when the file cannot be read or has no "items" element.
     bool LoadScript(const char* name, int screenIndex);
-    // Drops the SET, STORY and CLUE steps whose flag or diary page the save could not hold, each
-    // with a log line naming the file and the line of the element they came from.
+    // Turns the SET, STORY and CLUE steps whose flag or diary page the save could not hold into
+    // steps that do nothing, in their place, each with a log line naming the file and the line of
+    // the element they came from.
     void RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element);
     // Data/Scripts/<name>.xml as a document; a file that is there but refused (too long, nested too
     // deeply, not well-formed) is told in a log line naming it and the reason.

@@ -81,7 +81,9 @@ int ScanProfileFolder(const std::string& folder, bool deleteCorrupted, std::vect
             Platform::FileInfo info;
             const bool tooLarge =
                 Platform::GetFileInfo(path, &info) && info.size > ProfileStore::kMaxFileBytes;
-            fault(name, ProfileFileFault::Unread, tooLarge ? "larger than 4 MB" : "cannot be read");
+            fault(name, ProfileFileFault::Unread,
+                  tooLarge ? "larger than " + std::to_string(ProfileStore::kMaxFileBytes >> 20) + " MB"
+                           : "cannot be read");
             continue;
         }
         if (!store.Parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))

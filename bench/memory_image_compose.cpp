@@ -4,12 +4,12 @@
 // through MemoryImage::Blit, beside pixman composing the same frame on a8r8g8b8 (OVER and ADD,
 // each also through a solid component-alpha tint mask, and MULTIPLY).
 // Mpixel/s counts sprite pixels per second; the ratio is ours over pixman's.
-// --path=sse2, --path=avx2 or --path=avx512 limits our kernels to that instruction set (at most
-// what the processor runs); the widest the processor runs is the default.
-#include "BlitKernels.h"
+// TESK_SIMD=sse2, avx2 or avx512 limits our kernels to that level (at most what the processor
+// runs); the widest the processor runs is the default.
 #include "Color.h"
 #include "DrawMode.h"
 #include "MemoryImage.h"
+#include "SimdLevel.h"
 
 #include "PeerReporter.h"
 #include "SpriteFrame.h"
@@ -207,46 +207,14 @@ void PrintPair(const PeerReporter& reporter, const char* label, const std::strin
         std::printf("%-38s tesk %8.1f Mpixel/s  pixman %8.1f Mpixel/s  ratio %.2f\n", label, a, b, a / b);
 }
 
-// Takes --path=NAME out of the arguments and limits the kernels to it; false on an unknown name.
-bool TakePathOption(int& argc, char** argv)
-{
-    using Tesk::BlitKernels::KernelPath;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strncmp(argv[i], "--path=", 7) != 0)
-            continue;
-        const std::string name = argv[i] + 7;
-        if (name != "sse2" && name != "avx2" && name != "avx512")
-            return false;
-        Tesk::BlitKernels::LimitKernelPath(name == "sse2"   ? KernelPath::Sse2
-                                           : name == "avx2" ? KernelPath::Avx2
-                                                            : KernelPath::Avx512);
-        std::copy(argv + i + 1, argv + argc, argv + i);
-        --argc;
-        --i;
-    }
-    return true;
-}
-
-const char* PathName(Tesk::BlitKernels::KernelPath path)
-{
-    using Tesk::BlitKernels::KernelPath;
-    return path == KernelPath::Sse2 ? "SSE2" : (path == KernelPath::Avx2 ? "AVX2" : "AVX-512");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!TakePathOption(argc, argv))
-    {
-        std::fprintf(stderr, "--path takes sse2, avx2 or avx512\n");
-        return 2;
-    }
     PeerReporter reporter;
     RunInterleaved(argc, argv, reporter);
-    std::printf("best of %d repetitions each, kernels on the %s path:\n", kRepetitions,
-                PathName(Tesk::BlitKernels::ActiveKernelPath()));
+    std::printf("best of %d repetitions each, kernels at SIMD level %s:\n", kRepetitions,
+                Platform::SimdLevelName(Platform::ActiveSimdLevel()));
     PrintPair(reporter, "untinted vs OVER", "BM_TeskUntinted", "BM_PixmanOver");
     PrintPair(reporter, "tinted vs OVER with tint mask", "BM_TeskTinted", "BM_PixmanOverTinted");
     PrintPair(reporter, "additive vs ADD", "BM_TeskAdditive", "BM_PixmanAdd");

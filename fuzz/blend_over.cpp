@@ -5,8 +5,8 @@
 #include "AlphaRuns.h"
 #include "BlitKernels.h"
 #include "Color.h"
-#include "KernelPaths.h"
 #include "NormalBlendFormulas.h"
+#include "SimdLevel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -117,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dst[i] = ReadWord(data + 8 * i + 4);
     }
 
-    for (Tesk::BlitKernels::KernelPath path : TeskTest::KernelPaths())
+    for (Platform::SimdLevel level : Platform::RunSimdLevels())
     {
-        Tesk::BlitKernels::LimitKernelPath(path);
+        Platform::LimitSimdLevel(level);
         CheckKernels(src, dst, tint, grey);
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "DeviceSpansAvx2.h"
 
+#include "SimdLevel.h"
+
 #include "DeviceSpanForms.h"
 
 #include <immintrin.h>
@@ -14,8 +16,10 @@ namespace
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 
-// Initialised explicitly: this may run before the feature table's own constructor.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool HaveAvx2()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
+}
 
 // x * y / 255, rounded, in each 16-bit lane (both below 256).
 TESK_AVX2 inline __m256i Mul255(__m256i x, __m256i y)
@@ -326,13 +330,13 @@ struct Forms
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx)
 {
-    return kHaveAvx2 ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
+    return HaveAvx2() ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
 }
 
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                       bool modulateAlpha, bool addAlpha)
 {
-    return kHaveAvx2 ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+    return HaveAvx2() ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
 }
 
 } // namespace Tesk

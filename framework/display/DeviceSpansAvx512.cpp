@@ -1,5 +1,7 @@
 #include "DeviceSpansAvx512.h"
 
+#include "SimdLevel.h"
+
 #include "DeviceSpanForms.h"
 
 #include "Avx512Intrinsics.h"
@@ -12,9 +14,10 @@ namespace
 
 #define TESK_AVX512 __attribute__((target("avx512f,avx512bw")))
 
-// Initialised explicitly: this may run before the feature table's own constructor.
-const bool kHaveAvx512 =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+bool HaveAvx512()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512;
+}
 
 // x * y / 255, rounded, in each 16-bit lane (both below 256). With t = x y + 128 below 65536,
 // (t + (t >> 8)) >> 8 is t * 257 >> 16.
@@ -292,13 +295,13 @@ struct Forms
 int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                              const std::uint32_t* dqdx)
 {
-    return kHaveAvx512 ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
+    return HaveAvx512() ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
 }
 
 int DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                         bool modulateAlpha, bool addAlpha)
 {
-    return kHaveAvx512 ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+    return HaveAvx512() ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
 }
 
 } // namespace Tesk

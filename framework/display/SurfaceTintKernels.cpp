@@ -1,5 +1,7 @@
 #include "SurfaceTintKernels.h"
 
+#include "SimdLevel.h"
+
 #include "AlphaTables.h"
 #include "Avx512Intrinsics.h"
 
@@ -119,10 +121,14 @@ void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 namespace
 {
 
-// Initialised explicitly: this may run before the feature table's own constructor.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-const bool kHaveAvx512 =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+bool HaveAvx2()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
+}
+bool HaveAvx512()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512;
+}
 
 TESK_AVX2 int GreyTint32Avx2(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                              std::uint32_t alpha, bool opaque)
@@ -329,7 +335,7 @@ void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
 
 void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    if (kHaveAvx512)
+    if (HaveAvx512())
     {
         AddBytesRow32Avx512(dest, native, count);
         return;
@@ -357,7 +363,7 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha)
 {
-    if (kHaveAvx512)
+    if (HaveAvx512())
     {
         TintRow32Avx512(dest, native, count, f, alpha);
         return;
@@ -372,7 +378,7 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 
 bool HasRows()
 {
-    return kHaveAvx512;
+    return HaveAvx512();
 }
 
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
@@ -388,13 +394,13 @@ void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, 
 
 int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    return kHaveAvx2 ? AddBytes32Avx2(dest, native, count) : 0;
+    return HaveAvx2() ? AddBytes32Avx2(dest, native, count) : 0;
 }
 
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque)
 {
-    return kHaveAvx2 ? GreyTint32Avx2(dest, native, count, k, alpha, opaque) : 0;
+    return HaveAvx2() ? GreyTint32Avx2(dest, native, count, k, alpha, opaque) : 0;
 }
 
 } // namespace Tesk::SurfaceTintKernels

@@ -1,5 +1,7 @@
 #include "CrLfDrop.h"
 
+#include "SimdLevel.h"
+
 #include <cstddef>
 #include <immintrin.h>
 
@@ -11,10 +13,15 @@ namespace
 
 #define TESK_BYTE_COMPRESS __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2")))
 
-// Initialised explicitly: this may run before the feature table's own constructor.
-const bool kHaveByteCompress =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
+// Beyond the AVX-512 level's base features. Initialised explicitly: this may run before the
+// feature table's own constructor.
+const bool kHaveCompressExtras =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
+
+bool HaveByteCompress()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512 && kHaveCompressExtras;
+}
 
 // The bytes of [in, end) one at a time; out may trail in, never lead it.
 char* DropTail(const char* in, const char* end, char* out)
@@ -90,12 +97,12 @@ TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end
 
 bool HasByteCompress()
 {
-    return kHaveByteCompress;
+    return HaveByteCompress();
 }
 
 char* DropCrOfCrLf(const char* begin, const char* end, char* out)
 {
-    return kHaveByteCompress ? DropCrOfCrLfCompress(begin, end, out) : DropCrOfCrLfSse2(begin, end, out);
+    return HaveByteCompress() ? DropCrOfCrLfCompress(begin, end, out) : DropCrOfCrLfSse2(begin, end, out);
 }
 
 } // namespace Tesk

@@ -2,21 +2,20 @@
 
 #include "BlitKernelsAvx2.h"
 #include "BlitKernelsAvx512.h"
+#include "SimdLevel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <emmintrin.h>
 
 namespace Tesk::BlitKernels
 {
 
+using Platform::ActiveSimdLevel;
+using Platform::SimdLevel;
+
 namespace
 {
-
-// The path taken, -1 until first asked. Constant-initialised: kernels may run before dynamic
-// initialisation is done.
-std::atomic<int> gKernelPath{-1};
 
 // ---- One pixel, in the packed integer form of the formulas (tails and fallbacks). ----
 
@@ -425,18 +424,18 @@ void BlendBetweenSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         BlendOverSse2(src + i, dst + i, count - i);
 }
 
-void BlendOverOnPath(KernelPath path, const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOverOnPath(SimdLevel path, const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int done = 0;
     switch (path)
     {
-    case KernelPath::Avx512:
+    case SimdLevel::Avx512:
         done = BlitKernelsAvx512::BlendOver(src, dst, count);
         break;
-    case KernelPath::Avx2:
+    case SimdLevel::Avx2:
         done = BlitKernelsAvx2::BlendOver(src, dst, count);
         break;
-    case KernelPath::Sse2:
+    case SimdLevel::Sse2:
         break;
     }
     BlendOverSse2(src + done, dst + done, count - done);
@@ -481,13 +480,13 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
 
 bool BlendOverReadsRuns()
 {
-    return ActiveKernelPath() == KernelPath::Sse2;
+    return ActiveSimdLevel() == SimdLevel::Sse2;
 }
 
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
 {
-    const KernelPath path = ActiveKernelPath();
-    if (path != KernelPath::Sse2)
+    const SimdLevel path = ActiveSimdLevel();
+    if (path != SimdLevel::Sse2)
     {
         BlendOverOnPath(path, src, dst, count);
         return;
@@ -516,36 +515,9 @@ void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint
     }
 }
 
-KernelPath WidestKernelPath()
-{
-    static const KernelPath widest = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-            return KernelPath::Avx512;
-        return __builtin_cpu_supports("avx2") ? KernelPath::Avx2 : KernelPath::Sse2;
-    }();
-    return widest;
-}
-
-KernelPath ActiveKernelPath()
-{
-    int path = gKernelPath.load(std::memory_order_relaxed);
-    if (path < 0)
-    {
-        path = static_cast<int>(WidestKernelPath());
-        gKernelPath.store(path, std::memory_order_relaxed);
-    }
-    return static_cast<KernelPath>(path);
-}
-
-void LimitKernelPath(KernelPath widest)
-{
-    gKernelPath.store(static_cast<int>(std::min(widest, WidestKernelPath())), std::memory_order_relaxed);
-}
-
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    BlendOverOnPath(ActiveKernelPath(), src, dst, count);
+    BlendOverOnPath(ActiveSimdLevel(), src, dst, count);
 }
 
 namespace
@@ -597,7 +569,7 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
     const int done =
-        ActiveKernelPath() != KernelPath::Sse2 ? BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca) : 0;
+        ActiveSimdLevel() != SimdLevel::Sse2 ? BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca) : 0;
     BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
 }
 

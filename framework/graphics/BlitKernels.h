@@ -7,21 +7,7 @@
 namespace Tesk::BlitKernels
 {
 
-// The instruction sets the kernels are written for, narrowest first.
-enum class KernelPath
-{
-    Sse2,
-    Avx2,
-    Avx512
-};
-
-// The widest path this processor runs.
-KernelPath WidestKernelPath();
-// The path the kernels take now: the widest unless limited.
-KernelPath ActiveKernelPath();
-// Limits the kernels to a path (cut to what the processor runs), so that benchmarks and tests can
-// measure and check each form; every path gives the same results.
-void LimitKernelPath(KernelPath widest);
+// The kernels dispatch on Platform::ActiveSimdLevel(); every level gives the same results.
 
 // Normal mode over an opaque destination: D = P(S, D, sa) | 0xFF000000.
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);

@@ -1,5 +1,7 @@
 #include "StretchRowsAvx2.h"
 
+#include "SimdLevel.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -13,8 +15,10 @@ namespace
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 
-// Initialised explicitly: this may run before the feature table's own constructor.
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool HaveAvx2()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
+}
 
 TESK_AVX2 inline __m256i Interpolate(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {
@@ -243,18 +247,18 @@ TESK_AVX2 void ShrinkColumnsAvx2(const std::int16_t* sums, const StretchTaps& ta
 
 int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count, std::uint32_t* dst)
 {
-    return kHaveAvx2 ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
+    return HaveAvx2() ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
 }
 
 int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const std::int16_t* weights,
                    int count, std::uint64_t* cells)
 {
-    return kHaveAvx2 ? EnlargeColumnsAvx2(row, start, weights, count, cells) : 0;
+    return HaveAvx2() ? EnlargeColumnsAvx2(row, start, weights, count, cells) : 0;
 }
 
 bool Available()
 {
-    return kHaveAvx2;
+    return HaveAvx2();
 }
 
 void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,

@@ -2,7 +2,7 @@
 #include "AlphaRuns.h"
 #include "Color.h"
 #include "NormalBlendFormulas.h"
-#include "OnEveryKernelPath.h"
+#include "OnEverySimdLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -45,21 +45,10 @@ void CheckEveryAlphaPair(RowKernel kernel, int piece)
 // of source and destination alpha must give the formula's result, in every form of the kernel.
 TEST(BlitKernelsTest, BlendOverFollowsTheFormulaForEveryAlphaPair)
 {
-    OnEveryKernelPath([] {
+    OnEverySimdLevel([] {
         for (int piece : {256, 37, 13, 7, 1})
             CheckEveryAlphaPair(BlitKernels::BlendOver, piece);
     });
-}
-
-// The path a processor takes is its widest unless limited, and a limit never goes past what the
-// processor runs.
-TEST(BlitKernelsTest, KernelPathIsTheWidestUnlessLimited)
-{
-    EXPECT_EQ(BlitKernels::ActiveKernelPath(), BlitKernels::WidestKernelPath());
-    BlitKernels::LimitKernelPath(BlitKernels::KernelPath::Sse2);
-    EXPECT_EQ(BlitKernels::ActiveKernelPath(), BlitKernels::KernelPath::Sse2);
-    BlitKernels::LimitKernelPath(BlitKernels::KernelPath::Avx512);
-    EXPECT_EQ(BlitKernels::ActiveKernelPath(), BlitKernels::WidestKernelPath());
 }
 
 // Groups where every pixel takes the shortcut (opaque source, opaque destination or nothing to
@@ -68,7 +57,7 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
 {
     std::mt19937 random(5);
     const Word alphas[] = {0, 255, 1, 128, 254};
-    OnEveryKernelPath([&] {
+    OnEverySimdLevel([&] {
         for (int round = 0; round < 200; ++round)
         {
             // Whole groups of opaque or transparent sources now and then, beside mixed ones.
@@ -93,7 +82,7 @@ TEST(BlitKernelsTest, BlendOverMixesShortcutAndQuotientGroups)
 // the blend that tests each group and the one for sources known to be opaque.
 TEST(BlitKernelsTest, OpaqueSourceGroupsFollowTheFormulaForEveryChannelPair)
 {
-    OnEveryKernelPath([] {
+    OnEverySimdLevel([] {
         for (RowKernel kernel : {BlitKernels::BlendOver, BlitKernels::BlendOverOpaqueSource})
             for (Word da : {255u, 128u, 0u})
                 for (Word sv = 0; sv < 256; ++sv)
@@ -120,7 +109,7 @@ TEST(BlitKernelsTest, OpaqueSourceGroupsFollowTheFormulaForEveryChannelPair)
 TEST(BlitKernelsTest, BlendOverByRunsFollowsTheFormula)
 {
     std::mt19937 random(23);
-    OnEveryKernelPath([&] {
+    OnEverySimdLevel([&] {
         for (int round = 0; round < 300; ++round)
         {
             std::vector<Word> src;
@@ -160,7 +149,7 @@ TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaInEveryForm)
 {
     std::mt19937 random(23);
     const Word destAlphas[] = {255, 255, 255, 0, 128, 254};
-    OnEveryKernelPath([&] {
+    OnEverySimdLevel([&] {
         for (int k : {0, 1, 90, 200, 254, 255})
             for (int ca : {0, 1, 120, 135, 255})
                 for (int layout = 0; layout < 3; ++layout)

@@ -2,7 +2,7 @@
 #include "Image.h"
 #include "MemoryImage.h"
 #include "NormalBlendFormulas.h"
-#include "OnEveryKernelPath.h"
+#include "OnEverySimdLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ void CheckBlit(const Scene& scene, const Color& color, int mode, bool sourceHasA
     MemoryImage source(nullptr);
     source.SetBits(scene.source.data(), scene.width, scene.height, true);
     source.mHasAlpha = sourceHasAlpha;
-    OnEveryKernelPath([&] {
+    OnEverySimdLevel([&] {
         MemoryImage dest(nullptr);
         dest.SetBits(scene.dest.data(), scene.width, scene.height, false);
         dest.ForceAlphaFlags(!destOpaque, !destOpaque);
@@ -142,7 +142,7 @@ TEST(MemoryImageBlit, UntintedOpaqueBlitIsExactCopy)
     EXPECT_TRUE(src.mDrawn);
 
     // Over a destination with HasAlpha the opaque pixels blend with w = 255.
-    OnEveryKernelPath([&] {
+    OnEverySimdLevel([&] {
         MemoryImage translucent(nullptr);
         translucent.SetBits(dest.data(), 37, 5, false);
         translucent.ForceAlphaFlags(false, true);

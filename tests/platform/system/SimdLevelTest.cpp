@@ -1,0 +1,39 @@
+#include "SimdLevel.h"
+
+#include <gtest/gtest.h>
+
+using Platform::SimdLevel;
+
+TEST(SimdLevelTest, TheVariableCapsTheMachineLevelAndNeverRaisesIt)
+{
+    struct Case
+    {
+        SimdLevel machine;
+        const char* asked;
+        SimdLevel expected;
+    };
+    const Case cases[] = {
+        {SimdLevel::Avx512, nullptr, SimdLevel::Avx512},  {SimdLevel::Avx512, "", SimdLevel::Avx512},
+        {SimdLevel::Avx512, "sse2", SimdLevel::Sse2},     {SimdLevel::Avx512, "avx2", SimdLevel::Avx2},
+        {SimdLevel::Avx512, "avx512", SimdLevel::Avx512}, {SimdLevel::Avx2, "avx512", SimdLevel::Avx2},
+        {SimdLevel::Sse2, "avx2", SimdLevel::Sse2},       {SimdLevel::Avx2, "AVX2 ", SimdLevel::Avx2},
+        {SimdLevel::Avx2, "sse", SimdLevel::Avx2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::CapSimdLevel(c.machine, c.asked), c.expected)
+            << Platform::SimdLevelName(c.machine) << " asked " << (c.asked ? c.asked : "(unset)");
+}
+
+TEST(SimdLevelTest, ALimitNarrowsTheDispatchAndNeverPassesTheRunsLevel)
+{
+    EXPECT_LE(Platform::RunSimdLevel(), Platform::MachineSimdLevel());
+    EXPECT_EQ(Platform::ActiveSimdLevel(), Platform::RunSimdLevel());
+    Platform::LimitSimdLevel(SimdLevel::Sse2);
+    EXPECT_EQ(Platform::ActiveSimdLevel(), SimdLevel::Sse2);
+    Platform::LimitSimdLevel(SimdLevel::Avx512);
+    EXPECT_EQ(Platform::ActiveSimdLevel(), Platform::RunSimdLevel());
+    const std::vector<SimdLevel> levels = Platform::RunSimdLevels();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), SimdLevel::Sse2);
+    EXPECT_EQ(levels.back(), Platform::RunSimdLevel());
+}

@@ -5,6 +5,7 @@
 #include "AppCursors.h"
 #include "AppProcessState.h"
 #include "AppTransferDemoLink.h"
+#include "AudioOutput.h"
 #include "ClassicRandom.h"
 #include "D3DTester.h"
 #include "DDImage.h"
@@ -401,6 +402,8 @@ uint8_t* TeskAppBase::GetRLAdditive(MemoryImage* image)
 void TeskAppBase::DoExit(int code)
 {
     RestoreDisplaySettings();
+    // The sound's thread would go on mixing into what the process's end destroys.
+    Platform::StopAudioOutput();
     std::exit(code);
 }
 

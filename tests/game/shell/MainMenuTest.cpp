@@ -390,8 +390,9 @@ TEST_F(MainMenuTest, ManyDamagedFilesAreNamedAFewAndCountedAndTheMessageFitsItsB
     WriteLastProfile("Ann");
     Start();
     Menu().MouseDown(20, 770, 1);
-    const std::string said = "Removed: 1.profile, 10.profile, 11.profile and 37 more.";
-    EXPECT_EQ(mAsked, std::vector<std::string>{"MessageBox:" + said});
+    ASSERT_EQ(mAsked.size(), 1u);
+    const std::string said = mAsked[0].substr(std::string("MessageBox:").size());
+    EXPECT_EQ(said, "Removed: 1.profile, 10.profile, 11.profile and 37 more.");
 
     const std::string title = "Player files damaged";
     const std::vector<std::uint32_t> empty = DrawnBox(App(), "", title);

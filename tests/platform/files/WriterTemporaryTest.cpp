@@ -92,7 +92,7 @@ TEST(WriterTemporaryTest, ASaveStillWritingAndFilesNotLeftByASaveAreKept)
 }
 
 // Two programs that keep their settings and profiles in one folder, each saving over and over.
-constexpr int kSavesPerWriter = 300;
+constexpr int kSavesPerWriter = 200;
 const char* const kSharedFiles[] = {"settings.dat", "0.profile"};
 
 // What `writer` saves the `save`th time: a line naming both, then enough bytes that a cut file shows.

@@ -377,7 +377,7 @@ TEST(GameWindow, TheSessionsEndClosesANativeMessageBoxAndNoBoxOutlivesTheGame)
 
 // A fatal error at the start, with the sound already playing: the game ends with its error status
 // and nothing else, as the sound stops before the process's end takes what it mixes into.
-TEST(GameWindow, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
+TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
 {
     TeskTest::PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";

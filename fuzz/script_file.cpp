@@ -38,6 +38,7 @@ public:
     SceneObject* FindCursorObject(const char*) override { return nullptr; }
     void SetBackToMenu() override {}
     void Shutdown() override {}
+    void ShowFatalError(const std::string&) override {}
     void SaveProfile() override {}
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void SetCursorByName(const char*) override {}

@@ -5,6 +5,7 @@
 #include "AppCursors.h"
 #include "AppProcessState.h"
 #include "AppTransferDemoLink.h"
+#include "AudioOutput.h"
 #include "ClassicRandom.h"
 #include "D3DTester.h"
 #include "DDImage.h"
@@ -186,7 +187,15 @@ void TeskAppBase::Init()
     if (!ChangeDirHook(mStartFolder) && !mStartFolder.empty())
         Platform::SetCurrentFolder(mStartFolder);
     if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
-        pak->AddArchive("main.pak");
+    {
+        // Without its archive the game would stop at the first resource it lacks, naming that.
+        std::string refusal;
+        if (!pak->AddArchive("main.pak", &refusal) && !refusal.empty())
+        {
+            PopupA("The game's data file main.pak is damaged: " + refusal);
+            DoExit(1);
+        }
+    }
 
     // A second copy ends before it writes anything: its settings' "InProgress" would be the first
     // copy's.
@@ -401,6 +410,8 @@ uint8_t* TeskAppBase::GetRLAdditive(MemoryImage* image)
 void TeskAppBase::DoExit(int code)
 {
     RestoreDisplaySettings();
+    // The sound's thread would go on mixing into what the process's end destroys.
+    Platform::StopAudioOutput();
     std::exit(code);
 }
 

@@ -139,7 +139,7 @@ PakInterface::PakInterface()
 
 PakInterface::~PakInterface() = default;
 
-bool PakInterface::AddArchive(const std::string& path)
+bool PakInterface::AddArchive(const std::string& path, std::string* refusal)
 {
     // The same unchanged file added last once more would register the same entries again: the
     // game adds its archive from the folder current at start and again from its own folder, which
@@ -150,11 +150,20 @@ bool PakInterface::AddArchive(const std::string& path)
         return true;
     auto view = std::make_unique<Platform::MappedFile>();
     if (!view->Open(path))
+    {
+        Platform::FileInfo info;
+        if (refusal != nullptr && Platform::GetFileInfo(path, &info))
+            *refusal = !info.isDirectory && info.size == 0 ? "the file is empty" : "the file cannot be read";
         return false;
+    }
     std::vector<PakDirectoryRecord> records;
     std::string error;
     if (!ReadPakDirectory(view->Data(), view->Size(), &records, &error))
+    {
+        if (refusal != nullptr)
+            *refusal = error;
         return false;
+    }
 
     PakArchive& archive = mArchives.emplace_back();
     archive.mData = view->Data();

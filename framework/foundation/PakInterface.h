@@ -106,8 +106,9 @@ public:
     BOOL FindClose(PakFindHandle* search) override;
 
     // Maps and registers an archive; false (and nothing registered) for a file that cannot be
-    // mapped or is not a sound archive. Must not run while another thread uses the interface.
-    bool AddArchive(const std::string& path);
+    // mapped or is not a sound archive, with the reason in *refusal when the file is there (left
+    // empty when there is none). Must not run while another thread uses the interface.
+    bool AddArchive(const std::string& path, std::string* refusal = nullptr);
 
     // The archive entry a read of `path` is served from; null when the disk serves it.
     PakEntry* FindEntry(const char* path);

@@ -45,6 +45,8 @@ public:
     virtual void SetBackToMenu() = 0;
     // The application shuts down.
     virtual void Shutdown() = 0;
+    // The game cannot go on: the application's error box says why, and it shuts down.
+    virtual void ShowFatalError(const std::string& text) = 0;
 
     // The game screen's frame: the autosave, the tutorial question, the board's pointer and fade,
     // the pointer drift and the extras window opened from the game.

@@ -120,6 +120,14 @@ void MenuDirectorServices::Shutdown()
         mApp->Shutdown();
 }
 
+void MenuDirectorServices::ShowFatalError(const std::string& text)
+{
+    if (mApp == nullptr)
+        return;
+    mApp->PopupA(text);
+    mApp->Shutdown();
+}
+
 int MenuDirectorServices::RunOptionsDialog(int mode)
 {
     return Tesk::RunOptionsDialog(mode);

@@ -36,6 +36,7 @@ public:
     SceneObject* FindCursorObject(const char* name) override;
     void SetBackToMenu() override;
     void Shutdown() override;
+    void ShowFatalError(const std::string& text) override;
 
     int RunOptionsDialog(int mode) override;
     void RunDifficultyDialog() override;

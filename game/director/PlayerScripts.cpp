@@ -150,8 +150,14 @@ void Player::StartGame()
         new KivFile(mServices != nullptr ? mServices->GetApp() : nullptr, "Items", false);
 
     TiXmlDocument document;
-    if (!LoadScriptFile("all", document))
+    std::string refusal;
+    if (!LoadScriptDocument("all", document, &refusal))
+    {
+        // Without its list of screens the game would be a black, empty screen.
+        if (!refusal.empty() && mServices != nullptr)
+            mServices->ShowFatalError("The game's script file Data/Scripts/all.xml is damaged: " + refusal);
         return;
+    }
     const TiXmlElement* scripts = document.FirstChildElement("scripts");
     if (scripts == nullptr)
         return;

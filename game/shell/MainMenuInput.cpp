@@ -21,7 +21,11 @@ namespace
 // The welcome strip: everything below this row, the link corner included.
 constexpr int kWelcomeStripTop = 740;
 
-// One sentence per fate: its text, then the files it befell, each with its reason.
+// Files named per fate: the message box has room for a few lines only.
+constexpr int kNamedFaults = 3;
+
+// One sentence per fate: its text, then the first files it befell, each with its reason, and how
+// many more.
 std::string DescribeProfileFaults(GameApp& app, const std::vector<ProfileFileFault>& faults)
 {
     struct Group
@@ -36,13 +40,22 @@ std::string DescribeProfileFaults(GameApp& app, const std::vector<ProfileFileFau
     for (const Group& group : kGroups)
     {
         std::string files;
+        int count = 0;
         for (const ProfileFileFault& fault : faults)
         {
-            if (fault.mFate != group.fate)
+            if (fault.mFate != group.fate || ++count > kNamedFaults)
                 continue;
             files += (files.empty() ? " " : ", ") + fault.mFileName;
             if (!fault.mReason.empty())
                 files += " (" + fault.mReason + ")";
+        }
+        if (count > kNamedFaults)
+        {
+            std::string more = app.GetStringOrDefault("PROFILE_MORE_FILES", "and %d more");
+            const std::size_t at = more.find("%d");
+            if (at != std::string::npos)
+                more.replace(at, 2, std::to_string(count - kNamedFaults));
+            files += " " + more;
         }
         if (!files.empty())
             message += (message.empty() ? "" : " ") + app.GetString(group.textId) + files + ".";

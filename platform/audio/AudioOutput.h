@@ -5,6 +5,8 @@
 //                           (SDL2 audio, 44100 Hz, 16-bit stereo) or None (no device at all)
 //   OpenAudioOutput()       the process's one output, shared by its users and closed with the last;
 //                           null when the device cannot be opened
+//   StopAudioOutput()       ends the device's thread for a process about to end while the output
+//                           is still held: nothing pulls the mix after it returns
 //   AdvanceNullAudio(ms)    steps the null output's clock: mixes and consumes that much output,
 //                           handing the samples to the caller when asked
 
@@ -31,6 +33,7 @@ public:
 void SetAudioBackend(AudioBackend backend);
 AudioBackend GetAudioBackend();
 std::shared_ptr<AudioOutput> OpenAudioOutput();
+void StopAudioOutput();
 
 std::unique_ptr<AudioOutput> CreateSdlAudioOutput();
 std::unique_ptr<AudioOutput> CreateNullAudioOutput();

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <mutex>
+
 namespace Platform
 {
 
@@ -13,6 +15,20 @@ namespace
 void MixCallback(void*, Uint8* stream, int length)
 {
     AudioMixer::Instance().Mix(reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+// The open device, closed by the first of its output's end and StopAudioOutput.
+std::mutex gDeviceLock;
+SDL_AudioDeviceID gDevice = 0;
+
+void CloseDevice()
+{
+    std::lock_guard<std::mutex> guard(gDeviceLock);
+    if (gDevice == 0)
+        return;
+    SDL_CloseAudioDevice(gDevice);
+    gDevice = 0;
+    AudioStreamFeeder::Instance().StopWorker();
 }
 
 class SdlAudioOutput : public AudioOutput
@@ -30,27 +46,23 @@ public:
         want.samples = 1024;
         want.callback = MixCallback;
         SDL_AudioSpec have{};
-        mDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (mDevice == 0)
+        std::lock_guard<std::mutex> guard(gDeviceLock);
+        gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (gDevice == 0)
             return false;
         AudioStreamFeeder::Instance().StartWorker();
-        SDL_PauseAudioDevice(mDevice, 0);
+        SDL_PauseAudioDevice(gDevice, 0);
         return true;
     }
 
     ~SdlAudioOutput() override
     {
-        if (mDevice != 0)
-        {
-            SDL_CloseAudioDevice(mDevice);
-            AudioStreamFeeder::Instance().StopWorker();
-        }
+        CloseDevice();
         if (mInitialised)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
 private:
-    SDL_AudioDeviceID mDevice = 0;
     bool mInitialised = false;
 };
 
@@ -62,6 +74,11 @@ std::unique_ptr<AudioOutput> CreateSdlAudioOutput()
     if (!output->Open())
         return nullptr;
     return output;
+}
+
+void StopAudioOutput()
+{
+    CloseDevice();
 }
 
 } // namespace Platform

@@ -317,9 +317,8 @@ bool SafeFileWriter::Commit()
     bool ok = !mFailed && fflush(mFile) == 0 && ferror(mFile) == 0 && fsync(fileno(mFile)) == 0;
     if (!ok)
         Fail();
-    if (fclose(mFile) != 0 && ok)
-        ok = Fail();
-    mFile = nullptr;
+    // The temporary stays open, and so locked, until it has its final name: another writer in the
+    // folder would take an unlocked one for a left-over and remove it.
     if (!mPublished)
     {
         if (ok && rename(mTempPath.c_str(), mTarget.c_str()) != 0)
@@ -327,6 +326,9 @@ bool SafeFileWriter::Commit()
         if (!ok)
             unlink(mTempPath.c_str());
     }
+    if (fclose(mFile) != 0 && ok)
+        ok = Fail();
+    mFile = nullptr;
     mTempPath.clear();
     mPublished = false;
     return ok;
@@ -336,10 +338,10 @@ void SafeFileWriter::Discard()
 {
     if (mFile == nullptr)
         return;
-    fclose(mFile);
-    mFile = nullptr;
     if (!mPublished)
         unlink(mTempPath.c_str());
+    fclose(mFile);
+    mFile = nullptr;
     mTempPath.clear();
     mPublished = false;
 }

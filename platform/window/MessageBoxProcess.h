@@ -6,10 +6,11 @@
 // session's end (SessionEnd.h) closes it, so that the box's caller goes on to the shutdown.
 //
 //   MessageBoxProcess box;     around the call that shows the box
-//   box.ShouldShow()           false once the session's end was asked for: the program is ending,
-//                              and nobody may be there to answer
+//   box.ShouldShow()           false once the session's end was asked for (the program is ending,
+//                              and nobody may be there to answer), or while 16 boxes are shown
+//                              already
 //   box.ClosedBySessionEnd()   whether the session's end closed it (after the call)
-//   EndMessageBoxProcess()     closes the box shown now, if any; safe in a signal handler
+//   EndMessageBoxProcess()     closes every box shown now; safe in a signal handler
 
 namespace Platform
 {
@@ -24,6 +25,9 @@ public:
 
     bool ShouldShow() const;
     bool ClosedBySessionEnd() const;
+
+private:
+    int mSlot = -1;
 };
 
 void EndMessageBoxProcess();

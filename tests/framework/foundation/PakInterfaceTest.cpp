@@ -244,32 +244,42 @@ TEST(PakAddArchiveTest, RejectsDamagedArchivesAndAddsNothing)
     {
         const char* what;
         std::string bytes;
+        const char* refusal;
     };
     std::string entryPastEnd = good.substr(0, good.size() - 1);
     std::string hugeSize = RawArchive({{"a.txt", "hello"}});
     hugeSize[8 + 2 + 5 + 3] = static_cast<char>(0x7F); // size 0x7F000005
+    const char* const pastTheEnd = "pak entry runs past the end of the archive";
     const Case cases[] = {
-        {"empty file", ""},
-        {"bad magic", Scramble(RawArchive({{"a.txt", "x"}}, true, 0xBAC04AC1))},
-        {"unscrambled", RawArchive({{"a.txt", "x"}})},
-        {"bad version", Scramble(RawArchive({{"a.txt", "x"}}, true, Tesk::PAK_MAGIC, 1))},
-        {"header only", Scramble(good.substr(0, 6))},
-        {"cut directory", Scramble(good.substr(0, 8 + 2 + 3))},
-        {"no end marker", Scramble(RawArchive({{"a.txt", ""}}, false))},
-        {"entry past the end", Scramble(entryPastEnd)},
-        {"huge size", Scramble(hugeSize)},
+        {"empty file", "", "the file is empty"},
+        {"bad magic", Scramble(RawArchive({{"a.txt", "x"}}, true, 0xBAC04AC1)),
+         "not a pak archive (bad magic)"},
+        {"unscrambled", RawArchive({{"a.txt", "x"}}), "not a pak archive (bad magic)"},
+        {"bad version", Scramble(RawArchive({{"a.txt", "x"}}, true, Tesk::PAK_MAGIC, 1)),
+         "unsupported pak archive version"},
+        {"header only", Scramble(good.substr(0, 6)), "unsupported pak archive version"},
+        {"cut directory", Scramble(good.substr(0, 8 + 2 + 3)), "pak directory cut short"},
+        {"no end marker", Scramble(RawArchive({{"a.txt", ""}}, false)), "pak directory cut short"},
+        {"entry past the end", Scramble(entryPastEnd), pastTheEnd},
+        {"huge size", Scramble(hugeSize), pastTheEnd},
     };
     for (const Case& c : cases)
     {
         PakInterface pak;
         std::string path = dir.Write("bad.pak", c.bytes);
-        EXPECT_FALSE(pak.AddArchive(path)) << c.what;
+        std::string refusal;
+        EXPECT_FALSE(pak.AddArchive(path, &refusal)) << c.what;
+        EXPECT_EQ(refusal, c.refusal) << c.what;
         EXPECT_TRUE(pak.mEntries.empty()) << c.what;
         EXPECT_TRUE(pak.mArchives.empty()) << c.what;
     }
     PakInterface pak;
-    EXPECT_FALSE(pak.AddArchive(dir.File("missing.pak")));
-    EXPECT_TRUE(pak.AddArchive(dir.Write("good.pak", Scramble(good))));
+    // Nothing there is no refusal: the game may run from loose files.
+    std::string refusal;
+    EXPECT_FALSE(pak.AddArchive(dir.File("missing.pak"), &refusal));
+    EXPECT_EQ(refusal, "");
+    EXPECT_TRUE(pak.AddArchive(dir.Write("good.pak", Scramble(good)), &refusal));
+    EXPECT_EQ(refusal, "");
     EXPECT_EQ(pak.mEntries.size(), 2u);
 }
 

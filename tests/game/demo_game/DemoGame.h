@@ -48,6 +48,7 @@ public:
     Tesk::SceneObject* FindCursorObject(const char*) override { return nullptr; }
     void SetBackToMenu() override { mBackToMenu = true; }
     void Shutdown() override {}
+    void ShowFatalError(const std::string& text) override { mLog.push_back(text); }
     // The game screen's frame and input: no dialog, window or profile behind them here.
     void SaveProfile() override {}
     bool AskYesNo(const std::string&, const std::string&) override { return false; }

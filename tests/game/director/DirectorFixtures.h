@@ -43,6 +43,11 @@ public:
     Tesk::SceneObject* FindCursorObject(const char*) override { return nullptr; }
     void SetBackToMenu() override { mBackToMenu = true; }
     void Shutdown() override { mShutdown = true; }
+    void ShowFatalError(const std::string& text) override
+    {
+        mFatalErrors.push_back(text);
+        mShutdown = true;
+    }
 
     int mFades = 0;
     bool mDialogOpen = false;
@@ -57,6 +62,7 @@ public:
     int mMusicFades = 0;
     bool mBackToMenu = false;
     bool mShutdown = false;
+    std::vector<std::string> mFatalErrors;
 
     // The game screen's frame.
     void SaveProfile() override { ++mProfileSaves; }

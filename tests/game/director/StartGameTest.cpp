@@ -300,6 +300,46 @@ TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
     }
 }
 
+// Without its list of screens there is no game to play: a refused list is told in the error box
+// and the game ends, while a list that is not there at all leaves the game as it was.
+TEST(StartGame, AScreenListRefusedIsAFatalErrorNamingTheFileAndTheReason)
+{
+    struct Case
+    {
+        const char* what;
+        const char* xml; // null: no list at all
+        std::string said;
+    };
+    const Case cases[] = {
+        {"not well-formed", "<scripts>\n<script name=\"hall\">\n</scripts>",
+         "The game's script file Data/Scripts/all.xml is damaged: not well-formed (Error reading end tag., "
+         "line 3)"},
+        {"not there", nullptr, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        folder.AddScene("hall", {"LAMP"});
+        if (c.xml != nullptr)
+            folder.AddScript("all", c.xml);
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        player.StartGame();
+        EXPECT_TRUE(player.mScreenSelect->mScreens.empty());
+        if (c.said.empty())
+        {
+            EXPECT_TRUE(services.mFatalErrors.empty());
+            EXPECT_FALSE(services.mShutdown);
+        }
+        else
+        {
+            EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
+            EXPECT_TRUE(services.mShutdown);
+        }
+    }
+}
+
 // The guard, ELSE or DELAY before a refused step takes that step, as it would the step had it
 // loaded, and the step after it runs in any case.
 TEST(LoadScript, TheStepsAroundARefusedStepRunAsTheyWouldAroundAnyOther)

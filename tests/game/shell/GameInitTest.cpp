@@ -191,4 +191,33 @@ TEST(GameInitDeathTest, AFontMissingFromInitEndsWithTheResourceError)
         ::testing::ExitedWithCode(1), "FONT_CORVANEMEDIUM");
 }
 
+// A data archive that is there but refused is named with the reason, not taken for missing data.
+TEST(GameInitDeathTest, ADamagedDataArchiveEndsNamingTheArchiveAndWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"not an archive at all", "main.pak is damaged: not a pak archive \\(bad magic\\)"},
+        {"", "main.pak is damaged: the file is empty"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        ShellTest::GameTree tree;
+        tree.WriteManifest();
+        tree.mDir.Write("main.pak", c.bytes);
+        EXPECT_EXIT(
+            {
+                ShellTest::HeadlessGame game(tree);
+                game.app->mNoMusic = true;
+                game.app->Init();
+            },
+            ::testing::ExitedWithCode(1), c.said);
+    }
+}
+
 } // namespace

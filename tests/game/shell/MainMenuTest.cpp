@@ -1,3 +1,4 @@
+#include "BigMessage.h"
 #include "Board.h"
 #include "Graphics.h"
 #include "HelpWindow.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -350,6 +352,61 @@ TEST_F(MainMenuTest, TheWelcomeStripsMessageSaysWhatBecameOfEachFileTheScanCould
     EXPECT_FALSE(Platform::GetFileInfo(Folder() + "/3.profile", &info));
     EXPECT_TRUE(TeskTest::ReadFileBytes(Folder() + "/1.profile") == largeBytes);
     EXPECT_TRUE(std::filesystem::is_symlink(Folder() + "/2.profile"));
+}
+
+// The message box over an empty screen, drawn once its fade-in is over.
+std::vector<std::uint32_t> DrawnBox(Tesk::GameApp& app, const std::string& text, const std::string& header)
+{
+    Tesk::BigMessage box(&app, text, header, false, false, false, false);
+    box.Update(50);
+    Tesk::MemoryImage screen;
+    screen.Create(1280, 800);
+    Tesk::Graphics g(&screen);
+    box.Draw(&g);
+    const std::uint32_t* bits = screen.GetBits();
+    return std::vector<std::uint32_t>(bits, bits + 1280 * 800);
+}
+
+// The rows in which two drawings differ, first and last; {800, -1} when none does.
+std::pair<int, int> DifferentRows(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    std::pair<int, int> rows{800, -1};
+    for (int i = 0; i < 1280 * 800; ++i)
+        if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)])
+        {
+            rows.first = std::min(rows.first, i / 1280);
+            rows.second = std::max(rows.second, i / 1280);
+        }
+    return rows;
+}
+
+// Forty damaged files: a few are named, the rest counted, and the message stays between the
+// box's title and its OK button.
+TEST_F(MainMenuTest, ManyDamagedFilesAreNamedAFewAndCountedAndTheMessageFitsItsBox)
+{
+    WriteProfile("0.profile", "Ann", {{"bDifficultySelected", "1"}});
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(Platform::WriteWholeFile(Folder() + "/" + std::to_string(i) + ".profile", "damaged"));
+    WriteLastProfile("Ann");
+    Start();
+    Menu().MouseDown(20, 770, 1);
+    ASSERT_EQ(mAsked.size(), 1u);
+    const std::string said = mAsked[0].substr(std::string("MessageBox:").size());
+    EXPECT_EQ(said, "Removed: 1.profile, 10.profile, 11.profile and 37 more.");
+
+    const std::string title = "Player files damaged";
+    const std::vector<std::uint32_t> empty = DrawnBox(App(), "", title);
+    const int titleBottom = DifferentRows(DrawnBox(App(), "", ""), empty).second;
+    ASSERT_GE(titleBottom, 0) << "no title drawn";
+    Tesk::BigMessage layout(&App(), "", "", false, false, false, false);
+    const int ok = layout.FindObjectIndex("OK_Unpressed copy");
+    ASSERT_GE(ok, 0);
+    const int okTop = static_cast<int>(layout.mObjects[static_cast<std::size_t>(ok)]->mY) + layout.mOriginY -
+                      layout.GetObjectHeight(static_cast<unsigned>(ok)) / 2;
+    const std::pair<int, int> text = DifferentRows(DrawnBox(App(), said, title), empty);
+    ASSERT_LE(text.first, text.second) << "no text drawn";
+    EXPECT_GT(text.first, titleBottom) << "the text runs over the title";
+    EXPECT_LT(text.second, okTop) << "the text runs over the OK button";
 }
 
 class RecordingOpener : public Platform::UrlOpener

@@ -13,7 +13,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using TeskTest::ReadFileBytes;
 using TeskTest::TempDir;
@@ -87,6 +89,86 @@ TEST(WriterTemporaryTest, ASaveStillWritingAndFilesNotLeftByASaveAreKept)
     EXPECT_TRUE(recording.Commit());
     EXPECT_EQ(ReadFileBytes(dir.File("run.dmo")), "recorded");
     EXPECT_EQ(ReadFileBytes(dir.File("linked.txt")), "someone's");
+}
+
+// Two programs that keep their settings and profiles in one folder, each saving over and over.
+constexpr int kSavesPerWriter = 200;
+const char* const kSharedFiles[] = {"settings.dat", "0.profile"};
+
+// What `writer` saves the `save`th time: a line naming both, then enough bytes that a cut file shows.
+std::string SavedContent(int writer, int save)
+{
+    const std::string head = "writer " + std::to_string(writer) + " save " + std::to_string(save) + "\n";
+    return head + std::string(3000, static_cast<char>('a' + writer));
+}
+
+// The saves of one writer that failed, with their reasons.
+std::vector<std::string> SaveOverAndOver(const TempDir& dir, int writer)
+{
+    std::vector<std::string> failures;
+    for (int save = 0; save < kSavesPerWriter; ++save)
+        for (const char* name : kSharedFiles)
+        {
+            std::string failure;
+            if (!Platform::WriteWholeFile(dir.File(name), SavedContent(writer, save), &failure))
+                failures.push_back(std::string(name) + ": " + failure);
+        }
+    return failures;
+}
+
+// Each shared file holds one whole save of one of the writers, and no temporary is left.
+void ExpectWholeSavesOnly(const TempDir& dir, int writers)
+{
+    for (const char* name : kSharedFiles)
+    {
+        const std::string bytes = ReadFileBytes(dir.File(name));
+        int writer = -1;
+        int save = -1;
+        ASSERT_EQ(std::sscanf(bytes.c_str(), "writer %d save %d", &writer, &save), 2) << name;
+        ASSERT_TRUE(writer >= 0 && writer < writers && save >= 0 && save < kSavesPerWriter) << name;
+        EXPECT_EQ(bytes, SavedContent(writer, save)) << name;
+    }
+    std::set<std::string> names(std::begin(kSharedFiles), std::end(kSharedFiles));
+    EXPECT_EQ(Entries(dir.Path()), names);
+}
+
+TEST(WriterTemporaryTest, TwoThreadsSavingToOneFolderAtOnceNeverTakeEachOthersSaves)
+{
+    TempDir dir;
+    std::vector<std::string> failures[2];
+    std::thread other([&] { failures[1] = SaveOverAndOver(dir, 1); });
+    failures[0] = SaveOverAndOver(dir, 0);
+    other.join();
+    for (const std::vector<std::string>& ofOne : failures)
+        EXPECT_TRUE(ofOne.empty()) << ofOne.size() << " saves failed, the first: " << ofOne.front();
+    ExpectWholeSavesOnly(dir, 2);
+}
+
+TEST(WriterTemporaryTest, TwoProcessesSavingToOneFolderAtOnceNeverTakeEachOthersSaves)
+{
+    TempDir dir;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 2; ++writer)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const std::vector<std::string> failures = SaveOverAndOver(dir, writer);
+            if (!failures.empty())
+                std::fprintf(stderr, "writer %d: %zu saves failed, the first: %s\n", writer, failures.size(),
+                             failures.front().c_str());
+            _exit(failures.empty() ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (const pid_t child : children)
+    {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's saves failed: " << status;
+    }
+    ExpectWholeSavesOnly(dir, 2);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -372,6 +373,48 @@ TEST(GameWindow, TheSessionsEndClosesANativeMessageBoxAndNoBoxOutlivesTheGame)
         EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(10)))
             << "the box stayed on the screen";
     }
+}
+
+// A fatal error at the start, with the sound already playing: the game ends with its error status
+// and nothing else, as the sound stops before the process's end takes what it mixes into.
+TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
+{
+    TeskTest::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+    TestOnDisplay onIt(display.Name());
+    TeskTest::XDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TeskTest::TempDir user;
+    // The program and its data without one of the fonts the start loads: links to the build's files.
+    TeskTest::TempDir installed;
+    std::error_code error;
+    std::filesystem::copy(
+        kProgramFolder, installed.Path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(std::filesystem::remove(installed.File("main.pak")));
+    ASSERT_TRUE(std::filesystem::remove(installed.File("Data/fonts/corvanemedium.txt")));
+
+    TeskTest::ChildProgram game(installed.Path(), "tesk_game", {},
+                                {{"DISPLAY", display.Name()},
+                                 {"XDG_DATA_HOME", user.Path()},
+                                 {"XDG_CONFIG_HOME", user.Path()},
+                                 {"XDG_RUNTIME_DIR", user.Path()},
+                                 {"SDL_AUDIODRIVER", "dummy"},
+                                 {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
+                                user.File("log.txt"));
+    // The error's box waits for its answer; the session's end closes it, and the game goes on to
+    // its end.
+    ASSERT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
+        << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Ended(std::chrono::seconds(30))) << TeskTest::ReadFileBytes(user.File("log.txt"));
+    const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
+    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
+    EXPECT_NE(log.find("Failed to load font"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 }
 
 } // namespace

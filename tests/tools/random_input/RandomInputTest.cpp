@@ -25,10 +25,10 @@ const std::string kProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
 // to close the diary and leave a close-up when the game answers.
 constexpr int kStillLimit = 4000;
 
-// The diary opened from the game's own hint step while a framed close-up's zoom runs, as the game
-// opened it before it held the book back until the zoom was over (before is false: once the zoom is
-// over). The update stops at the open book, so a zoom under it never ends and its picture takes
-// every press, the diary's close button among them.
+// The diary opened through the game's own hint step on the portrait's framed close-up: while its
+// zoom runs, as the game opened it before it held the book back until the zoom was over, or once
+// the zoom is over. The update stops at the open book, so a zoom under it never ends and its
+// picture takes every press, the diary's close button among them.
 struct DiaryOnPortrait
 {
     bool duringZoom = true;
@@ -74,6 +74,7 @@ struct QuitTheFirstGame
     int lastUpdate = -1;
     int pressedAt = -kQuitGap;
     const Tesk::BigMessage* answered = nullptr;
+    int answers = 0;
     // Whether a later game came as far as a player's game.
     bool playedAgain = false;
 
@@ -91,6 +92,7 @@ struct QuitTheFirstGame
         if (Tesk::gBigMessage != nullptr && Tesk::gBigMessage != answered)
         {
             answered = Tesk::gBigMessage;
+            ++answers;
             RandomInput::ClickObject(game, *Tesk::gBigMessage, "OK_Unpressed copy");
         }
         else if (menu != nullptr && game.Game() == nullptr && Tesk::gBigMessage == nullptr &&
@@ -165,6 +167,7 @@ TEST(RandomInput, ASeedWhosePlayerQuitsPlaysOnInANewGame)
     QuitTheFirstGame quit;
     const int frames = 3000;
     const RandomInput::Run run = PlayWith(home, 3, frames, std::ref(quit));
+    EXPECT_EQ(quit.answers, 1) << "QUIT was not asked once";
     EXPECT_EQ(quit.games, 1);
     EXPECT_EQ(run.restarts, 1);
     EXPECT_EQ(run.frames, frames);

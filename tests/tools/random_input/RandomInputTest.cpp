@@ -123,7 +123,7 @@ RandomInput::Run PlayWith(const TeskTest::TempDir& home, std::uint32_t seed, int
 
 } // namespace
 
-TEST(RandomInput, ACloseUpThatNeverLetsThePointerGoFailsTheSeedNamingTheUpdateAndTheScreen)
+TEST(RandomInputHand, ACloseUpThatNeverLetsThePointerGoFailsTheSeedNamingTheUpdateAndTheScreen)
 {
     TeskTest::TempDir home;
     DiaryOnPortrait lock;
@@ -147,7 +147,7 @@ TEST(RandomInput, ACloseUpThatNeverLetsThePointerGoFailsTheSeedNamingTheUpdateAn
         << failures[0];
 }
 
-TEST(RandomInput, TheDiaryOpenedOnceTheZoomIsOverLetsTheSeedPlayOn)
+TEST(RandomInputHand, TheDiaryOpenedOnceTheZoomIsOverLetsTheSeedPlayOn)
 {
     TeskTest::TempDir home;
     DiaryOnPortrait diary;
@@ -161,7 +161,7 @@ TEST(RandomInput, TheDiaryOpenedOnceTheZoomIsOverLetsTheSeedPlayOn)
     EXPECT_EQ(run.frames, frames);
 }
 
-TEST(RandomInput, ASeedWhosePlayerQuitsPlaysOnInANewGame)
+TEST(RandomInputHand, ASeedWhosePlayerQuitsPlaysOnInANewGame)
 {
     TeskTest::TempDir home;
     QuitTheFirstGame quit;

@@ -23,6 +23,20 @@
 namespace RandomInput
 {
 
+void ClickAt(PlayThrough::SteppedGame& game, int x, int y, UINT down, UINT up)
+{
+    game.mWindows.InjectMouseMove(game.mHWnd, x, y);
+    game.mWindows.InjectMouseButton(game.mHWnd, down, x, y);
+    game.mWindows.InjectMouseButton(game.mHWnd, up, x, y);
+}
+
+void ClickObject(PlayThrough::SteppedGame& game, const Tesk::KivFile& scene, const char* name)
+{
+    if (const Tesk::SceneObject* object = scene.FindObject(name))
+        ClickAt(game, static_cast<int>(object->mX + scene.GetLayerOffset(object->mLayer)) + scene.mOriginX,
+                static_cast<int>(object->mY) + scene.mOriginY);
+}
+
 namespace
 {
 
@@ -80,6 +94,8 @@ private:
         mLastUpdate = game.mUpdateCount;
         if (mNamed)
         {
+            if (mSetup.onUpdate)
+                mSetup.onUpdate(game);
             ++mRun.frames;
             NoteScreen();
             NoteAnswer();
@@ -110,7 +126,6 @@ private:
             mNextInput = game.mUpdateCount + kMenuGap;
             return;
         }
-        NoteFrame();
         RandomEvent();
         ++mRun.inputs;
         ++mStill.inputs;
@@ -157,9 +172,7 @@ private:
 
     void ClickObject(const Tesk::KivFile& scene, const char* name)
     {
-        if (const Tesk::SceneObject* object = scene.FindObject(name))
-            Click({static_cast<int>(object->mX + scene.GetLayerOffset(object->mLayer)) + scene.mOriginX,
-                   static_cast<int>(object->mY) + scene.mOriginY});
+        RandomInput::ClickObject(*mGame, scene, name);
     }
 
     void NoteScreen()
@@ -201,20 +214,10 @@ private:
         return where;
     }
 
-    // Whether the picture changed since the last input.
-    void NoteFrame()
-    {
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-        for (std::uint32_t pixel : mGame->mWindows.LastFrame().pixels)
-            hash = (hash ^ pixel) * 0x100000001b3ull;
-        mPictureChanged = hash != mFrameHash;
-        mFrameHash = hash;
-    }
-
     void NoteAnswer()
     {
         std::string where = Where();
-        if (where != mStill.where || mStill.inputs == 0 || mPictureChanged)
+        if (where != mStill.where || mStill.inputs == 0)
         {
             mStill = {mRun.frames, 0, 0, std::move(where)};
             return;
@@ -350,9 +353,7 @@ private:
 
     void Click(Point at, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP)
     {
-        Move(at);
-        mGame->mWindows.InjectMouseButton(mGame->mHWnd, down, at.x, at.y);
-        mGame->mWindows.InjectMouseButton(mGame->mHWnd, up, at.x, at.y);
+        ClickAt(*mGame, at.x, at.y, down, up);
     }
 
     // Half clicks, a quarter moves, the rest drags, right clicks and double clicks.
@@ -393,8 +394,6 @@ private:
     int mNextInput = 0;
     int mLastUpdate = -1;
     Still mStill;
-    std::uint64_t mFrameHash = 0;
-    bool mPictureChanged = false;
 };
 
 } // namespace
@@ -406,8 +405,8 @@ Run Play(const Setup& setup)
     const std::string previousFolder = Platform::GetCurrentFolder();
     Hand hand(setup, run);
     // A game that ends without playing a frame would end the same way again.
-    for (int before = -1; run.frames > before && hand.PlayOneGame(); ++run.restarts)
-        before = run.frames;
+    for (int before = run.frames; hand.PlayOneGame() && run.frames > before; before = run.frames)
+        ++run.restarts;
     Platform::SetCurrentFolder(previousFolder);
     return run;
 }

@@ -5,9 +5,22 @@
 // Whenever the menu is back and free, PLAY is pressed again. A game that ends (QUIT) is started
 // again on the same per-user folders until the frames are played.
 
+#include "WindowTypes.h"
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+
+namespace PlayThrough
+{
+class SteppedGame;
+}
+
+namespace Tesk
+{
+class KivFile;
+}
 
 namespace RandomInput
 {
@@ -24,12 +37,14 @@ struct Setup
     // Updates of random input after which a game that has not answered any counts as stopped
     // (see Still): twice the longest stretch healthy seeds play (some 11,600 updates, in the study).
     int stillLimit = 25000;
+    // Runs at every update the hand counts, before its input: the tests' way into the game.
+    std::function<void(PlayThrough::SteppedGame&)> onUpdate;
 };
 
-// A stretch of updates in which the game did not answer the random input: its picture did not
-// change from one input to the next, and what takes the pointer (the screen shown, the box or
-// dialog open over it, the diary's page) stayed the same. A game that takes its input moves,
-// lights or opens something at the pointer, and animates its screens, long before the limit.
+// A stretch of updates in which the game did not answer the random input: what takes the pointer
+// (the screen shown, the box or dialog open over it, the diary's page) stayed the same. A game
+// that takes its input leaves a screen, opens or closes a box or turns a page long before the
+// limit. The picture is not looked at: the hand draws no frame to compare.
 struct Still
 {
     int from = 0;
@@ -60,5 +75,11 @@ struct Run
 
 // Plays in the process's current per-user folders (see PlayThrough::IsolateUserFolders).
 Run Play(const Setup& setup);
+
+// A click queued on the game's window; on the place of the scene's object of that name, when it
+// has one.
+void ClickAt(PlayThrough::SteppedGame& game, int x, int y, UINT down = WM_LBUTTONDOWN,
+             UINT up = WM_LBUTTONUP);
+void ClickObject(PlayThrough::SteppedGame& game, const Tesk::KivFile& scene, const char* name);
 
 } // namespace RandomInput

@@ -2,14 +2,15 @@
 // plays a new player and then the given number of updates (--frames, 40000 by default) for each
 // seed in turn. A sanitizer report, a crash or a hang is the failure it looks for; it fails itself
 // when a seed's game stops taking input early, when it stops answering it (RandomInput::Still:
-// 25,000 updates of random input that change neither the picture nor the screen, box or diary page)
-// or when a seed's player saw fewer than --screens of the game's screens (kFewestScreens by
-// default): input that never leaves the first rooms tests little. The demo tree is the program folder's
-// beside it in the build (build/<kind>/program), or the folder given with --game.
+// 25,000 updates of random input that change neither the screen nor the box or diary page open; the
+// picture is not compared) or when a seed's player saw fewer than --screens of the game's screens
+// (kFewestScreens by default): input that never leaves the first rooms tests little. The demo tree is the
+// program folder's beside it in the build (build/<kind>/program), or the folder given with --game.
 #include "Paths.h"
 #include "PlatformSystem.h"
 #include "PlayThrough.h"
 #include "RandomInput.h"
+#include "RandomInputReport.h"
 #include "ScratchFolder.h"
 
 #include <cstdio>
@@ -54,8 +55,9 @@ int main(int argc, char** argv)
             "usage: random_input [--game PROGRAM-FOLDER] [--frames UPDATES] [--screens N] SEED...\n"
             "A seed fails on a sanitizer report, a crash or a hang, when its game stops taking input, when "
             "it\n"
-            "stops answering it (25000 updates of random input that change neither the picture nor the\n"
-            "screen, box or diary page) or when its player sees fewer than N screens (default %d).\n",
+            "stops answering it (25000 updates of random input that change neither the screen nor the\n"
+            "box or diary page open; the picture is not compared) or when its player sees fewer than N\n"
+            "screens (default %d). A seed whose player quits plays on in a new game.\n",
             kFewestScreens);
         return 2;
     }
@@ -66,37 +68,10 @@ int main(int argc, char** argv)
         PlayThrough::IsolateUserFolders(home.Path());
         setup.seed = seed;
         const RandomInput::Run run = RandomInput::Play(setup);
-        std::string seen;
-        int screens = 0;
-        for (const auto& [screen, updates] : run.seen)
+        std::printf("%s\n", RandomInput::Summary(seed, run).c_str());
+        for (const std::string& failure : RandomInput::Failures(seed, setup, run, fewestScreens))
         {
-            seen += " " + screen + " " + std::to_string(updates);
-            if (screen != "menu")
-                ++screens;
-        }
-        std::printf("seed %u: %d inputs over %d updates (%d inputs over %d updates in a game, PLAY pressed "
-                    "%d times), %d restarts; %d screens seen (updates each):%s; longest stretch without an "
-                    "answer %d updates from update %d (%s)\n",
-                    seed, run.inputs, run.frames, run.gameInputs, run.gameFrames, run.plays, run.restarts,
-                    screens, seen.c_str(), run.still.updates, run.still.from, run.still.where.c_str());
-        if (run.stopped)
-        {
-            std::fprintf(stderr,
-                         "FAILED seed %u: the game stopped answering its input at update %d (%s): %d inputs "
-                         "over %d updates changed neither the picture nor what takes the pointer\n",
-                         seed, run.still.from, run.still.where.c_str(), run.still.inputs, run.still.updates);
-            ++failures;
-        }
-        else if (run.frames < setup.frames)
-        {
-            std::fprintf(stderr, "FAILED seed %u: the game stopped taking input after %d updates\n", seed,
-                         run.frames);
-            ++failures;
-        }
-        if (screens < fewestScreens)
-        {
-            std::fprintf(stderr, "FAILED seed %u: the player saw %d of the game's screens, fewer than %d\n",
-                         seed, screens, fewestScreens);
+            std::fprintf(stderr, "%s\n", failure.c_str());
             ++failures;
         }
     }

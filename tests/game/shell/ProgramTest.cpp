@@ -149,21 +149,33 @@ std::unique_ptr<TeskTest::ChildProgram> StartAGameInTheHall(const TeskTest::Temp
 
 } // namespace
 
-TEST(Program, ASignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+namespace
 {
-    for (int signal : {SIGTERM, SIGINT})
-    {
-        SCOPED_TRACE(signal);
-        TeskTest::TempDir dir;
-        const std::string home = dir.File("home");
-        auto game = StartAGameInTheHall(dir, home);
-        ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
-        // Pictures are written whole: through a temporary file renamed into place.
-        Picture hall = Load(dir.File("hall.png"));
-        ASSERT_TRUE(hall.image);
 
-        TeskTest::ExpectSignalEndsTheGameWithItSaved(*game, signal, home, dir.File("log.txt"));
-    }
+// One game a case: a game to the hall takes a good part of a case's limit under the sanitizers.
+void ExpectSignalEndsAGameInTheHallWithItSaved(int signal)
+{
+    TeskTest::TempDir dir;
+    const std::string home = dir.File("home");
+    auto game = StartAGameInTheHall(dir, home);
+    ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
+    // Pictures are written whole: through a temporary file renamed into place.
+    Picture hall = Load(dir.File("hall.png"));
+    ASSERT_TRUE(hall.image);
+
+    TeskTest::ExpectSignalEndsTheGameWithItSaved(*game, signal, home, dir.File("log.txt"));
+}
+
+} // namespace
+
+TEST(Program, ATerminationSignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    ExpectSignalEndsAGameInTheHallWithItSaved(SIGTERM);
+}
+
+TEST(Program, AnInterruptEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    ExpectSignalEndsAGameInTheHallWithItSaved(SIGINT);
 }
 
 TEST(Program, AClosedTerminalsTwoHangupsEndTheGameOnceWithTheGameAndSettingsSaved)

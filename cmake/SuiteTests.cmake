@@ -8,7 +8,8 @@
 # tesk_add_suite_tests(TARGET WORKING_DIRECTORY dir CASE_TIMEOUT seconds
 #                      [ENVIRONMENT VAR=value...] [LABELS label...] [RUN_SERIAL])
 # A test may take CASE_TIMEOUT for each of its cases: the binary's own guard (tests/main) fails a
-# case that runs longer, naming it, and CTest's limit for the whole shard stays as the backstop.
+# case that runs longer, naming it, and CTest's limit for the whole shard, a minute more than its
+# cases' (for the start and the leak check), stays as the backstop.
 # Each runs through tests/main/run_cases.sh, which fails a process that ends with status 0 before
 # its run has passed.
 # Until CTest has timed a run, it starts the tests with the most cases first, so that no long one
@@ -46,7 +47,7 @@ function(tesk_add_suite_tests target)
         "  list(GET entry 1 cases)\n"
         "  math(EXPR shards \"(\${cases} + ${TESK_SUITE_SHARD_CASES} - 1) / ${TESK_SUITE_SHARD_CASES}\")\n"
         "  math(EXPR shard_cases \"(\${cases} + \${shards} - 1) / \${shards}\")\n"
-        "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * \${shard_cases}\")\n"
+        "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * \${shard_cases} + 60\")\n"
         "  foreach(shard RANGE 1 \${shards})\n"
         "    set(name \"\${suite}\")\n"
         "    set(shard_environment \"\${environment}\")\n"

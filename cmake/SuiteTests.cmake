@@ -8,11 +8,15 @@
 # tesk_add_suite_tests(TARGET WORKING_DIRECTORY dir CASE_TIMEOUT seconds
 #                      [ENVIRONMENT VAR=value...] [LABELS label...] [RUN_SERIAL])
 # A test may take CASE_TIMEOUT for each of its cases: the binary's own guard (tests/main) fails a
-# case that runs longer, naming it, and CTest's limit for the whole shard stays as the backstop.
+# case that runs longer, naming it, and CTest's limit for the whole shard, a minute more than its
+# cases' (for the start and the leak check), stays as the backstop.
+# Each runs through tests/main/run_cases.sh, which fails a process that ends with status 0 before
+# its run has passed.
 # Until CTest has timed a run, it starts the tests with the most cases first, so that no long one
 # is left to run alone at the end.
 set(TESK_SUITE_SHARD_CASES 8)
 set(TESK_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteList.cmake)
+set(TESK_CASE_RUNNER ${PROJECT_SOURCE_DIR}/tests/main/run_cases.sh)
 
 function(tesk_add_suite_tests target)
     cmake_parse_arguments(arg "RUN_SERIAL" "WORKING_DIRECTORY;CASE_TIMEOUT" "ENVIRONMENT;LABELS" ${ARGN})
@@ -43,7 +47,7 @@ function(tesk_add_suite_tests target)
         "  list(GET entry 1 cases)\n"
         "  math(EXPR shards \"(\${cases} + ${TESK_SUITE_SHARD_CASES} - 1) / ${TESK_SUITE_SHARD_CASES}\")\n"
         "  math(EXPR shard_cases \"(\${cases} + \${shards} - 1) / \${shards}\")\n"
-        "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * \${shard_cases}\")\n"
+        "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * \${shard_cases} + 60\")\n"
         "  foreach(shard RANGE 1 \${shards})\n"
         "    set(name \"\${suite}\")\n"
         "    set(shard_environment \"\${environment}\")\n"
@@ -57,7 +61,8 @@ function(tesk_add_suite_tests target)
         "      message(FATAL_ERROR \"Two test binaries hold a suite named \${suite}: name one apart.\")\n"
         "    endif()\n"
         "    list(APPEND tesk_suite_tests \"\${name}\")\n"
-        "    add_test(\"\${name}\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${suite}.*\")\n"
+        "    add_test(\"\${name}\" /bin/sh [==[${TESK_CASE_RUNNER}]==] [==[$<TARGET_FILE:${target}>]==]\n"
+        "             \"--gtest_filter=\${suite}.*\")\n"
         "    set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT \${timeout} COST \${shard_cases}\n"
         "                         ENVIRONMENT \"\${shard_environment}\" ${properties})\n"
         "  endforeach()\n"

@@ -29,7 +29,7 @@ namespace
 constexpr const char* kSystemFolder = "/usr/lib";
 constexpr int kMaxCardListLine = 4000;
 
-template <typename T> void ReleaseAndClear(T*& object)
+template <typename T> void ReleaseTesterObject(T*& object)
 {
     if (object != nullptr)
         object->Release();
@@ -71,12 +71,12 @@ void D3DTester::SetVidMemThresholds(std::uint32_t minimum, std::uint32_t recomme
 
 void D3DTester::ReleaseAll()
 {
-    ReleaseAndClear(mTexture1);
-    ReleaseAndClear(mTexture2);
-    ReleaseAndClear(mD3DDevice);
-    ReleaseAndClear(mD3D);
-    ReleaseAndClear(mRenderSurface);
-    ReleaseAndClear(mDD7);
+    ReleaseTesterObject(mTexture1);
+    ReleaseTesterObject(mTexture2);
+    ReleaseTesterObject(mD3DDevice);
+    ReleaseTesterObject(mD3D);
+    ReleaseTesterObject(mRenderSurface);
+    ReleaseTesterObject(mDD7);
 }
 
 void D3DTester::Run(HWND window, Platform::DirectDraw* display)

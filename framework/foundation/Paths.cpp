@@ -11,7 +11,7 @@ namespace Tesk
 namespace
 {
 
-bool IsSeparator(char c)
+bool IsPathSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
@@ -43,7 +43,7 @@ std::string ResolvePath(const std::string& path, const std::string& baseDir)
         drive = work.substr(0, 2);
         work.erase(0, 2);
     }
-    if (!work.empty() && !IsSeparator(work.back()))
+    if (!work.empty() && !IsPathSeparator(work.back()))
         work += separator;
 
     std::string rest = path;
@@ -76,7 +76,7 @@ std::string ResolvePath(const std::string& path, const std::string& baseDir)
     std::string result = drive + work + rest;
     for (char& c : result)
     {
-        if (IsSeparator(c))
+        if (IsPathSeparator(c))
             c = separator;
     }
     return result;
@@ -110,14 +110,14 @@ std::string ExtractFileDir(const std::string& path, bool keepSlash)
 
 std::string StripTrailingSlash(const std::string& path)
 {
-    if (!path.empty() && IsSeparator(path.back()))
+    if (!path.empty() && IsPathSeparator(path.back()))
         return path.substr(0, path.size() - 1);
     return path;
 }
 
 std::string AppendTrailingSlash(const std::string& path, bool backslash)
 {
-    if (path.empty() || IsSeparator(path.back()))
+    if (path.empty() || IsPathSeparator(path.back()))
         return path;
     return path + (backslash ? '\\' : '/');
 }
@@ -126,7 +126,7 @@ void MakeDirectories(const std::string& path)
 {
     for (size_t i = 0; i < path.size(); ++i)
     {
-        if (IsSeparator(path[i]) && i > 0)
+        if (IsPathSeparator(path[i]) && i > 0)
             Platform::MakeFolder(path.substr(0, i));
     }
     Platform::MakeFolder(path);
@@ -168,7 +168,7 @@ void SetAppDataFolder(const std::string& dir)
     if (!IsWindowsVistaOrLater())
         return;
     gAppDataFolder = dir;
-    if (!dir.empty() && !IsSeparator(dir.back()))
+    if (!dir.empty() && !IsPathSeparator(dir.back()))
         gAppDataFolder += '\\';
 }
 

@@ -11,7 +11,7 @@ namespace Tesk
 namespace
 {
 
-std::uint32_t Saturate(std::uint32_t v)
+std::uint32_t SaturateLine(std::uint32_t v)
 {
     return v > 255 ? 255 : v;
 }
@@ -158,7 +158,7 @@ void MemoryImage::DrawLineNormal(double x1, double y1, double x2, double y2, con
         {
             const int shift = 16 - 8 * i;
             const std::uint32_t d = (pixel >> shift) & 0xFF;
-            out |= Saturate(q[i] + ((d * (256 - ca) + 127) >> 8)) << shift;
+            out |= SaturateLine(q[i] + ((d * (256 - ca) + 127) >> 8)) << shift;
         }
         pixel = out;
     });
@@ -183,7 +183,7 @@ void MemoryImage::DrawLineAdditive(double x1, double y1, double x2, double y2, c
         for (int i = 0; i < 3; ++i)
         {
             const int shift = 16 - 8 * i;
-            out |= Saturate(((pixel >> shift) & 0xFF) + k[i]) << shift;
+            out |= SaturateLine(((pixel >> shift) & 0xFF) + k[i]) << shift;
         }
         pixel = out;
     });

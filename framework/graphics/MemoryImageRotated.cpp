@@ -43,7 +43,7 @@ struct RotatedTint
     std::uint32_t r, g, b; // colour channel + 1 (normal tinted) or c * c_a / 255 (additive tinted)
 };
 
-inline std::uint32_t Saturate(std::uint32_t v)
+inline std::uint32_t SaturateChannels(std::uint32_t v)
 {
     return v > 255 ? 255 : v;
 }
@@ -92,8 +92,8 @@ void RotatedRow(const Fetch& src, std::ptrdiff_t stride, std::uint32_t* dst, int
                 g = (g * tint.g) >> 8;
                 b = (b * tint.b) >> 8;
             }
-            dst[j] = (d & 0xFF000000) | Saturate(((d >> 16) & 0xFF) + r) << 16 |
-                     Saturate(((d >> 8) & 0xFF) + g) << 8 | Saturate((d & 0xFF) + b);
+            dst[j] = (d & 0xFF000000) | SaturateChannels(((d >> 16) & 0xFF) + r) << 16 |
+                     SaturateChannels(((d >> 8) & 0xFF) + g) << 8 | SaturateChannels((d & 0xFF) + b);
         }
         else
         {

@@ -17,7 +17,7 @@ namespace
 {
 
 // Without an application the logical screen is 1024 wide.
-constexpr int kDefaultScreenWidth = 1024;
+constexpr int kClueDefaultScreenWidth = 1024;
 // Pictures rest centred on this row.
 constexpr int kRestY = 320;
 // Seconds a picture rests unless clicked.
@@ -92,7 +92,7 @@ void ScreenSelect::UpdateClueAndSuspect(float dt)
 void ScreenSelect::DrawClueAndSuspect(Graphics* g)
 {
     TeskAppBase* app = mServices != nullptr ? mServices->GetApp() : nullptr;
-    const int width = app != nullptr ? app->mWidth : kDefaultScreenWidth;
+    const int width = app != nullptr ? app->mWidth : kClueDefaultScreenWidth;
     SceneObject* button = mDiaryButton;
     if (button == nullptr && mPanel != nullptr)
         button = mPanel->FindObject("DIARY");

@@ -20,7 +20,7 @@ bool IsLetter(char c)
 }
 
 // Buttons are the objects whose names do not begin with a letter.
-bool IsButtonName(const char* name)
+bool IsSafeButtonName(const char* name)
 {
     return !IsLetter(name[0]);
 }
@@ -40,7 +40,7 @@ CSafePuzzle::CSafePuzzle(Tesk::KivFile* scene, PuzzleHost& host)
         dial = Tesk::ClassicRand() % 10;
     for (std::size_t i = 0; i < scene->mObjects.size(); ++i)
     {
-        if (!IsButtonName(scene->GetObjectName(static_cast<unsigned>(i))))
+        if (!IsSafeButtonName(scene->GetObjectName(static_cast<unsigned>(i))))
             continue;
         scene->mObjects[i]->mInvisible = 1;
         mButtons.Add(scene->mObjects[i].get());

@@ -16,19 +16,19 @@ public:
     bool LastInputTick(uint32_t*) override { return false; }
 };
 
-SystemScreenSaver* gInstalled = nullptr;
+SystemScreenSaver* gInstalledSaver = nullptr;
 
 } // namespace
 
 SystemScreenSaver& GetSystemScreenSaver()
 {
     static UnknownScreenSaver unknown;
-    return gInstalled != nullptr ? *gInstalled : unknown;
+    return gInstalledSaver != nullptr ? *gInstalledSaver : unknown;
 }
 
 void SetSystemScreenSaver(SystemScreenSaver* saver)
 {
-    gInstalled = saver;
+    gInstalledSaver = saver;
 }
 
 } // namespace Platform

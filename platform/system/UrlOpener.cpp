@@ -14,7 +14,7 @@ namespace Platform
 namespace
 {
 
-UrlOpener* gInstalled = nullptr;
+UrlOpener* gInstalledOpener = nullptr;
 
 } // namespace
 
@@ -42,12 +42,12 @@ bool XdgUrlOpener::Open(const std::string& url)
 UrlOpener& GetUrlOpener()
 {
     static XdgUrlOpener xdg;
-    return gInstalled != nullptr ? *gInstalled : xdg;
+    return gInstalledOpener != nullptr ? *gInstalledOpener : xdg;
 }
 
 void SetUrlOpener(UrlOpener* opener)
 {
-    gInstalled = opener;
+    gInstalledOpener = opener;
 }
 
 } // namespace Platform

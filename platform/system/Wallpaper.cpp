@@ -15,7 +15,7 @@ namespace
 // Far above any picture set as wallpaper.
 constexpr uint64_t kMaxPictureFileBytes = 256u << 20;
 
-Wallpaper* gInstalled = nullptr;
+Wallpaper* gInstalledWallpaper = nullptr;
 
 std::string FileNameOf(const std::string& path)
 {
@@ -67,12 +67,12 @@ bool PicturesFolderWallpaper::Set(const std::string& path)
 Wallpaper& GetWallpaper()
 {
     static PicturesFolderWallpaper pictures;
-    return gInstalled != nullptr ? *gInstalled : pictures;
+    return gInstalledWallpaper != nullptr ? *gInstalledWallpaper : pictures;
 }
 
 void SetWallpaper(Wallpaper* wallpaper)
 {
-    gInstalled = wallpaper;
+    gInstalledWallpaper = wallpaper;
 }
 
 } // namespace Platform

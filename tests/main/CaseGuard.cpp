@@ -20,6 +20,7 @@ struct GuardState
     std::mutex mutex;
     std::string running;
     std::string lastEnded;
+    std::string record;
 };
 
 GuardState& State()
@@ -34,6 +35,17 @@ std::string CaseName(const ::testing::TestInfo& info)
     return std::string(info.test_suite_name()) + "." + info.name();
 }
 
+void WriteRecord(const std::string& name)
+{
+    if (State().record.empty())
+        return;
+    if (std::FILE* file = std::fopen(State().record.c_str(), "w"))
+    {
+        std::fputs(name.c_str(), file);
+        std::fclose(file);
+    }
+}
+
 class GuardListener : public ::testing::EmptyTestEventListener
 {
 public:
@@ -46,6 +58,7 @@ public:
             std::lock_guard<std::mutex> lock(State().mutex);
             State().running = name;
         }
+        WriteRecord(name);
         if (mWatchdog)
             mWatchdog->Start(name);
     }
@@ -85,8 +98,9 @@ void ReportEarlyEnd()
 
 } // namespace
 
-CaseGuard::CaseGuard(double caseSeconds)
+CaseGuard::CaseGuard(double caseSeconds, const std::string& record)
 {
+    State().record = record;
     if (caseSeconds > 0)
         mWatchdog = std::make_unique<CaseWatchdog>(
             std::chrono::milliseconds(static_cast<long long>(caseSeconds * 1000)));
@@ -94,6 +108,12 @@ CaseGuard::CaseGuard(double caseSeconds)
     std::atexit(ReportEarlyEnd);
     std::at_quick_exit(ReportEarlyEnd);
     ::testing::UnitTest::GetInstance()->listeners().Append(new GuardListener(mWatchdog.get()));
+}
+
+void CaseGuard::Passed()
+{
+    if (!State().record.empty())
+        std::remove(State().record.c_str());
 }
 
 CaseGuard::~CaseGuard()

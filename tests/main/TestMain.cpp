@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,14 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     // CTest gives each binary its limit per case.
     const char* limit = std::getenv("TESK_CASE_TIMEOUT");
-    TeskTest::CaseGuard guard(limit ? std::atof(limit) : 0);
-    return RUN_ALL_TESTS();
+    // The runner's record is this process's alone: GoogleTest would remove it after a failed run
+    // too, and the programs the cases start would take it for theirs.
+    const char* recordVariable = std::getenv("TEST_PREMATURE_EXIT_FILE");
+    const std::string record = recordVariable ? recordVariable : "";
+    unsetenv("TEST_PREMATURE_EXIT_FILE");
+    TeskTest::CaseGuard guard(limit ? std::atof(limit) : 0, record);
+    const int result = RUN_ALL_TESTS();
+    if (result == 0)
+        guard.Passed();
+    return result;
 }

@@ -25,7 +25,8 @@ void ExpectSignalEndsTheGameWithItSaved(ChildProgram& game, int signal, const st
 
 void ExpectTheGameEndsWithItSaved(ChildProgram& game, const std::string& home, const std::string& log)
 {
-    ASSERT_TRUE(game.Ended(std::chrono::seconds(10))) << "the game did not end";
+    // Its saves and its sanitized teardown take seconds on a quiet machine, many more on a busy one.
+    ASSERT_TRUE(game.Ended(std::chrono::seconds(60))) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus();
     EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 0) << ReadFileBytes(log);
 

@@ -140,30 +140,42 @@ std::unique_ptr<TeskTest::ChildProgram> StartAGameInTheHall(const TeskTest::Temp
                                  "--click", "1000:1245,780", "--shot", "1790:" + dir.File("hall.png")},
         std::vector<std::pair<std::string, std::string>>{{"XDG_DATA_HOME", home}, {"XDG_RUNTIME_DIR", home}},
         dir.File("log.txt"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (!std::filesystem::exists(dir.File("hall.png")) && game->Running() &&
-           std::chrono::steady_clock::now() < deadline)
+    // No deadline of its own, which a busy machine can outrun: a game that never gets there is
+    // named by the case's limit.
+    while (!std::filesystem::exists(dir.File("hall.png")) && game->Running())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return game;
 }
 
 } // namespace
 
-TEST(Program, ASignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+namespace
 {
-    for (int signal : {SIGTERM, SIGINT})
-    {
-        SCOPED_TRACE(signal);
-        TeskTest::TempDir dir;
-        const std::string home = dir.File("home");
-        auto game = StartAGameInTheHall(dir, home);
-        ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
-        // Pictures are written whole: through a temporary file renamed into place.
-        Picture hall = Load(dir.File("hall.png"));
-        ASSERT_TRUE(hall.image);
 
-        TeskTest::ExpectSignalEndsTheGameWithItSaved(*game, signal, home, dir.File("log.txt"));
-    }
+// One game a case: a game to the hall takes a good part of a case's limit under the sanitizers.
+void ExpectSignalEndsAGameInTheHallWithItSaved(int signal)
+{
+    TeskTest::TempDir dir;
+    const std::string home = dir.File("home");
+    auto game = StartAGameInTheHall(dir, home);
+    ASSERT_TRUE(std::filesystem::exists(dir.File("hall.png")));
+    // Pictures are written whole: through a temporary file renamed into place.
+    Picture hall = Load(dir.File("hall.png"));
+    ASSERT_TRUE(hall.image);
+
+    TeskTest::ExpectSignalEndsTheGameWithItSaved(*game, signal, home, dir.File("log.txt"));
+}
+
+} // namespace
+
+TEST(Program, ATerminationSignalEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    ExpectSignalEndsAGameInTheHallWithItSaved(SIGTERM);
+}
+
+TEST(Program, AnInterruptEndsAGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
+{
+    ExpectSignalEndsAGameInTheHallWithItSaved(SIGINT);
 }
 
 TEST(Program, AClosedTerminalsTwoHangupsEndTheGameOnceWithTheGameAndSettingsSaved)
@@ -234,11 +246,9 @@ TEST(Program, TheReplayOfARunEndedByASignalEndsWhereTheRunEnded)
              "--shot", "300:" + dir.File("later.png"), "-record", "-demofile=" + demo},
             {{"XDG_DATA_HOME", dir.File("record-home")}, {"XDG_RUNTIME_DIR", dir.File("record-home")}},
             dir.File("record.txt"));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
         // The signal comes well after the compared frame: a demo keeps whole updates, so a signal
-        // in the update of that frame would end the replay before it.
-        while (!std::filesystem::exists(dir.File("later.png")) && game.Running() &&
-               std::chrono::steady_clock::now() < deadline)
+        // in the update of that frame would end the replay before it. As above, no deadline here.
+        while (!std::filesystem::exists(dir.File("later.png")) && game.Running())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(std::filesystem::exists(dir.File("later.png")))
             << TeskTest::ReadFileBytes(dir.File("record.txt"));

@@ -1,5 +1,5 @@
 // Cases that end or hold their process as faulty cases would, for the case guard's own tests
-// (tests/harness) to run one by one. Not a test of its own.
+// (tests/harness) to run one by one through the runner CTest uses. Not a test of its own.
 
 #include <cstdlib>
 #include <future>
@@ -24,6 +24,29 @@ TEST(CaseGuardProbe, ExitsWithStatusZero)
 TEST(CaseGuardProbe, QuickExitsWithStatusZero)
 {
     std::quick_exit(0);
+}
+
+TEST(CaseGuardProbe, EndsAtOnceWithStatusZero)
+{
+    _exit(0);
+}
+
+// Armed by a failing case: the process ends with status 0 while its statics are torn down.
+struct ExitOnTeardown
+{
+    bool armed = false;
+    ~ExitOnTeardown()
+    {
+        if (armed)
+            std::exit(0);
+    }
+};
+ExitOnTeardown exitOnTeardown;
+
+TEST(CaseGuardProbe, FailsBeforeAStaticExitsWithStatusZero)
+{
+    exitOnTeardown.armed = true;
+    ADD_FAILURE() << "the case fails";
 }
 
 TEST(CaseGuardProbe, ExitsWithStatusZeroFromAnotherThread)

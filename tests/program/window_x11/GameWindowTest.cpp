@@ -242,6 +242,20 @@ void MakeReferenceScreens(const TeskTest::TempDir& references)
             << kStages[i - 1].name << " and " << kStages[i].name << " look the same";
 }
 
+// The reference screens every walk is compared with: made by the first case that needs them, as
+// the headless run is the same for all (a game to the hall is a good part of a case's time).
+void SharedReferenceScreens(const TeskTest::TempDir*& references)
+{
+    static TeskTest::TempDir shared;
+    static bool made = false;
+    if (!made)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(shared));
+        made = true;
+    }
+    references = &shared;
+}
+
 // Plays the game in the window from its start into the hall, each screen compared with its
 // reference; what the window showed goes into `output`.
 void WalkIntoTheHall(GameProcess& game, const TeskTest::TempDir& references, const std::string& output)
@@ -284,21 +298,21 @@ void WalkIntoTheHall(GameProcess& game, const TeskTest::TempDir& references, con
 
 TEST(GameWindow, StartsOnTheDisplayAndReachesTheMenuAndTheFirstLocation)
 {
-    TeskTest::TempDir references;
-    ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(references));
+    const TeskTest::TempDir* references = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SharedReferenceScreens(references));
     TeskTest::TempDir user;
     GameProcess game(user.Path());
-    WalkIntoTheHall(game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window");
+    WalkIntoTheHall(game, *references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window");
 }
 
 TEST(GameWindow, ASignalToTheGameInALocationEndsItThroughItsShutdownWithTheGameAndSettingsSaved)
 {
-    TeskTest::TempDir references;
-    ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(references));
+    const TeskTest::TempDir* references = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SharedReferenceScreens(references));
     TeskTest::TempDir user;
     GameProcess game(user.Path());
     ASSERT_NO_FATAL_FAILURE(
-        WalkIntoTheHall(game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-signal"));
+        WalkIntoTheHall(game, *references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-signal"));
 
     // As `kill` or the end of the desktop's session sends it.
     TeskTest::ExpectSignalEndsTheGameWithItSaved(game, SIGTERM, user.Path());
@@ -306,8 +320,8 @@ TEST(GameWindow, ASignalToTheGameInALocationEndsItThroughItsShutdownWithTheGameA
 
 TEST(GameWindow, LosingTheDisplayEndsTheGameInALocationThroughItsShutdownWithTheGameAndSettingsSaved)
 {
-    TeskTest::TempDir references;
-    ASSERT_NO_FATAL_FAILURE(MakeReferenceScreens(references));
+    const TeskTest::TempDir* references = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SharedReferenceScreens(references));
     TeskTest::PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
     TeskTest::TempDir user;
@@ -315,7 +329,7 @@ TEST(GameWindow, LosingTheDisplayEndsTheGameInALocationThroughItsShutdownWithThe
     {
         TestOnDisplay onIt(display.Name());
         ASSERT_NO_FATAL_FAILURE(WalkIntoTheHall(
-            game, references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-display-lost"));
+            game, *references, std::string(TESK_TEST_OUTPUT_DIR) + "/game-window-display-lost"));
     }
 
     // The server goes away under the game, as at the end of a desktop session or a dropped

@@ -54,7 +54,7 @@ CardPoint Along(CardPoint from, bool leftward, float degrees, float length)
 class PoseCard : public testing::TestWithParam<bool>
 {
 protected:
-    std::uint32_t At(const MemoryImage& picture, const KivFile& scene, CardPoint p)
+    std::uint32_t At(MemoryImage& picture, const KivFile& scene, CardPoint p)
     {
         const int x = static_cast<int>(std::lround(p.x)) + scene.mOriginX;
         const int y = static_cast<int>(std::lround(p.y)) + scene.mOriginY;

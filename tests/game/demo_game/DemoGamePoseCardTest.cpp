@@ -1,14 +1,16 @@
-// The insect close-up shows the pose that frees the insect: a card beside the leaf draws the
-// insect at half size, each part of each leg along the angle the puzzle wants of it and along no
-// other angle its joint can take, on a 2D display and through 3D. The frames are written under
-// the test output folder (demo-game-pose-card/).
+// The insect close-up shows the pose that frees the insect, and its instructions point at it: a
+// card beside the leaf draws the insect at half size, each part of each leg along the angle the
+// puzzle wants of it and along no other angle its joint can take, on a 2D display and through 3D.
+// The frames are written under the test output folder (demo-game-pose-card/).
 #include "DemoGame.h"
 
 #include "CBugPuzzle.h"
+#include "CEventListener.h"
 #include "Graphics.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "SceneObject.h"
+#include "ScreenSelect.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,9 @@ TEST_P(PoseCard, TheInsectCloseUpDrawsThePoseThatFreesItOnACard)
     game.Enter("PUZZLE_BUG");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_BUG");
     KivFile& scene = *game.Screen("PUZZLE_BUG").mScene;
+    ASSERT_NE(game.Screen("PUZZLE_BUG").mPuzzle, nullptr);
+    EXPECT_NE(game.Screen("PUZZLE_BUG").mPuzzle->GetInstructions().find("as on the card"), std::string::npos)
+        << "the instructions point at the card";
 
     MemoryImage picture;
     picture.Create(1280, 800);

@@ -679,6 +679,54 @@ void GardenBed(Canvas& c)
     Vignette(c, 0.6);
 }
 
+// The insect's legs in the pose that frees it, as the close-up's joints stand: per leg from the
+// top, the upper part's body joint and both parts' angles (degrees, turned as the close-up turns
+// them).
+struct PoseLeg
+{
+    double jointX, jointY;
+    double upper, lower;
+};
+
+constexpr PoseLeg kFreedPose[] = {
+    {585, 290, -30, -30}, {695, 290, 0, 30},  {585, 400, 0, 0},
+    {695, 400, 30, 0},    {585, 510, 0, -30}, {695, 510, 30, 30},
+};
+
+// A naturalist's card beside the leaf: the freed insect drawn at half size with its legs in the
+// pose, so the player can read which way each joint must bend.
+void FreedPoseCard(Canvas& c)
+{
+    const Rgba ink{44, 32, 24};
+    c.RoundRect(76, 226, 280, 360, 8, Solid({0, 0, 0, 90}));
+    c.RoundRect(70, 220, 280, 360, 8, Vertical({240, 230, 204}, {222, 208, 176}, 220, 580));
+    c.RoundRect(80, 230, 260, 340, 6, Solid({150, 120, 80, 40}));
+    c.RoundRect(84, 234, 252, 332, 5, Vertical({240, 230, 204}, {222, 208, 176}, 234, 566));
+    const auto onCard = [](double x, double y) { return Pt{210 + (x - 640) * 0.5, 400 + (y - 400) * 0.5}; };
+    for (std::size_t leg = 0; leg < std::size(kFreedPose); ++leg)
+    {
+        const PoseLeg& pose = kFreedPose[leg];
+        const double side = leg % 2 == 0 ? -1 : 1;
+        const double upper = pose.upper * M_PI / 180, whole = (pose.upper + pose.lower) * M_PI / 180;
+        const Pt joint = onCard(pose.jointX, pose.jointY);
+        const Pt knee{joint.x + side * 40 * std::cos(upper), joint.y - side * 40 * std::sin(upper)};
+        const Pt foot{knee.x + side * 35 * std::cos(whole), knee.y - side * 35 * std::sin(whole)};
+        c.Line(joint, knee, 5, Solid(ink));
+        c.Line(knee, foot, 4, Solid(ink));
+        c.Ellipse(knee.x, knee.y, 3.5, 3.5, Solid(ink));
+    }
+    c.Ellipse(210, 400 - 170 * 0.5 + 14, 22, 16, Solid(ink));
+    c.Ellipse(210, 400 + 20, 28, 74, Solid(ink));
+    c.Line({210, 400 - 40}, {210, 400 + 90}, 1.5, Solid({222, 208, 176}));
+}
+
+// The insect's garden bed, with the card of the pose that frees it.
+void GardenBedWithPose(Canvas& c)
+{
+    GardenBed(c);
+    FreedPoseCard(c);
+}
+
 // ---- the mechanism: a skeleton's hand on a lever in a vault, fire rising over it ----
 
 bool MechanismPiece(const FixtureObject& object, Canvas& c)
@@ -1656,7 +1704,7 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"switch", nullptr, Pieces(SwitchPiece)},
         {"sokoban", Backdrop(Court), Pieces(SokobanPiece)},
         {"piano", nullptr, Pieces(PianoPiece)},
-        {"bug", Backdrop(GardenBed), Pieces(BugPiece)},
+        {"bug", Backdrop(GardenBedWithPose), Pieces(BugPiece)},
         {"spider", Backdrop(AtticWeb), Pieces(SpiderPiece)},
         {"uv_lamp", nullptr, Pieces(UvLampPiece)},
         {"keypadlock", nullptr, Pieces(KeypadPiece)},

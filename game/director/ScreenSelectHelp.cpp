@@ -48,6 +48,7 @@ void ScreenSelect::ShowHelp(int id, int x, int y, int angle, int layer)
     if (SceneObject* arrow = mTipScene->FindObject("ARROW"))
     {
         arrow->mKind = KIND_GHOST_TALK;
+        arrow->mTurnShown = 1;
         arrow->Show(true);
         arrow->mX = static_cast<float>(x) + sine * 50;
         arrow->mY = static_cast<float>(y) + cosine * 50;

@@ -61,6 +61,7 @@ void CBeetlePuzzle::Scatter()
             continue;
         object.mScale = 100;
         object.mRotation = static_cast<float>(Tesk::ClassicRand() % 4 * 90);
+        object.mTurnShown = 1;
         object.mX = static_cast<float>(ScatterPlace(kAreaWidth, mScene->GetFrameWidth(object.mFrame)));
         object.mY = static_cast<float>(ScatterPlace(kAreaHeight, mScene->GetFrameHeight(object.mFrame)));
         object.mShadowOffset = 15;

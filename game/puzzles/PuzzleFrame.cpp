@@ -21,7 +21,11 @@ Tesk::SceneObject* PuzzleFrame::Require(const char* name)
 
 Tesk::SceneObject* PuzzleFrame::Find(const char* name) const
 {
-    return mScene != nullptr ? mScene->FindObject(name) : nullptr;
+    Tesk::SceneObject* object = mScene != nullptr ? mScene->FindObject(name) : nullptr;
+    // A piece the puzzle works on shows its turn on every display.
+    if (object != nullptr)
+        object->mTurnShown = 1;
+    return object;
 }
 
 void PuzzleFrame::BeginUpdate()

@@ -43,6 +43,7 @@ std::vector<Tesk::SceneObject*> TurnAndSnap::TakePieces(Tesk::KivFile* scene, co
             continue;
         Tesk::SceneObject* piece = scene->mObjects[i].get();
         piece->mPuzzlePiece = 1;
+        piece->mTurnShown = 1;
         while (piece->mRotation == 0)
             piece->mRotation = static_cast<float>(Tesk::ClassicRand() % 18 * 20);
         pieces.push_back(piece);

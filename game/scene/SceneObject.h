@@ -91,6 +91,9 @@ public:
     std::int32_t mCropRight = 0;
     std::int32_t mShadowOffset = 0;
     std::uint8_t mAdditive = 0;
+    // Drawn turned on a 2D display as well: its turn is what the player reads (a puzzle's piece,
+    // the help's arrow).
+    std::uint8_t mTurnShown = 0;
     float mSavedScale = 100;
     float mSavedRotation = 0;
     float mSavedX = 0;

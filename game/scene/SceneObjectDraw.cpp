@@ -241,8 +241,10 @@ void DrawSprite(const SceneObject& object, Graphics* g, Image* picture, const Ki
         g->SetTintImages(true);
         g->SetColor(colour);
     }
-    // The rotated and stretched forms only in 3D.
-    DrawForm(g, picture, src, cx + LayerOffset(object, scene), cy, w, h, object, g->mIs3D);
+    // The rotated and stretched forms only in 3D, but for a turn the player must read, which the
+    // 2D display turns in software.
+    const bool turned = g->mIs3D || (object.mTurnShown && object.mScale == 100);
+    DrawForm(g, picture, src, cx + LayerOffset(object, scene), cy, w, h, object, turned);
 }
 
 } // namespace

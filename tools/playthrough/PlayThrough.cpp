@@ -724,6 +724,13 @@ PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
     Platform::SetWindowSystem(&windows);
     {
         auto game = std::make_unique<SteppedGame>(setup.programFolder, clock, windows);
+        if (setup.display2D && !game->WriteSettingBoolean("Is3D", false))
+            run.failures.push_back("the 2D display cannot be kept in the settings");
+        if (setup.display2D)
+            game->mAfterInit = [&] {
+                if (game->Is3D())
+                    run.failures.push_back("the game draws in 3D");
+            };
         Script script(*game, setup, run);
         Turns turns([&] { script.Play(); });
         script.mTurns = &turns;

@@ -45,6 +45,8 @@ struct PlayThroughSetup
     int galleryDoors = -1;
     // Puzzle close-ups skipped with the hint button whatever the solver could do.
     std::set<std::string> skipped;
+    // Played on the 2D display, as the game's settings keep it when 3D cannot start.
+    bool display2D = false;
 };
 
 struct PlayThroughRun

@@ -1,8 +1,9 @@
 // Records the demo game's play-through: `playthrough OUT-FOLDER` plays the game from a new player
 // to QUIT in a fresh per-user folder and writes OUT-FOLDER/playthrough.dmo (written by the game
 // itself) and OUT-FOLDER/playthrough.checkpoints; --shots writes the checkpoints' frames as PNG, and
-// with --every also a frame every that many updates. The demo tree is the program folder's beside it
-// in the build (build/<kind>/program), or the folder given with --game.
+// with --every also a frame every that many updates; --2d plays it on the 2D display. The demo
+// tree is the program folder's beside it in the build (build/<kind>/program), or the folder given
+// with --game.
 #include "Paths.h"
 #include "PlatformSystem.h"
 #include "PlayThrough.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     std::string out;
     std::string shots;
     int every = 0;
+    bool display2D = false;
     std::string game = Tesk::ExtractFileDir(Platform::GetProgramPath(), false) + "/../../program";
     for (int i = 1; i < argc; ++i)
     {
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
             shots = argv[++i];
         else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc)
             every = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--2d") == 0)
+            display2D = true;
         else if (out.empty() && argv[i][0] != '-')
             out = argv[i];
         else
@@ -36,8 +40,8 @@ int main(int argc, char** argv)
     }
     if (out.empty())
     {
-        std::fprintf(stderr, "usage: playthrough [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER [--every "
-                             "UPDATES]] OUT-FOLDER\n");
+        std::fprintf(stderr, "usage: playthrough [--2d] [--game PROGRAM-FOLDER] [--shots PICTURE-FOLDER "
+                             "[--every UPDATES]] OUT-FOLDER\n");
         return 2;
     }
     std::filesystem::create_directories(out);
@@ -51,6 +55,7 @@ int main(int argc, char** argv)
     setup.solver = &PlayThrough::SolvePuzzle;
     setup.shotsFolder = shots;
     setup.shotEvery = every;
+    setup.display2D = display2D;
     setup.onStage = [](const std::string& stage) { std::fprintf(stderr, "stage %s\n", stage.c_str()); };
     setup.skipped = PlayThrough::kSkippedOnPurpose;
     const PlayThrough::PlayThroughRun run = PlayThrough::PlayDemoGame(setup);

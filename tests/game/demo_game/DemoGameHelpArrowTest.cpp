@@ -1,6 +1,7 @@
-// Every tutorial help of the demo scripts, shown as on a screen drawing through 3D (the arrow
-// turned by its angle): the arrow's head, not its tail, is at the point the help names. Each
-// picture is written as PNG under the test output folder (demo-game-help-arrows/).
+// Every tutorial help of the demo scripts, shown as on a screen drawing through 3D and as on a 2D
+// display (the arrow turned by its angle in both): the arrow's head, not its tail, is at the point
+// the help names. Each picture is written as PNG under the test output folder
+// (demo-game-help-arrows/).
 #include "DemoGame.h"
 
 #include "Graphics.h"
@@ -52,14 +53,19 @@ std::vector<Help> ScriptHelps()
     return helps;
 }
 
-TEST(DemoGameHelpArrow, EveryScriptedHelpArrowPointsAtItsPointIn3D)
+class DemoGameHelpArrow : public testing::TestWithParam<bool>
 {
+};
+
+TEST_P(DemoGameHelpArrow, EveryScriptedHelpArrowPointsAtItsPoint)
+{
+    const bool is3D = GetParam();
     std::filesystem::create_directories(kArrowShots);
     const std::vector<Help> helps = ScriptHelps();
     ASSERT_FALSE(helps.empty());
     for (const Help& help : helps)
     {
-        const std::string name = "help_" + std::to_string(help.id);
+        const std::string name = "help_" + std::to_string(help.id) + (is3D ? "_3d" : "_2d");
         SCOPED_TRACE(name);
         DemoGame game;
         ScreenSelect& screens = game.Screens();
@@ -74,7 +80,7 @@ TEST(DemoGameHelpArrow, EveryScriptedHelpArrowPointsAtItsPointIn3D)
         MemoryImage picture;
         picture.Create(1280, 800);
         Graphics g(&picture);
-        g.mIs3D = true;
+        g.mIs3D = is3D;
         g.SetColor(Color(0, 0, 0));
         g.FillRect(0, 0, 1280, 800);
         screens.mTipScene->Draw(&g, 0);
@@ -109,5 +115,8 @@ TEST(DemoGameHelpArrow, EveryScriptedHelpArrowPointsAtItsPointIn3D)
             << "widest " << nearSide << " towards the point, " << farSide << " away from it";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, DemoGameHelpArrow, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "3D" : "2D"; });
 
 } // namespace

@@ -1,13 +1,16 @@
 // The close-ups of legs the player bends: in the pictures the demo paints, turned as the close-ups
 // turn them, every leg meets the body it grows from (and a lower part the end of its upper part)
-// with no gap, at the start and in the pose that solves it; and the spider, whose puzzle gives no
-// instructions, tells how to play on entering.
+// with no gap, at the start and in the pose that solves it, and a 2D display draws them so turned
+// (the frames are written under the test output folder, demo-game-legs/); and the spider, whose
+// puzzle gives no instructions, tells how to play on entering.
 #include "DemoGame.h"
 
 #include "CBugPuzzle.h"
 #include "CEventListener.h"
 #include "CSpider.h"
+#include "Graphics.h"
 #include "KivFile.h"
+#include "MemoryImage.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +27,8 @@ namespace
 {
 
 using DemoGameTest::DemoGame;
+
+const std::string kLegShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-legs";
 
 // A leg and what it grows from: the body, or the upper part whose end is its knee.
 struct Growth
@@ -116,6 +123,72 @@ void LegPoint(Tesk::KivFile& scene, const Growth& growth, int& x, int& y)
     y = static_cast<int>(std::lround(leg.mY + reach * dy)) + scene.mOriginY;
 }
 
+// The scene drawn on a 2D display, and the picture.
+Tesk::MemoryImage Draw2D(Tesk::KivFile& scene)
+{
+    Tesk::MemoryImage picture;
+    picture.Create(1280, 800);
+    Tesk::Graphics g(&picture);
+    g.mIs3D = false;
+    g.SetColor(Tesk::Color(0, 0, 0));
+    g.FillRect(0, 0, 1280, 800);
+    scene.Draw(&g, 0);
+    return picture;
+}
+
+// On a 2D display each leg is drawn turned as its hit test takes it: from its joint outward along
+// its angle, the upper part's end drawn on at its lower part's joint. Where a leg is drawn the
+// frame differs from the one drawn without the legs.
+void ExpectLegsDrawnTurned(Tesk::KivFile& scene, const std::vector<Growth>& growths, const std::string& shot)
+{
+    std::filesystem::create_directories(kLegShots);
+    Tesk::MemoryImage legs = Draw2D(scene);
+    EXPECT_TRUE(DemoGameTest::WriteShot(legs, kLegShots + "/" + shot + ".png"));
+    for (const Growth& growth : growths)
+        scene.FindObject(growth.part)->mHidden = 1;
+    Tesk::MemoryImage bare = Draw2D(scene);
+    for (const Growth& growth : growths)
+        scene.FindObject(growth.part)->mHidden = 0;
+    const auto drawn = [&](float x, float y) {
+        const auto at = static_cast<std::size_t>(std::lround(y) + scene.mOriginY) * 1280 +
+                        static_cast<std::size_t>(std::lround(x) + scene.mOriginX);
+        return legs.GetBits()[at] != bare.GetBits()[at];
+    };
+    for (const Growth& growth : growths)
+    {
+        SCOPED_TRACE(growth.part);
+        const Tesk::SceneObject& part = *scene.FindObject(growth.part);
+        float dx = 0, dy = 0;
+        Outward(part, growth.leftward, dx, dy);
+        EXPECT_TRUE(drawn(part.mX + 3 * dx, part.mY + 3 * dy)) << "at the joint";
+        EXPECT_TRUE(drawn(part.mX + 40 * dx, part.mY + 40 * dy)) << "along the leg";
+        if (std::string(growth.from) == "BUG" || std::string(growth.from) == "BODY")
+            continue;
+        float ux = 0, uy = 0;
+        Outward(*scene.FindObject(growth.from), growth.leftward, ux, uy);
+        EXPECT_TRUE(drawn(part.mX - 3 * ux, part.mY - 3 * uy)) << "the upper part's end";
+    }
+}
+
+// Clicks each of the insect's joints where it is drawn until it stands as the pose wants it.
+void BendToThePose(DemoGame& game, Tesk::KivFile& scene, CBugPuzzle& bug)
+{
+    for (int joint = 0; joint < CBugPuzzle::kJoints; ++joint)
+    {
+        const Growth& growth = *std::find_if(kInsect.begin(), kInsect.end(), [joint](const Growth& g) {
+            return std::string(g.part) == CBugPuzzle::JointName(joint);
+        });
+        for (int click = 0; click < 4 && bug.Angle(joint) != CBugPuzzle::TargetAngle(joint); ++click)
+        {
+            int x = 0, y = 0;
+            LegPoint(scene, growth, x, y);
+            bug.MouseDown(x, y, 1);
+            Rest(game, scene, kInsect);
+        }
+        EXPECT_EQ(bug.Angle(joint), CBugPuzzle::TargetAngle(joint)) << growth.part;
+    }
+}
+
 } // namespace
 
 TEST(DemoGameLegs, TheInsectsLegsMeetTheBodyAndEachOtherTurnedAtTheStartAndInThePose)
@@ -134,22 +207,48 @@ TEST(DemoGameLegs, TheInsectsLegsMeetTheBodyAndEachOtherTurnedAtTheStartAndInThe
         ExpectLegsMeet(scene, kInsect);
     }
     // The player's clicks land on the leg's drawn half, never on a clear half lying over it.
-    for (int joint = 0; joint < CBugPuzzle::kJoints; ++joint)
-    {
-        const Growth& growth = *std::find_if(kInsect.begin(), kInsect.end(), [joint](const Growth& g) {
-            return std::string(g.part) == CBugPuzzle::JointName(joint);
-        });
-        for (int click = 0; click < 4 && bug->Angle(joint) != CBugPuzzle::TargetAngle(joint); ++click)
-        {
-            int x = 0, y = 0;
-            LegPoint(scene, growth, x, y);
-            bug->MouseDown(x, y, 1);
-            Rest(game, scene, kInsect);
-        }
-        EXPECT_EQ(bug->Angle(joint), CBugPuzzle::TargetAngle(joint)) << growth.part;
-    }
+    BendToThePose(game, scene, *bug);
     SCOPED_TRACE("pose");
     ExpectLegsMeet(scene, kInsect);
+}
+
+TEST(DemoGameLegs, A2DDisplayDrawsTheInsectsLegsTurnedAtTheStartAndInThePose)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_BUG");
+    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_BUG");
+    Tesk::KivFile& scene = *game.Screen("PUZZLE_BUG").mScene;
+    auto* bug = dynamic_cast<CBugPuzzle*>(game.Screen("PUZZLE_BUG").mPuzzle);
+    ASSERT_NE(bug, nullptr);
+    Rest(game, scene, kInsect);
+    {
+        SCOPED_TRACE("start");
+        ExpectLegsDrawnTurned(scene, kInsect, "insect_start_2d");
+    }
+    BendToThePose(game, scene, *bug);
+    SCOPED_TRACE("pose");
+    ExpectLegsDrawnTurned(scene, kInsect, "insect_pose_2d");
+}
+
+TEST(DemoGameLegs, A2DDisplayDrawsTheSpidersLegsTurnedAtTheStartAndInThePose)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_SPIDER");
+    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_SPIDER");
+    Tesk::KivFile& scene = *game.Screen("PUZZLE_SPIDER").mScene;
+    {
+        SCOPED_TRACE("start");
+        ExpectLegsDrawnTurned(scene, kSpider, "spider_start_2d");
+    }
+    for (int leg = 0; leg < CSpider::kLegs; ++leg)
+        scene.FindObject(kSpider[static_cast<std::size_t>(leg)].part)->mRotation =
+            CSpider::Rule(leg).solution;
+    SCOPED_TRACE("pose");
+    ExpectLegsDrawnTurned(scene, kSpider, "spider_pose_2d");
 }
 
 TEST(DemoGameLegs, TheSpidersLegsMeetItsBodyTurnedAtTheStartAndInThePose)

@@ -1,5 +1,5 @@
 // The scales close-up as the player meets it in the gallery: the pans hang from the beam's ends
-// in 2D (the beam drawn level) and in 3D (the beam turned), at rest and at both extreme tilts.
+// in 2D and in 3D (the beam turned on both), at rest and at both extreme tilts.
 // Each picture is written as PNG under the test output folder (demo-game-scales/).
 #include "DemoGame.h"
 

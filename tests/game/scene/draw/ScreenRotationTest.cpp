@@ -1,5 +1,6 @@
 // A turned scene object drawn on the screen of a real display: turned when the display draws
-// through the 3D device, upright otherwise, with nobody setting the Graphics' 3D flag by hand.
+// through the 3D device, upright otherwise, with nobody setting the Graphics' 3D flag by hand; an
+// object whose turn the player reads is turned on both.
 #include "AppClock.h"
 #include "DDImage.h"
 #include "DDInterface.h"
@@ -71,7 +72,7 @@ protected:
     ~ScreenRotation() override { Platform::ResetDisplaySettings(); }
 
     // One 10 x 20 opaque object at (100, 50) turned a quarter, drawn on the screen and presented.
-    std::vector<std::uint32_t> DrawTurnedObject()
+    std::vector<std::uint32_t> DrawTurnedObject(bool turnShown = false)
     {
         KivFileWriter writer;
         writer.AddFrameRect({0, 0, 10, 20});
@@ -82,6 +83,7 @@ protected:
         DrawTest::Fill(*sheet, 0, 0, 10, 20, 0xFFFFFFFF);
         scene->mSheet = std::move(sheet);
         scene->mObjects[0]->mRotation = 90;
+        scene->mObjects[0]->mTurnShown = turnShown ? 1 : 0;
 
         DDImage* screen = app.mDDInterface->GetScreenImage();
         Graphics g(screen);
@@ -130,6 +132,18 @@ TEST_P(ScreenRotation, ATurnedObjectIsShownTurnedOnlyThrough3D)
     {
         EXPECT_EQ(lit.bounds, Rect(95, 40, 10, 20)) << "2D draws the upright form";
     }
+}
+
+TEST_P(ScreenRotation, ATurnThePlayerReadsIsShownTurnedOnEitherDisplay)
+{
+    app.mDDInterface->mIs3D = GetParam();
+    ASSERT_EQ(app.mDDInterface->Init(app.mHWnd, true), RESULT_OK) << app.mDDInterface->mErrorString;
+    const Lit lit = LitPixels(DrawTurnedObject(true));
+    EXPECT_NEAR(lit.bounds.mWidth, 20, 2);
+    EXPECT_NEAR(lit.bounds.mHeight, 10, 2);
+    EXPECT_NEAR(lit.bounds.mX + lit.bounds.mWidth / 2, 100, 1);
+    EXPECT_NEAR(lit.bounds.mY + lit.bounds.mHeight / 2, 50, 1);
+    EXPECT_EQ(lit.tall, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, ScreenRotation, ::testing::Values(false, true),

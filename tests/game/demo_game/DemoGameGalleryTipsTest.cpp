@@ -6,13 +6,16 @@
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "KivFile.h"
 #include "MemoryImage.h"
+#include "SceneObject.h"
 #include "ScreenSelect.h"
 #include "TextHelpers.h"
 #include "XmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,47 @@ TEST(DemoGameGalleryTips, TheHintInACloseUpItCannotSkipSaysWhatToDoThere)
     }
     EXPECT_EQ(asked, 11);
     EXPECT_EQ(game.player->mUsedSkips, 0);
+}
+
+TEST(DemoGameGalleryTips, TheGallerysTipLeavesEverySolvedMarkInSight)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    Tesk::KivFile& gallery = *game.Screen("GALLERY").mScene;
+    std::vector<Tesk::SceneObject*> marks;
+    for (const auto& object : gallery.mObjects)
+        if (std::string(gallery.GetObjectName(object.get())).rfind("SOLVED_", 0) == 0)
+            marks.push_back(object.get());
+    ASSERT_EQ(marks.size(), DemoGame::CloseUpList().size());
+    // Every door solved, as its flag says.
+    for (const std::string& name : DemoGame::CloseUpList())
+        game.player->SF.Add((name == "PUZZLE_MECHANISM" ? std::string("MECHANISMFX") : name.substr(7)) +
+                            "_DONE");
+    game.Enter("GALLERY");
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        game.DrawFrame();
+        game.player->Update(1.0f);
+    }
+    // The gallery's own tip, the longest it gives, over its doors.
+    game.Screens().ShowTip(game.app->GetString("GALLERY_TIP"), 5);
+    Tesk::MemoryImage with = game.DrawFrame();
+    game.Screens().mTipTime = 0;
+    Tesk::MemoryImage without = game.DrawFrame();
+    const int width = with.GetWidth();
+    for (Tesk::SceneObject* mark : marks)
+    {
+        ASSERT_FALSE(mark->mHidden) << gallery.GetObjectName(mark);
+        const int w = gallery.GetFrameWidth(mark->mFrame);
+        const int h = gallery.GetFrameHeight(mark->mFrame);
+        const int left = static_cast<int>(mark->mX) - w / 2;
+        const int top = static_cast<int>(mark->mY) - h / 2;
+        int covered = 0;
+        for (int y = std::max(top, 0); y < top + h; ++y)
+            for (int x = std::max(left, 0); x < std::min(left + w, width); ++x)
+                covered += with.GetBits()[y * width + x] != without.GetBits()[y * width + x];
+        EXPECT_EQ(covered, 0) << gallery.GetObjectName(mark) << " lies under the tip";
+    }
 }
 
 } // namespace

@@ -30,7 +30,9 @@ TEST(DemoGameGardenDoor, TheLockedDoorsWordsFitWhatThePlayerHolds)
         game.PassTheIntro();
         game.Enter("HALL");
         if (c.holdsKey)
+        {
             ASSERT_TRUE(game.player->GiveItem("KEY"));
+        }
         ASSERT_TRUE(game.Run("HALL", "GARDEN_DOOR", "CLICK"));
         const std::string expected = game.app->GetString(c.tip);
         ASSERT_FALSE(expected.empty());

@@ -167,7 +167,7 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
     Tesk::SysFont title("DejaVu Serif", h / 9, true);
     Tesk::SysFont line("DejaVu Serif", h / 32);
     DrawTitleText(g, title, "Velmoor", w / 2, h * 36 / 100, Color(240, 228, 196));
-    DrawTitleText(g, line, final ? "The rain has stopped" : "A night at the manor", w / 2, h * 44 / 100,
+    DrawTitleText(g, line, final ? "The lady is found" : "A night at the manor", w / 2, h * 44 / 100,
                   Color(214, 196, 160));
 }
 

@@ -119,11 +119,10 @@ void ScreenSelect::GiveHint(ScreenRecord& screen)
         bool done = puzzle->Skip();
         host.PlaySound("HINT", 1, 1);
         ++mPlayer->mUsedSkips;
+        // A puzzle that ends itself reports its own "SOLVED", but the skip is still told.
         if (!done)
-        {
             host.FireScreenHandler(screen.mScene, "SOLVED");
-            host.FireScreenHandler(screen.mScene, "SKIP");
-        }
+        host.FireScreenHandler(screen.mScene, "SKIP");
         return;
     }
     if (mPlayer->fHint < 1)
@@ -133,9 +132,16 @@ void ScreenSelect::GiveHint(ScreenRecord& screen)
     }
     StopBursts(true, true);
     if (screen.mIsHoScene)
+    {
         GiveHiddenObjectHint(screen);
-    else
-        RunHintSystem(screen);
+        return;
+    }
+    const int before = mActiveScreen;
+    const auto leaving = mZoomLeaving;
+    RunHintSystem(screen);
+    // A hint that takes the player out of a puzzle's close-up leaves the puzzle unsolved: a skip.
+    if (puzzle != nullptr && (mActiveScreen != before || mZoomLeaving != leaving))
+        ++mPlayer->mUsedSkips;
 }
 
 void ScreenSelect::GiveHiddenObjectHint(ScreenRecord& screen)

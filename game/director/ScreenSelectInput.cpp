@@ -207,8 +207,19 @@ void ScreenSelect::PressBox(int x, int y)
 void ScreenSelect::MouseDown(int x, int y, int clickCount)
 {
     ScreenRecord* screen = GetActiveScreen();
-    if (screen == nullptr || mZoomImage != nullptr)
+    if (screen == nullptr)
         return;
+    if (mZoomImage != nullptr)
+    {
+        // The zoom takes no press, but the diary asked for now opens once it is over.
+        if (mGuiVisible && mPlayer->fShowHelp <= 0 && !mDiaryOpen && !mDiaryPressed && !mDiaryLocked &&
+            IsPanelHit(mDiaryFrames[0], x, y))
+        {
+            PlaySound("DIARY_OPEN");
+            mDiaryRequested = 1;
+        }
+        return;
+    }
     if (mTasksOpen)
     {
         PressTaskPages(x, y);

@@ -1,6 +1,6 @@
-// The diary asked for just before a framed close-up is entered, in the real game over its Board: the
-// book opens once the close-up's zoom is over, and its close button and the game answer presses
-// afterwards.
+// The diary asked for just before a framed close-up is entered, or while its zoom runs, in the real
+// game over its Board: the book opens once the close-up's zoom is over, and its close button and the
+// game answer presses afterwards; the close-up's caption waits under the book.
 #include "DemoGameRun.h"
 #include "Player.h"
 #include "ScreenSelect.h"
@@ -17,7 +17,52 @@ void Press(DemoGameRun& app, int x, int y)
     app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONUP, x, y);
 }
 
+// The hall shown, with the opening's story page written into the diary, which holds the button
+// meanwhile.
+void ToTheHall(DemoGameRun& app, Tesk::ScreenSelect& screens)
+{
+    app.EnterScreen(screens, "HALL");
+    for (int step = 0; step < 3000 && screens.mDiaryLocked != 0; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.mDiaryLocked, 0);
+    ASSERT_EQ(screens.GetActiveScreen()->mName, "HALL");
+}
+
 } // namespace
+
+TEST(DemoGameDiaryZoom, TheDiaryPressedWhileACloseUpZoomsInOpensAfterTheZoomOverItsCaption)
+{
+    DemoProgram program;
+    DemoGameRun app;
+    Tesk::Player* player = app.StartToANewGame("Ann");
+    ASSERT_NE(player, nullptr) << "the main menu never showed or the opening never ended";
+    Tesk::ScreenSelect& screens = *player->mScreenSelect;
+    ASSERT_NO_FATAL_FAILURE(ToTheHall(app, screens));
+
+    // The portrait, then the diary button while the close-up zooms in.
+    Press(app, 890, 190);
+    for (int step = 0; step < 300 && screens.mZoomImage == nullptr; ++step)
+        app.Play(1);
+    ASSERT_NE(screens.mZoomImage, nullptr) << "the portrait did not zoom in";
+    Press(app, 70, 740);
+    app.Play(1);
+    ASSERT_NE(screens.mZoomImage, nullptr) << "the press came after the zoom: the test shows nothing";
+    for (int step = 0; step < 600 && screens.mDiaryOpen == 0; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.GetActiveScreen()->mName, "PORTRAIT");
+    ASSERT_NE(screens.mDiaryOpen, 0) << "the press on the diary button was dropped";
+    EXPECT_EQ(screens.mZoomImage, nullptr) << "the diary opened over a running zoom";
+
+    // Closed, the book leaves the portrait's caption as it was.
+    app.Play(100);
+    Press(app, 1180, 60);
+    for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+    app.Play(100);
+    EXPECT_NE(screens.mBoxUp, 0) << "the portrait's caption was lost";
+    EXPECT_EQ(screens.mBoxText, player->Services()->GetString("PORTRAIT_TEXT"));
+}
 
 TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndClosesOnItsButton)
 {
@@ -26,12 +71,7 @@ TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndCloses
     Tesk::Player* player = app.StartToANewGame("Ann");
     ASSERT_NE(player, nullptr) << "the main menu never showed or the opening never ended";
     Tesk::ScreenSelect& screens = *player->mScreenSelect;
-    app.EnterScreen(screens, "HALL");
-    // The opening's story page is written into the diary first, which holds the button meanwhile.
-    for (int step = 0; step < 3000 && screens.mDiaryLocked != 0; ++step)
-        app.Play(1);
-    ASSERT_EQ(screens.mDiaryLocked, 0);
-    ASSERT_EQ(screens.GetActiveScreen()->mName, "HALL");
+    ASSERT_NO_FATAL_FAILURE(ToTheHall(app, screens));
 
     // The diary button, then the portrait while the book is still coming.
     Press(app, 70, 740);

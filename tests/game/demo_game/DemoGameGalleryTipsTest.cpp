@@ -1,17 +1,21 @@
 // What the gallery and its close-ups tell the player: a close-up the hint button cannot skip says
 // so, and what to do, as it is entered, and the guide names those close-ups; coming back from a
 // skipped puzzle or a stopped bomb, the gallery says so rather than giving its own tip again (its
-// frames then are written as PNG under the test output folder).
+// frames then are written as PNG under the test output folder). However a puzzle is skipped, the
+// game counts it, and the hint in a close-up it cannot skip says what to do there.
 #include "DemoGame.h"
 
 #include "CEventListener.h"
+#include "KivFile.h"
 #include "MemoryImage.h"
+#include "SceneObject.h"
 #include "ScreenSelect.h"
 #include "TextHelpers.h"
 #include "XmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,14 @@ const char kNoSkip[] = "cannot be skipped";
 std::string TipShown(DemoGame& game)
 {
     return game.Screens().mTipTime > 0 ? game.Screens().mTipText : std::string();
+}
+
+// The achievement "Puzzler", for a puzzle solved in a game with no skips.
+constexpr int kPuzzler = 1;
+
+bool Granted(DemoGame& game, int achievement)
+{
+    return game.services->HasAchievement(achievement);
 }
 
 void PressHint(DemoGame& game)
@@ -114,6 +126,119 @@ TEST(DemoGameGalleryTips, TheGallerySaysWhatTheCloseUpJustLeftDid)
     game.Settle("GALLERY");
     ASSERT_EQ(game.ActiveScreen(), "GALLERY");
     EXPECT_EQ(TipShown(game), skipped);
+}
+
+TEST(DemoGameGalleryTips, EveryWayOfSkippingIsCountedAndToldAndKeepsPuzzlerBack)
+{
+    struct Case
+    {
+        const char* name;
+        const char* closeUp;
+        const char* doneFlag;
+        // The close-up's puzzle is skipped by the hint button with its own charge.
+        bool charged;
+    };
+    const Case cases[] = {{"the scales", "PUZZLE_SCALES", "SCALES_DONE", true},
+                          {"the piano, which ends itself", "PUZZLE_PIANO", "PIANO_DONE", true},
+                          {"the bomb, stopped by the hint", "PUZZLE_BOMB", "BOMB_DONE", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DemoGame game;
+        game.PassTheIntro();
+        game.Enter("GALLERY");
+        game.Enter(c.closeUp);
+        ASSERT_EQ(game.ActiveScreen(), c.closeUp);
+        Tesk::CEventListener* puzzle = game.Screen(c.closeUp).mPuzzle;
+        ASSERT_NE(puzzle, nullptr);
+        ASSERT_EQ(puzzle->CanSkip(), c.charged);
+        puzzle->mSkipCharge = 1;
+        PressHint(game);
+        EXPECT_EQ(game.player->mUsedSkips, 1);
+        // The piano plays its melody out before it reports.
+        for (int frame = 0; frame < 3000 && !game.player->SF.IsSet(c.doneFlag); ++frame)
+            game.player->Update(1.0f);
+        EXPECT_TRUE(game.player->SF.IsSet(c.doneFlag));
+        // The piano stays until it is left; the others go back by themselves.
+        if (game.ActiveScreen() == c.closeUp && !game.Screens().mZoomLeaving)
+            game.Enter("GALLERY");
+        else
+            game.Settle("GALLERY");
+        EXPECT_EQ(TipShown(game), game.app->GetString("PUZZLE_SKIPPED_TIP"));
+
+        // A puzzle solved afterwards does not gain "Puzzler".
+        game.Enter("PUZZLE_BUG");
+        ASSERT_TRUE(game.Run("PUZZLE_BUG", "INIT", "SOLVED"));
+        EXPECT_FALSE(Granted(game, kPuzzler));
+    }
+}
+
+TEST(DemoGameGalleryTips, TheHintInACloseUpItCannotSkipSaysWhatToDoThere)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    const std::string nothing = game.app->GetString("NOTHINGTODO");
+    int asked = 0;
+    for (const std::string& name : DemoGame::CloseUpList())
+    {
+        game.Enter("GALLERY");
+        game.Enter(name.c_str());
+        Tesk::CEventListener* puzzle = game.Screen(name.c_str()).mPuzzle;
+        ASSERT_NE(puzzle, nullptr) << name;
+        if (puzzle->CanSkip() || name == "PUZZLE_BOMB")
+            continue;
+        ++asked;
+        const std::string entered = TipShown(game);
+        game.Screens().mTipTime = 0;
+        PressHint(game);
+        EXPECT_NE(TipShown(game), nothing) << name;
+        EXPECT_EQ(TipShown(game), entered) << name;
+        // A hint was given: something in the close-up shows where to begin.
+        EXPECT_LT(game.player->fHint, 1.0f) << name;
+    }
+    EXPECT_EQ(asked, 11);
+    EXPECT_EQ(game.player->mUsedSkips, 0);
+}
+
+TEST(DemoGameGalleryTips, TheGallerysTipLeavesEverySolvedMarkInSight)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    Tesk::KivFile& gallery = *game.Screen("GALLERY").mScene;
+    std::vector<Tesk::SceneObject*> marks;
+    for (const auto& object : gallery.mObjects)
+        if (std::string(gallery.GetObjectName(object.get())).rfind("SOLVED_", 0) == 0)
+            marks.push_back(object.get());
+    ASSERT_EQ(marks.size(), DemoGame::CloseUpList().size());
+    // Every door solved, as its flag says.
+    for (const std::string& name : DemoGame::CloseUpList())
+        game.player->SF.Add((name == "PUZZLE_MECHANISM" ? std::string("MECHANISMFX") : name.substr(7)) +
+                            "_DONE");
+    game.Enter("GALLERY");
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        game.DrawFrame();
+        game.player->Update(1.0f);
+    }
+    // The gallery's own tip, the longest it gives, over its doors.
+    game.Screens().ShowTip(game.app->GetString("GALLERY_TIP"), 5);
+    Tesk::MemoryImage with = game.DrawFrame();
+    game.Screens().mTipTime = 0;
+    Tesk::MemoryImage without = game.DrawFrame();
+    const int width = with.GetWidth();
+    for (Tesk::SceneObject* mark : marks)
+    {
+        ASSERT_FALSE(mark->mHidden) << gallery.GetObjectName(mark);
+        const int w = gallery.GetFrameWidth(mark->mFrame);
+        const int h = gallery.GetFrameHeight(mark->mFrame);
+        const int left = static_cast<int>(mark->mX) - w / 2;
+        const int top = static_cast<int>(mark->mY) - h / 2;
+        int covered = 0;
+        for (int y = std::max(top, 0); y < top + h; ++y)
+            for (int x = std::max(left, 0); x < std::min(left + w, width); ++x)
+                covered += with.GetBits()[y * width + x] != without.GetBits()[y * width + x];
+        EXPECT_EQ(covered, 0) << gallery.GetObjectName(mark) << " lies under the tip";
+    }
 }
 
 } // namespace

@@ -195,7 +195,7 @@ void WriteGameScripts(const TeskTest::TempDir& dir)
           <action name="FLASHLIGHT_ON" script="SET=LIGHT_ON_RAN"/>
           <action name="FLASHLIGHT_OFF" script="SET=LIGHT_OFF_RAN"/>
           <action name="SOLVED" script="SET=SOLVED_RAN"/>
-          <action name="SKIP" script="IFSET=SOLVED_RAN;SET=SKIP_AFTER_SOLVED"/>
+          <action name="SKIP" script="SET=SKIP_RAN;IFSET=SOLVED_RAN;SET=SKIP_AFTER_SOLVED"/>
         </item>
         <item name="DOOR"><action name="CLICK" script="SET=DOOR_CLICKED"/></item>
         <item name="CHEST"><action name="CLICK" script="SET=CHEST_CLICKED"/></item>

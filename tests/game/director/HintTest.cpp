@@ -188,6 +188,8 @@ TEST(Hint, ASkipOfAPuzzleThatDoesNotSolveItselfRunsSolvedThenSkip)
         EXPECT_EQ(Count(game, "HINT"), 1);
         EXPECT_EQ(game.player.SF.IsSet("SKIP_AFTER_SOLVED"), !solvesItself);
         EXPECT_EQ(game.player.SF.IsSet("SOLVED_RAN"), !solvesItself);
+        // A puzzle that ends itself reports its own "SOLVED" later, but the skip is told at once.
+        EXPECT_TRUE(game.player.SF.IsSet("SKIP_RAN"));
     }
 }
 

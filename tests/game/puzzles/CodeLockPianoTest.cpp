@@ -111,17 +111,17 @@ TEST_F(PianoTest, AWrongNoteRestartsOneSecondLaterEvenAfterRightNotes)
     EXPECT_EQ(ListenToPhrase(), kMelody.substr(0, 5));
 }
 
-TEST_F(PianoTest, ASkipPlaysTheMelodyAndOnlyThePuzzleReports)
+TEST_F(PianoTest, ASkipIsToldAtOnceThenTheMelodyPlaysAndOnlyThePuzzleReportsSolved)
 {
     ListenToPhrase();
     ASSERT_TRUE(Piano().CanSkip());
     mRig.driver.Puzzle(0)->mSkipCharge = 1.0f;
-    EXPECT_EQ(mRig.driver.PressHint(), 0);
-    EXPECT_TRUE(mRig.Reports().empty());
+    EXPECT_EQ(mRig.driver.PressHint(), 1);
+    EXPECT_EQ(mRig.Reports(), std::vector<std::string>{"SKIP@puzzle_piano"});
     EXPECT_FALSE(Piano().CanSkip());
     EXPECT_EQ(mRig.driver.Puzzle(0)->GetInstructions(), "");
     EXPECT_EQ(ListenToPhrase(), kMelody);
-    EXPECT_EQ(mRig.Reports(), std::vector<std::string>{"SOLVED@puzzle_piano"});
+    EXPECT_EQ(mRig.Reports(), (std::vector<std::string>{"SKIP@puzzle_piano", "SOLVED@puzzle_piano"}));
 }
 
 TEST_F(PianoTest, SilentWhileTheFourthKeyIsHidden)

@@ -120,9 +120,9 @@ TEST_F(PuzzleDriverTest, ChargeGrowsWithTimeAndSnapsFull)
     EXPECT_NEAR(mDriver.Puzzle(0)->mSkipCharge, 0.6f, 1e-4);
     mDriver.Update(1800.0f);
     EXPECT_EQ(mDriver.Puzzle(0)->mSkipCharge, 1.0f);
-    // A puzzle that solves itself leaves the reports to itself.
-    EXPECT_EQ(mDriver.PressHint(), 0);
-    EXPECT_TRUE(mDriver.Host().Reports().empty());
+    // A puzzle that solves itself leaves "SOLVED" to itself; the skip is still told.
+    EXPECT_EQ(mDriver.PressHint(), 1);
+    EXPECT_EQ(mDriver.Host().Reports(), std::vector<std::string>{"SKIP@hall"});
 }
 
 TEST_F(PuzzleDriverTest, FramesDrawTheActiveScene)

@@ -95,6 +95,16 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
                 << shot.mFile;
         }
         EXPECT_LT(shots.back().mY + 100, arrowTop) << "page " << p << ": the pictures reach the page arrows";
+        // Its lines or pictures fill it down into its lower half, below the pictures' first row.
+        const int width = App().mWidth;
+        const std::uint32_t paper = page[static_cast<std::size_t>(arrowTop - 10) * width + width / 2];
+        int lowest = 0;
+        // Across the page, from its lines' margin to the pictures' right edge.
+        for (int y = shots.front().mY; y < arrowTop - 10; ++y)
+            for (int x = width / 8; x < shots.front().mX + 170; ++x)
+                if (page[static_cast<std::size_t>(y) * width + x] != paper)
+                    lowest = y;
+        EXPECT_GT(lowest, (shots.front().mY + arrowTop) / 2) << "page " << p << " is empty in its lower half";
     }
 
     Tesk::Options options(&App(), 0);

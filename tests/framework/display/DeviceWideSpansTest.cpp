@@ -136,7 +136,8 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
                 {
                     const Case c{false, modulate, blend, {color, color, color}};
                     for (bool sprite : {false, true})
-                        for (int texWidth : {19, 1, 70})
+                        // Magnified (two texels by two feed eight pixels), one texel, and narrow.
+                        for (int texWidth : {3, 1, 19, 70})
                             for (double angle : {0.0, 0.3, 2.2})
                             {
                                 const std::vector<std::uint32_t> walk =

@@ -245,16 +245,18 @@ void WalkTriangle(const Job& job)
     S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
             job.draw->modulateAlpha, DeviceSpanSetup{}};
     if constexpr (S::kWide)
-        stage.wide = DeviceSpanSetup{stage.texels.bits,
-                                     stage.texels.stride,
-                                     stage.texels.width,
-                                     stage.texels.height,
-                                     job.color,
-                                     job.draw->modulateAlpha,
-                                     Bilinear,
-                                     Gouraud,
-                                     Blend == DeviceBlend::AlphaAdd,
-                                     job.draw->pitch};
+        stage.wide = DeviceSpanSetup{
+            stage.texels.bits,
+            stage.texels.stride,
+            stage.texels.width,
+            stage.texels.height,
+            job.color,
+            job.draw->modulateAlpha,
+            Bilinear,
+            Gouraud,
+            Blend == DeviceBlend::AlphaAdd,
+            job.draw->pitch,
+            !Bilinear && !Gouraud && job.color == stage.texels.tint ? stage.texels.premultiplied : nullptr};
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }
@@ -540,6 +542,28 @@ void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t
         out[i] = a == 0 ? 0
                         : 0xFF000000u | Mul255((t >> 16) & 0xFF, a) << 16 | Mul255((t >> 8) & 0xFF, a) << 8 |
                               Mul255(t & 0xFF, a);
+    }
+}
+
+void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t color, bool modulateAlpha,
+                       std::uint32_t* out)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t t = texels[i];
+        std::uint32_t a = t >> 24;
+        std::uint32_t r = (t >> 16) & 0xFF;
+        std::uint32_t g = (t >> 8) & 0xFF;
+        std::uint32_t b = t & 0xFF;
+        if (color != 0xFFFFFFFFu)
+        {
+            r = Mul255(r, (color >> 16) & 0xFF);
+            g = Mul255(g, (color >> 8) & 0xFF);
+            b = Mul255(b, color & 0xFF);
+            if (modulateAlpha)
+                a = Mul255(a, color >> 24);
+        }
+        out[i] = a << 24 | Mul255(r, a) << 16 | Mul255(g, a) << 8 | Mul255(b, a);
     }
 }
 

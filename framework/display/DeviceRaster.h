@@ -20,11 +20,20 @@ struct DeviceTexels
     int height = 0;
     // Optional, stride `width`: DeviceAdditiveAmounts of the texels.
     const std::uint32_t* amounts = nullptr;
+    // Optional, stride `width`: DevicePremultiply of the texels for the colour `tint` and the
+    // draw's alpha modulation, taken by point sampled triangles of that one colour.
+    const std::uint32_t* premultiplied = nullptr;
+    std::uint32_t tint = 0;
 };
 
 // What the additive blend (source alpha, one) adds for each texel untinted: its colour times its
 // alpha, with a full top byte where the alpha is not 0. Bytes added with saturation give the blend.
 void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t* out);
+
+// What each texel tinted by `color` brings to the blends by alpha: its alpha, and its colour times
+// its alpha. The wide spans blend a magnified texture from these without tinting every pixel.
+void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t color, bool modulateAlpha,
+                       std::uint32_t* out);
 
 enum class DeviceBlend
 {

@@ -318,6 +318,58 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
     return n;
 }
 
+// Point sampled flat spans from premultiplied texels: the blend is the texel's amount plus, by
+// alpha, the target's share, both already rounded as the walk rounds them, added with saturation.
+template <bool AddAlpha>
+TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                const std::uint32_t* dqdx)
+{
+    __m256i u = Interpolant(q, dqdx, 0);
+    __m256i v = Interpolant(q, dqdx, 1);
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lastX = _mm256_set1_epi32(s.width - 1);
+    const __m256i lastY = _mm256_set1_epi32(s.height - 1);
+    const __m256i stride = _mm256_set1_epi32(s.width);
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i all255 = _mm256_set1_epi16(255);
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV))
+    {
+        const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
+        const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
+        const __m256i amount = Load(s.premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+        // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+        const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
+        if (_mm256_movemask_epi8(keep) == -1)
+            continue;
+        std::uint32_t* at = p + done;
+        const bool whole = n - done >= 8;
+        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
+        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+        __m256i sum;
+        if constexpr (AddAlpha)
+            sum = _mm256_adds_epu8(amount, d);
+        else
+        {
+            const __m256i kept = _mm256_sub_epi16(all255, AlphaLanes(_mm256_unpacklo_epi8(amount, zero)));
+            const __m256i keptHigh = _mm256_sub_epi16(all255, AlphaLanes(_mm256_unpackhi_epi8(amount, zero)));
+            const __m256i share = _mm256_packus_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept),
+                                                      Mul255(_mm256_unpackhi_epi8(d, zero), keptHigh));
+            sum = _mm256_adds_epu8(amount, share);
+        }
+        const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+    }
+    return n;
+}
+
 struct Forms
 {
     template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -330,7 +382,12 @@ struct Forms
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx)
 {
-    return HaveAvx2() ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
+    if (!HaveAvx2())
+        return 0;
+    if (setup.premultiplied != nullptr)
+        return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
+                              : PremultipliedSpan<false>(setup, p, n, q, dqdx);
+    return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
 }
 
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,

@@ -19,6 +19,9 @@ struct DeviceSpanSetup
     bool gouraud = false;  // a, r, g, b interpolants (each << 16) come before u and v
     bool addAlpha = false; // blend: source alpha, one; otherwise source alpha, inverse source alpha
     int pitch = 0;         // the target's bytes a row
+    // Optional, point sampled flat spans only, stride `width`: DevicePremultiply of the texels
+    // for the span's colour, read in place of texels and colour.
+    const std::uint32_t* premultiplied = nullptr;
 };
 
 // Draws the span of n pixels from p and returns n, or 0 without AVX2; q and dqdx are the walk's

@@ -283,6 +283,58 @@ TESK_AVX512 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, st
     return n;
 }
 
+// As the AVX2 form: point sampled flat spans from premultiplied texels.
+template <bool AddAlpha>
+TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                  const std::uint32_t* dqdx)
+{
+    const __m512i lanesUp = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(q[0])),
+                                 _mm512_mullo_epi32(lanesUp, _mm512_set1_epi32(static_cast<int>(dqdx[0]))));
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(q[1])),
+                                 _mm512_mullo_epi32(lanesUp, _mm512_set1_epi32(static_cast<int>(dqdx[1]))));
+    const __m512i stepU = _mm512_set1_epi32(static_cast<int>(dqdx[0] * 16u));
+    const __m512i stepV = _mm512_set1_epi32(static_cast<int>(dqdx[1] * 16u));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lastX = _mm512_set1_epi32(s.width - 1);
+    const __m512i lastY = _mm512_set1_epi32(s.height - 1);
+    const __m512i stride = _mm512_set1_epi32(s.width);
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i all255 = _mm512_set1_epi16(255);
+    const __m512i alphas = Words(6, 14);
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    for (int done = 0; done < n; done += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV))
+    {
+        const __mmask16 lanes = LeadingLanes(n - done);
+        const __m512i x = Clamp(_mm512_srai_epi32(u, 16), lastX);
+        const __m512i y = Clamp(_mm512_srai_epi32(v, 16), lastY);
+        const __m512i amount = _mm512_mask_i32gather_epi32(
+            zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, stride), x), s.premultiplied, 4);
+        // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+        const __mmask16 live = _mm512_mask_test_epi32_mask(lanes, amount, top);
+        if (live == 0)
+            continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(live, p + done);
+        __m512i sum;
+        if constexpr (AddAlpha)
+            sum = _mm512_adds_epu8(amount, d);
+        else
+        {
+            const __m512i low = _mm512_unpacklo_epi8(amount, zero);
+            const __m512i high = _mm512_unpackhi_epi8(amount, zero);
+            const __m512i share =
+                _mm512_packus_epi16(Mul255(_mm512_unpacklo_epi8(d, zero),
+                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(low, alphas))),
+                                    Mul255(_mm512_unpackhi_epi8(d, zero),
+                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(high, alphas))));
+            sum = _mm512_adds_epu8(amount, share);
+        }
+        _mm512_mask_storeu_epi32(p + done, live, _mm512_or_si512(sum, top));
+    }
+    return n;
+}
+
 struct Forms
 {
     template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -295,7 +347,12 @@ struct Forms
 int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                              const std::uint32_t* dqdx)
 {
-    return HaveAvx512() ? DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx) : 0;
+    if (!HaveAvx512())
+        return 0;
+    if (setup.premultiplied != nullptr)
+        return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
+                              : PremultipliedSpan<false>(setup, p, n, q, dqdx);
+    return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
 }
 
 int DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,

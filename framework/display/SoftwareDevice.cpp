@@ -311,7 +311,11 @@ public:
             return locked;
         // Locked and unlocked even when unseen, so that a lost target fails the same way.
         if (!mTarget->PixelsUnseen())
+        {
+            if (draw.texels != nullptr && type != D3DPT_LINESTRIP)
+                Premultiply(texels, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count), draw);
             Rasterize(type, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count), draw);
+        }
         UnlockTarget();
         return D3D_OK;
     }
@@ -475,6 +479,44 @@ private:
         return t;
     }
 
+    // Point sampled triangles of one colour that cover many more pixels than their texture has
+    // texels (a magnified sprite) are blended from its texels tinted and premultiplied once.
+    void Premultiply(DeviceTexels& texels, const D3DTLVERTEX* v, int n, const DeviceDraw& draw)
+    {
+        if (n < 3 || draw.bilinear || draw.format != 0x888 ||
+            (draw.blend != DeviceBlend::Alpha && draw.blend != DeviceBlend::AlphaAdd))
+            return;
+        float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+        for (int i = 1; i < n; ++i)
+        {
+            if (v[i].diffuse != v[0].diffuse)
+                return;
+            left = std::min(left, v[i].x);
+            right = std::max(right, v[i].x);
+            top = std::min(top, v[i].y);
+            bottom = std::max(bottom, v[i].y);
+        }
+        const double width = std::clamp(static_cast<double>(right), static_cast<double>(draw.clip.mX),
+                                        static_cast<double>(draw.clip.mX + draw.clip.mWidth)) -
+                             std::clamp(static_cast<double>(left), static_cast<double>(draw.clip.mX),
+                                        static_cast<double>(draw.clip.mX + draw.clip.mWidth));
+        const double height = std::clamp(static_cast<double>(bottom), static_cast<double>(draw.clip.mY),
+                                         static_cast<double>(draw.clip.mY + draw.clip.mHeight)) -
+                              std::clamp(static_cast<double>(top), static_cast<double>(draw.clip.mY),
+                                         static_cast<double>(draw.clip.mY + draw.clip.mHeight));
+        const std::size_t count =
+            static_cast<std::size_t>(texels.width) * static_cast<std::size_t>(texels.height);
+        if (!(width * height >= 4.0 * static_cast<double>(count)))
+            return;
+        mPremultiplied.resize(count);
+        for (int y = 0; y < texels.height; ++y)
+            DevicePremultiply(texels.bits + static_cast<std::ptrdiff_t>(y) * texels.stride, texels.width,
+                              v[0].diffuse, draw.modulateAlpha,
+                              mPremultiplied.data() + static_cast<std::size_t>(y) * texels.width);
+        texels.premultiplied = mPremultiplied.data();
+        texels.tint = v[0].diffuse;
+    }
+
     // The quad of an unscaled image blit or of a filled rectangle: a strip top-left, bottom-left,
     // top-right, bottom-right on pixel corners, one colour, and if textured one texel per pixel
     // from a whole texel. Drawn by rows; the pixels are those the triangles would give.
@@ -544,6 +586,8 @@ private:
     // The lock of a 24-bit target while it is drawn through mWide; no pixels otherwise.
     DDSURFACEDESC2 mPacked{};
     std::vector<std::uint32_t> mWide;
+    // The texels of the draw in hand, premultiplied for its colour.
+    std::vector<std::uint32_t> mPremultiplied;
 };
 
 class SoftwareDirect3D final : public Platform::Direct3D7

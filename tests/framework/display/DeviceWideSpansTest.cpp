@@ -1,9 +1,11 @@
 // The device's spans that run several pixels a step, in each of their forms (a processor without
-// a form runs the next narrower one), give the one-pixel walk's pixels exactly:
+// a form runs the next narrower one) and at every SIMD level, give the one-pixel walk's pixels
+// exactly:
 // turned and scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours,
 // alpha modulated or not, both blends by alpha, over targets with any top byte, from textures of
 // mixed texels and from sprites with clear margins and solid middles.
 #include "DeviceRaster.h"
+#include "OnEverySimdLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -74,12 +76,22 @@ struct Case
 };
 
 // A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
-// texture one texel wide has no neighbour pairs.
-std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite)
+// texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also come
+// premultiplied for the colour `tint`.
+std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite,
+                                bool premultiplied = false, std::uint32_t tint = 0)
 {
     Tesk::DeviceUseSpans(spans);
     const std::vector<std::uint32_t> texels = sprite ? SpriteTexels(texWidth, 13) : Texels(texWidth * 13);
-    const DeviceTexels t{texels.data(), texWidth, texWidth, 13};
+    DeviceTexels t{texels.data(), texWidth, texWidth, 13};
+    std::vector<std::uint32_t> amounts(texels.size());
+    if (premultiplied)
+    {
+        Tesk::DevicePremultiply(texels.data(), static_cast<int>(texels.size()), tint, c.modulateAlpha,
+                                amounts.data());
+        t.premultiplied = amounts.data();
+        t.tint = tint;
+    }
     std::vector<std::uint32_t> target = Background();
     DeviceDraw draw;
     draw.texels = &t;
@@ -106,7 +118,43 @@ std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, 
     return target;
 }
 
+void CheckEveryCase();
+
 TEST(DeviceWideSpans, GiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] { CheckEveryCase(); });
+}
+
+// Point sampled spans of one colour may read the texels premultiplied for that colour; texels
+// premultiplied for another colour are not theirs to read.
+TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (bool modulate : {false, true})
+            for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+                for (std::uint32_t color : {0xFFFFFFFFu, 0x80FFFFFFu, 0xB0FF8040u, 0x46C8C8C8u, 0x00FFFFFFu})
+                {
+                    const Case c{false, modulate, blend, {color, color, color}};
+                    for (bool sprite : {false, true})
+                        // Magnified (two texels by two feed eight pixels), one texel, and narrow.
+                        for (int texWidth : {3, 1, 19, 70})
+                            for (double angle : {0.0, 0.3, 2.2})
+                            {
+                                const std::vector<std::uint32_t> walk =
+                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite);
+                                for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                    for (std::uint32_t tint : {color, color ^ 0x01000001u})
+                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, true, tint), walk)
+                                            << "spans " << static_cast<int>(spans) << " modulate " << modulate
+                                            << " blend " << static_cast<int>(blend) << " colour " << std::hex
+                                            << color << " tint " << tint << std::dec << " angle " << angle
+                                            << " width " << texWidth << " sprite " << sprite;
+                            }
+                }
+    });
+}
+
+void CheckEveryCase()
 {
     const std::uint32_t white[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     const std::uint32_t tint[3] = {0xB0FF8040, 0xB0FF8040, 0xB0FF8040};

@@ -3,6 +3,7 @@
 #include "DeviceTestKit.h"
 
 #include "DeviceRaster.h"
+#include "OnEverySimdLevel.h"
 
 using namespace DisplayTest;
 using Tesk::PixelFormat_A4R4G4B4;
@@ -102,6 +103,70 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
             EXPECT_EQ(frames[path], frames[2])
                 << "path " << path << " linear " << c.linear << " colour " << std::hex << c.color;
     }
+}
+
+// A small texture turned and magnified over many more pixels than it has texels is blended from
+// texels premultiplied for the draw's colour once: in every form of the spans, at every SIMD level,
+// the pixels are the one-pixel walk's. Colours that differ by corner, filtering and textures of
+// other formats are drawn too, and must come out the same.
+TEST(SoftwareDevice, MagnifiedTexturesGiveTheOnePixelWalksPixels)
+{
+    struct Case
+    {
+        bool linear;
+        bool modulate;
+        DWORD dest;
+        std::uint32_t colors[2];
+        int format;
+    };
+    const Case cases[] = {
+        {false, true, D3DBLEND_INVSRCALPHA, {0x46C8C8C8, 0x46C8C8C8}, PixelFormat_A8R8G8B8},
+        {false, false, D3DBLEND_INVSRCALPHA, {0xFFFFFFFF, 0xFFFFFFFF}, PixelFormat_A8R8G8B8},
+        {false, true, D3DBLEND_ONE, {0xB0FF8040, 0xB0FF8040}, PixelFormat_A8R8G8B8},
+        {false, false, D3DBLEND_ONE, {0x80FFFFFF, 0x80FFFFFF}, PixelFormat_A4R4G4B4},
+        {false, true, D3DBLEND_INVSRCALPHA, {0xC0FF8040, 0xC0FF8040}, PixelFormat_A4R4G4B4},
+        {false, true, D3DBLEND_INVSRCALPHA, {0xFFFFFFFF, 0x40FF0080}, PixelFormat_A8R8G8B8},
+        {true, true, D3DBLEND_INVSRCALPHA, {0x46C8C8C8, 0x46C8C8C8}, PixelFormat_A8R8G8B8},
+    };
+    std::vector<std::uint32_t> texels(30);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+    {
+        const std::uint32_t kinds[4] = {0, 255, static_cast<std::uint32_t>(i * 41 % 256), 1};
+        texels[i] = kinds[i % 4] << 24 | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+    }
+    TeskTest::OnEverySimdLevel([&] {
+        for (const Case& c : cases)
+        {
+            const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
+                                                Tesk::DeviceSpans::OnePixel};
+            std::vector<std::uint32_t> frames[3];
+            for (int path = 0; path < 3; ++path)
+            {
+                Tesk::DeviceUseSpans(paths[path]);
+                DeviceKit kit(48, 40);
+                kit.Clear(0xFF336699);
+                kit.Blend(D3DBLEND_SRCALPHA, c.dest);
+                ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP,
+                                                            c.modulate ? D3DTOP_MODULATE : D3DTOP_SELECTARG1),
+                          D3D_OK);
+                ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
+                                                            c.linear ? D3DTFG_LINEAR : D3DTFG_POINT),
+                          D3D_OK);
+                ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(6, 5, c.format, texels)), D3D_OK);
+                // Turned a little and reaching past the target's left and top edges.
+                const std::vector<D3DTLVERTEX> triangles = {
+                    {-3.3f, 2.1f, 0, 1, c.colors[0], 0, 0, 0},  {40.7f, -4.2f, 0, 1, c.colors[0], 0, 1, 0},
+                    {46.2f, 37.9f, 0, 1, c.colors[1], 0, 1, 1}, {-3.3f, 2.1f, 0, 1, c.colors[0], 0, 0, 0},
+                    {46.2f, 37.9f, 0, 1, c.colors[1], 0, 1, 1}, {2.6f, 41.4f, 0, 1, c.colors[0], 0, 0, 1}};
+                ASSERT_EQ(DrawStrip(kit.mDevice, triangles, D3DPT_TRIANGLELIST), D3D_OK);
+                frames[path] = kit.Frame();
+            }
+            Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
+            for (int path = 0; path < 2; ++path)
+                EXPECT_EQ(frames[path], frames[2]) << "path " << path << " linear " << c.linear << " colour "
+                                                   << std::hex << c.colors[0] << " format " << c.format;
+        }
+    });
 }
 
 // A filled rectangle takes a row path of its own; the same quad as a fan goes through the

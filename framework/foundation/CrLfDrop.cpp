@@ -80,7 +80,7 @@ __attribute__((target("ssse3"))) inline char* DropInSixteen(__m128i v, unsigned 
     const __m128i packed = _mm_shuffle_epi8(v, places);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
     out += kEight.kept[low];
-    _mm_storeh_pd(reinterpret_cast<double*>(out), _mm_castsi128_pd(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
     return out + kEight.kept[high];
 }
 
@@ -161,9 +161,9 @@ __attribute__((target("avx2"))) char* DropCrOfCrLfAvx2(const char* begin, const 
         const unsigned at2 = at1 + kEight.kept[d1];
         const unsigned at3 = at2 + kEight.kept[d2];
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
-        _mm_storeh_pd(reinterpret_cast<double*>(out + at1), _mm_castsi128_pd(low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at1), _mm_unpackhi_epi64(low, low));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at2), high);
-        _mm_storeh_pd(reinterpret_cast<double*>(out + at3), _mm_castsi128_pd(high));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at3), _mm_unpackhi_epi64(high, high));
         out += at3 + kEight.kept[d3];
     }
     if (end - in > 16)

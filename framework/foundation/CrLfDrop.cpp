@@ -2,7 +2,9 @@
 
 #include "SimdLevel.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 
 namespace Tesk
@@ -18,6 +20,8 @@ namespace
 const bool kHaveCompressExtras =
     (__builtin_cpu_init(), __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
 
+const bool kHaveSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+
 bool HaveByteCompress()
 {
     return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512 && kHaveCompressExtras;
@@ -32,6 +36,58 @@ char* DropTail(const char* in, const char* end, char* out)
         out += !(*in == '\r' && in + 1 < end && in[1] == '\n');
     }
     return out;
+}
+
+// For each pattern of bytes to drop among eight, the places of the kept ones in order, as byte
+// shuffle indices; the places past them are zeroed. With how many are kept.
+struct EightShuffles
+{
+    std::array<std::uint64_t, 256> places{};
+    std::array<unsigned char, 256> kept{};
+};
+
+constexpr EightShuffles MakeEightShuffles()
+{
+    EightShuffles table;
+    for (unsigned drop = 0; drop < 256; ++drop)
+    {
+        std::uint64_t places = 0x8080808080808080ULL;
+        unsigned kept = 0;
+        for (unsigned at = 0; at < 8; ++at)
+            if ((drop & (1u << at)) == 0)
+            {
+                places &= ~(0xFFULL << (8 * kept));
+                places |= static_cast<std::uint64_t>(at) << (8 * kept);
+                ++kept;
+            }
+        table.places[drop] = places;
+        table.kept[drop] = static_cast<unsigned char>(kept);
+    }
+    return table;
+}
+
+constexpr EightShuffles kEight = MakeEightShuffles();
+
+// Sixteen bytes compacted as two halves of eight, each stored whole where the last ended. The
+// stores reach no further than the sixteen bytes' own places, so out may be in, or trail it.
+__attribute__((target("ssse3"))) inline char* DropInSixteen(__m128i v, unsigned drop, char* out)
+{
+    const unsigned low = drop & 0xFF;
+    const unsigned high = (drop >> 8) & 0xFF;
+    const __m128i places = _mm_add_epi8(_mm_set_epi64x(static_cast<long long>(kEight.places[high]),
+                                                       static_cast<long long>(kEight.places[low])),
+                                        _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8));
+    const __m128i packed = _mm_shuffle_epi8(v, places);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    out += kEight.kept[low];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
+    return out + kEight.kept[high];
+}
+
+__attribute__((target("ssse3"))) inline unsigned PairsInSixteen(__m128i v, __m128i next)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')))));
 }
 
 } // namespace
@@ -66,6 +122,60 @@ char* DropCrOfCrLfSse2(const char* begin, const char* end, char* out)
     return DropTail(in, end, out);
 }
 
+__attribute__((target("ssse3"))) char* DropCrOfCrLfSsse3(const char* begin, const char* end, char* out)
+{
+    const char* in = begin;
+    for (; end - in > 16; in += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+        out = DropInSixteen(v, PairsInSixteen(v, next), out);
+    }
+    return DropTail(in, end, out);
+}
+
+__attribute__((target("avx2"))) char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i halves = _mm256_setr_epi64x(0, 0x0808080808080808LL, 0, 0x0808080808080808LL);
+    const char* in = begin;
+    // Every byte a step looks at is read before its four stores, which reach no further than the
+    // step's own thirty-two places.
+    for (; end - in > 32; in += 32)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
+        const auto drop = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(next, lf))));
+        const unsigned d0 = drop & 0xFF, d1 = (drop >> 8) & 0xFF, d2 = (drop >> 16) & 0xFF, d3 = drop >> 24;
+        const __m256i places = _mm256_add_epi8(_mm256_setr_epi64x(static_cast<long long>(kEight.places[d0]),
+                                                                  static_cast<long long>(kEight.places[d1]),
+                                                                  static_cast<long long>(kEight.places[d2]),
+                                                                  static_cast<long long>(kEight.places[d3])),
+                                               halves);
+        const __m256i packed = _mm256_shuffle_epi8(v, places);
+        const __m128i low = _mm256_castsi256_si128(packed);
+        const __m128i high = _mm256_extracti128_si256(packed, 1);
+        const unsigned at1 = kEight.kept[d0];
+        const unsigned at2 = at1 + kEight.kept[d1];
+        const unsigned at3 = at2 + kEight.kept[d2];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at1), _mm_unpackhi_epi64(low, low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at2), high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at3), _mm_unpackhi_epi64(high, high));
+        out += at3 + kEight.kept[d3];
+    }
+    if (end - in > 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+        out = DropInSixteen(v, PairsInSixteen(v, next), out);
+        in += 16;
+    }
+    return DropTail(in, end, out);
+}
+
 TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end, char* out)
 {
     const __m512i cr = _mm512_set1_epi8('\r');
@@ -95,6 +205,16 @@ TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end
     return out + count;
 }
 
+bool HasSsse3()
+{
+    return kHaveSsse3;
+}
+
+bool HasAvx2()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
+}
+
 bool HasByteCompress()
 {
     return HaveByteCompress();
@@ -102,7 +222,11 @@ bool HasByteCompress()
 
 char* DropCrOfCrLf(const char* begin, const char* end, char* out)
 {
-    return HaveByteCompress() ? DropCrOfCrLfCompress(begin, end, out) : DropCrOfCrLfSse2(begin, end, out);
+    if (HaveByteCompress())
+        return DropCrOfCrLfCompress(begin, end, out);
+    if (HasAvx2())
+        return DropCrOfCrLfAvx2(begin, end, out);
+    return kHaveSsse3 ? DropCrOfCrLfSsse3(begin, end, out) : DropCrOfCrLfSse2(begin, end, out);
 }
 
 } // namespace Tesk

@@ -9,10 +9,16 @@ namespace Tesk
 // its own. A CR that ends the run is kept. Picks the widest form the processor runs.
 char* DropCrOfCrLf(const char* begin, const char* end, char* out);
 
-// The forms themselves, which give the same bytes: sixteen bytes a step on SSE2, and sixty-four
-// with the byte compress of AVX-512, which may only run where HasByteCompress() is true.
+// The forms themselves, which give the same bytes: sixteen bytes a step on SSE2; sixteen with a
+// byte shuffle per eight bytes on SSSE3, only where HasSsse3() is true; thirty-two on AVX2, only
+// where HasAvx2() is true; and sixty-four with the byte compress of AVX-512, only where
+// HasByteCompress() is true.
 char* DropCrOfCrLfSse2(const char* begin, const char* end, char* out);
+char* DropCrOfCrLfSsse3(const char* begin, const char* end, char* out);
+char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out);
 char* DropCrOfCrLfCompress(const char* begin, const char* end, char* out);
+bool HasSsse3();
+bool HasAvx2();
 bool HasByteCompress();
 
 } // namespace Tesk

@@ -1,6 +1,7 @@
 #include "CrLfDrop.h"
 #include "PakFile.h"
 
+#include "OnEverySimdLevel.h"
 #include "PakTestSupport.h"
 #include "TempDir.h"
 #include "TextModeReads.h"
@@ -314,11 +315,15 @@ TEST(TextModeReadsTest, TextModeIsAModeWithoutB)
 
 using Form = char* (*)(const char*, const char*, char*);
 
-// The forms this processor runs; each must give the reference's bytes.
+// The forms this processor runs at the active level; each must give the reference's bytes.
 std::vector<std::pair<const char*, Form>> Forms()
 {
     std::vector<std::pair<const char*, Form>> forms = {{"dispatch", DropCrOfCrLf},
                                                        {"sse2", DropCrOfCrLfSse2}};
+    if (HasSsse3())
+        forms.emplace_back("ssse3", DropCrOfCrLfSsse3);
+    if (HasAvx2())
+        forms.emplace_back("avx2", DropCrOfCrLfAvx2);
     if (HasByteCompress())
         forms.emplace_back("compress", DropCrOfCrLfCompress);
     return forms;
@@ -344,45 +349,51 @@ void CheckAllForms(const std::string& bytes)
 
 } // namespace
 
-// Pairs placed across the edges of the 16- and 64-byte steps, doubled and broken pairs, and a CR
-// that ends the run (kept: the caller pairs it with the next read).
+// Pairs placed across the edges of the 8-, 16-, 32- and 64-byte steps, doubled and broken pairs,
+// and a CR that ends the run (kept: the caller pairs it with the next read).
 TEST(CrLfDropTest, PairsAtEveryStepEdge)
 {
-    for (size_t length : {0, 1, 2, 15, 16, 17, 18, 63, 64, 65, 66, 127, 128, 129, 200})
-    {
-        CheckAllForms(std::string(length, 'x'));
-        for (size_t at = 0; at + 1 < length; ++at)
+    TeskTest::OnEverySimdLevel([] {
+        for (size_t length :
+             {0, 1, 2, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 34, 63, 64, 65, 66, 127, 128, 129, 200})
         {
-            std::string bytes(length, 'x');
-            bytes[at] = '\r';
-            bytes[at + 1] = '\n';
-            CheckAllForms(bytes);
+            CheckAllForms(std::string(length, 'x'));
+            for (size_t at = 0; at + 1 < length; ++at)
+            {
+                std::string bytes(length, 'x');
+                bytes[at] = '\r';
+                bytes[at + 1] = '\n';
+                CheckAllForms(bytes);
+            }
         }
-    }
-    for (const char* text : {"\r", "\n", "\r\r\n", "\r\n\r\n", "\n\r", "a\r", "\r\n\r", "\r\r\r\n\n"})
-    {
-        CheckAllForms(text);
-        CheckAllForms(std::string(63, 'y') + text + std::string(70, 'z'));
-        CheckAllForms(std::string(64 - 1, 'y') + text);
-    }
+        for (const char* text : {"\r", "\n", "\r\r\n", "\r\n\r\n", "\n\r", "a\r", "\r\n\r", "\r\r\r\n\n"})
+            for (size_t before : {7, 15, 31, 63})
+            {
+                CheckAllForms(text);
+                CheckAllForms(std::string(before, 'y') + text + std::string(70, 'z'));
+                CheckAllForms(std::string(before, 'y') + text);
+            }
+    });
 }
 
 // Long runs with every density of CR and LF, from none to nothing else.
 TEST(CrLfDropTest, RandomRunsMatchTheReference)
 {
-    std::mt19937 random(21);
-    for (int density : {0, 1, 8, 50, 100})
-        for (int round = 0; round < 20; ++round)
-        {
-            std::string bytes(random() % 700, 0);
-            for (char& c : bytes)
+    TeskTest::OnEverySimdLevel([] {
+        std::mt19937 random(21);
+        for (int density : {0, 1, 8, 50, 100})
+            for (int round = 0; round < 20; ++round)
             {
-                const unsigned r = random() % 100;
-                c = r < static_cast<unsigned>(density) ? (random() & 1 ? '\r' : '\n')
-                                                       : static_cast<char>(random());
+                std::string bytes(random() % 700, 0);
+                for (char& c : bytes)
+                {
+                    const unsigned r = random() % 100;
+                    c = r < static_cast<unsigned>(density) ? (random() & 1 ? '\r' : '\n')
+                                                           : static_cast<char>(random());
+                }
+                CheckAllForms(bytes);
             }
-            CheckAllForms(bytes);
-        }
+    });
 }
 
 // Each run ends against a page that cannot be read or written, in place and out of place, for every
@@ -396,27 +407,29 @@ TEST(CrLfDropTest, NoByteIsReadOrWrittenPastTheRun)
     char* const pages = static_cast<char*>(mapped);
     ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
     ASSERT_EQ(mprotect(pages + 3 * page, page, PROT_NONE), 0);
-    for (size_t length = 0; length <= 200; ++length)
-    {
-        // Pairs, doubled CRs and lone LFs throughout, and a CR ending the run (kept).
-        const char pattern[] = "\n\r\nab\r\r\ncd";
-        std::string bytes(length, 'q');
-        for (size_t at = 0; at < length; ++at)
-            bytes[at] = pattern[(at * 7) % (sizeof(pattern) - 1)];
-        if (length > 0)
-            bytes.back() = '\r';
-        const std::string expected = WithoutCrOfCrLf(bytes);
-        for (const auto& [name, form] : Forms())
+    TeskTest::OnEverySimdLevel([&] {
+        for (size_t length = 0; length <= 200; ++length)
         {
-            char* const in = pages + page - length;
-            std::copy(bytes.begin(), bytes.end(), in);
-            char* end = form(in, in + length, in);
-            ASSERT_EQ(std::string(in, end), expected) << name << " in place on " << length;
-            std::copy(bytes.begin(), bytes.end(), in);
-            char* const out = pages + 3 * page - length;
-            end = form(in, in + length, out);
-            ASSERT_EQ(std::string(out, end), expected) << name << " out of place on " << length;
+            // Pairs, doubled CRs and lone LFs throughout, and a CR ending the run (kept).
+            const char pattern[] = "\n\r\nab\r\r\ncd";
+            std::string bytes(length, 'q');
+            for (size_t at = 0; at < length; ++at)
+                bytes[at] = pattern[(at * 7) % (sizeof(pattern) - 1)];
+            if (length > 0)
+                bytes.back() = '\r';
+            const std::string expected = WithoutCrOfCrLf(bytes);
+            for (const auto& [name, form] : Forms())
+            {
+                char* const in = pages + page - length;
+                std::copy(bytes.begin(), bytes.end(), in);
+                char* end = form(in, in + length, in);
+                ASSERT_EQ(std::string(in, end), expected) << name << " in place on " << length;
+                std::copy(bytes.begin(), bytes.end(), in);
+                char* const out = pages + 3 * page - length;
+                end = form(in, in + length, out);
+                ASSERT_EQ(std::string(out, end), expected) << name << " out of place on " << length;
+            }
         }
-    }
+    });
     munmap(mapped, 4 * page);
 }

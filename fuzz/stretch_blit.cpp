@@ -1,9 +1,11 @@
 // Stretched blits with any rectangles, sizes and pixels: through the clipping entry point and
 // straight into the filtered and nearest-neighbour forms with raw fractional rectangles; and
-// halvings across run on the SSE2 and the AVX2 shrinking forms, which must agree.
+// halvings across run on the SSE2 and the AVX2 shrinking forms, which must agree, as must the
+// pixels drawn at every SIMD level.
 #include "Color.h"
 #include "DoubleRect.h"
 #include "MemoryImage.h"
+#include "SimdLevel.h"
 #include "StretchHorizontalPass.h"
 #include "StretchRowsAvx2.h"
 #include "StretchShrink.h"
@@ -96,9 +98,8 @@ Tesk::Rect AnyRect(Bytes& in)
     return Tesk::Rect(x, y, in.Small(-2, 60), in.Small(-2, 60));
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The blits of one input; returns the destination's pixels.
+std::vector<std::uint32_t> Blit(const std::uint8_t* data, std::size_t size)
 {
     Bytes in(data, size);
     const int sw = in.Small(1, 24), sh = in.Small(1, 24), dw = in.Small(1, 40), dh = in.Small(1, 40);
@@ -123,5 +124,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dest->BlitStretchedFiltered(src.get(), &destOut, &s, &Tesk::Color::White, 0);
     dest->BlitStretchedFast(src.get(), &destOut, &s, &Tesk::Color::White, 0);
     HalveAcross(in, *src);
+    const std::uint32_t* bits = dest->GetBits();
+    return std::vector<std::uint32_t>(bits, bits + static_cast<std::ptrdiff_t>(dw) * dh);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint32_t> first;
+    for (Platform::SimdLevel level : Platform::RunSimdLevels())
+    {
+        Platform::LimitSimdLevel(level);
+        std::vector<std::uint32_t> pixels = Blit(data, size);
+        if (first.empty())
+            first = std::move(pixels);
+        else if (pixels != first)
+            __builtin_trap();
+    }
+    Platform::LimitSimdLevel(Platform::SimdLevel::Avx512);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "SurfaceTintKernels.h"
 
+#include "SurfaceTintRowsAvx2.h"
+
 #include "SimdLevel.h"
 
 #include "AlphaTables.h"
@@ -340,6 +342,11 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
         AddBytesRow32Avx512(dest, native, count);
         return;
     }
+    if (HaveAvx2())
+    {
+        SurfaceTintRowsAvx2::AddBytesRow32(dest, native, count);
+        return;
+    }
     ByKind(
         native, count, [](std::uint32_t n) { return (n & 0xFFFFFFu) != 0 ? 1 : 0; },
         [&](int start, int length, int drawn) {
@@ -368,6 +375,11 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
         TintRow32Avx512(dest, native, count, f, alpha);
         return;
     }
+    if (HaveAvx2())
+    {
+        SurfaceTintRowsAvx2::TintRow32(dest, native, count, f, alpha);
+        return;
+    }
     ByKind(
         native, count, [](std::uint32_t n) { return AlphaTables::AlphaClass(n >> 24); },
         [&](int start, int length, int kind) {
@@ -378,18 +390,24 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 
 bool HasRows()
 {
-    return HaveAvx512();
+    return HaveAvx2();
 }
 
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    UntintedRow32Avx512(dest, native, count);
+    if (HaveAvx512())
+        UntintedRow32Avx512(dest, native, count);
+    else
+        SurfaceTintRowsAvx2::UntintedRow32(dest, native, count);
 }
 
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                    std::uint32_t alpha)
 {
-    GreyTintRow32Avx512(dest, native, count, k, alpha);
+    if (HaveAvx512())
+        GreyTintRow32Avx512(dest, native, count, k, alpha);
+    else
+        SurfaceTintRowsAvx2::GreyTintRow32(dest, native, count, k, alpha);
 }
 
 int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)

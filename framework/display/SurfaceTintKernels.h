@@ -39,7 +39,7 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha);
 
-// Whether UntintedRow32 and GreyTintRow32 may be called: they need AVX-512.
+// Whether UntintedRow32 and GreyTintRow32 may be called: they need AVX2.
 bool HasRows();
 
 // The untinted blend of a whole row onto a 32-bit surface: alpha 0 keeps the target's pixel, any

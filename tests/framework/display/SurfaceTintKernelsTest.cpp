@@ -1,5 +1,7 @@
 #include "SurfaceTintKernels.h"
 
+#include "OnEverySimdLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,12 +34,76 @@ Word Reference(Word d, Word n, const Word f[3], Word alpha, bool opaque)
 // channels (premultiplied or not, so that the sums pass 16 bits), in rows of every length.
 TEST(SurfaceTintKernelsTest, Tint32FollowsTheFormulaChannelByChannel)
 {
-    std::mt19937 random(7);
-    const Word factors[][3] = {{255, 196, 138}, {0, 255, 17}, {1, 2, 3}, {250, 250, 0}};
-    for (const auto& f : factors)
-        for (Word alpha : {255u, 254u, 128u, 1u, 0u})
-            for (bool opaque : {false, true})
-                for (int count : {256, 7, 3})
+    TeskTest::OnEverySimdLevel([&] {
+        std::mt19937 random(7);
+        const Word factors[][3] = {{255, 196, 138}, {0, 255, 17}, {1, 2, 3}, {250, 250, 0}};
+        for (const auto& f : factors)
+            for (Word alpha : {255u, 254u, 128u, 1u, 0u})
+                for (bool opaque : {false, true})
+                    for (int count : {256, 7, 3})
+                    {
+                        std::vector<Word> n(256), d(256);
+                        for (int i = 0; i < 256; ++i)
+                        {
+                            n[i] = static_cast<Word>(i) << 24 | (random() & 0xFFFFFF);
+                            d[i] = random();
+                        }
+                        std::vector<Word> out = d;
+                        Tesk::SurfaceTintKernels::Tint32(out.data(), n.data(), count, f, alpha, opaque);
+                        for (int i = 0; i < 256; ++i)
+                            ASSERT_EQ(out[i], i < count ? Reference(d[i], n[i], f, alpha, opaque) : d[i])
+                                << std::hex << "source " << n[i] << " dest " << d[i] << std::dec << " alpha "
+                                << alpha << " opaque " << opaque << " count " << count;
+                    }
+    });
+}
+
+// The tinted additive amounts saturate each channel at 255, whatever the destination's top byte.
+TEST(SurfaceTintKernelsTest, AddTint32AddsScaledChannelsAndSaturates)
+{
+    TeskTest::OnEverySimdLevel([&] {
+        std::mt19937 random(9);
+        const Word factors[][3] = {{255, 196, 138}, {0, 255, 17}, {128, 128, 128}};
+        for (const auto& f : factors)
+            for (int count : {256, 5, 1})
+            {
+                std::vector<Word> n(256), d(256);
+                for (int i = 0; i < 256; ++i)
+                {
+                    n[i] = random();
+                    d[i] = i % 3 == 0 ? 0xFFF0F0F0u : random();
+                }
+                std::vector<Word> out = d;
+                Tesk::SurfaceTintKernels::AddTint32(out.data(), n.data(), count, f);
+                for (int i = 0; i < 256; ++i)
+                {
+                    Word expected = d[i];
+                    if (i < count)
+                    {
+                        expected = 0;
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            const int shift = 16 - 8 * c;
+                            const Word sum =
+                                ((d[i] >> shift) & 0xFF) + ((((n[i] >> shift) & 0xFF) * f[c]) >> 8);
+                            expected |= std::min<Word>(sum, 255) << shift;
+                        }
+                    }
+                    ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
+                }
+            }
+    });
+}
+
+// The grey tint in its packed form (red and blue in one product, carries and all), against the
+// formula in 32-bit words; the kernel does whole groups of eight and says how many.
+TEST(SurfaceTintKernelsTest, GreyTint32FollowsThePackedFormula)
+{
+    TeskTest::OnEverySimdLevel([&] {
+        std::mt19937 random(13);
+        for (Word k : {0u, 1u, 100u, 254u, 255u})
+            for (Word alpha : {255u, 200u, 1u})
+                for (bool opaque : {false, true})
                 {
                     std::vector<Word> n(256), d(256);
                     for (int i = 0; i < 256; ++i)
@@ -46,105 +112,52 @@ TEST(SurfaceTintKernelsTest, Tint32FollowsTheFormulaChannelByChannel)
                         d[i] = random();
                     }
                     std::vector<Word> out = d;
-                    Tesk::SurfaceTintKernels::Tint32(out.data(), n.data(), count, f, alpha, opaque);
+                    const int done =
+                        Tesk::SurfaceTintKernels::GreyTint32(out.data(), n.data(), 253, k, alpha, opaque);
+                    ASSERT_EQ(done % 8, 0);
+                    ASSERT_LE(done, 253);
                     for (int i = 0; i < 256; ++i)
-                        ASSERT_EQ(out[i], i < count ? Reference(d[i], n[i], f, alpha, opaque) : d[i])
-                            << std::hex << "source " << n[i] << " dest " << d[i] << std::dec << " alpha "
-                            << alpha << " opaque " << opaque << " count " << count;
-                }
-}
-
-// The tinted additive amounts saturate each channel at 255, whatever the destination's top byte.
-TEST(SurfaceTintKernelsTest, AddTint32AddsScaledChannelsAndSaturates)
-{
-    std::mt19937 random(9);
-    const Word factors[][3] = {{255, 196, 138}, {0, 255, 17}, {128, 128, 128}};
-    for (const auto& f : factors)
-        for (int count : {256, 5, 1})
-        {
-            std::vector<Word> n(256), d(256);
-            for (int i = 0; i < 256; ++i)
-            {
-                n[i] = random();
-                d[i] = i % 3 == 0 ? 0xFFF0F0F0u : random();
-            }
-            std::vector<Word> out = d;
-            Tesk::SurfaceTintKernels::AddTint32(out.data(), n.data(), count, f);
-            for (int i = 0; i < 256; ++i)
-            {
-                Word expected = d[i];
-                if (i < count)
-                {
-                    expected = 0;
-                    for (int c = 0; c < 3; ++c)
                     {
-                        const int shift = 16 - 8 * c;
-                        const Word sum = ((d[i] >> shift) & 0xFF) + ((((n[i] >> shift) & 0xFF) * f[c]) >> 8);
-                        expected |= std::min<Word>(sum, 255) << shift;
+                        const Word inv = opaque ? 0 : 256 - (n[i] >> 24) * alpha / 255;
+                        const Word expected =
+                            i >= done
+                                ? d[i]
+                                : ((((d[i] & 0xFF00FFu) * inv + (n[i] & 0xFF00FFu) * k) >> 8) & 0xFF00FFu) +
+                                      ((((d[i] & 0xFF00u) * inv + (n[i] & 0xFF00u) * k) >> 8) & 0xFF00u);
+                        ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
                     }
                 }
-                ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
-            }
-        }
-}
-
-// The grey tint in its packed form (red and blue in one product, carries and all), against the
-// formula in 32-bit words; the kernel does whole groups of eight and says how many.
-TEST(SurfaceTintKernelsTest, GreyTint32FollowsThePackedFormula)
-{
-    std::mt19937 random(13);
-    for (Word k : {0u, 1u, 100u, 254u, 255u})
-        for (Word alpha : {255u, 200u, 1u})
-            for (bool opaque : {false, true})
-            {
-                std::vector<Word> n(256), d(256);
-                for (int i = 0; i < 256; ++i)
-                {
-                    n[i] = static_cast<Word>(i) << 24 | (random() & 0xFFFFFF);
-                    d[i] = random();
-                }
-                std::vector<Word> out = d;
-                const int done =
-                    Tesk::SurfaceTintKernels::GreyTint32(out.data(), n.data(), 253, k, alpha, opaque);
-                ASSERT_EQ(done % 8, 0);
-                ASSERT_LE(done, 253);
-                for (int i = 0; i < 256; ++i)
-                {
-                    const Word inv = opaque ? 0 : 256 - (n[i] >> 24) * alpha / 255;
-                    const Word expected =
-                        i >= done ? d[i]
-                                  : ((((d[i] & 0xFF00FFu) * inv + (n[i] & 0xFF00FFu) * k) >> 8) & 0xFF00FFu) +
-                                        ((((d[i] & 0xFF00u) * inv + (n[i] & 0xFF00u) * k) >> 8) & 0xFF00u);
-                    ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
-                }
-            }
+    });
 }
 
 // The untinted add saturates each channel and clears the top byte, in whole groups of eight.
 TEST(SurfaceTintKernelsTest, AddBytes32SaturatesEachChannel)
 {
-    std::mt19937 random(17);
-    std::vector<Word> n(40), d(40);
-    for (int i = 0; i < 40; ++i)
-    {
-        n[i] = random();
-        d[i] = i % 4 == 0 ? 0xFFF8F8F8u : random();
-    }
-    std::vector<Word> out = d;
-    const int done = Tesk::SurfaceTintKernels::AddBytes32(out.data(), n.data(), 37);
-    ASSERT_EQ(done % 8, 0);
-    ASSERT_LE(done, 37);
-    for (int i = 0; i < 40; ++i)
-    {
-        Word expected = d[i];
-        if (i < done)
+    TeskTest::OnEverySimdLevel([&] {
+        std::mt19937 random(17);
+        std::vector<Word> n(40), d(40);
+        for (int i = 0; i < 40; ++i)
         {
-            expected = 0;
-            for (int shift = 0; shift <= 16; shift += 8)
-                expected |= std::min<Word>(((d[i] >> shift) & 0xFF) + ((n[i] >> shift) & 0xFF), 255) << shift;
+            n[i] = random();
+            d[i] = i % 4 == 0 ? 0xFFF8F8F8u : random();
         }
-        ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
-    }
+        std::vector<Word> out = d;
+        const int done = Tesk::SurfaceTintKernels::AddBytes32(out.data(), n.data(), 37);
+        ASSERT_EQ(done % 8, 0);
+        ASSERT_LE(done, 37);
+        for (int i = 0; i < 40; ++i)
+        {
+            Word expected = d[i];
+            if (i < done)
+            {
+                expected = 0;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    expected |= std::min<Word>(((d[i] >> shift) & 0xFF) + ((n[i] >> shift) & 0xFF), 255)
+                                << shift;
+            }
+            ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
+        }
+    });
 }
 
 namespace
@@ -198,54 +211,56 @@ Word UntintedReference(Word d, Word n)
 // top byte; rows of every length end where they should.
 TEST(SurfaceTintKernelsTest, RowKernelsDrawEachPixelAsTheRunWalksDo)
 {
-    const Word f[3] = {255, 196, 138};
-    for (int count : {300, 255, 17, 16, 15, 1, 0})
-    {
-        const RowPixels row = MixedRow(static_cast<unsigned>(count) + 3);
-        std::vector<Word> added = row.d;
-        Tesk::SurfaceTintKernels::AddBytesRow32(added.data(), row.n.data(), count);
-        for (Word alpha : {255u, 220u})
+    TeskTest::OnEverySimdLevel([&] {
+        const Word f[3] = {255, 196, 138};
+        for (int count : {300, 255, 17, 16, 15, 1, 0})
         {
-            std::vector<Word> tinted = row.d;
-            Tesk::SurfaceTintKernels::TintRow32(tinted.data(), row.n.data(), count, f, alpha);
-            for (int i = 0; i < 300; ++i)
+            const RowPixels row = MixedRow(static_cast<unsigned>(count) + 3);
+            std::vector<Word> added = row.d;
+            Tesk::SurfaceTintKernels::AddBytesRow32(added.data(), row.n.data(), count);
+            for (Word alpha : {255u, 220u})
             {
-                const Word a = row.n[i] >> 24;
-                const Word expected = i >= count || a == 0
-                                          ? row.d[i]
-                                          : Reference(row.d[i], row.n[i], f, alpha, a == 255 && alpha == 255);
-                ASSERT_EQ(tinted[i], expected) << std::hex << "source " << row.n[i] << " dest " << row.d[i]
-                                               << std::dec << " at " << i << " of " << count;
+                std::vector<Word> tinted = row.d;
+                Tesk::SurfaceTintKernels::TintRow32(tinted.data(), row.n.data(), count, f, alpha);
+                for (int i = 0; i < 300; ++i)
+                {
+                    const Word a = row.n[i] >> 24;
+                    const Word expected = i >= count || a == 0 ? row.d[i]
+                                                               : Reference(row.d[i], row.n[i], f, alpha,
+                                                                           a == 255 && alpha == 255);
+                    ASSERT_EQ(tinted[i], expected) << std::hex << "source " << row.n[i] << " dest "
+                                                   << row.d[i] << std::dec << " at " << i << " of " << count;
+                }
+            }
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ(added[i], i < count ? AddReference(row.d[i], row.n[i]) : row.d[i])
+                    << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
+            if (!Tesk::SurfaceTintKernels::HasRows())
+                continue;
+            std::vector<Word> blended = row.d;
+            Tesk::SurfaceTintKernels::UntintedRow32(blended.data(), row.n.data(), count);
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ(blended[i], i < count ? UntintedReference(row.d[i], row.n[i]) : row.d[i])
+                    << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
+            for (Word alpha : {255u, 200u})
+            {
+                std::vector<Word> greyed = row.d;
+                Tesk::SurfaceTintKernels::GreyTintRow32(greyed.data(), row.n.data(), count, 100, alpha);
+                for (int i = 0; i < 300; ++i)
+                {
+                    const Word a = row.n[i] >> 24;
+                    const Word inv = a == 255 && alpha == 255 ? 0 : 256 - a * alpha / 255;
+                    const Word d = row.d[i];
+                    const Word n = row.n[i];
+                    const Word expected =
+                        i >= count || a == 0
+                            ? d
+                            : ((((d & 0xFF00FFu) * inv + (n & 0xFF00FFu) * 100) >> 8) & 0xFF00FFu) +
+                                  ((((d & 0xFF00u) * inv + (n & 0xFF00u) * 100) >> 8) & 0xFF00u);
+                    ASSERT_EQ(greyed[i], expected) << std::hex << "source " << n << " dest " << d << std::dec
+                                                   << " at " << i << " of " << count;
+                }
             }
         }
-        for (int i = 0; i < 300; ++i)
-            ASSERT_EQ(added[i], i < count ? AddReference(row.d[i], row.n[i]) : row.d[i])
-                << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
-        if (!Tesk::SurfaceTintKernels::HasRows())
-            continue;
-        std::vector<Word> blended = row.d;
-        Tesk::SurfaceTintKernels::UntintedRow32(blended.data(), row.n.data(), count);
-        for (int i = 0; i < 300; ++i)
-            ASSERT_EQ(blended[i], i < count ? UntintedReference(row.d[i], row.n[i]) : row.d[i])
-                << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
-        for (Word alpha : {255u, 200u})
-        {
-            std::vector<Word> greyed = row.d;
-            Tesk::SurfaceTintKernels::GreyTintRow32(greyed.data(), row.n.data(), count, 100, alpha);
-            for (int i = 0; i < 300; ++i)
-            {
-                const Word a = row.n[i] >> 24;
-                const Word inv = a == 255 && alpha == 255 ? 0 : 256 - a * alpha / 255;
-                const Word d = row.d[i];
-                const Word n = row.n[i];
-                const Word expected =
-                    i >= count || a == 0
-                        ? d
-                        : ((((d & 0xFF00FFu) * inv + (n & 0xFF00FFu) * 100) >> 8) & 0xFF00FFu) +
-                              ((((d & 0xFF00u) * inv + (n & 0xFF00u) * 100) >> 8) & 0xFF00u);
-                ASSERT_EQ(greyed[i], expected) << std::hex << "source " << n << " dest " << d << std::dec
-                                               << " at " << i << " of " << count;
-            }
-        }
-    }
+    });
 }

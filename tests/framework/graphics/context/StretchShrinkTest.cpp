@@ -3,6 +3,7 @@
 #include "DoubleRect.h"
 #include "ImageHelpers.h"
 #include "MemoryImage.h"
+#include "OnEverySimdLevel.h"
 #include "StretchHorizontalPass.h"
 #include "StretchRowsAvx2.h"
 #include "StretchWindowRows.h"
@@ -205,24 +206,27 @@ const Case kCases[] = {
 
 TEST(StretchShrink, MatchesItsFormulas)
 {
-    for (const Case& c : kCases)
-    {
-        auto src = MakeImage(c.srcWidth, c.srcHeight, Noise);
-        for (std::uint32_t alphaBits : {0x00000000u, 0xFF000000u, 0x60000000u})
+    TeskTest::OnEverySimdLevel([&] {
+        for (const Case& c : kCases)
         {
-            // Destination pixels of every alpha, or all opaque, or all translucent.
-            auto background = [alphaBits](int x, int y) {
-                const std::uint32_t p = Noise(x + 5, y + 3);
-                return alphaBits == 0 ? p : ((p & 0xFFFFFF) | alphaBits);
-            };
-            auto dest = MakeImage(c.destWidth + 3, c.destHeight + 2, background);
-            const Rect d(2, 1, c.destWidth, c.destHeight);
-            const auto expected = Reference(*src, *dest, d, c.s);
-            dest->BlitStretchedFiltered(src.get(), &d, &c.s, &Color::White, 0);
-            EXPECT_EQ(Pixels(*dest), expected) << c.srcWidth << "x" << c.srcHeight << " to " << c.destWidth
-                                               << "x" << c.destHeight << " over " << alphaBits;
+            auto src = MakeImage(c.srcWidth, c.srcHeight, Noise);
+            for (std::uint32_t alphaBits : {0x00000000u, 0xFF000000u, 0x60000000u})
+            {
+                // Destination pixels of every alpha, or all opaque, or all translucent.
+                auto background = [alphaBits](int x, int y) {
+                    const std::uint32_t p = Noise(x + 5, y + 3);
+                    return alphaBits == 0 ? p : ((p & 0xFFFFFF) | alphaBits);
+                };
+                auto dest = MakeImage(c.destWidth + 3, c.destHeight + 2, background);
+                const Rect d(2, 1, c.destWidth, c.destHeight);
+                const auto expected = Reference(*src, *dest, d, c.s);
+                dest->BlitStretchedFiltered(src.get(), &d, &c.s, &Color::White, 0);
+                EXPECT_EQ(Pixels(*dest), expected)
+                    << c.srcWidth << "x" << c.srcHeight << " to " << c.destWidth << "x" << c.destHeight
+                    << " over " << alphaBits;
+            }
         }
-    }
+    });
 }
 
 TEST(StretchShrink, BothRowFormsMatchTheFormulas)
@@ -248,127 +252,138 @@ TEST(StretchShrink, BothRowFormsMatchTheFormulas)
 // against the source's: the row tails are read and written through copies, never past the rows.
 TEST(StretchShrink, TailsAtTheImageEdgesStayInside)
 {
-    auto src = MakeImage(45, 30, Noise);
-    for (int width : {1, 3, 7, 9, 13, 21})
-    {
-        auto dest = MakeImage(width + 4, 9, [](int x, int y) { return Noise(x, y + 50); });
-        const Rect d(4, 1, width, 8);
-        const DoubleRect s(1.5, 2.5, 43.5, 27.5);
-        const auto before = Pixels(*dest);
-        const auto expected = Reference(*src, *dest, d, s);
-        dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
-        EXPECT_EQ(Pixels(*dest), expected) << width;
-        for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(At(*dest, x, y), before[y * (width + 4) + x]) << width;
-    }
+    TeskTest::OnEverySimdLevel([&] {
+        auto src = MakeImage(45, 30, Noise);
+        for (int width : {1, 3, 7, 9, 13, 21})
+        {
+            auto dest = MakeImage(width + 4, 9, [](int x, int y) { return Noise(x, y + 50); });
+            const Rect d(4, 1, width, 8);
+            const DoubleRect s(1.5, 2.5, 43.5, 27.5);
+            const auto before = Pixels(*dest);
+            const auto expected = Reference(*src, *dest, d, s);
+            dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
+            EXPECT_EQ(Pixels(*dest), expected) << width;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(At(*dest, x, y), before[y * (width + 4) + x]) << width;
+        }
+    });
 }
 
 // Many source rows per destination row, read through the two converted rows of a palettised
 // source, give the same pixels as the source's own colours, on the blit's row forms and on SSE2.
 TEST(StretchShrink, PalettisedSourceWithManyRowsPerDestinationRow)
 {
-    auto colours = [](int x, int y) {
-        static const std::uint32_t kTable[] = {0xFF2080F0u, 0x80102030u, 0x00000000u, 0xFFFFFFFFu,
-                                               0xC0408000u};
-        return kTable[(x * 7 + y * 3 + x * y) % 5];
-    };
-    auto argb = MakeImage(37, 53, colours);
-    auto pal = MakeImage(37, 53, colours);
-    ASSERT_TRUE(pal->ConvertToPalette());
-    for (const DoubleRect& s :
-         {DoubleRect(0, 0, 37, 53), DoubleRect(0.5, 1.25, 35.5, 50.5), DoubleRect(3, 2, 32, 20)})
-        for (const Rect& d : {Rect(0, 0, 11, 5), Rect(1, 2, 16, 9), Rect(0, 0, 3, 1), Rect(1, 1, 16, 10)})
-        {
-            auto a = MakeFilled(20, 12, 0xFF404040);
-            auto b = MakeFilled(20, 12, 0xFF404040);
-            const auto expected = Reference(*argb, *a, d, s);
-            a->BlitStretchedFiltered(argb.get(), &d, &s, &Color::White, 0);
-            b->BlitStretchedFiltered(pal.get(), &d, &s, &Color::White, 0);
-            auto sse2 = MakeFilled(20, 12, 0xFF404040);
-            RunShrink(*pal, *sse2, d, s, false);
-            EXPECT_EQ(Pixels(*a), expected);
-            EXPECT_EQ(Pixels(*b), expected);
-            EXPECT_EQ(Pixels(*sse2), expected);
-        }
-    EXPECT_NE(pal->mColorIndices, nullptr);
+    TeskTest::OnEverySimdLevel([&] {
+        auto colours = [](int x, int y) {
+            static const std::uint32_t kTable[] = {0xFF2080F0u, 0x80102030u, 0x00000000u, 0xFFFFFFFFu,
+                                                   0xC0408000u};
+            return kTable[(x * 7 + y * 3 + x * y) % 5];
+        };
+        auto argb = MakeImage(37, 53, colours);
+        auto pal = MakeImage(37, 53, colours);
+        ASSERT_TRUE(pal->ConvertToPalette());
+        for (const DoubleRect& s :
+             {DoubleRect(0, 0, 37, 53), DoubleRect(0.5, 1.25, 35.5, 50.5), DoubleRect(3, 2, 32, 20)})
+            for (const Rect& d : {Rect(0, 0, 11, 5), Rect(1, 2, 16, 9), Rect(0, 0, 3, 1), Rect(1, 1, 16, 10)})
+            {
+                auto a = MakeFilled(20, 12, 0xFF404040);
+                auto b = MakeFilled(20, 12, 0xFF404040);
+                const auto expected = Reference(*argb, *a, d, s);
+                a->BlitStretchedFiltered(argb.get(), &d, &s, &Color::White, 0);
+                b->BlitStretchedFiltered(pal.get(), &d, &s, &Color::White, 0);
+                auto sse2 = MakeFilled(20, 12, 0xFF404040);
+                RunShrink(*pal, *sse2, d, s, false);
+                EXPECT_EQ(Pixels(*a), expected);
+                EXPECT_EQ(Pixels(*b), expected);
+                EXPECT_EQ(Pixels(*sse2), expected);
+            }
+        EXPECT_NE(pal->mColorIndices, nullptr);
+    });
 }
 
 // A halving weighs each source pixel 128 x 128: an opaque colour comes out at coverage
 // 4 * 16384 * 255 >> 16 = 255, each channel as floor(ch * 255 / 256).
 TEST(StretchShrink, HalvingAnOpaqueColour)
 {
-    auto src = MakeFilled(32, 18, 0xFFFF8001);
-    auto dest = MakeFilled(16, 9, 0xFF000000);
-    const Rect d(0, 0, 16, 9);
-    const DoubleRect s(0, 0, 32, 18);
-    dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
-    for (std::uint32_t p : Pixels(*dest))
-        EXPECT_EQ(p, 0xFFFE7F00u);
+    TeskTest::OnEverySimdLevel([&] {
+        auto src = MakeFilled(32, 18, 0xFFFF8001);
+        auto dest = MakeFilled(16, 9, 0xFF000000);
+        const Rect d(0, 0, 16, 9);
+        const DoubleRect s(0, 0, 32, 18);
+        dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
+        for (std::uint32_t p : Pixels(*dest))
+            EXPECT_EQ(p, 0xFFFE7F00u);
+    });
 }
 
 // Many small stretches with fractional rectangles, partly outside the source image: the blit and
 // the SSE2 row forms both match the formulas.
 TEST(StretchShrink, RandomRectanglesMatchTheFormulas)
 {
-    std::uint32_t seed = 12345;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
-    };
-    for (int round = 0; round < 300; ++round)
-    {
-        const int sw = 1 + next(40), sh = 1 + next(30);
-        auto src = MakeImage(sw, sh, [round](int x, int y) { return Noise(x + round, y); });
-        const double sx = next(sw * 8 + 16) / 8.0 - 2, sy = next(sh * 8 + 16) / 8.0 - 2;
-        const DoubleRect s(sx, sy, 0.25 + next(sw * 8) / 8.0, 1 + next(sh * 8) / 8.0);
-        const int I = 1 + next(50), J = 1 + next(static_cast<int>(s.mHeight));
-        auto dest = MakeImage(I + 5, J + 3, [round](int x, int y) { return Noise(y, x + round); });
-        const Rect d(next(6), next(4), I, J);
-        if (d.mX + I > dest->mWidth || d.mY + J > dest->mHeight)
-            continue;
-        const auto expected = Reference(*src, *dest, d, s);
-        auto sse2 = MakeImage(dest->mWidth, dest->mHeight, [&](int x, int y) { return At(*dest, x, y); });
-        dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
-        const auto got = Pixels(*dest);
-        const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
-        ASSERT_TRUE(diff.first == got.end())
-            << "round " << round << ": source " << sw << "x" << sh << " rect " << s.mX << "," << s.mY << " "
-            << s.mWidth << "x" << s.mHeight << " to " << I << "x" << J << ", pixel "
-            << (diff.first - got.begin()) << " is " << std::hex << *diff.first << " not " << *diff.second;
-        if (WindowOf(*src, s).nw >= 1 && WindowOf(*src, s).nh >= 1)
-            RunShrink(*src, *sse2, d, s, false);
-        ASSERT_EQ(Pixels(*sse2), expected) << "round " << round;
-    }
+    TeskTest::OnEverySimdLevel([&] {
+        std::uint32_t seed = 12345;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+        };
+        for (int round = 0; round < 300; ++round)
+        {
+            const int sw = 1 + next(40), sh = 1 + next(30);
+            auto src = MakeImage(sw, sh, [round](int x, int y) { return Noise(x + round, y); });
+            const double sx = next(sw * 8 + 16) / 8.0 - 2, sy = next(sh * 8 + 16) / 8.0 - 2;
+            const DoubleRect s(sx, sy, 0.25 + next(sw * 8) / 8.0, 1 + next(sh * 8) / 8.0);
+            const int I = 1 + next(50), J = 1 + next(static_cast<int>(s.mHeight));
+            auto dest = MakeImage(I + 5, J + 3, [round](int x, int y) { return Noise(y, x + round); });
+            const Rect d(next(6), next(4), I, J);
+            if (d.mX + I > dest->mWidth || d.mY + J > dest->mHeight)
+                continue;
+            const auto expected = Reference(*src, *dest, d, s);
+            auto sse2 = MakeImage(dest->mWidth, dest->mHeight, [&](int x, int y) { return At(*dest, x, y); });
+            dest->BlitStretchedFiltered(src.get(), &d, &s, &Color::White, 0);
+            const auto got = Pixels(*dest);
+            const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+            ASSERT_TRUE(diff.first == got.end())
+                << "round " << round << ": source " << sw << "x" << sh << " rect " << s.mX << "," << s.mY
+                << " " << s.mWidth << "x" << s.mHeight << " to " << I << "x" << J << ", pixel "
+                << (diff.first - got.begin()) << " is " << std::hex << *diff.first << " not " << *diff.second;
+            if (WindowOf(*src, s).nw >= 1 && WindowOf(*src, s).nh >= 1)
+                RunShrink(*src, *sse2, d, s, false);
+            ASSERT_EQ(Pixels(*sse2), expected) << "round " << round;
+        }
+    });
 }
 
 // Enlarging rows (the interpolating pass) over opaque, translucent and mixed destinations, with
 // widths that leave every tail length.
 TEST(FilteredStretch, EnlargingRowsMatchTheirFormulas)
 {
-    const Case cases[] = {
-        {20, 9, {0, 0, 20, 9}, 37, 20},           {20, 9, {0, 0, 20, 9}, 8, 31},
-        {31, 17, {2.5, 1.25, 20.5, 9.5}, 45, 23}, {31, 17, {0, 0, 31, 17}, 16, 40},
-        {12, 6, {1, 0.5, 10, 5}, 13, 6},          {50, 4, {0, 0, 50, 4}, 21, 11},
-        {9, 9, {0.75, 0.75, 7.5, 0.5}, 19, 3},
-    };
-    for (const Case& c : cases)
-    {
-        auto src = MakeImage(c.srcWidth, c.srcHeight, Noise);
-        for (std::uint32_t alphaBits : {0x00000000u, 0xFF000000u, 0x60000000u})
+    TeskTest::OnEverySimdLevel([&] {
+        const Case cases[] = {
+            {20, 9, {0, 0, 20, 9}, 37, 20},           {20, 9, {0, 0, 20, 9}, 8, 31},
+            {31, 17, {2.5, 1.25, 20.5, 9.5}, 45, 23}, {31, 17, {0, 0, 31, 17}, 16, 40},
+            {12, 6, {1, 0.5, 10, 5}, 13, 6},          {50, 4, {0, 0, 50, 4}, 21, 11},
+            {9, 9, {0.75, 0.75, 7.5, 0.5}, 19, 3},
+        };
+        for (const Case& c : cases)
         {
-            auto background = [alphaBits](int x, int y) {
-                const std::uint32_t p = Noise(x + 1, y + 7);
-                return alphaBits == 0 ? p : ((p & 0xFFFFFF) | alphaBits);
-            };
-            auto dest = MakeImage(c.destWidth + 2, c.destHeight + 1, background);
-            const Rect d(1, 1, c.destWidth, c.destHeight);
-            const auto expected = Reference(*src, *dest, d, c.s);
-            dest->BlitStretchedFiltered(src.get(), &d, &c.s, &Color::White, 0);
-            EXPECT_EQ(Pixels(*dest), expected) << c.srcWidth << "x" << c.srcHeight << " to " << c.destWidth
-                                               << "x" << c.destHeight << " over " << alphaBits;
+            auto src = MakeImage(c.srcWidth, c.srcHeight, Noise);
+            for (std::uint32_t alphaBits : {0x00000000u, 0xFF000000u, 0x60000000u})
+            {
+                auto background = [alphaBits](int x, int y) {
+                    const std::uint32_t p = Noise(x + 1, y + 7);
+                    return alphaBits == 0 ? p : ((p & 0xFFFFFF) | alphaBits);
+                };
+                auto dest = MakeImage(c.destWidth + 2, c.destHeight + 1, background);
+                const Rect d(1, 1, c.destWidth, c.destHeight);
+                const auto expected = Reference(*src, *dest, d, c.s);
+                dest->BlitStretchedFiltered(src.get(), &d, &c.s, &Color::White, 0);
+                EXPECT_EQ(Pixels(*dest), expected)
+                    << c.srcWidth << "x" << c.srcHeight << " to " << c.destWidth << "x" << c.destHeight
+                    << " over " << alphaBits;
+            }
         }
-    }
+    });
 }
 
 // The AVX2 and SSE2 forms of enlarging columns make the same cells, also where both samples of a

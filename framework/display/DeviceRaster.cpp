@@ -167,22 +167,21 @@ inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, st
     }
 }
 
+// The texel under the draw's colour (its alpha too when modulated), packed as the texel is.
+inline std::uint32_t TintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
+{
+    if (color == 0xFFFFFFFFu)
+        return texel;
+    const std::uint32_t a = modulateAlpha ? Mul255(texel >> 24, color >> 24) : texel >> 24;
+    return a << 24 | Mul255((texel >> 16) & 0xFF, (color >> 16) & 0xFF) << 16 |
+           Mul255((texel >> 8) & 0xFF, (color >> 8) & 0xFF) << 8 | Mul255(texel & 0xFF, color & 0xFF);
+}
+
 template <typename Dest, DeviceBlend Blend>
 inline void FinishTexel(typename Dest::Pixel* p, std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
 {
-    std::uint32_t a = texel >> 24;
-    std::uint32_t r = (texel >> 16) & 0xFF;
-    std::uint32_t g = (texel >> 8) & 0xFF;
-    std::uint32_t b = texel & 0xFF;
-    if (color != 0xFFFFFFFFu)
-    {
-        r = Mul255(r, (color >> 16) & 0xFF);
-        g = Mul255(g, (color >> 8) & 0xFF);
-        b = Mul255(b, color & 0xFF);
-        if (modulateAlpha)
-            a = Mul255(a, color >> 24);
-    }
-    Finish<Dest, Blend>(p, a, r, g, b);
+    const std::uint32_t t = TintTexel(texel, color, modulateAlpha);
+    Finish<Dest, Blend>(p, t >> 24, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF);
 }
 
 // The walk's stage. Interpolants: a, r, g, b (each << 16) when Gouraud, then u, v when Textured.
@@ -550,20 +549,10 @@ void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t col
 {
     for (int i = 0; i < count; ++i)
     {
-        const std::uint32_t t = texels[i];
-        std::uint32_t a = t >> 24;
-        std::uint32_t r = (t >> 16) & 0xFF;
-        std::uint32_t g = (t >> 8) & 0xFF;
-        std::uint32_t b = t & 0xFF;
-        if (color != 0xFFFFFFFFu)
-        {
-            r = Mul255(r, (color >> 16) & 0xFF);
-            g = Mul255(g, (color >> 8) & 0xFF);
-            b = Mul255(b, color & 0xFF);
-            if (modulateAlpha)
-                a = Mul255(a, color >> 24);
-        }
-        out[i] = a << 24 | Mul255(r, a) << 16 | Mul255(g, a) << 8 | Mul255(b, a);
+        const std::uint32_t t = TintTexel(texels[i], color, modulateAlpha);
+        const std::uint32_t a = t >> 24;
+        out[i] = a << 24 | Mul255((t >> 16) & 0xFF, a) << 16 | Mul255((t >> 8) & 0xFF, a) << 8 |
+                 Mul255(t & 0xFF, a);
     }
 }
 

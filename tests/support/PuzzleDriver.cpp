@@ -6,6 +6,7 @@
 #include "Graphics.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
+#include "PixelFill.h"
 #include "ProfileStore.h"
 #include "SceneCompiler.h"
 #include "SceneDescription.h"
@@ -154,7 +155,7 @@ void PuzzleDriver::Update(float elapsed)
 
 void PuzzleDriver::Draw()
 {
-    std::fill(mPicture->GetBits(), mPicture->GetBits() + kWidth * kHeight, 0xFF000000u);
+    TeskTest::FillPixels(mPicture->GetBits(), static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
     mPicture->NotifyBitsChanged();
     if (mScreens.empty())
         return;

@@ -8,6 +8,7 @@
 #include "KivFile.h"
 #include "LanguageFile.h"
 #include "MemoryImage.h"
+#include "PixelFill.h"
 #include "ResourceIds.h"
 #include "ResourceManager.h"
 #include "SceneText.h"
@@ -157,14 +158,21 @@ std::string DemoGame::ActiveScreen()
 
 Tesk::MemoryImage DemoGame::DrawFrame()
 {
+    Tesk::MemoryImage canvas;
+    DrawInto(canvas);
+    return canvas;
+}
+
+void DemoGame::DrawInto(Tesk::MemoryImage& canvas)
+{
     // Opaque, as the window's screen is: there an opaque picture covers what lies below it, where
     // over a picture with alpha normal blending weighs it 255/256 and lets a level through.
-    Tesk::MemoryImage canvas;
-    const std::vector<std::uint32_t> black(static_cast<std::size_t>(app->mWidth) * app->mHeight, 0xFF000000u);
-    canvas.SetBits(black.data(), app->mWidth, app->mHeight, true);
+    canvas.Create(app->mWidth, app->mHeight);
+    TeskTest::FillPixels(canvas.GetBits(), static_cast<std::size_t>(app->mWidth) * app->mHeight, 0xFF000000u);
+    canvas.NotifyBitsChanged();
+    canvas.UpdateAlphaFlags();
     Tesk::Graphics g(&canvas);
     Screens().Draw(&g);
-    return canvas;
 }
 
 void DemoGame::Settle(const std::string& screen)
@@ -172,7 +180,7 @@ void DemoGame::Settle(const std::string& screen)
     Tesk::ScreenSelect& screens = Screens();
     for (int frame = 0; frame < 300; ++frame)
     {
-        DrawFrame();
+        DrawInto(mSettleFrame);
         if (ActiveScreen() == screen && screens.mZoomImage == nullptr && screens.mBlackAlpha <= 0 &&
             !screens.mZoomLeaving)
             return;

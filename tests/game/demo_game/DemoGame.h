@@ -126,6 +126,12 @@ public:
     std::unique_ptr<Tesk::TeskAppBase> app;
     std::unique_ptr<Services> services;
     std::unique_ptr<Tesk::Player> player;
+
+private:
+    void DrawInto(Tesk::MemoryImage& canvas);
+
+    // Settling draws many frames nobody keeps: they reuse one picture.
+    Tesk::MemoryImage mSettleFrame;
 };
 
 } // namespace DemoGameTest

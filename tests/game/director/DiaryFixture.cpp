@@ -4,6 +4,7 @@
 
 #include "../../../tools/scene/SceneCompiler.h"
 #include "ImageLib.h"
+#include "PixelFill.h"
 #include "StoredPicture.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ std::unique_ptr<Tesk::MemoryImage> FilledImage(int width, int height, std::uint3
     auto image = std::make_unique<Tesk::MemoryImage>();
     image->Create(width, height);
     std::uint32_t* bits = image->GetBits();
-    std::fill(bits, bits + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
+    TeskTest::FillPixels(bits, static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
     image->NotifyBitsChanged();
     return image;
 }

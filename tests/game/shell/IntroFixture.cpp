@@ -1,5 +1,6 @@
 #include "IntroFixture.h"
 
+#include "PixelFill.h"
 #include "ResourceIds.h"
 
 #include <cstdlib>
@@ -46,7 +47,7 @@ std::vector<std::uint32_t> IntroFixture::DrawScreen(Tesk::Intro& intro)
     Tesk::MemoryImage screen(&mApp);
     screen.Create(kWidth, kHeight);
     std::uint32_t* bits = screen.GetBits();
-    std::fill(bits, bits + kWidth * kHeight, 0xFF000000u);
+    TeskTest::FillPixels(bits, static_cast<std::size_t>(kWidth) * kHeight, 0xFF000000u);
     screen.NotifyBitsChanged();
     {
         Tesk::Graphics g(&screen);

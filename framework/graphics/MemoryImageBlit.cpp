@@ -125,8 +125,12 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
                         if (run > width - i)
                             run = width - i;
                         const std::uint32_t alpha = s[i] >> 24;
-                        if (alpha == 255)
+                        // Only a picture drawn onto itself can overlap its runs; the plain copy
+                        // elsewhere is also the one the sanitizers check at full speed.
+                        if (alpha == 255 && source == this)
                             std::memmove(d + i, s + i, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
+                        else if (alpha == 255)
+                            std::memcpy(d + i, s + i, static_cast<std::size_t>(run) * sizeof(std::uint32_t));
                         else if (alpha != 0)
                             BlitKernels::BlendOverOpaque(s + i, d + i, run);
                         i += run;

@@ -156,23 +156,18 @@ std::string DemoGame::ActiveScreen()
     return Screens().mScreens.at(static_cast<std::size_t>(Screens().mActiveScreen)).mName;
 }
 
-Tesk::MemoryImage DemoGame::DrawFrame()
-{
-    Tesk::MemoryImage canvas;
-    DrawInto(canvas);
-    return canvas;
-}
-
-void DemoGame::DrawInto(Tesk::MemoryImage& canvas)
+const Tesk::MemoryImage& DemoGame::DrawFrame()
 {
     // Opaque, as the window's screen is: there an opaque picture covers what lies below it, where
     // over a picture with alpha normal blending weighs it 255/256 and lets a level through.
-    canvas.Create(app->mWidth, app->mHeight);
-    TeskTest::FillPixels(canvas.GetBits(), static_cast<std::size_t>(app->mWidth) * app->mHeight, 0xFF000000u);
-    canvas.NotifyBitsChanged();
-    canvas.UpdateAlphaFlags();
-    Tesk::Graphics g(&canvas);
+    if (mFrame.GetWidth() != app->mWidth || mFrame.GetHeight() != app->mHeight)
+        mFrame.Create(app->mWidth, app->mHeight);
+    TeskTest::FillPixels(mFrame.GetBits(), static_cast<std::size_t>(app->mWidth) * app->mHeight, 0xFF000000u);
+    mFrame.NotifyBitsChanged();
+    mFrame.ForceAlphaFlags(false, false);
+    Tesk::Graphics g(&mFrame);
     Screens().Draw(&g);
+    return mFrame;
 }
 
 void DemoGame::Settle(const std::string& screen)
@@ -180,7 +175,7 @@ void DemoGame::Settle(const std::string& screen)
     Tesk::ScreenSelect& screens = Screens();
     for (int frame = 0; frame < 300; ++frame)
     {
-        DrawInto(mSettleFrame);
+        DrawFrame();
         if (ActiveScreen() == screen && screens.mZoomImage == nullptr && screens.mBlackAlpha <= 0 &&
             !screens.mZoomLeaving)
             return;

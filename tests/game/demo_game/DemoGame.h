@@ -109,9 +109,10 @@ public:
     void PassTheIntro();
     // The name of the screen shown.
     std::string ActiveScreen();
-    // One frame of the game screen drawn as the window draws it, and the picture drawn: a scene's
-    // pictures load on its first draw, and close-ups' overlays place their buttons there.
-    Tesk::MemoryImage DrawFrame();
+    // One frame of the game screen drawn as the window draws it, and the picture drawn (kept until
+    // the next frame): a scene's pictures load on its first draw, and close-ups' overlays place
+    // their buttons there.
+    const Tesk::MemoryImage& DrawFrame();
     // Runs the game, drawn, until the screen is shown and its zoom and fades are over, or a while
     // has passed.
     void Settle(const std::string& screen);
@@ -128,10 +129,8 @@ public:
     std::unique_ptr<Tesk::Player> player;
 
 private:
-    void DrawInto(Tesk::MemoryImage& canvas);
-
-    // Settling draws many frames nobody keeps: they reuse one picture.
-    Tesk::MemoryImage mSettleFrame;
+    // Most frames are drawn only to run the game: they reuse one picture.
+    Tesk::MemoryImage mFrame;
 };
 
 } // namespace DemoGameTest

@@ -2,7 +2,9 @@
 
 #include "PakFile.h"
 #include "TextHelpers.h"
+#include "XmlScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 
@@ -14,6 +16,14 @@ namespace
 
 constexpr std::size_t kReadBlockSize = 65536;
 constexpr char16_t kReplacementChar = 0xFFFD;
+constexpr std::size_t kSpareAttributes = 64;
+
+// Where runs of characters stored one like the other end: text and names; unquoted attribute
+// names and values, where '=' counts; quoted ones (a newline is counted); comments.
+constexpr XmlStops kPlainStops = {0x21, {'"', '<', '>', '>'}};
+constexpr XmlStops kAttributeStops = {0x21, {'"', '<', '>', '='}};
+constexpr XmlStops kQuotedStops = {0, {'"', '=', '\n', '\n'}};
+constexpr XmlStops kCommentStops = {0, {'>', '\n', '\n', '\n'}};
 
 // isspace of the C locale on the character's low eight bits.
 inline bool IsSpaceLow8(char16_t ch)
@@ -27,10 +37,12 @@ inline char16_t SwapBytes(char16_t unit)
     return static_cast<char16_t>((unit << 8) | (unit >> 8));
 }
 
-// Entities are decoded only where an '&' can start one; the result is the same.
-std::string DecodeAndNarrow(const std::wstring& text)
+void AppendWidened(const unsigned char* data, std::size_t count, std::wstring* out)
 {
-    return NarrowString(text.find(L'&') == std::wstring::npos ? text : DecodeXmlEntities(text));
+    const std::size_t start = out->size();
+    out->resize(start + count);
+    for (std::size_t i = 0; i < count; ++i)
+        (*out)[start + i] = static_cast<wchar_t>(data[i]);
 }
 
 } // namespace
@@ -131,12 +143,23 @@ std::string XMLParser::GetPositionText() const
 
 void XMLParser::SetSource(const std::string& text)
 {
-    SetWideSource(WidenString(text));
+    Reset();
+    mPendingChars.clear();
+    mMemory = text;
+    mMemoryPos = 0;
 }
 
 void XMLParser::SetWideSource(const std::wstring& text)
 {
+    const auto isByte = [](wchar_t ch) { return static_cast<std::uint32_t>(ch) <= 0xFF; };
+    if (std::all_of(text.begin(), text.end(), isByte))
+    {
+        SetSource(std::string(text.begin(), text.end()));
+        return;
+    }
     Reset();
+    mMemory.clear();
+    mMemoryPos = 0;
     mPendingChars.resize(text.size());
     auto out = mPendingChars.begin();
     for (auto it = text.rbegin(); it != text.rend(); ++it, ++out)
@@ -183,6 +206,31 @@ bool XMLParser::FillBuffer()
     mBufferPos = 0;
     mBufferEnd = static_cast<std::size_t>(count);
     return true;
+}
+
+std::size_t XMLParser::DirectBytes(const unsigned char** bytes) const
+{
+    if (!mPendingChars.empty())
+        return 0;
+    if (mMemoryPos < mMemory.size())
+    {
+        *bytes = reinterpret_cast<const unsigned char*>(mMemory.data()) + mMemoryPos;
+        return mMemory.size() - mMemoryPos;
+    }
+    if (mReadChar == &XMLParser::ReadCharSingleByte && mBufferPos < mBufferEnd)
+    {
+        *bytes = mBuffer.data() + mBufferPos;
+        return mBufferEnd - mBufferPos;
+    }
+    return 0;
+}
+
+void XMLParser::SkipDirectBytes(std::size_t count)
+{
+    if (mMemoryPos < mMemory.size())
+        mMemoryPos += count;
+    else
+        mBufferPos += count;
 }
 
 bool XMLParser::ReadCharSingleByte(char16_t* ch, bool* error)
@@ -334,28 +382,100 @@ bool XMLParser::ReadCharUtf16BE(char16_t* ch, bool* error)
     return true;
 }
 
-bool XMLParser::AddAttribute(XMLToken* token, const std::string& name, const std::string& value)
+void XMLParser::RecycleAttributes(XMLToken* token)
 {
-    const auto [entry, isNew] = token->mAttributes.insert_or_assign(name, value);
-    if (name != "/")
-        token->mAttributeOrder.push_back(entry);
-    return isNew;
+    XMLToken::AttributeMap& attributes = token->mAttributes;
+    while (!attributes.empty() && mSpareAttributes.size() < kSpareAttributes)
+        mSpareAttributes.push_back(attributes.extract(attributes.begin()));
+    attributes.clear();
 }
 
-std::string XMLParser::CommitAttribute(XMLToken* token, std::wstring& name, std::wstring& value)
+XMLParser::AttributeEntry XMLParser::AddAttribute(XMLToken* token, const std::string& name,
+                                                  const std::string& value)
 {
-    std::string key = DecodeAndNarrow(name);
-    AddAttribute(token, key, DecodeAndNarrow(value));
-    name.clear();
-    value.clear();
-    return key;
+    XMLToken::AttributeMap& attributes = token->mAttributes;
+    auto entry = attributes.lower_bound(name);
+    if (entry != attributes.end() && entry->first == name)
+    {
+        entry->second = value;
+    }
+    else if (mSpareAttributes.empty())
+    {
+        entry = attributes.emplace_hint(entry, name, value);
+    }
+    else
+    {
+        XMLToken::AttributeMap::node_type node = std::move(mSpareAttributes.back());
+        mSpareAttributes.pop_back();
+        node.key() = name;
+        node.mapped() = value;
+        entry = attributes.insert(entry, std::move(node));
+    }
+    if (name != "/")
+        token->mAttributeOrder.push_back(entry);
+    return entry;
+}
+
+void XMLParser::PendingText::Append(const unsigned char* data, std::size_t count)
+{
+    if (isWide)
+        AppendWidened(data, count, &wide);
+    else
+        bytes.append(reinterpret_cast<const char*>(data), count);
+}
+
+void XMLParser::PendingText::Append(char16_t ch)
+{
+    if (!isWide && ch <= 0xFF)
+    {
+        bytes += static_cast<char>(ch);
+        return;
+    }
+    if (!isWide)
+    {
+        wide.clear();
+        AppendWidened(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &wide);
+        isWide = true;
+    }
+    wide += static_cast<wchar_t>(ch);
+}
+
+void XMLParser::PendingText::Clear()
+{
+    bytes.clear();
+    wide.clear();
+    isWide = false;
+}
+
+// Entities name only characters below 0x80, so bytes decode the same as their widened text; a
+// wide text decodes wide, as an entity may swallow a character above 0xFF.
+const std::string& XMLParser::PendingText::Decoded(std::string* scratch) const
+{
+    if (isWide)
+    {
+        *scratch = NarrowString(wide.find(L'&') == std::wstring::npos ? wide : DecodeXmlEntities(wide));
+        return *scratch;
+    }
+    if (bytes.find('&') == std::string::npos)
+        return bytes;
+    *scratch = DecodeXmlEntities(bytes);
+    return *scratch;
+}
+
+XMLParser::AttributeEntry XMLParser::CommitAttribute(XMLToken* token, PendingText& name, PendingText& value)
+{
+    const AttributeEntry entry =
+        AddAttribute(token, name.Decoded(&mDecodedName), value.Decoded(&mDecodedValue));
+    name.Clear();
+    value.Clear();
+    return entry;
 }
 
 bool XMLParser::NextToken(XMLToken* token)
 {
-    std::wstring& pendingName = mPendingName;
-    std::wstring& pendingValue = mPendingValue;
-    std::string lastName;
+    PendingText& pendingName = mPendingName;
+    PendingText& pendingValue = mPendingValue;
+    AttributeEntry lastAttribute;
     const bool singleByte = mReadChar == &XMLParser::ReadCharSingleByte;
     bool hasLastName = false;
     for (;;)
@@ -364,15 +484,15 @@ bool XMLParser::NextToken(XMLToken* token)
         SyncSection(token);
         token->mValue.clear();
         token->mInstruction.clear();
-        token->mAttributes.clear();
+        RecycleAttributes(token);
         token->mAttributeOrder.clear();
         bool inQuote = false;
         bool quoteClosed = false;
         bool hadSpace = false;
         bool inAttributes = false;
         bool sawEquals = false;
-        pendingName.clear();
-        pendingValue.clear();
+        pendingName.Clear();
+        pendingValue.Clear();
         hasLastName = false;
         std::string& value = token->mValue;
         std::string& instruction = token->mInstruction;
@@ -380,11 +500,59 @@ bool XMLParser::NextToken(XMLToken* token)
         bool complete = false;
         while (!complete)
         {
+            // Where the bytes need no decoding, a run of characters stored alike is taken whole, up
+            // to the next character that needs a look of its own.
+            const unsigned char* bytes = nullptr;
+            if (const std::size_t available = DirectBytes(&bytes))
+            {
+                const char* chars = reinterpret_cast<const char*>(bytes);
+                const int kind = token->mKind;
+                std::size_t run = 0;
+                if (kind == XMLTokenKind_None && !inQuote)
+                {
+                    while (run < available && IsSpaceLow8(bytes[run]))
+                        mLineNumber += bytes[run++] == '\n';
+                }
+                else if (kind == XMLTokenKind_Comment)
+                {
+                    run = XmlRunLength(bytes, available, kCommentStops);
+                    instruction.append(chars, run);
+                }
+                else if (kind == XMLTokenKind_Text || kind == XMLTokenKind_End)
+                {
+                    run = XmlRunLength(bytes, available, inQuote ? kQuotedStops : kPlainStops);
+                    if (run != 0 && hadSpace)
+                    {
+                        value += ' ';
+                        hadSpace = false;
+                    }
+                    value.append(chars, run);
+                }
+                else if (kind == XMLTokenKind_Start && !hadSpace)
+                {
+                    // An element's name takes its first character alone: a '/' or '?' there is a mark.
+                    if (inAttributes)
+                    {
+                        run = XmlRunLength(bytes, available, inQuote ? kQuotedStops : kAttributeStops);
+                        (sawEquals ? pendingValue : pendingName).Append(bytes, run);
+                    }
+                    else if (inQuote || !value.empty())
+                    {
+                        run = XmlRunLength(bytes, available, inQuote ? kQuotedStops : kPlainStops);
+                        value.append(chars, run);
+                    }
+                }
+                SkipDirectBytes(run);
+            }
             char16_t ch = 0;
             if (!mPendingChars.empty())
             {
                 ch = mPendingChars.back();
                 mPendingChars.pop_back();
+            }
+            else if (mMemoryPos < mMemory.size())
+            {
+                ch = static_cast<unsigned char>(mMemory[mMemoryPos++]);
             }
             else if (singleByte && mBufferPos < mBufferEnd)
             {
@@ -466,21 +634,21 @@ bool XMLParser::NextToken(XMLToken* token)
                     {
                         quoteClosed = false;
                         bool selfClosing = false;
-                        if (pendingName == L"/")
+                        if (pendingName.IsSlash())
                         {
                             selfClosing = true;
                         }
                         else
                         {
-                            if (!pendingName.empty())
+                            if (!pendingName.Empty())
                             {
-                                lastName = CommitAttribute(token, pendingName, pendingValue);
+                                lastAttribute = CommitAttribute(token, pendingName, pendingValue);
                                 hasLastName = true;
                             }
                             if (hasLastName)
                             {
                                 // The '/' closes the element; the attribute stays listed once.
-                                std::string& last = token->mAttributes[lastName];
+                                std::string& last = lastAttribute->second;
                                 if (!last.empty() && last.back() == '/')
                                 {
                                     last = DecodeXmlEntities(last.substr(0, last.size() - 1));
@@ -500,7 +668,7 @@ bool XMLParser::NextToken(XMLToken* token)
                                 mPendingChars.push_back(static_cast<unsigned char>(*it));
                             mPendingChars.push_back(u'/');
                             mPendingChars.push_back(u'<');
-                            pendingName.clear();
+                            pendingName.Clear();
                         }
                         if (!mSection.empty())
                             mSection += '/';
@@ -572,7 +740,7 @@ bool XMLParser::NextToken(XMLToken* token)
                     inAttributes = true;
                     sawEquals = false;
                 }
-                else if ((!sawEquals && ch != u'=') || (sawEquals && (!pendingValue.empty() || quoteClosed)))
+                else if ((!sawEquals && ch != u'=') || (sawEquals && (!pendingValue.Empty() || quoteClosed)))
                 {
                     CommitAttribute(token, pendingName, pendingValue);
                     sawEquals = false;
@@ -590,11 +758,11 @@ bool XMLParser::NextToken(XMLToken* token)
             }
             else if (sawEquals)
             {
-                pendingValue += static_cast<wchar_t>(ch);
+                pendingValue.Append(ch);
             }
             else
             {
-                pendingName += static_cast<wchar_t>(ch);
+                pendingName.Append(ch);
             }
         }
 

@@ -2,7 +2,6 @@
 
 #include "PakFile.h"
 #include "TextHelpers.h"
-#include "XmlScan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -471,12 +470,117 @@ XMLParser::AttributeEntry XMLParser::CommitAttribute(XMLToken* token, PendingTex
     return entry;
 }
 
+// Takes the characters that follow without decoding for as long as each is stored or marks the
+// token as NextToken would: runs of plain characters whole, and the quotes, '=' and spaces between
+// them. Stops before the first character that needs NextToken's own look.
+void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthForm scan)
+{
+    const unsigned char* bytes = nullptr;
+    const std::size_t available = DirectBytes(&bytes);
+    const char* chars = reinterpret_cast<const char*>(bytes);
+    const int kind = token->mKind;
+    std::string& value = token->mValue;
+    std::size_t at = 0;
+    const auto skipSpaces = [&] {
+        while (at < available && IsSpaceLow8(bytes[at]))
+            mLineNumber += bytes[at++] == '\n';
+    };
+    if (kind == XMLTokenKind_None)
+    {
+        if (!state.inQuote)
+            skipSpaces();
+    }
+    else if (kind == XMLTokenKind_Comment)
+    {
+        at = scan(bytes, available, kCommentStops);
+        token->mInstruction.append(chars, at);
+    }
+    else if (kind == XMLTokenKind_Text || kind == XMLTokenKind_End)
+    {
+        while (at < available)
+        {
+            const std::size_t run =
+                scan(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops);
+            if (run != 0)
+            {
+                if (state.hadSpace)
+                    value += ' ';
+                state.hadSpace = false;
+                value.append(chars + at, run);
+                at += run;
+            }
+            if (at == available)
+                break;
+            if (kind == XMLTokenKind_End && bytes[at] == '"')
+            {
+                state.inQuote = !state.inQuote;
+                state.quoteClosed |= !state.inQuote;
+                ++at;
+            }
+            else if (!state.inQuote && IsSpaceLow8(bytes[at]) && !value.empty())
+            {
+                state.hadSpace = true;
+                skipSpaces();
+            }
+            else
+            {
+                break;
+            }
+        }
+    }
+    else if (kind == XMLTokenKind_Start)
+    {
+        while (at < available)
+        {
+            // An element's name takes its first character alone: a '/' or '?' there is a mark.
+            std::size_t run = 0;
+            if (!state.hadSpace && state.inAttributes)
+            {
+                run = scan(bytes + at, available - at, state.inQuote ? kQuotedStops : kAttributeStops);
+                (state.sawEquals ? mPendingValue : mPendingName).Append(bytes + at, run);
+            }
+            else if (!state.hadSpace && (state.inQuote || !value.empty()))
+            {
+                run = scan(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops);
+                value.append(chars + at, run);
+            }
+            at += run;
+            if (at == available)
+                break;
+            const unsigned char next = bytes[at];
+            if (next == '"')
+            {
+                state.inQuote = !state.inQuote;
+                state.quoteClosed |= !state.inQuote;
+                ++at;
+            }
+            else if (next == '=' && state.inAttributes && !state.hadSpace)
+            {
+                state.sawEquals = true;
+                state.quoteClosed = false;
+                ++at;
+            }
+            else if (!state.inQuote && IsSpaceLow8(next) && !value.empty() && value != "!--")
+            {
+                state.hadSpace = true;
+                skipSpaces();
+            }
+            else
+            {
+                break;
+            }
+        }
+    }
+    SkipDirectBytes(at);
+}
+
 bool XMLParser::NextToken(XMLToken* token)
 {
     PendingText& pendingName = mPendingName;
     PendingText& pendingValue = mPendingValue;
     AttributeEntry lastAttribute;
     const bool singleByte = mReadChar == &XMLParser::ReadCharSingleByte;
+    const XmlRunLengthForm scan = ActiveXmlRunLength();
     bool hasLastName = false;
     for (;;)
     {
@@ -486,11 +590,7 @@ bool XMLParser::NextToken(XMLToken* token)
         token->mInstruction.clear();
         RecycleAttributes(token);
         token->mAttributeOrder.clear();
-        bool inQuote = false;
-        bool quoteClosed = false;
-        bool hadSpace = false;
-        bool inAttributes = false;
-        bool sawEquals = false;
+        TokenState state;
         pendingName.Clear();
         pendingValue.Clear();
         hasLastName = false;
@@ -500,50 +600,7 @@ bool XMLParser::NextToken(XMLToken* token)
         bool complete = false;
         while (!complete)
         {
-            // Where the bytes need no decoding, a run of characters stored alike is taken whole, up
-            // to the next character that needs a look of its own.
-            const unsigned char* bytes = nullptr;
-            if (const std::size_t available = DirectBytes(&bytes))
-            {
-                const char* chars = reinterpret_cast<const char*>(bytes);
-                const int kind = token->mKind;
-                std::size_t run = 0;
-                if (kind == XMLTokenKind_None && !inQuote)
-                {
-                    while (run < available && IsSpaceLow8(bytes[run]))
-                        mLineNumber += bytes[run++] == '\n';
-                }
-                else if (kind == XMLTokenKind_Comment)
-                {
-                    run = XmlRunLength(bytes, available, kCommentStops);
-                    instruction.append(chars, run);
-                }
-                else if (kind == XMLTokenKind_Text || kind == XMLTokenKind_End)
-                {
-                    run = XmlRunLength(bytes, available, inQuote ? kQuotedStops : kPlainStops);
-                    if (run != 0 && hadSpace)
-                    {
-                        value += ' ';
-                        hadSpace = false;
-                    }
-                    value.append(chars, run);
-                }
-                else if (kind == XMLTokenKind_Start && !hadSpace)
-                {
-                    // An element's name takes its first character alone: a '/' or '?' there is a mark.
-                    if (inAttributes)
-                    {
-                        run = XmlRunLength(bytes, available, inQuote ? kQuotedStops : kAttributeStops);
-                        (sawEquals ? pendingValue : pendingName).Append(bytes, run);
-                    }
-                    else if (inQuote || !value.empty())
-                    {
-                        run = XmlRunLength(bytes, available, inQuote ? kQuotedStops : kPlainStops);
-                        value.append(chars, run);
-                    }
-                }
-                SkipDirectBytes(run);
-            }
+            TakeDirectRuns(token, state, scan);
             char16_t ch = 0;
             if (!mPendingChars.empty())
             {
@@ -602,13 +659,13 @@ bool XMLParser::NextToken(XMLToken* token)
 
             if (ch == u'"')
             {
-                inQuote = !inQuote;
-                if (!inQuote)
-                    quoteClosed = true;
+                state.inQuote = !state.inQuote;
+                if (!state.inQuote)
+                    state.quoteClosed = true;
                 if (kind == XMLTokenKind_Start || kind == XMLTokenKind_End)
                     continue;
             }
-            else if (!inQuote)
+            else if (!state.inQuote)
             {
                 if (ch == u'<')
                 {
@@ -632,7 +689,7 @@ bool XMLParser::NextToken(XMLToken* token)
                 {
                     if (kind == XMLTokenKind_Start)
                     {
-                        quoteClosed = false;
+                        state.quoteClosed = false;
                         bool selfClosing = false;
                         if (pendingName.IsSlash())
                         {
@@ -708,7 +765,7 @@ bool XMLParser::NextToken(XMLToken* token)
                 if (IsSpaceLow8(ch))
                 {
                     if (!value.empty())
-                        hadSpace = true;
+                        state.hadSpace = true;
                     if (kind == XMLTokenKind_Start && value == "!--")
                         token->mKind = XMLTokenKind_Comment;
                     continue;
@@ -725,38 +782,39 @@ bool XMLParser::NextToken(XMLToken* token)
                 token->mKind = XMLTokenKind_Text;
             if (token->mKind != XMLTokenKind_Start)
             {
-                if (hadSpace)
+                if (state.hadSpace)
                 {
                     value += ' ';
-                    hadSpace = false;
+                    state.hadSpace = false;
                 }
                 value += narrow;
                 continue;
             }
-            if (hadSpace)
+            if (state.hadSpace)
             {
-                if (!inAttributes)
+                if (!state.inAttributes)
                 {
-                    inAttributes = true;
-                    sawEquals = false;
+                    state.inAttributes = true;
+                    state.sawEquals = false;
                 }
-                else if ((!sawEquals && ch != u'=') || (sawEquals && (!pendingValue.Empty() || quoteClosed)))
+                else if ((!state.sawEquals && ch != u'=') ||
+                         (state.sawEquals && (!pendingValue.Empty() || state.quoteClosed)))
                 {
                     CommitAttribute(token, pendingName, pendingValue);
-                    sawEquals = false;
+                    state.sawEquals = false;
                 }
-                hadSpace = false;
+                state.hadSpace = false;
             }
-            if (!inAttributes)
+            if (!state.inAttributes)
             {
                 value += narrow;
             }
             else if (ch == u'=')
             {
-                sawEquals = true;
-                quoteClosed = false;
+                state.sawEquals = true;
+                state.quoteClosed = false;
             }
-            else if (sawEquals)
+            else if (state.sawEquals)
             {
                 pendingValue.Append(ch);
             }

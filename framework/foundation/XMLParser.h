@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlScan.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -98,7 +100,18 @@ private:
         const std::string& Decoded(std::string* scratch) const;
     };
 
+    // Where the reader stands inside the token being read.
+    struct TokenState
+    {
+        bool inQuote = false;
+        bool quoteClosed = false;
+        bool hadSpace = false;
+        bool inAttributes = false;
+        bool sawEquals = false;
+    };
+
     void Reset();
+    void TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthForm scan);
     void SyncSection(XMLToken* token);
     void SetError(const std::string& text);
     void RecycleAttributes(XMLToken* token);

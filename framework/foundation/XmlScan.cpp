@@ -125,17 +125,22 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t XmlRunLengthAvx512(const
     return size;
 }
 
-std::size_t XmlRunLength(const unsigned char* data, std::size_t size, const XmlStops& stops)
+XmlRunLengthForm ActiveXmlRunLength()
 {
     switch (Platform::ActiveSimdLevel())
     {
     case Platform::SimdLevel::Avx512:
-        return XmlRunLengthAvx512(data, size, stops);
+        return XmlRunLengthAvx512;
     case Platform::SimdLevel::Avx2:
-        return XmlRunLengthAvx2(data, size, stops);
+        return XmlRunLengthAvx2;
     default:
-        return XmlRunLengthSse2(data, size, stops);
+        return XmlRunLengthSse2;
     }
+}
+
+std::size_t XmlRunLength(const unsigned char* data, std::size_t size, const XmlStops& stops)
+{
+    return ActiveXmlRunLength()(data, size, stops);
 }
 
 } // namespace Tesk

@@ -19,6 +19,10 @@ struct XmlStops
 // Reads no byte past the data. Picks the widest form the run's SIMD level allows.
 std::size_t XmlRunLength(const unsigned char* data, std::size_t size, const XmlStops& stops);
 
+// The form XmlRunLength picks now, for a caller that scans many runs in a row.
+using XmlRunLengthForm = std::size_t (*)(const unsigned char* data, std::size_t size, const XmlStops& stops);
+XmlRunLengthForm ActiveXmlRunLength();
+
 // The forms themselves, which give the same lengths: one byte a step; sixteen on SSE2; thirty-two
 // on AVX2, only at the AVX2 level or above; sixty-four on AVX-512, only at the AVX-512 level.
 std::size_t XmlRunLengthScalar(const unsigned char* data, std::size_t size, const XmlStops& stops);

@@ -31,6 +31,12 @@ inline bool IsSpaceLow8(char16_t ch)
     return low == ' ' || (low >= '\t' && low <= '\r');
 }
 
+// An element name of "!--" turns into a comment at the space after it.
+inline bool OpensComment(const std::string& name)
+{
+    return name.size() == 3 && name[0] == '!' && name[1] == '-' && name[2] == '-';
+}
+
 inline char16_t SwapBytes(char16_t unit)
 {
     return static_cast<char16_t>((unit << 8) | (unit >> 8));
@@ -393,14 +399,10 @@ XMLParser::AttributeEntry XMLParser::AddAttribute(XMLToken* token, const std::st
                                                   const std::string& value)
 {
     XMLToken::AttributeMap& attributes = token->mAttributes;
-    auto entry = attributes.lower_bound(name);
-    if (entry != attributes.end() && entry->first == name)
+    AttributeEntry entry;
+    if (mSpareAttributes.empty())
     {
-        entry->second = value;
-    }
-    else if (mSpareAttributes.empty())
-    {
-        entry = attributes.emplace_hint(entry, name, value);
+        entry = attributes.insert_or_assign(name, value).first;
     }
     else
     {
@@ -408,9 +410,15 @@ XMLParser::AttributeEntry XMLParser::AddAttribute(XMLToken* token, const std::st
         mSpareAttributes.pop_back();
         node.key() = name;
         node.mapped() = value;
-        entry = attributes.insert(entry, std::move(node));
+        auto placed = attributes.insert(std::move(node));
+        entry = placed.position;
+        if (!placed.inserted)
+        {
+            entry->second.swap(placed.node.mapped());
+            mSpareAttributes.push_back(std::move(placed.node));
+        }
     }
-    if (name != "/")
+    if (name.size() != 1 || name[0] != '/')
         token->mAttributeOrder.push_back(entry);
     return entry;
 }
@@ -455,7 +463,7 @@ const std::string& XMLParser::PendingText::Decoded(std::string* scratch) const
         *scratch = NarrowString(wide.find(L'&') == std::wstring::npos ? wide : DecodeXmlEntities(wide));
         return *scratch;
     }
-    if (bytes.find('&') == std::string::npos)
+    if (std::find(bytes.begin(), bytes.end(), '&') == bytes.end())
         return bytes;
     *scratch = DecodeXmlEntities(bytes);
     return *scratch;
@@ -560,7 +568,7 @@ void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthF
                 state.quoteClosed = false;
                 ++at;
             }
-            else if (!state.inQuote && IsSpaceLow8(next) && !value.empty() && value != "!--")
+            else if (!state.inQuote && IsSpaceLow8(next) && !value.empty() && !OpensComment(value))
             {
                 state.hadSpace = true;
                 skipSpaces();
@@ -766,7 +774,7 @@ bool XMLParser::NextToken(XMLToken* token)
                 {
                     if (!value.empty())
                         state.hadSpace = true;
-                    if (kind == XMLTokenKind_Start && value == "!--")
+                    if (kind == XMLTokenKind_Start && OpensComment(value))
                         token->mKind = XMLTokenKind_Comment;
                     continue;
                 }

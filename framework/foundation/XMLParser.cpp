@@ -24,6 +24,20 @@ constexpr XmlStops kAttributeStops = {0x21, {'"', '<', '>', '='}};
 constexpr XmlStops kQuotedStops = {0, {'"', '=', '\n', '\n'}};
 constexpr XmlStops kCommentStops = {0, {'>', '\n', '\n', '\n'}};
 
+// The runs are found among the run ends, so each of their stops must be one.
+constexpr bool StopsAreRunEnds(const XmlStops& stops)
+{
+    for (unsigned byte = 0; byte < 256; ++byte)
+    {
+        if (IsXmlStop(static_cast<unsigned char>(byte), stops) &&
+            !IsXmlRunEnd(static_cast<unsigned char>(byte)))
+            return false;
+    }
+    return true;
+}
+static_assert(StopsAreRunEnds(kPlainStops) && StopsAreRunEnds(kAttributeStops) &&
+              StopsAreRunEnds(kQuotedStops) && StopsAreRunEnds(kCommentStops));
+
 // isspace of the C locale on the character's low eight bits.
 inline bool IsSpaceLow8(char16_t ch)
 {
@@ -152,6 +166,7 @@ void XMLParser::SetSource(const std::string& text)
     mPendingChars.clear();
     mMemory = text;
     mMemoryPos = 0;
+    mEndsSize = 0;
 }
 
 void XMLParser::SetWideSource(const std::wstring& text)
@@ -210,6 +225,7 @@ bool XMLParser::FillBuffer()
         return false;
     mBufferPos = 0;
     mBufferEnd = static_cast<std::size_t>(count);
+    mEndsSize = 0;
     return true;
 }
 
@@ -478,10 +494,36 @@ XMLParser::AttributeEntry XMLParser::CommitAttribute(XMLToken* token, PendingTex
     return entry;
 }
 
+// The bytes before the first of the stops, found among the run ends marked a block at a time. A
+// block marked for an earlier run serves while the run starts inside it.
+std::size_t XMLParser::RunLength(const unsigned char* data, std::size_t size, const XmlStops& stops,
+                                 XmlRunEndsForm markEnds)
+{
+    std::size_t at = 0;
+    while (at < size)
+    {
+        const unsigned char* const from = data + at;
+        if (from < mEndsStart || from >= mEndsStart + mEndsSize)
+        {
+            mEndsStart = from;
+            mEndsSize = size - at < 64 ? size - at : 64;
+            mEnds = markEnds(from, mEndsSize);
+        }
+        for (std::uint64_t ends = mEnds >> (from - mEndsStart); ends != 0; ends &= ends - 1)
+        {
+            const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
+            if (IsXmlStop(data[end], stops))
+                return end;
+        }
+        at = static_cast<std::size_t>(mEndsStart + mEndsSize - data);
+    }
+    return size;
+}
+
 // Takes the characters that follow without decoding for as long as each is stored or marks the
 // token as NextToken would: runs of plain characters whole, and the quotes, '=' and spaces between
 // them. Stops before the first character that needs NextToken's own look.
-void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthForm scan)
+void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunEndsForm markEnds)
 {
     const unsigned char* bytes = nullptr;
     const std::size_t available = DirectBytes(&bytes);
@@ -500,7 +542,7 @@ void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthF
     }
     else if (kind == XMLTokenKind_Comment)
     {
-        at = scan(bytes, available, kCommentStops);
+        at = RunLength(bytes, available, kCommentStops, markEnds);
         token->mInstruction.append(chars, at);
     }
     else if (kind == XMLTokenKind_Text || kind == XMLTokenKind_End)
@@ -508,7 +550,7 @@ void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthF
         while (at < available)
         {
             const std::size_t run =
-                scan(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops);
+                RunLength(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops, markEnds);
             if (run != 0)
             {
                 if (state.hadSpace)
@@ -544,12 +586,14 @@ void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthF
             std::size_t run = 0;
             if (!state.hadSpace && state.inAttributes)
             {
-                run = scan(bytes + at, available - at, state.inQuote ? kQuotedStops : kAttributeStops);
+                run = RunLength(bytes + at, available - at, state.inQuote ? kQuotedStops : kAttributeStops,
+                                markEnds);
                 (state.sawEquals ? mPendingValue : mPendingName).Append(bytes + at, run);
             }
             else if (!state.hadSpace && (state.inQuote || !value.empty()))
             {
-                run = scan(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops);
+                run = RunLength(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops,
+                                markEnds);
                 value.append(chars + at, run);
             }
             at += run;
@@ -588,7 +632,7 @@ bool XMLParser::NextToken(XMLToken* token)
     PendingText& pendingValue = mPendingValue;
     AttributeEntry lastAttribute;
     const bool singleByte = mReadChar == &XMLParser::ReadCharSingleByte;
-    const XmlRunLengthForm scan = ActiveXmlRunLength();
+    const XmlRunEndsForm markEnds = ActiveXmlRunEnds();
     bool hasLastName = false;
     for (;;)
     {
@@ -608,7 +652,7 @@ bool XMLParser::NextToken(XMLToken* token)
         bool complete = false;
         while (!complete)
         {
-            TakeDirectRuns(token, state, scan);
+            TakeDirectRuns(token, state, markEnds);
             char16_t ch = 0;
             if (!mPendingChars.empty())
             {

@@ -111,7 +111,9 @@ private:
     };
 
     void Reset();
-    void TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunLengthForm scan);
+    void TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunEndsForm markEnds);
+    std::size_t RunLength(const unsigned char* data, std::size_t size, const XmlStops& stops,
+                          XmlRunEndsForm markEnds);
     void SyncSection(XMLToken* token);
     void SetError(const std::string& text);
     void RecycleAttributes(XMLToken* token);
@@ -139,6 +141,11 @@ private:
     std::vector<std::uint8_t> mBuffer;
     std::size_t mBufferPos = 0;
     std::size_t mBufferEnd = 0;
+    // The run ends of up to 64 bytes of the memory text or the read block, marked once for all the
+    // runs among them.
+    const unsigned char* mEndsStart = nullptr;
+    std::size_t mEndsSize = 0;
+    std::uint64_t mEnds = 0;
     // A source in memory whose characters are all single bytes, read after mPendingChars.
     std::string mMemory;
     std::size_t mMemoryPos = 0;

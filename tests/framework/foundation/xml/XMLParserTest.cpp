@@ -268,6 +268,25 @@ TEST(XMLParser, ReusedTokenHoldsOnlyItsOwnAttributes)
     });
 }
 
+// A new text in memory, or a file after it, is read for itself: nothing of the last one is kept.
+TEST(XMLParser, NewSourceReadForItself)
+{
+    TeskTest::OnEverySimdLevel([] {
+        XMLParser parser;
+        XMLToken token;
+        parser.SetSource(R"(<abc x="1 2" yz="3"/>)");
+        ASSERT_TRUE(parser.NextToken(&token));
+        std::string text = R"(<a xy="1" z="2 3">t</a>)";
+        parser.SetSource(text);
+        EXPECT_EQ(ReadAll(parser), "<a xy=[1] z=[2 3]>\nT[t]\n</a>\nEND");
+        text = R"(<a b="1"><c d="2 3"/></a>)";
+        parser.SetSource(text);
+        ASSERT_TRUE(parser.NextToken(&token));
+        parser.SetSource(R"(<ab c="1 2"/><def g="3"/>)");
+        EXPECT_EQ(ReadAll(parser), "<ab c=[1 2]>\n</ab>\n<def g=[3]>\n</def>\nEND");
+    });
+}
+
 // An attribute holding a character above 0xFF is empty, unless an entity swallows the character;
 // text keeps each character's low byte.
 TEST(XMLParser, WideCharactersInAttributes)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <sys/mman.h>
@@ -11,103 +12,91 @@
 #include <utility>
 #include <vector>
 
-using Tesk::XmlStops;
-
 namespace
 {
 
-using Form = std::size_t (*)(const unsigned char*, std::size_t, const XmlStops&);
+using Form = std::uint64_t (*)(const unsigned char*, std::size_t);
 
 // The forms the active level allows, the dispatcher among them.
 std::vector<std::pair<const char*, Form>> Forms()
 {
-    std::vector<std::pair<const char*, Form>> forms = {{"sse2", Tesk::XmlRunLengthSse2},
-                                                       {"dispatched", Tesk::XmlRunLength}};
+    std::vector<std::pair<const char*, Form>> forms = {{"sse2", Tesk::XmlRunEndsSse2},
+                                                       {"dispatched", Tesk::XmlRunEnds}};
     if (Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2)
-        forms.emplace_back("avx2", Tesk::XmlRunLengthAvx2);
+        forms.emplace_back("avx2", Tesk::XmlRunEndsAvx2);
     if (Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512)
-        forms.emplace_back("avx512", Tesk::XmlRunLengthAvx512);
+        forms.emplace_back("avx512", Tesk::XmlRunEndsAvx512);
     return forms;
 }
 
-// The sets the reader scans with: control bytes and marks, marks only, one mark repeated, and a
-// mark and a limit at the top of the byte range.
-const XmlStops kStopSets[] = {
-    {0x21, {'"', '<', '>', '='}},
-    {0, {'"', '=', '\n', '\n'}},
-    {0, {'>', '>', '>', '>'}},
-    {0x80, {0xFF, 0xFF, 0xFF, 0xFF}},
-};
-
-void CheckAllForms(const std::string& text, const XmlStops& stops)
+void CheckAllForms(const std::string& text)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t expected = Tesk::XmlRunLengthScalar(data, text.size(), stops);
+    const std::uint64_t expected = Tesk::XmlRunEndsScalar(data, text.size());
     for (const auto& [name, form] : Forms())
-        ASSERT_EQ(form(data, text.size(), stops), expected)
-            << name << " on " << text.size() << " bytes, stops below " << int(stops.below);
+        ASSERT_EQ(form(data, text.size()), expected) << name << " on " << text.size() << " bytes";
 }
 
 } // namespace
 
-TEST(XmlScanTest, ScalarFormStopsAtTheFirstStop)
+// The reference: every byte below 0x21 and the four marks, none of their neighbours, and nothing
+// at or past 64 bytes or the end of the data.
+TEST(XmlScanTest, ScalarFormMarksTheRunEnds)
 {
-    const XmlStops plain = kStopSets[0];
-    EXPECT_EQ(Tesk::XmlRunLengthScalar(reinterpret_cast<const unsigned char*>("name=\"v\""), 8, plain), 4u);
-    EXPECT_EQ(Tesk::XmlRunLengthScalar(reinterpret_cast<const unsigned char*>("ab c"), 4, plain), 2u);
-    EXPECT_EQ(Tesk::XmlRunLengthScalar(reinterpret_cast<const unsigned char*>("caf\xE9!"), 5, plain), 5u);
-    EXPECT_EQ(Tesk::XmlRunLengthScalar(reinterpret_cast<const unsigned char*>("a\0b"), 3, plain), 1u);
-    // Without a limit a NUL is plain.
-    EXPECT_EQ(Tesk::XmlRunLengthScalar(reinterpret_cast<const unsigned char*>("a\0b>"), 4, kStopSets[2]), 3u);
-    EXPECT_EQ(Tesk::XmlRunLengthScalar(reinterpret_cast<const unsigned char*>(""), 0, plain), 0u);
+    const auto ends = [](const std::string& text) {
+        return Tesk::XmlRunEndsScalar(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    EXPECT_EQ(ends(std::string("a b\"c<d=e>f\0g\x1Fh!i;j?k\x7Fl\x80m\xA0n\xFF", 28)), 0b10101010101010u);
+    EXPECT_EQ(ends(std::string(64, 'x') + "<"), 0u);
+    EXPECT_EQ(ends(std::string(63, 'x') + "<"), std::uint64_t{1} << 63);
+    EXPECT_EQ(ends(std::string(64, ' ')), ~std::uint64_t{0});
+    EXPECT_EQ(ends(std::string(5, ' ')), 0b11111u);
+    EXPECT_EQ(ends(""), 0u);
 }
 
-// One stop placed at every offset across the 16-, 32- and 64-byte steps, among plain bytes that
-// include the high ones a signed compare takes for small, and runs that end inside a step.
-TEST(XmlScanTest, StopAtEveryStepEdge)
+// One end placed at every offset across the 16-, 32- and 64-byte steps, among plain bytes that
+// include the high ones a signed compare takes for small, and data that ends inside a step.
+TEST(XmlScanTest, EndAtEveryStepEdge)
 {
     TeskTest::OnEverySimdLevel([] {
-        for (const XmlStops& stops : kStopSets)
+        const char endBytes[] = {'"', '<', '=', '>', '\0', '\t', '\n', ' ', 0x20};
+        const char plainBytes[] = {
+            '!', ';', '?', 0x7F, static_cast<char>(0x80), static_cast<char>(0xBC), static_cast<char>(0xFF)};
+        for (std::size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 100})
         {
-            const unsigned char stopBytes[] = {stops.marks[0], stops.marks[3], '\0', '\t', ' ', 0x7F, 0x80};
-            for (std::size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 95, 127, 128, 129, 200})
-            {
-                std::string plain(length, 'x');
-                for (std::size_t at = 0; at < length; at += 3)
-                    plain[at] = static_cast<char>(0xA0 + at % 0x5F);
-                CheckAllForms(plain, stops);
-                for (std::size_t at = 0; at < length; ++at)
-                    for (unsigned char stop : stopBytes)
-                    {
-                        std::string bytes = plain;
-                        bytes[at] = static_cast<char>(stop);
-                        CheckAllForms(bytes, stops);
-                    }
-            }
+            std::string plain(length, 'x');
+            for (std::size_t at = 0; at < length; at += 3)
+                plain[at] = plainBytes[at % sizeof(plainBytes)];
+            CheckAllForms(plain);
+            for (std::size_t at = 0; at < length; ++at)
+                for (char end : endBytes)
+                {
+                    std::string bytes = plain;
+                    bytes[at] = end;
+                    CheckAllForms(bytes);
+                }
         }
     });
 }
 
-TEST(XmlScanTest, RandomRunsMatchTheScalarForm)
+TEST(XmlScanTest, RandomBlocksMatchTheScalarForm)
 {
     TeskTest::OnEverySimdLevel([] {
         std::mt19937 random(83);
-        for (int round = 0; round < 400; ++round)
+        for (int round = 0; round < 2000; ++round)
         {
-            std::string bytes(random() % 300, 'a');
-            const unsigned density = random() % 40;
+            std::string bytes(random() % 80, 'a');
+            const unsigned density = random() % 100;
             for (char& c : bytes)
-                c = random() % 1000 < density ? "\"<>=\n \t\0"[random() % 8]
-                                              : static_cast<char>(0x21 + random() % 0xDF);
-            for (const XmlStops& stops : kStopSets)
-                CheckAllForms(bytes, stops);
+                c = random() % 100 < density ? "\"<>=\n \t\0"[random() % 8] : static_cast<char>(random());
+            CheckAllForms(bytes);
         }
     });
 }
 
-// Each run ends against a page that cannot be read: a form that touched a byte past the run would
-// fault here, for every length of the last step and with or without a stop in it.
-TEST(XmlScanTest, NoByteIsReadPastTheRun)
+// Each block ends against a page that cannot be read: a form that touched a byte past the data
+// would fault here, for every length up to a whole block and past it.
+TEST(XmlScanTest, NoByteIsReadPastTheData)
 {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     void* const mapped = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -115,18 +104,15 @@ TEST(XmlScanTest, NoByteIsReadPastTheRun)
     auto* const pages = static_cast<unsigned char*>(mapped);
     ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
     TeskTest::OnEverySimdLevel([&] {
-        for (std::size_t length = 0; length <= 200; ++length)
-            for (bool stopLast : {false, true})
-            {
-                unsigned char* const data = pages + page - length;
-                std::fill(data, data + length, 'q');
-                if (stopLast && length > 0)
-                    data[length - 1] = '<';
-                const std::size_t expected = Tesk::XmlRunLengthScalar(data, length, kStopSets[0]);
-                ASSERT_EQ(expected, stopLast && length > 0 ? length - 1 : length);
-                for (const auto& [name, form] : Forms())
-                    ASSERT_EQ(form(data, length, kStopSets[0]), expected) << name << " on " << length;
-            }
+        for (std::size_t length = 0; length <= 70; ++length)
+        {
+            unsigned char* const data = pages + page - length;
+            for (std::size_t at = 0; at < length; ++at)
+                data[at] = at % 5 == 4 ? '<' : 'q';
+            const std::uint64_t expected = Tesk::XmlRunEndsScalar(data, length);
+            for (const auto& [name, form] : Forms())
+                ASSERT_EQ(form(data, length), expected) << name << " on " << length;
+        }
     });
     munmap(mapped, 2 * page);
 }

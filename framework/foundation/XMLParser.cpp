@@ -17,8 +17,8 @@ constexpr std::size_t kReadBlockSize = 65536;
 constexpr char16_t kReplacementChar = 0xFFFD;
 constexpr std::size_t kSpareAttributes = 64;
 
-// Where runs of characters stored one like the other end: text and names; unquoted attribute
-// names and values, where '=' counts; quoted ones (a newline is counted); comments.
+// Where a run of characters stored alike ends, by kind: text and names; unquoted attribute names
+// and values, where '=' counts; quoted text (a newline is counted one at a time); comments.
 constexpr XmlStops kPlainStops = {0x21, {'"', '<', '>', '>'}};
 constexpr XmlStops kAttributeStops = {0x21, {'"', '<', '>', '='}};
 constexpr XmlStops kQuotedStops = {0, {'"', '=', '\n', '\n'}};

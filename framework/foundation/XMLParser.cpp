@@ -3,6 +3,7 @@
 #include "PakFile.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 
@@ -14,6 +15,28 @@ namespace
 
 constexpr std::size_t kReadBlockSize = 65536;
 constexpr char16_t kReplacementChar = 0xFFFD;
+constexpr std::size_t kSpareAttributes = 64;
+
+// Where a run of characters stored alike ends, by kind: text and names; unquoted attribute names
+// and values, where '=' counts; quoted text (a newline is counted one at a time); comments.
+constexpr XmlStops kPlainStops = {0x21, {'"', '<', '>', '>'}};
+constexpr XmlStops kAttributeStops = {0x21, {'"', '<', '>', '='}};
+constexpr XmlStops kQuotedStops = {0, {'"', '=', '\n', '\n'}};
+constexpr XmlStops kCommentStops = {0, {'>', '\n', '\n', '\n'}};
+
+// The runs are found among the run ends, so each of their stops must be one.
+constexpr bool StopsAreRunEnds(const XmlStops& stops)
+{
+    for (unsigned byte = 0; byte < 256; ++byte)
+    {
+        if (IsXmlStop(static_cast<unsigned char>(byte), stops) &&
+            !IsXmlRunEnd(static_cast<unsigned char>(byte)))
+            return false;
+    }
+    return true;
+}
+static_assert(StopsAreRunEnds(kPlainStops) && StopsAreRunEnds(kAttributeStops) &&
+              StopsAreRunEnds(kQuotedStops) && StopsAreRunEnds(kCommentStops));
 
 // isspace of the C locale on the character's low eight bits.
 inline bool IsSpaceLow8(char16_t ch)
@@ -22,15 +45,23 @@ inline bool IsSpaceLow8(char16_t ch)
     return low == ' ' || (low >= '\t' && low <= '\r');
 }
 
+// An element name of "!--" turns into a comment at the space after it.
+inline bool OpensComment(const std::string& name)
+{
+    return name.size() == 3 && name[0] == '!' && name[1] == '-' && name[2] == '-';
+}
+
 inline char16_t SwapBytes(char16_t unit)
 {
     return static_cast<char16_t>((unit << 8) | (unit >> 8));
 }
 
-// Entities are decoded only where an '&' can start one; the result is the same.
-std::string DecodeAndNarrow(const std::wstring& text)
+void AppendWidened(const unsigned char* data, std::size_t count, std::wstring* out)
 {
-    return NarrowString(text.find(L'&') == std::wstring::npos ? text : DecodeXmlEntities(text));
+    const std::size_t start = out->size();
+    out->resize(start + count);
+    for (std::size_t i = 0; i < count; ++i)
+        (*out)[start + i] = static_cast<wchar_t>(data[i]);
 }
 
 } // namespace
@@ -131,12 +162,24 @@ std::string XMLParser::GetPositionText() const
 
 void XMLParser::SetSource(const std::string& text)
 {
-    SetWideSource(WidenString(text));
+    Reset();
+    mPendingChars.clear();
+    mMemory = text;
+    mMemoryPos = 0;
+    mEndsSize = 0;
 }
 
 void XMLParser::SetWideSource(const std::wstring& text)
 {
+    const auto isByte = [](wchar_t ch) { return static_cast<std::uint32_t>(ch) <= 0xFF; };
+    if (std::all_of(text.begin(), text.end(), isByte))
+    {
+        SetSource(std::string(text.begin(), text.end()));
+        return;
+    }
     Reset();
+    mMemory.clear();
+    mMemoryPos = 0;
     mPendingChars.resize(text.size());
     auto out = mPendingChars.begin();
     for (auto it = text.rbegin(); it != text.rend(); ++it, ++out)
@@ -182,7 +225,33 @@ bool XMLParser::FillBuffer()
         return false;
     mBufferPos = 0;
     mBufferEnd = static_cast<std::size_t>(count);
+    mEndsSize = 0;
     return true;
+}
+
+std::size_t XMLParser::DirectBytes(const unsigned char** bytes) const
+{
+    if (!mPendingChars.empty())
+        return 0;
+    if (mMemoryPos < mMemory.size())
+    {
+        *bytes = reinterpret_cast<const unsigned char*>(mMemory.data()) + mMemoryPos;
+        return mMemory.size() - mMemoryPos;
+    }
+    if (mReadChar == &XMLParser::ReadCharSingleByte && mBufferPos < mBufferEnd)
+    {
+        *bytes = mBuffer.data() + mBufferPos;
+        return mBufferEnd - mBufferPos;
+    }
+    return 0;
+}
+
+void XMLParser::SkipDirectBytes(std::size_t count)
+{
+    if (mMemoryPos < mMemory.size())
+        mMemoryPos += count;
+    else
+        mBufferPos += count;
 }
 
 bool XMLParser::ReadCharSingleByte(char16_t* ch, bool* error)
@@ -334,29 +403,236 @@ bool XMLParser::ReadCharUtf16BE(char16_t* ch, bool* error)
     return true;
 }
 
-bool XMLParser::AddAttribute(XMLToken* token, const std::string& name, const std::string& value)
+void XMLParser::RecycleAttributes(XMLToken* token)
 {
-    const auto [entry, isNew] = token->mAttributes.insert_or_assign(name, value);
-    if (name != "/")
-        token->mAttributeOrder.push_back(entry);
-    return isNew;
+    XMLToken::AttributeMap& attributes = token->mAttributes;
+    while (!attributes.empty() && mSpareAttributes.size() < kSpareAttributes)
+        mSpareAttributes.push_back(attributes.extract(attributes.begin()));
+    attributes.clear();
 }
 
-std::string XMLParser::CommitAttribute(XMLToken* token, std::wstring& name, std::wstring& value)
+XMLParser::AttributeEntry XMLParser::AddAttribute(XMLToken* token, const std::string& name,
+                                                  const std::string& value)
 {
-    std::string key = DecodeAndNarrow(name);
-    AddAttribute(token, key, DecodeAndNarrow(value));
-    name.clear();
-    value.clear();
-    return key;
+    XMLToken::AttributeMap& attributes = token->mAttributes;
+    AttributeEntry entry;
+    if (mSpareAttributes.empty())
+    {
+        entry = attributes.insert_or_assign(name, value).first;
+    }
+    else
+    {
+        XMLToken::AttributeMap::node_type node = std::move(mSpareAttributes.back());
+        mSpareAttributes.pop_back();
+        node.key() = name;
+        node.mapped() = value;
+        auto placed = attributes.insert(std::move(node));
+        entry = placed.position;
+        if (!placed.inserted)
+        {
+            entry->second.swap(placed.node.mapped());
+            mSpareAttributes.push_back(std::move(placed.node));
+        }
+    }
+    if (name.size() != 1 || name[0] != '/')
+        token->mAttributeOrder.push_back(entry);
+    return entry;
+}
+
+void XMLParser::PendingText::Append(const unsigned char* data, std::size_t count)
+{
+    if (isWide)
+        AppendWidened(data, count, &wide);
+    else
+        bytes.append(reinterpret_cast<const char*>(data), count);
+}
+
+void XMLParser::PendingText::Append(char16_t ch)
+{
+    if (!isWide && ch <= 0xFF)
+    {
+        bytes += static_cast<char>(ch);
+        return;
+    }
+    if (!isWide)
+    {
+        wide.clear();
+        AppendWidened(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &wide);
+        isWide = true;
+    }
+    wide += static_cast<wchar_t>(ch);
+}
+
+void XMLParser::PendingText::Clear()
+{
+    bytes.clear();
+    wide.clear();
+    isWide = false;
+}
+
+// Entities name only characters below 0x80, so bytes decode the same as their widened text; a
+// wide text decodes wide, as an entity may swallow a character above 0xFF.
+const std::string& XMLParser::PendingText::Decoded(std::string* scratch) const
+{
+    if (isWide)
+    {
+        *scratch = NarrowString(wide.find(L'&') == std::wstring::npos ? wide : DecodeXmlEntities(wide));
+        return *scratch;
+    }
+    if (std::find(bytes.begin(), bytes.end(), '&') == bytes.end())
+        return bytes;
+    *scratch = DecodeXmlEntities(bytes);
+    return *scratch;
+}
+
+XMLParser::AttributeEntry XMLParser::CommitAttribute(XMLToken* token, PendingText& name, PendingText& value)
+{
+    const AttributeEntry entry =
+        AddAttribute(token, name.Decoded(&mDecodedName), value.Decoded(&mDecodedValue));
+    name.Clear();
+    value.Clear();
+    return entry;
+}
+
+// The bytes before the first of the stops, found among the run ends marked a block at a time. A
+// block marked for an earlier run serves while the run starts inside it.
+std::size_t XMLParser::RunLength(const unsigned char* data, std::size_t size, const XmlStops& stops,
+                                 XmlRunEndsForm markEnds)
+{
+    std::size_t at = 0;
+    while (at < size)
+    {
+        const unsigned char* const from = data + at;
+        if (from < mEndsStart || from >= mEndsStart + mEndsSize)
+        {
+            mEndsStart = from;
+            mEndsSize = size - at < 64 ? size - at : 64;
+            mEnds = markEnds(from, mEndsSize);
+        }
+        for (std::uint64_t ends = mEnds >> (from - mEndsStart); ends != 0; ends &= ends - 1)
+        {
+            const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
+            if (IsXmlStop(data[end], stops))
+                return end;
+        }
+        at = static_cast<std::size_t>(mEndsStart + mEndsSize - data);
+    }
+    return size;
+}
+
+// Takes the characters that follow without decoding for as long as each is stored or marks the
+// token as NextToken would: runs of plain characters whole, and the quotes, '=' and spaces between
+// them. Stops before the first character that needs NextToken's own look.
+void XMLParser::TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunEndsForm markEnds)
+{
+    const unsigned char* bytes = nullptr;
+    const std::size_t available = DirectBytes(&bytes);
+    const char* chars = reinterpret_cast<const char*>(bytes);
+    const int kind = token->mKind;
+    std::string& value = token->mValue;
+    std::size_t at = 0;
+    const auto skipSpaces = [&] {
+        while (at < available && IsSpaceLow8(bytes[at]))
+            mLineNumber += bytes[at++] == '\n';
+    };
+    if (kind == XMLTokenKind_None)
+    {
+        if (!state.inQuote)
+            skipSpaces();
+    }
+    else if (kind == XMLTokenKind_Comment)
+    {
+        at = RunLength(bytes, available, kCommentStops, markEnds);
+        token->mInstruction.append(chars, at);
+    }
+    else if (kind == XMLTokenKind_Text || kind == XMLTokenKind_End)
+    {
+        while (at < available)
+        {
+            const std::size_t run =
+                RunLength(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops, markEnds);
+            if (run != 0)
+            {
+                if (state.hadSpace)
+                    value += ' ';
+                state.hadSpace = false;
+                value.append(chars + at, run);
+                at += run;
+            }
+            if (at == available)
+                break;
+            if (kind == XMLTokenKind_End && bytes[at] == '"')
+            {
+                state.inQuote = !state.inQuote;
+                state.quoteClosed |= !state.inQuote;
+                ++at;
+            }
+            else if (!state.inQuote && IsSpaceLow8(bytes[at]) && !value.empty())
+            {
+                state.hadSpace = true;
+                skipSpaces();
+            }
+            else
+            {
+                break;
+            }
+        }
+    }
+    else if (kind == XMLTokenKind_Start)
+    {
+        while (at < available)
+        {
+            // An element's name takes its first character alone: a '/' or '?' there is a mark.
+            std::size_t run = 0;
+            if (!state.hadSpace && state.inAttributes)
+            {
+                run = RunLength(bytes + at, available - at, state.inQuote ? kQuotedStops : kAttributeStops,
+                                markEnds);
+                (state.sawEquals ? mPendingValue : mPendingName).Append(bytes + at, run);
+            }
+            else if (!state.hadSpace && (state.inQuote || !value.empty()))
+            {
+                run = RunLength(bytes + at, available - at, state.inQuote ? kQuotedStops : kPlainStops,
+                                markEnds);
+                value.append(chars + at, run);
+            }
+            at += run;
+            if (at == available)
+                break;
+            const unsigned char next = bytes[at];
+            if (next == '"')
+            {
+                state.inQuote = !state.inQuote;
+                state.quoteClosed |= !state.inQuote;
+                ++at;
+            }
+            else if (next == '=' && state.inAttributes && !state.hadSpace)
+            {
+                state.sawEquals = true;
+                state.quoteClosed = false;
+                ++at;
+            }
+            else if (!state.inQuote && IsSpaceLow8(next) && !value.empty() && !OpensComment(value))
+            {
+                state.hadSpace = true;
+                skipSpaces();
+            }
+            else
+            {
+                break;
+            }
+        }
+    }
+    SkipDirectBytes(at);
 }
 
 bool XMLParser::NextToken(XMLToken* token)
 {
-    std::wstring& pendingName = mPendingName;
-    std::wstring& pendingValue = mPendingValue;
-    std::string lastName;
+    PendingText& pendingName = mPendingName;
+    PendingText& pendingValue = mPendingValue;
+    AttributeEntry lastAttribute;
     const bool singleByte = mReadChar == &XMLParser::ReadCharSingleByte;
+    const XmlRunEndsForm markEnds = ActiveXmlRunEnds();
     bool hasLastName = false;
     for (;;)
     {
@@ -364,15 +640,11 @@ bool XMLParser::NextToken(XMLToken* token)
         SyncSection(token);
         token->mValue.clear();
         token->mInstruction.clear();
-        token->mAttributes.clear();
+        RecycleAttributes(token);
         token->mAttributeOrder.clear();
-        bool inQuote = false;
-        bool quoteClosed = false;
-        bool hadSpace = false;
-        bool inAttributes = false;
-        bool sawEquals = false;
-        pendingName.clear();
-        pendingValue.clear();
+        TokenState state;
+        pendingName.Clear();
+        pendingValue.Clear();
         hasLastName = false;
         std::string& value = token->mValue;
         std::string& instruction = token->mInstruction;
@@ -380,11 +652,16 @@ bool XMLParser::NextToken(XMLToken* token)
         bool complete = false;
         while (!complete)
         {
+            TakeDirectRuns(token, state, markEnds);
             char16_t ch = 0;
             if (!mPendingChars.empty())
             {
                 ch = mPendingChars.back();
                 mPendingChars.pop_back();
+            }
+            else if (mMemoryPos < mMemory.size())
+            {
+                ch = static_cast<unsigned char>(mMemory[mMemoryPos++]);
             }
             else if (singleByte && mBufferPos < mBufferEnd)
             {
@@ -434,13 +711,13 @@ bool XMLParser::NextToken(XMLToken* token)
 
             if (ch == u'"')
             {
-                inQuote = !inQuote;
-                if (!inQuote)
-                    quoteClosed = true;
+                state.inQuote = !state.inQuote;
+                if (!state.inQuote)
+                    state.quoteClosed = true;
                 if (kind == XMLTokenKind_Start || kind == XMLTokenKind_End)
                     continue;
             }
-            else if (!inQuote)
+            else if (!state.inQuote)
             {
                 if (ch == u'<')
                 {
@@ -464,23 +741,23 @@ bool XMLParser::NextToken(XMLToken* token)
                 {
                     if (kind == XMLTokenKind_Start)
                     {
-                        quoteClosed = false;
+                        state.quoteClosed = false;
                         bool selfClosing = false;
-                        if (pendingName == L"/")
+                        if (pendingName.IsSlash())
                         {
                             selfClosing = true;
                         }
                         else
                         {
-                            if (!pendingName.empty())
+                            if (!pendingName.Empty())
                             {
-                                lastName = CommitAttribute(token, pendingName, pendingValue);
+                                lastAttribute = CommitAttribute(token, pendingName, pendingValue);
                                 hasLastName = true;
                             }
                             if (hasLastName)
                             {
                                 // The '/' closes the element; the attribute stays listed once.
-                                std::string& last = token->mAttributes[lastName];
+                                std::string& last = lastAttribute->second;
                                 if (!last.empty() && last.back() == '/')
                                 {
                                     last = DecodeXmlEntities(last.substr(0, last.size() - 1));
@@ -500,7 +777,7 @@ bool XMLParser::NextToken(XMLToken* token)
                                 mPendingChars.push_back(static_cast<unsigned char>(*it));
                             mPendingChars.push_back(u'/');
                             mPendingChars.push_back(u'<');
-                            pendingName.clear();
+                            pendingName.Clear();
                         }
                         if (!mSection.empty())
                             mSection += '/';
@@ -540,8 +817,8 @@ bool XMLParser::NextToken(XMLToken* token)
                 if (IsSpaceLow8(ch))
                 {
                     if (!value.empty())
-                        hadSpace = true;
-                    if (kind == XMLTokenKind_Start && value == "!--")
+                        state.hadSpace = true;
+                    if (kind == XMLTokenKind_Start && OpensComment(value))
                         token->mKind = XMLTokenKind_Comment;
                     continue;
                 }
@@ -557,44 +834,45 @@ bool XMLParser::NextToken(XMLToken* token)
                 token->mKind = XMLTokenKind_Text;
             if (token->mKind != XMLTokenKind_Start)
             {
-                if (hadSpace)
+                if (state.hadSpace)
                 {
                     value += ' ';
-                    hadSpace = false;
+                    state.hadSpace = false;
                 }
                 value += narrow;
                 continue;
             }
-            if (hadSpace)
+            if (state.hadSpace)
             {
-                if (!inAttributes)
+                if (!state.inAttributes)
                 {
-                    inAttributes = true;
-                    sawEquals = false;
+                    state.inAttributes = true;
+                    state.sawEquals = false;
                 }
-                else if ((!sawEquals && ch != u'=') || (sawEquals && (!pendingValue.empty() || quoteClosed)))
+                else if ((!state.sawEquals && ch != u'=') ||
+                         (state.sawEquals && (!pendingValue.Empty() || state.quoteClosed)))
                 {
                     CommitAttribute(token, pendingName, pendingValue);
-                    sawEquals = false;
+                    state.sawEquals = false;
                 }
-                hadSpace = false;
+                state.hadSpace = false;
             }
-            if (!inAttributes)
+            if (!state.inAttributes)
             {
                 value += narrow;
             }
             else if (ch == u'=')
             {
-                sawEquals = true;
-                quoteClosed = false;
+                state.sawEquals = true;
+                state.quoteClosed = false;
             }
-            else if (sawEquals)
+            else if (state.sawEquals)
             {
-                pendingValue += static_cast<wchar_t>(ch);
+                pendingValue.Append(ch);
             }
             else
             {
-                pendingName += static_cast<wchar_t>(ch);
+                pendingName.Append(ch);
             }
         }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlScan.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -78,10 +80,44 @@ private:
     bool mAtStart = true;
     bool mBigEndian = false;
 
+    using AttributeEntry = XMLToken::AttributeMap::iterator;
+
+    // An attribute's name or value being read: bytes while every character fits in one, as nearly
+    // all do, and wide from the first that does not.
+    struct PendingText
+    {
+        std::string bytes;
+        std::wstring wide;
+        bool isWide = false;
+
+        void Append(const unsigned char* data, std::size_t count);
+        void Append(char16_t ch);
+        void Clear();
+        bool Empty() const { return isWide ? wide.empty() : bytes.empty(); }
+        bool IsSlash() const { return !isWide && bytes.size() == 1 && bytes[0] == '/'; }
+        // The text with its entities decoded and narrowed ("" where a character above 0xFF stays),
+        // in *scratch unless the bytes are that already.
+        const std::string& Decoded(std::string* scratch) const;
+    };
+
+    // Where the reader stands inside the token being read.
+    struct TokenState
+    {
+        bool inQuote = false;
+        bool quoteClosed = false;
+        bool hadSpace = false;
+        bool inAttributes = false;
+        bool sawEquals = false;
+    };
+
     void Reset();
+    void TakeDirectRuns(XMLToken* token, TokenState& state, XmlRunEndsForm markEnds);
+    std::size_t RunLength(const unsigned char* data, std::size_t size, const XmlStops& stops,
+                          XmlRunEndsForm markEnds);
     void SyncSection(XMLToken* token);
     void SetError(const std::string& text);
-    bool AddAttribute(XMLToken* token, const std::string& name, const std::string& value);
+    void RecycleAttributes(XMLToken* token);
+    AttributeEntry AddAttribute(XMLToken* token, const std::string& name, const std::string& value);
     bool ReadCharSingleByte(char16_t* ch, bool* error);
     bool ReadCharUtf8(char16_t* ch, bool* error);
     bool ReadCharUtf16(char16_t* ch, bool* error);
@@ -90,8 +126,10 @@ private:
 
     bool ReadUnit(bool swap, char16_t* unit, bool* error);
     bool ReadUtf16Pair(char16_t first, bool swap, char16_t* ch, bool* error);
-    std::string CommitAttribute(XMLToken* token, std::wstring& name, std::wstring& value);
+    AttributeEntry CommitAttribute(XMLToken* token, PendingText& name, PendingText& value);
     bool FillBuffer();
+    std::size_t DirectBytes(const unsigned char** bytes) const;
+    void SkipDirectBytes(std::size_t count);
     int NextByte()
     {
         if (mBufferPos == mBufferEnd && !FillBuffer())
@@ -103,9 +141,22 @@ private:
     std::vector<std::uint8_t> mBuffer;
     std::size_t mBufferPos = 0;
     std::size_t mBufferEnd = 0;
-    // Attribute name and value being read; members so that their storage is reused.
-    std::wstring mPendingName;
-    std::wstring mPendingValue;
+    // The run ends of up to 64 bytes of the memory text or the read block, marked once for all the
+    // runs among them.
+    const unsigned char* mEndsStart = nullptr;
+    std::size_t mEndsSize = 0;
+    std::uint64_t mEnds = 0;
+    // A source in memory whose characters are all single bytes, read after mPendingChars.
+    std::string mMemory;
+    std::size_t mMemoryPos = 0;
+    // Attribute name and value being read, and room to decode them; members so that their storage
+    // is reused.
+    PendingText mPendingName;
+    PendingText mPendingValue;
+    std::string mDecodedName;
+    std::string mDecodedValue;
+    // Attributes of past tokens, kept with their strings to be filled again.
+    std::vector<XMLToken::AttributeMap::node_type> mSpareAttributes;
 };
 
 } // namespace Tesk

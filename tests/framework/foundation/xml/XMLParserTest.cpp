@@ -1,4 +1,5 @@
 #include "XMLParser.h"
+#include "OnEverySimdLevel.h"
 #include "PakFormat.h"
 #include "PakInterface.h"
 #include "TempDir.h"
@@ -73,7 +74,19 @@ class XMLTokenCases : public testing::TestWithParam<TokenCase>
 
 TEST_P(XMLTokenCases, Tokens)
 {
-    EXPECT_EQ(ParseText(GetParam().input), GetParam().expected);
+    TeskTest::OnEverySimdLevel([] { EXPECT_EQ(ParseText(GetParam().input), GetParam().expected); });
+}
+
+// A file of single bytes is read from its read blocks, not from a string: the same tokens.
+TEST_P(XMLTokenCases, TokensFromAFile)
+{
+    TeskTest::TempDir dir;
+    const std::string path = dir.Write("case.xml", GetParam().input);
+    TeskTest::OnEverySimdLevel([&] {
+        XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path));
+        EXPECT_EQ(ReadAll(parser), GetParam().expected);
+    });
 }
 
 const TokenCase kTokenCases[] = {
@@ -102,6 +115,28 @@ const TokenCase kTokenCases[] = {
     {"TextAfterRootIsUnfinished", "<a></a>x", "<a>\n</a>\nERROR Unexpected End of File @1"},
     {"LineCountsCommentLines", "<a>\n<!-- one\ntwo -->\n</b>",
      "<a>\nERROR End 'b' Doesn't Match Start 'a' @4"},
+    {"QuotedValueKeepsSpacesAndMarks", "<a v=\"x y\t<z>\n\"></b>",
+     "<a v=[x y\t<z>\n]>\nERROR End 'b' Doesn't Match Start 'a' @2"},
+    {"UnquotedValues", "<a x=abc y=d/>", "<a x=[abc] y=[d]>\n</a>\nEND"},
+    {"ValueRunsOnWithoutSpace", R"(<a x = "1"y="2" z= 3 w =4>)", "<a x=[1y2] z=[3] w=[4]>\nEND"},
+    {"QuotesInEndTag", "<a></a\"b c\">", "<a>\nERROR End 'ab c' Doesn't Match Start 'a' @1"},
+    {"SpaceInEndTag", "<a></a \"a\">", "<a>\nERROR End 'a a' Doesn't Match Start 'a' @1"},
+    {"HighBytesArePlain", "<a v=\"\xE9x\">\xE9 \xA0</a>", "<a v=[\xE9x]>\nT[\xE9 \xA0]\n</a>\nEND"},
+    {"TextSpacesOfEveryKind", "<a>one\ttwo\n\nthree \"four  five\" six</a>",
+     "<a>\nT[one two three \"four  five\" six]\n</a>\nEND"},
+    {"SlashesAfterNames", "<name/><n2 /><n3 x/>", "<name>\n</name>\n<n2>\n</n2>\n<n3 x/=[]>\nEND"},
+    {"CommentOpenerBeforeSpaceInTag", "<!--x y--><a/>", "<!--x y--=[]>\n<a>\n</a>\nEND"},
+    {"RunsLongerThanVectorSteps",
+     "<element_name_that_runs_on_past_sixty_four_bytes_of_one_vector_step_abcdefghij "
+     "attribute_name_that_runs_on_past_sixty_four_bytes_of_one_vector_step_abcdef="
+     "\"value that runs on past sixty-four bytes, with spaces, of one vector step ...\">"
+     "text_that_runs_on_past_sixty_four_bytes_of_one_vector_step_abcdefghijklmn</b>",
+     "<element_name_that_runs_on_past_sixty_four_bytes_of_one_vector_step_abcdefghij "
+     "attribute_name_that_runs_on_past_sixty_four_bytes_of_one_vector_step_abcdef="
+     "[value that runs on past sixty-four bytes, with spaces, of one vector step ...]>\n"
+     "T[text_that_runs_on_past_sixty_four_bytes_of_one_vector_step_abcdefghijklmn]\n"
+     "ERROR End 'b' Doesn't Match Start 'element_name_that_runs_on_past_sixty_four_bytes_of_one_vector_"
+     "step_abcdefghij' @1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(XMLParser, XMLTokenCases, testing::ValuesIn(kTokenCases),
@@ -191,6 +226,79 @@ TEST(XMLParser, AttributeSetTwiceKeepsLastValueListedTwice)
     ASSERT_TRUE(parser.NextToken(&token));
     EXPECT_EQ(token.mAttributes.at("x"), "2");
     ASSERT_EQ(token.mAttributeOrder.size(), 2u);
+}
+
+// A NUL is an illegal character in text but kept inside quotes.
+TEST(XMLParser, NulBytes)
+{
+    using namespace std::string_literals;
+    TeskTest::OnEverySimdLevel([] {
+        EXPECT_EQ(ParseText("<a v=\"\xE9\0x\"></a>"s), "<a v=[\xE9\0x]>\n</a>\nEND"s);
+        EXPECT_EQ(ParseText("<a>x\0</a>"s), "<a>\nERROR Illegal Character @1");
+    });
+}
+
+// A token passed again holds only the attributes of its own element.
+TEST(XMLParser, ReusedTokenHoldsOnlyItsOwnAttributes)
+{
+    struct Expected
+    {
+        XMLToken::AttributeMap attributes;
+        std::size_t listed;
+    };
+    // <a>, <b> (y listed twice), </b>, </a>, <c>, </c>.
+    const std::vector<Expected> expected = {{{{"x", "1"}, {"y", "2"}, {"z", "3"}}, 3},
+                                            {{{"w", "5"}, {"y", "6"}}, 3},
+                                            {{}, 0},
+                                            {{}, 0},
+                                            {{}, 0},
+                                            {{}, 0}};
+    TeskTest::OnEverySimdLevel([&] {
+        XMLParser parser;
+        parser.SetSource(R"(<a x="1" y="2" z="3"><b y="4" w="5" y="6"/></a><c/>)");
+        XMLToken token;
+        for (const Expected& next : expected)
+        {
+            ASSERT_TRUE(parser.NextToken(&token));
+            EXPECT_EQ(token.mAttributes, next.attributes) << token.mValue;
+            EXPECT_EQ(token.mAttributeOrder.size(), next.listed) << token.mValue;
+        }
+        EXPECT_FALSE(parser.NextToken(&token));
+        EXPECT_FALSE(parser.HasError());
+    });
+}
+
+// A new text in memory, or a file after it, is read for itself: nothing of the last one is kept.
+TEST(XMLParser, NewSourceReadForItself)
+{
+    TeskTest::OnEverySimdLevel([] {
+        XMLParser parser;
+        XMLToken token;
+        parser.SetSource(R"(<abc x="1 2" yz="3"/>)");
+        ASSERT_TRUE(parser.NextToken(&token));
+        std::string text = R"(<a xy="1" z="2 3">t</a>)";
+        parser.SetSource(text);
+        EXPECT_EQ(ReadAll(parser), "<a xy=[1] z=[2 3]>\nT[t]\n</a>\nEND");
+        text = R"(<a b="1"><c d="2 3"/></a>)";
+        parser.SetSource(text);
+        ASSERT_TRUE(parser.NextToken(&token));
+        parser.SetSource(R"(<ab c="1 2"/><def g="3"/>)");
+        EXPECT_EQ(ReadAll(parser), "<ab c=[1 2]>\n</ab>\n<def g=[3]>\n</def>\nEND");
+    });
+}
+
+// An attribute holding a character above 0xFF is empty, unless an entity swallows the character;
+// text keeps each character's low byte.
+TEST(XMLParser, WideCharactersInAttributes)
+{
+    TeskTest::OnEverySimdLevel([] {
+        XMLParser parser;
+        parser.SetWideSource(L"<a v=\"&\u4E2D;&\u4E2D;\" w=\"\u4E2D\" x=\"&\u4E2D;\">\u4E2D</a>");
+        EXPECT_EQ(ReadAll(parser), "<a v=[&&] w=[] x=[&]>\nT[-]\n</a>\nEND");
+        // A wide source of single bytes reads as the same narrow one.
+        parser.SetWideSource(L"<a v=\"&lt;\" w=\"&lt\">&lt;&gt</a>");
+        EXPECT_EQ(ReadAll(parser), "<a v=[<] w=[&lt]>\nT[<&gt]\n</a>\nEND");
+    });
 }
 
 TEST(XMLParser, WideSourceAboveBmpBecomesReplacement)

@@ -131,18 +131,24 @@ TESK_AVX2 inline char* DropInThirtyTwo(__m256i v, unsigned drop, char* out)
     return out + at3 + kEight.kept[d3];
 }
 
-// Sixty-four zeros, then thirty-two bytes of 0xFF.
-constexpr std::array<char, 96> kFromPlaceBytes = [] {
-    std::array<char, 96> bytes{};
-    for (std::size_t at = 64; at < bytes.size(); ++at)
-        bytes[at] = static_cast<char>(0xFF);
-    return bytes;
+// Thirty-two zeros, then thirty-two bytes of 0xFF, in one cache line so that no load of a mask
+// from it is split.
+struct alignas(64) FromPlaceBytes
+{
+    std::array<char, 64> bytes{};
+};
+
+constexpr FromPlaceBytes kFromPlace = [] {
+    FromPlaceBytes table;
+    for (std::size_t at = 32; at < table.bytes.size(); ++at)
+        table.bytes[at] = static_cast<char>(0xFF);
+    return table;
 }();
 
-// 0xFF in the bytes from place `at` on (0 to 64; none from 32 on).
+// 0xFF in the bytes from place `at` on, for a place of 0 to 32 (none).
 TESK_AVX2 inline __m256i FromPlace(std::uint64_t at)
 {
-    return Load32(kFromPlaceBytes.data() + 64 - at);
+    return Load32(kFromPlace.bytes.data() + 32 - at);
 }
 
 // The thirty-two bytes at in with at most two CRs to drop, compacted by two blends into one
@@ -152,7 +158,8 @@ TESK_AVX2 inline __m256i FromPlace(std::uint64_t at)
 TESK_AVX2 inline char* DropFewInThirtyTwo(const char* in, __m256i v, __m256i next, unsigned drop, char* out)
 {
     const __m256i pastFirst = _mm256_blendv_epi8(v, next, FromPlace(_tzcnt_u32(drop)));
-    const std::uint64_t second = _tzcnt_u64(_blsr_u32(drop));
+    // A missing second CR reads as one at place 33, which blends nothing in.
+    const std::uint64_t second = _tzcnt_u64(_blsr_u32(drop) | (1ULL << 33));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                         _mm256_blendv_epi8(pastFirst, Load32(in + 2), FromPlace(second - 1)));
     return out + 32 - _mm_popcnt_u32(drop);

@@ -13,6 +13,7 @@ namespace Tesk
 namespace
 {
 
+#define TESK_AVX2 __attribute__((target("avx2,bmi,popcnt")))
 #define TESK_BYTE_COMPRESS __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2")))
 
 // Beyond the AVX-512 level's base features. Initialised explicitly: this may run before the
@@ -21,6 +22,10 @@ const bool kHaveCompressExtras =
     (__builtin_cpu_init(), __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
 
 const bool kHaveSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+
+// The AVX2 form finds the CRs to drop with the bit instructions.
+const bool kHaveBitScan =
+    (__builtin_cpu_init(), __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"));
 
 bool HaveByteCompress()
 {
@@ -90,6 +95,76 @@ __attribute__((target("ssse3"))) inline unsigned PairsInSixteen(__m128i v, __m12
         _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')))));
 }
 
+TESK_AVX2 inline __m256i Load32(const char* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The places among thirty-two of the CRs that a LF follows; next is the bytes one place on.
+TESK_AVX2 inline unsigned PairsInThirtyTwo(__m256i v, __m256i next)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(next, _mm256_set1_epi8('\n')))));
+}
+
+// Thirty-two bytes compacted as four eights, each stored whole where the last ended, for any
+// number of CRs to drop. The stores reach no further than the block's own places.
+TESK_AVX2 inline char* DropInThirtyTwo(__m256i v, unsigned drop, char* out)
+{
+    const unsigned d0 = drop & 0xFF, d1 = (drop >> 8) & 0xFF, d2 = (drop >> 16) & 0xFF, d3 = drop >> 24;
+    const __m256i places =
+        _mm256_add_epi8(_mm256_setr_epi64x(static_cast<long long>(kEight.places[d0]),
+                                           static_cast<long long>(kEight.places[d1]),
+                                           static_cast<long long>(kEight.places[d2]),
+                                           static_cast<long long>(kEight.places[d3])),
+                        _mm256_setr_epi64x(0, 0x0808080808080808LL, 0, 0x0808080808080808LL));
+    const __m256i packed = _mm256_shuffle_epi8(v, places);
+    const __m128i low = _mm256_castsi256_si128(packed);
+    const __m128i high = _mm256_extracti128_si256(packed, 1);
+    const unsigned at1 = kEight.kept[d0];
+    const unsigned at2 = at1 + kEight.kept[d1];
+    const unsigned at3 = at2 + kEight.kept[d2];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at1), _mm_unpackhi_epi64(low, low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at2), high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at3), _mm_unpackhi_epi64(high, high));
+    return out + at3 + kEight.kept[d3];
+}
+
+// Thirty-two zeros, then thirty-two bytes of 0xFF, in one cache line so that no load of a mask
+// from it is split.
+struct alignas(64) FromPlaceBytes
+{
+    std::array<char, 64> bytes{};
+};
+
+constexpr FromPlaceBytes kFromPlace = [] {
+    FromPlaceBytes table;
+    for (std::size_t at = 32; at < table.bytes.size(); ++at)
+        table.bytes[at] = static_cast<char>(0xFF);
+    return table;
+}();
+
+// 0xFF in the bytes from place `at` on, for a place of 0 to 32 (none).
+TESK_AVX2 inline __m256i FromPlace(std::uint64_t at)
+{
+    return Load32(kFromPlace.bytes.data() + 32 - at);
+}
+
+// The thirty-two bytes at in with at most two CRs to drop, compacted by two blends into one
+// store: from the first CR's place on the bytes come from one place further (next), from the
+// place before the second CR's on from two further. A CR that is not there blends nothing in.
+// Reads in[0..33].
+TESK_AVX2 inline char* DropFewInThirtyTwo(const char* in, __m256i v, __m256i next, unsigned drop, char* out)
+{
+    const __m256i pastFirst = _mm256_blendv_epi8(v, next, FromPlace(_tzcnt_u32(drop)));
+    // A missing second CR reads as one at place 33, which blends nothing in.
+    const std::uint64_t second = _tzcnt_u64(_blsr_u32(drop) | (1ULL << 33));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_blendv_epi8(pastFirst, Load32(in + 2), FromPlace(second - 1)));
+    return out + 32 - _mm_popcnt_u32(drop);
+}
+
 } // namespace
 
 char* DropCrOfCrLfSse2(const char* begin, const char* end, char* out)
@@ -134,37 +209,36 @@ __attribute__((target("ssse3"))) char* DropCrOfCrLfSsse3(const char* begin, cons
     return DropTail(in, end, out);
 }
 
-__attribute__((target("avx2"))) char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out)
+TESK_AVX2 char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out)
 {
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i halves = _mm256_setr_epi64x(0, 0x0808080808080808LL, 0, 0x0808080808080808LL);
     const char* in = begin;
-    // Every byte a step looks at is read before its four stores, which reach no further than the
-    // step's own thirty-two places.
-    for (; end - in > 32; in += 32)
+    // The 66 bytes a step looks at are read before its stores, which reach no further than the
+    // step's own sixty-four places.
+    for (; end - in > 65; in += 64)
     {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
-        const auto drop = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(next, lf))));
-        const unsigned d0 = drop & 0xFF, d1 = (drop >> 8) & 0xFF, d2 = (drop >> 16) & 0xFF, d3 = drop >> 24;
-        const __m256i places = _mm256_add_epi8(_mm256_setr_epi64x(static_cast<long long>(kEight.places[d0]),
-                                                                  static_cast<long long>(kEight.places[d1]),
-                                                                  static_cast<long long>(kEight.places[d2]),
-                                                                  static_cast<long long>(kEight.places[d3])),
-                                               halves);
-        const __m256i packed = _mm256_shuffle_epi8(v, places);
-        const __m128i low = _mm256_castsi256_si128(packed);
-        const __m128i high = _mm256_extracti128_si256(packed, 1);
-        const unsigned at1 = kEight.kept[d0];
-        const unsigned at2 = at1 + kEight.kept[d1];
-        const unsigned at3 = at2 + kEight.kept[d2];
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at1), _mm_unpackhi_epi64(low, low));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at2), high);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at3), _mm_unpackhi_epi64(high, high));
-        out += at3 + kEight.kept[d3];
+        const __m256i low = Load32(in);
+        const __m256i lowNext = Load32(in + 1);
+        const __m256i high = Load32(in + 32);
+        const __m256i highNext = Load32(in + 33);
+        const unsigned lowDrop = PairsInThirtyTwo(low, lowNext);
+        const unsigned highDrop = PairsInThirtyTwo(high, highNext);
+        if ((_blsr_u32(_blsr_u32(lowDrop)) | _blsr_u32(_blsr_u32(highDrop))) != 0) [[unlikely]]
+        {
+            out = DropInThirtyTwo(low, lowDrop, out);
+            out = DropInThirtyTwo(high, highDrop, out);
+            continue;
+        }
+        out = DropFewInThirtyTwo(in, low, lowNext, lowDrop, out);
+        out = DropFewInThirtyTwo(in + 32, high, highNext, highDrop, out);
+    }
+    if (end - in > 33)
+    {
+        const __m256i v = Load32(in);
+        const __m256i next = Load32(in + 1);
+        const unsigned drop = PairsInThirtyTwo(v, next);
+        out = _blsr_u32(_blsr_u32(drop)) != 0 ? DropInThirtyTwo(v, drop, out)
+                                              : DropFewInThirtyTwo(in, v, next, drop, out);
+        in += 32;
     }
     if (end - in > 16)
     {
@@ -212,7 +286,7 @@ bool HasSsse3()
 
 bool HasAvx2()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 && kHaveBitScan;
 }
 
 bool HasByteCompress()

@@ -376,6 +376,37 @@ TEST(CrLfDropTest, PairsAtEveryStepEdge)
     });
 }
 
+// Two pairs at every two places of runs around the 32- and 64-byte steps, where each pair moves the
+// bytes after it one place further; and runs of pairs and of CR CR LF of every length at every
+// place, which more than two pairs in one 32-byte block take another way.
+TEST(CrLfDropTest, SeveralPairsInOneBlockAtEveryPlace)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (size_t length : {34, 66, 67, 99})
+            for (size_t first = 0; first + 1 < length; ++first)
+                for (size_t second = first + 2; second + 1 < length; ++second)
+                {
+                    std::string bytes(length, 'x');
+                    for (size_t at : {first, second})
+                    {
+                        bytes[at] = '\r';
+                        bytes[at + 1] = '\n';
+                    }
+                    CheckAllForms(bytes);
+                }
+        for (const char* unit : {"\r\n", "\r\r\n", "a\r\n"})
+            for (size_t count = 2; count <= 17; ++count)
+            {
+                std::string run;
+                for (size_t i = 0; i < count; ++i)
+                    run += unit;
+                for (size_t before = 0; before <= 66; ++before)
+                    for (size_t after : {0, 1, 40})
+                        CheckAllForms(std::string(before, 'y') + run + std::string(after, 'z'));
+            }
+    });
+}
+
 // Long runs with every density of CR and LF, from none to nothing else.
 TEST(CrLfDropTest, RandomRunsMatchTheReference)
 {

@@ -11,22 +11,33 @@ namespace
 #define TESK_AVX2 __attribute__((target("avx2")))
 
 // P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes: blue and red in one
-// pair, green in another (beside the alpha, which the mask drops). Red and green are
-// floor((d (256 - w) + s w) / 256), blue the sum of the two floors; no product or sum passes 16
-// bits.
-TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
+// pair, green in another (beside the alpha, which the mask drops); w2 holds the weight w (0..255)
+// in both halves of each lane. Red and green are floor((d (256 - w) + s w) / 256), blue the sum
+// of the two floors, which is the same with the low byte of s w cleared. No product or sum
+// passes 16 bits.
+TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w2)
 {
     const __m256i low = _mm256_set1_epi32(0xFF00FF);
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
     const __m256i iw2 = _mm256_sub_epi16(_mm256_set1_epi16(256), w2);
     const __m256i t1 = _mm256_mullo_epi16(_mm256_and_si256(d, low), iw2);
-    const __m256i t2 = _mm256_mullo_epi16(_mm256_and_si256(s, low), w2);
-    const __m256i joint = _mm256_srli_epi16(_mm256_add_epi16(t1, t2), 8);
-    const __m256i apart = _mm256_add_epi16(_mm256_srli_epi16(t1, 8), _mm256_srli_epi16(t2, 8));
-    const __m256i rb = _mm256_blend_epi16(joint, apart, 0x55);
+    const __m256i t2 = _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, low), w2),
+                                        _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)));
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(t1, t2), 8);
     const __m256i g1 = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), iw2);
     const __m256i g2 = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), w2);
     return _mm256_or_si256(rb, _mm256_and_si256(_mm256_add_epi16(g1, g2), _mm256_set1_epi32(0xFF00)));
+}
+
+// Byte `at` of each pixel (0..255) in both 16-bit halves of its lane.
+TESK_AVX2 inline __m256i BytePairs(__m256i v, char at)
+{
+    const char z = -1;
+    const char a = at;
+    const char b = static_cast<char>(at + 4);
+    const char c = static_cast<char>(at + 8);
+    const char e = static_cast<char>(at + 12);
+    return _mm256_shuffle_epi8(v, _mm256_setr_epi8(a, z, a, z, b, z, b, z, c, z, c, z, e, z, e, z, a, z, a, z,
+                                                   b, z, b, z, c, z, c, z, e, z, e, z));
 }
 
 // An opaque source pixel: red and green s less one where d < s, blue s less one where s > 0, alpha
@@ -38,35 +49,32 @@ TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d)
     return _mm256_min_epu8(s, _mm256_max_epu8(noBlue, lower));
 }
 
-// The translucent-over-translucent rule in 32-bit lanes, as BlitKernels' SSE2 form: the float
-// quotient truncates to the exact floor. Lanes with sa = 0 give w = 0.
-TESK_AVX2 inline void OverRule8(__m256i sa, __m256i da, __m256i& oa, __m256i& w)
-{
-    const __m256i c255 = _mm256_set1_epi32(255);
-    const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
-    const __m256i div255 =
-        _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
-    oa = _mm256_add_epi32(da, div255);
-    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
-    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
-    w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
-}
-
+// Into a destination with alpha: oa = da + (255 - da) sa / 255 and w = 255 sa / oa, as
+// BlitKernels' SSE2 form: the float quotient truncates to the exact floor. A transparent source
+// pixel gives w = 0 and oa = da, the destination as it was; where each pixel has an opaque source
+// or destination (oa = 255) or a transparent source, the quotient is sa and is not taken.
 TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d)
 {
     const __m256i c255 = _mm256_set1_epi32(255);
     const __m256i sa = _mm256_srli_epi32(s, 24);
     const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i skip = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
-    // An opaque source or destination gives oa = 255 and w = sa: no division.
-    __m256i oa = c255;
-    __m256i w = sa;
+    const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
+    const __m256i oa = _mm256_add_epi32(
+        da, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
     const __m256i easy =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(sa, c255), _mm256_cmpeq_epi32(da, c255)), skip);
-    if (_mm256_movemask_epi8(easy) != -1)
-        OverRule8(sa, da, oa, w);
-    const __m256i blended = _mm256_or_si256(PackedBlend(s, d, w), _mm256_slli_epi32(oa, 24));
-    return _mm256_blendv_epi8(blended, d, skip);
+        _mm256_or_si256(_mm256_cmpeq_epi32(oa, c255), _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+    __m256i w2;
+    if (_mm256_movemask_epi8(easy) == -1)
+    {
+        w2 = BytePairs(s, 3);
+    }
+    else
+    {
+        const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
+        const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
+        w2 = BytePairs(_mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator)), 0);
+    }
+    return _mm256_or_si256(PackedBlend(s, d, w2), _mm256_slli_epi32(oa, 24));
 }
 
 TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count)
@@ -81,8 +89,16 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
             continue;
         auto* out = reinterpret_cast<__m256i*>(dst + i);
         const __m256i d = _mm256_loadu_si256(out);
-        const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1;
-        _mm256_storeu_si256(out, opaque ? OpaqueOver8(s, d) : BlendOver8(s, d));
+        __m256i blended;
+        if (_mm256_testc_si256(s, alpha))
+            blended = OpaqueOver8(s, d);
+        else if (_mm256_testc_si256(d, alpha))
+            // Over opaque pixels the weight is the source alpha and a transparent source keeps the
+            // pixel as it is.
+            blended = _mm256_or_si256(PackedBlend(s, d, BytePairs(s, 3)), alpha);
+        else
+            blended = BlendOver8(s, d);
+        _mm256_storeu_si256(out, blended);
     }
     return i;
 }

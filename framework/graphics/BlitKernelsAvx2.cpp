@@ -28,7 +28,9 @@ struct Constants
           green(Held(_mm256_set1_epi32(0xFF00))), full(Held(_mm256_set1_epi16(256))),
           ones(Held(_mm256_set1_epi32(0x010101))),
           alphaPairs(Held(_mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1,
-                                           3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1)))
+                                           3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1))),
+          lowPairs(Held(_mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0,
+                                         -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1)))
     {
     }
 
@@ -38,8 +40,9 @@ struct Constants
     __m256i green;
     __m256i full;
     __m256i ones;
-    // Spreads byte 3 of each pixel over both 16-bit halves of its lane.
+    // Spread byte 3, or byte 0, of each pixel over both 16-bit halves of its lane.
     __m256i alphaPairs;
+    __m256i lowPairs;
 };
 
 // P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes: blue and red in one
@@ -68,8 +71,8 @@ TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d, const Constants& k)
 
 // Into a destination with alpha: oa = da + (255 - da) sa / 255 and w = 255 sa / oa, as
 // BlitKernels' SSE2 form: the float quotient truncates to the exact floor. A transparent source
-// pixel gives w = 0 and oa = da, the destination as it was; where each pixel has an opaque source
-// or destination (oa = 255) or a transparent source, the quotient is sa and is not taken.
+// pixel gives w = 0 and oa = da, the destination as it was. The quotient is taken for every
+// group: a test for groups that need none costs about as much.
 TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
 {
     const __m256i c255 = _mm256_set1_epi32(255);
@@ -78,21 +81,11 @@ TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
     const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
     const __m256i oa = _mm256_add_epi32(
         da, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
-    const __m256i easy =
-        _mm256_or_si256(_mm256_cmpeq_epi32(oa, c255), _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
-    __m256i w;
-    if (_mm256_movemask_epi8(easy) == -1)
-    {
-        w = sa;
-    }
-    else
-    {
-        const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
-        const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
-        w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
-    }
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    return _mm256_or_si256(PackedBlend(s, d, w2, k), _mm256_slli_epi32(oa, 24));
+    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
+    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
+    return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(w, k.lowPairs), k),
+                           _mm256_slli_epi32(oa, 24));
 }
 
 // Eight pixels of any source: a transparent group leaves the destination untouched, unread too.

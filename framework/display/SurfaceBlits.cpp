@@ -496,6 +496,19 @@ void DirectRows(const SurfaceTarget& t, const ArgbSource& src, int x, int y, con
     }
 }
 
+// A 32-bit row of plain native values: copied whole or, keyed, each pixel chosen between the
+// source and the target in a pass the compiler takes in vector steps.
+void CopyRow32(U32* dest, const U32* native, int width, bool keyed)
+{
+    if (!keyed)
+    {
+        std::memmove(dest, native, static_cast<std::size_t>(width) * sizeof(U32));
+        return;
+    }
+    for (int i = 0; i < width; ++i)
+        dest[i] = (native[i] >> 24) != 0 ? native[i] : dest[i];
+}
+
 // Calls draw(pixel type, reader) for the surface's depth and the source's kind.
 template <typename Draw> void ForDepthAndReader(const SurfaceTarget& t, const NativeSource& src, Draw draw)
 {
@@ -565,6 +578,8 @@ void BlitNativeCopy(const SurfaceTarget& target, const NativeSource& src, int x,
                                  static_cast<std::size_t>(r.mX);
         if (target.depth == 16)
             copy(PixelRow<std::uint16_t>(target, y + row) + x, base);
+        else if (src.indices == nullptr)
+            CopyRow32(PixelRow<U32>(target, y + row) + x, src.native + base, r.mWidth, keyed);
         else
             copy(PixelRow<std::uint32_t>(target, y + row) + x, base);
     }

@@ -19,12 +19,17 @@ U32 Channel(const Color& c, int index)
     return static_cast<U32>(index == 0 ? c.mRed : (index == 1 ? c.mGreen : c.mBlue));
 }
 
+// The bounds and the paint's values are held apart from the pixels, which a 32-bit row might
+// otherwise alias: the compiler may then take the row in vector steps.
 template <typename Pixel, typename Paint> void FillRows(const SurfaceTarget& t, const Rect& r, Paint paint)
 {
-    for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+    const int left = r.mX;
+    const int right = r.mX + r.mWidth;
+    const int bottom = r.mY + r.mHeight;
+    for (int y = r.mY; y < bottom; ++y)
     {
         Pixel* row = PixelRow<Pixel>(t, y);
-        for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+        for (int x = left; x < right; ++x)
             row[x] = static_cast<Pixel>(paint(row[x]));
     }
 }
@@ -142,15 +147,16 @@ void NormalFill(const SurfaceTarget& t, const Rect& rect, const Color& c)
     for (int i = 0; i < 3; ++i)
         packed += ((((a * Channel(c, i) + round) >> 8) + 1) * m[i] >> 8) & m[i];
     const U32 inv = 256 - a;
+    const U32 m0 = m[0], m1 = m[1], m2 = m[2];
     if (t.depth == 16)
         ForEachPixel(t, rect, [=](U32 d) {
-            return packed + ((((d & m[0]) * inv + m[0]) >> 8) & m[0]) +
-                   ((((d & m[1]) * inv + m[1]) >> 8) & m[1]) + ((((d & m[2]) * inv + m[2]) >> 8) & m[2]);
+            return packed + ((((d & m0) * inv + m0) >> 8) & m0) + ((((d & m1) * inv + m1) >> 8) & m1) +
+                   ((((d & m2) * inv + m2) >> 8) & m2);
         });
     else
         ForEachPixel(t, rect, [=](U32 d) {
-            return packed + (((d & m[0]) * inv >> 8) & m[0]) + (((d & m[1]) * inv >> 8) & m[1]) +
-                   (((d & m[2]) * inv >> 8) & m[2]);
+            return packed + (((d & m0) * inv >> 8) & m0) + (((d & m1) * inv >> 8) & m1) +
+                   (((d & m2) * inv >> 8) & m2);
         });
 }
 

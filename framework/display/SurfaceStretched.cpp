@@ -88,8 +88,11 @@ struct Walk
     bool mirror;
 };
 
-template <typename Pixel, typename Blend> void StretchRows(const Walk& in, const Blend& blend)
+// The blend and the source are copied in: held apart from the pixels written, which a 32-bit
+// target might otherwise alias, their values stay in registers along a row.
+template <typename Pixel, typename Blend> void StretchRows(const Walk& in, const Blend blend)
 {
+    const NativeSource src = in.src;
     const int vStart = static_cast<int>(static_cast<long double>(in.srcOut.mY) * 65536);
     const int stepX =
         static_cast<int>(static_cast<long double>(in.srcOut.mWidth) * 65536 / in.destOut.mWidth);
@@ -98,16 +101,17 @@ template <typename Pixel, typename Blend> void StretchRows(const Walk& in, const
     const int uStart = static_cast<int>(static_cast<long double>(in.srcOut.mX) * 65536);
     const int step = in.mirror ? -1 : 1;
     const int firstX = in.mirror ? in.destOut.mX + in.destOut.mWidth - 1 : in.destOut.mX;
+    const int width = in.destOut.mWidth;
     int v = vStart;
     for (int row = 0; row < in.destOut.mHeight; ++row, v += stepY)
     {
         Pixel* dest = PixelRow<Pixel>(in.target, in.destOut.mY + row) + firstX;
-        const std::size_t base = static_cast<std::size_t>(v >> 16) * static_cast<std::size_t>(in.src.stride);
+        const std::size_t base = static_cast<std::size_t>(v >> 16) * static_cast<std::size_t>(src.stride);
         int u = uStart;
-        for (int i = 0; i < in.destOut.mWidth; ++i, u += stepX, dest += step)
+        for (int i = 0; i < width; ++i, u += stepX, dest += step)
         {
             U32 d = *dest;
-            if (blend(in.src.At(base + static_cast<std::size_t>(u >> 16)), d))
+            if (blend(src.At(base + static_cast<std::size_t>(u >> 16)), d))
                 *dest = static_cast<Pixel>(d);
         }
     }

@@ -333,20 +333,10 @@ void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
     }
 }
 
-} // namespace
-
-void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
+// The narrowest forms, stretch by stretch. Kept out of line: the dispatchers, called once a row,
+// then save no registers on the wider paths.
+[[gnu::noinline]] void AddBytesRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    if (HaveAvx512())
-    {
-        AddBytesRow32Avx512(dest, native, count);
-        return;
-    }
-    if (HaveAvx2())
-    {
-        SurfaceTintRowsAvx2::AddBytesRow32(dest, native, count);
-        return;
-    }
     ByKind(
         native, count, [](std::uint32_t n) { return (n & 0xFFFFFFu) != 0 ? 1 : 0; },
         [&](int start, int length, int drawn) {
@@ -367,25 +357,38 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
         });
 }
 
-void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
-               std::uint32_t alpha)
+[[gnu::noinline]] void TintRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                     const std::uint32_t f[3], std::uint32_t alpha)
 {
-    if (HaveAvx512())
-    {
-        TintRow32Avx512(dest, native, count, f, alpha);
-        return;
-    }
-    if (HaveAvx2())
-    {
-        SurfaceTintRowsAvx2::TintRow32(dest, native, count, f, alpha);
-        return;
-    }
     ByKind(
         native, count, [](std::uint32_t n) { return AlphaTables::AlphaClass(n >> 24); },
         [&](int start, int length, int kind) {
             if (kind != 0)
                 Tint32(dest + start, native + start, length, f, alpha, kind == 1 && alpha == 255);
         });
+}
+
+} // namespace
+
+void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    if (HaveAvx512())
+        AddBytesRow32Avx512(dest, native, count);
+    else if (HaveAvx2())
+        SurfaceTintRowsAvx2::AddBytesRow32(dest, native, count);
+    else
+        AddBytesRow32Sse2(dest, native, count);
+}
+
+void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
+               std::uint32_t alpha)
+{
+    if (HaveAvx512())
+        TintRow32Avx512(dest, native, count, f, alpha);
+    else if (HaveAvx2())
+        SurfaceTintRowsAvx2::TintRow32(dest, native, count, f, alpha);
+    else
+        TintRow32Sse2(dest, native, count, f, alpha);
 }
 
 bool HasRows()

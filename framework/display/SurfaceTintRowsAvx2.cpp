@@ -146,9 +146,32 @@ struct GreyTint
     }
 };
 
+// The sum of a colourless lane is the target's pixel: it keeps its top byte where the others
+// drop theirs.
+TESK_AVX2 inline __m256i AddGroup(__m256i amount, __m256i d)
+{
+    const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(amount, _mm256_setzero_si256()), Rgb());
+    return _mm256_and_si256(_mm256_adds_epu8(d, amount), keep);
+}
+
 TESK_AVX2 void AddBytesRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    EachGroup(dest, native, count, AddBytes{});
+    int i = 0;
+    // Sixteen pixels a step: a sprite's colourless stretches are skipped with one test.
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m256i a0 =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i)), Rgb());
+        const __m256i a1 =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i + 8)), Rgb());
+        const __m256i any = _mm256_or_si256(a0, a1);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(dest + i);
+        _mm256_storeu_si256(out, AddGroup(a0, _mm256_loadu_si256(out)));
+        _mm256_storeu_si256(out + 1, AddGroup(a1, _mm256_loadu_si256(out + 1)));
+    }
+    EachGroup(dest + i, native + i, count - i, AddBytes{});
 }
 
 TESK_AVX2 void TintRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count,

@@ -10,79 +10,129 @@ namespace
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 
-// P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes: blue and red in one
-// pair, green in another (beside the alpha, which the mask drops). Red and green are
-// floor((d (256 - w) + s w) / 256), blue the sum of the two floors; no product or sum passes 16
-// bits.
-TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w)
+// A value the compiler must keep in a register: left to itself it builds the blend's constants
+// again on every pass through a blending branch.
+TESK_AVX2 inline __m256i Held(__m256i v)
 {
-    const __m256i low = _mm256_set1_epi32(0xFF00FF);
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    const __m256i iw2 = _mm256_sub_epi16(_mm256_set1_epi16(256), w2);
-    const __m256i t1 = _mm256_mullo_epi16(_mm256_and_si256(d, low), iw2);
-    const __m256i t2 = _mm256_mullo_epi16(_mm256_and_si256(s, low), w2);
-    const __m256i joint = _mm256_srli_epi16(_mm256_add_epi16(t1, t2), 8);
-    const __m256i apart = _mm256_add_epi16(_mm256_srli_epi16(t1, 8), _mm256_srli_epi16(t2, 8));
-    const __m256i rb = _mm256_blend_epi16(joint, apart, 0x55);
+    __asm__("" : "+x"(v));
+    return v;
+}
+
+// The constants of the untinted blend, built once a row.
+struct Constants
+{
+    TESK_AVX2 Constants()
+        : alpha(Held(_mm256_set1_epi32(static_cast<int>(0xFF000000u)))),
+          low(Held(_mm256_set1_epi32(0xFF00FF))),
+          noBlue(Held(_mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)))),
+          green(Held(_mm256_set1_epi32(0xFF00))), full(Held(_mm256_set1_epi16(256))),
+          ones(Held(_mm256_set1_epi32(0x010101))),
+          alphaPairs(Held(_mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1,
+                                           3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1))),
+          lowPairs(Held(_mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0,
+                                         -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1)))
+    {
+    }
+
+    __m256i alpha;
+    __m256i low;
+    __m256i noBlue;
+    __m256i green;
+    __m256i full;
+    __m256i ones;
+    // Spread byte 3, or byte 0, of each pixel over both 16-bit halves of its lane.
+    __m256i alphaPairs;
+    __m256i lowPairs;
+};
+
+// P(S, D, w) for one pixel per 32-bit lane (alpha byte 0), in 16-bit lanes: blue and red in one
+// pair, green in another (beside the alpha, which the mask drops); w2 holds the weight w (0..255)
+// in both halves of each lane. Red and green are floor((d (256 - w) + s w) / 256), blue the sum
+// of the two floors, which is the same with the low byte of s w cleared. No product or sum
+// passes 16 bits.
+TESK_AVX2 inline __m256i PackedBlend(__m256i s, __m256i d, __m256i w2, const Constants& k)
+{
+    const __m256i iw2 = _mm256_sub_epi16(k.full, w2);
+    const __m256i t1 = _mm256_mullo_epi16(_mm256_and_si256(d, k.low), iw2);
+    const __m256i t2 = _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, k.low), w2), k.noBlue);
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(t1, t2), 8);
     const __m256i g1 = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), iw2);
     const __m256i g2 = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), w2);
-    return _mm256_or_si256(rb, _mm256_and_si256(_mm256_add_epi16(g1, g2), _mm256_set1_epi32(0xFF00)));
+    return _mm256_or_si256(rb, _mm256_and_si256(_mm256_add_epi16(g1, g2), k.green));
 }
 
 // An opaque source pixel: red and green s less one where d < s, blue s less one where s > 0, alpha
 // 255 (BlitKernels' SSE2 form explains why).
-TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d)
+TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d, const Constants& k)
 {
-    const __m256i noBlue = _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)));
-    const __m256i lower = _mm256_subs_epu8(s, _mm256_set1_epi32(0x010101));
-    return _mm256_min_epu8(s, _mm256_max_epu8(noBlue, lower));
+    const __m256i lower = _mm256_subs_epu8(s, k.ones);
+    return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_and_si256(d, k.noBlue), lower));
 }
 
-// The translucent-over-translucent rule in 32-bit lanes, as BlitKernels' SSE2 form: the float
-// quotient truncates to the exact floor. Lanes with sa = 0 give w = 0.
-TESK_AVX2 inline void OverRule8(__m256i sa, __m256i da, __m256i& oa, __m256i& w)
-{
-    const __m256i c255 = _mm256_set1_epi32(255);
-    const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
-    const __m256i div255 =
-        _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
-    oa = _mm256_add_epi32(da, div255);
-    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
-    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
-    w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
-}
-
-TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d)
+// Into a destination with alpha: oa = da + (255 - da) sa / 255 and w = 255 sa / oa, as
+// BlitKernels' SSE2 form: the float quotient truncates to the exact floor. A transparent source
+// pixel gives w = 0 and oa = da, the destination as it was. The quotient is taken for every
+// group: a test for groups that need none costs about as much.
+TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
 {
     const __m256i c255 = _mm256_set1_epi32(255);
     const __m256i sa = _mm256_srli_epi32(s, 24);
     const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i skip = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
-    // An opaque source or destination gives oa = 255 and w = sa: no division.
-    __m256i oa = c255;
-    __m256i w = sa;
-    const __m256i easy =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(sa, c255), _mm256_cmpeq_epi32(da, c255)), skip);
-    if (_mm256_movemask_epi8(easy) != -1)
-        OverRule8(sa, da, oa, w);
-    const __m256i blended = _mm256_or_si256(PackedBlend(s, d, w), _mm256_slli_epi32(oa, 24));
-    return _mm256_blendv_epi8(blended, d, skip);
+    const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
+    const __m256i oa = _mm256_add_epi32(
+        da, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
+    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
+    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
+    return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(w, k.lowPairs), k),
+                           _mm256_slli_epi32(oa, 24));
+}
+
+// Eight pixels of any source: a transparent group leaves the destination untouched, unread too.
+TESK_AVX2 inline void BlendGroup8(__m256i s, std::uint32_t* dst, const Constants& k)
+{
+    if (_mm256_testz_si256(s, k.alpha))
+        return;
+    auto* out = reinterpret_cast<__m256i*>(dst);
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i blended;
+    if (_mm256_testc_si256(s, k.alpha))
+        blended = OpaqueOver8(s, d, k);
+    else if (_mm256_testc_si256(d, k.alpha))
+        // Over opaque pixels the weight is the source alpha and a transparent source keeps the
+        // pixel as it is.
+        blended = _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(s, k.alphaPairs), k), k.alpha);
+    else
+        blended = BlendOver8(s, d, k);
+    _mm256_storeu_si256(out, blended);
 }
 
 TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const Constants k;
     int i = 0;
-    for (; i + 8 <= count; i += 8)
+    // Sixteen pixels a step where both groups are transparent or both opaque, as most are in a
+    // sprite: one test for the two.
+    for (; i + 16 <= count; i += 16)
     {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        // A transparent group leaves the destination untouched, unread too.
-        if (_mm256_testz_si256(s, alpha))
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+        if (_mm256_testz_si256(_mm256_or_si256(s0, s1), k.alpha))
             continue;
-        auto* out = reinterpret_cast<__m256i*>(dst + i);
-        const __m256i d = _mm256_loadu_si256(out);
-        const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1;
-        _mm256_storeu_si256(out, opaque ? OpaqueOver8(s, d) : BlendOver8(s, d));
+        if (_mm256_testc_si256(_mm256_and_si256(s0, s1), k.alpha))
+        {
+            auto* out = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(out, OpaqueOver8(s0, _mm256_loadu_si256(out), k));
+            _mm256_storeu_si256(out + 1, OpaqueOver8(s1, _mm256_loadu_si256(out + 1), k));
+            continue;
+        }
+        BlendGroup8(s0, dst + i, k);
+        BlendGroup8(s1, dst + i + 8, k);
+    }
+    if (i + 8 <= count)
+    {
+        BlendGroup8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + i, k);
+        i += 8;
     }
     return i;
 }

@@ -52,23 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SurfaceBlits, ::testing::ValuesIn(DisplayTest:
 
 TEST_P(SurfaceBlits, AColourKeyedSourceCopiesItsVisiblePixelsExactly)
 {
-    auto dest = FilledImage(8, 4, 0xFF204060);
-    std::vector<std::uint32_t> pixels(24);
+    // Rows long enough for the copy's vector steps and their tails.
+    auto dest = FilledImage(40, 4, 0xFF204060);
+    std::vector<std::uint32_t> pixels(38 * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = i % 3 == 0 ? 0x00000000u : 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A1B2C);
-    auto src = MemorySource(6, 4, pixels);
-    const Rect all(0, 0, 6, 4);
+    auto src = MemorySource(38, 4, pixels);
+    const Rect all(0, 0, 38, 4);
     dest->Blit(src.get(), 1, 0, &all, &Color::White, 0);
     EXPECT_EQ(dest->mBits, nullptr) << "the surface alone holds the pixels";
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
+        for (int x = 0; x < 38; ++x)
         {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y * 6 + x)];
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y * 38 + x)];
             EXPECT_EQ(Rgb(*dest, x + 1, y), (p >> 24) == 0 ? AsStored(*dest, 0xFF204060) : AsStored(*dest, p))
                 << x << ", " << y;
         }
     EXPECT_EQ(Rgb(*dest, 0, 0), AsStored(*dest, 0xFF204060));
-    EXPECT_EQ(Rgb(*dest, 7, 3), AsStored(*dest, 0xFF204060));
+    EXPECT_EQ(Rgb(*dest, 39, 3), AsStored(*dest, 0xFF204060));
 }
 
 TEST_P(SurfaceBlits, SoftEdgesBlendAsInMemoryAndLongRunsAreWhole)

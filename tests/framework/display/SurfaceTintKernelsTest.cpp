@@ -164,7 +164,7 @@ namespace
 {
 
 // Sources of every alpha, clear (alpha 0 or no colour), solid and soft pixels in groups and
-// alone, over targets whose top bytes vary.
+// alone, a long colourless stretch, over targets whose top bytes vary.
 struct RowPixels
 {
     std::vector<Word> n, d;
@@ -178,7 +178,8 @@ RowPixels MixedRow(unsigned seed)
     {
         const int kind = (i / 20) % 4;
         const Word alpha = kind == 0 ? 0 : (kind == 1 ? 255 : (kind == 2 ? random() & 0xFF : (i & 1) * 255));
-        row.n[i] = alpha << 24 | (i % 7 == 0 ? 0 : random() & 0xFFFFFF);
+        const bool colourless = i % 7 == 0 || (i >= 96 && i < 136);
+        row.n[i] = alpha << 24 | (colourless ? 0 : random() & 0xFFFFFF);
         row.d[i] = random();
     }
     return row;

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tesk
@@ -318,6 +319,27 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
     return n;
 }
 
+// The texels of eight lanes whose indices lie in one block four texels wide and two high from
+// `corner` (inside the texels), picked from the block's two rows; false where a lane lies outside.
+TESK_AVX2 inline bool LoadFromBlock(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy,
+                                    __m256i& out)
+{
+    if (!_mm256_testz_si256(_mm256_or_si256(dx, _mm256_slli_epi32(dy, 1)), _mm256_set1_epi32(~3)))
+        return false;
+    const __m256i block = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride)), 1);
+    out = _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(dx, _mm256_slli_epi32(dy, 2)));
+    return true;
+}
+
+// The index of the texel a lane's coordinate falls on, clamped into [0, last].
+inline int ClampedTexel(std::uint32_t coordinate, int last)
+{
+    const int i = static_cast<std::int32_t>(coordinate) >> 16;
+    return i < 0 ? 0 : (i > last ? last : i);
+}
+
 // Point sampled flat spans from premultiplied texels: the blend is the texel's amount plus, by
 // alpha, the target's share, both already rounded as the walk rounds them, added with saturation.
 template <bool AddAlpha>
@@ -333,14 +355,43 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
     const __m256i stride = _mm256_set1_epi32(s.width);
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i all255 = _mm256_set1_epi16(255);
+    // The alpha byte of each pixel spread over its four 16-bit channel lanes.
+    const __m256i alphasLow = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1,
+                                               3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphasHigh =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11,
+                         -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    // Magnified texels: a group of eight pixels mostly reads a block of two by two texels, so the
+    // block's rows are loaded whole and its texels picked lane by lane. The block starts at the
+    // texel of the lane with the least coordinate: the first lane, or the last for a backward step.
+    const bool blocks = s.width >= 4 && s.height >= 2;
+    const int lastColumn = s.width - 1;
+    const int lastRow = s.height - 1;
+    const int width = s.width;
+    const std::uint32_t* const premultiplied = s.premultiplied;
+    std::uint32_t leastU = q[0] + (static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0);
+    std::uint32_t leastV = q[1] + (static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0);
+    const std::uint32_t blockStepU = 8 * dqdx[0];
+    const std::uint32_t blockStepV = 8 * dqdx[1];
     for (int k = 0; k < n; k += 16)
         _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
-    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV))
+    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV),
+             leastU += blockStepU, leastV += blockStepV)
     {
         const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
         const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
-        const __m256i amount = Load(s.premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+        __m256i amount;
+        bool loaded = false;
+        if (blocks)
+        {
+            const int left = std::min(ClampedTexel(leastU, lastColumn), width - 4);
+            const int above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+            loaded = LoadFromBlock(premultiplied + above * width + left, width,
+                                   _mm256_sub_epi32(x, _mm256_set1_epi32(left)),
+                                   _mm256_sub_epi32(y, _mm256_set1_epi32(above)), amount);
+        }
+        if (!loaded)
+            amount = Load(premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
         // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
         const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
         if (_mm256_movemask_epi8(keep) == -1)
@@ -355,10 +406,10 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
             sum = _mm256_adds_epu8(amount, d);
         else
         {
-            const __m256i kept = _mm256_sub_epi16(all255, AlphaLanes(_mm256_unpacklo_epi8(amount, zero)));
-            const __m256i keptHigh = _mm256_sub_epi16(all255, AlphaLanes(_mm256_unpackhi_epi8(amount, zero)));
-            const __m256i share = _mm256_packus_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept),
-                                                      Mul255(_mm256_unpackhi_epi8(d, zero), keptHigh));
+            const __m256i inverse = _mm256_xor_si256(amount, top);
+            const __m256i share = _mm256_packus_epi16(
+                Mul255(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasLow)),
+                Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
             sum = _mm256_adds_epu8(amount, share);
         }
         const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep);

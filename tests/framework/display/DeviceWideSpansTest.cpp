@@ -75,11 +75,11 @@ struct Case
     std::uint32_t colors[3];
 };
 
-// A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
-// texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also come
-// premultiplied for the colour `tint`.
+// A quad turned by `angle` and scaled by `scale`, reaching a little beyond the texture and the
+// target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also
+// come premultiplied for the colour `tint`.
 std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite,
-                                bool premultiplied = false, std::uint32_t tint = 0)
+                                bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3)
 {
     Tesk::DeviceUseSpans(spans);
     const std::vector<std::uint32_t> texels = sprite ? SpriteTexels(texWidth, 13) : Texels(texWidth * 13);
@@ -101,8 +101,8 @@ std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, 
     draw.bits = target.data();
     draw.pitch = kWidth * 4;
     draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
-    const double cosA = std::cos(angle) * 2.3;
-    const double sinA = std::sin(angle) * 2.3;
+    const double cosA = std::cos(angle) * scale;
+    const double sinA = std::sin(angle) * scale;
     auto corner = [&](double x, double y, float u, float v, std::uint32_t color) {
         return TriVertex{static_cast<float>(30 + x * cosA - y * sinA),
                          static_cast<float>(22 + x * sinA + y * cosA), u, v, color};
@@ -151,6 +151,36 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
                                             << " width " << texWidth << " sprite " << sprite;
                             }
                 }
+    });
+}
+
+// Texels magnified so far that eight pixels read a block of a few texels, picked from the block's
+// rows, at the texture's edges too; a group reaching past such a block, and textures narrower
+// than one, are read texel by texel.
+TEST(DeviceWideSpans, FromMagnifiedPremultipliedTexelsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+            for (std::uint32_t color : {0x46C8C8C8u, 0xFFFFFFFFu})
+            {
+                const Case c{false, color != 0xFFFFFFFFu, blend, {color, color, color}};
+                for (bool sprite : {false, true})
+                    for (int texWidth : {3, 4, 5, 9})
+                        // Eight pixels cross about two texels, one, and less than one.
+                        for (double scale : {3.5, 7.0, 12.0})
+                            for (double angle : {0.0, 0.3, 1.2, 2.2, 3.9})
+                            {
+                                const std::vector<std::uint32_t> walk =
+                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0, scale);
+                                for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                    EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, true, color, scale),
+                                              walk)
+                                        << "spans " << static_cast<int>(spans) << " blend "
+                                        << static_cast<int>(blend) << " colour " << std::hex << color
+                                        << std::dec << " width " << texWidth << " scale " << scale
+                                        << " angle " << angle << " sprite " << sprite;
+                            }
+            }
     });
 }
 

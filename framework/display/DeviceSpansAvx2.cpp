@@ -319,6 +319,38 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
     return n;
 }
 
+template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uint32_t color)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color >> 24));
+    // The colour's share, the same in every pixel, as 16-bit channels and as bytes.
+    const __m256i share =
+        Mul255(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero), alpha);
+    const __m256i shareBytes = _mm256_packus_epi16(share, share);
+    const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    for (int done = 0; done < n; done += 8)
+    {
+        auto* at = p + done;
+        const bool whole = n - done >= 8;
+        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
+        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+        __m256i sum;
+        if constexpr (AddAlpha)
+            sum = _mm256_adds_epu8(d, shareBytes);
+        else
+            sum = _mm256_packus_epi16(_mm256_add_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept), share),
+                                      _mm256_add_epi16(Mul255(_mm256_unpackhi_epi8(d, zero), kept), share));
+        const __m256i out = _mm256_or_si256(sum, top);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+    }
+    return n;
+}
+
 // The texels of eight lanes whose indices lie in one block four texels wide and two high from
 // `corner` (inside the texels), picked from the block's two rows; false where a lane lies outside.
 TESK_AVX2 inline bool LoadFromBlock(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy,
@@ -439,6 +471,13 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
         return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : PremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
+}
+
+int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)
+{
+    if (!HaveAvx2())
+        return 0;
+    return addAlpha ? FillRow<true>(p, n, color) : FillRow<false>(p, n, color);
 }
 
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,

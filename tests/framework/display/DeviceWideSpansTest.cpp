@@ -1,9 +1,9 @@
 // The device's spans that run several pixels a step, in each of their forms (a processor without
 // a form runs the next narrower one) and at every SIMD level, give the one-pixel walk's pixels
 // exactly:
-// turned and scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours,
-// alpha modulated or not, both blends by alpha, over targets with any top byte, from textures of
-// mixed texels and from sprites with clear margins and solid middles.
+// quads filled in one colour, turned and scaled textured triangles, point and bilinear, flat, tinted and
+// Gouraud colours, alpha modulated or not, both blends by alpha, over targets with any top byte, from
+// textures of mixed texels and from sprites with clear margins and solid middles.
 #include "DeviceRaster.h"
 #include "OnEverySimdLevel.h"
 
@@ -181,6 +181,37 @@ TEST(DeviceWideSpans, FromMagnifiedPremultipliedTexelsGiveTheOnePixelWalksPixels
                                         << " angle " << angle << " sprite " << sprite;
                             }
             }
+    });
+}
+
+// Quads filled in one colour blended by its alpha, rows of every length a group of eight can end
+// with, over targets with any top byte.
+TEST(DeviceWideSpans, FilledRowsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd, DeviceBlend::Opaque})
+            for (std::uint32_t color :
+                 {0x01FF8040u, 0x80FFFFFFu, 0xB0FF8040u, 0xFE102030u, 0xFF7F00FFu, 0x00FFFFFFu})
+                for (int width : {1, 7, 8, 9, 16, 23, 57})
+                {
+                    auto fill = [&](DeviceSpans spans) {
+                        Tesk::DeviceUseSpans(spans);
+                        std::vector<std::uint32_t> target = Background();
+                        DeviceDraw draw;
+                        draw.blend = blend;
+                        draw.bits = target.data();
+                        draw.pitch = kWidth * 4;
+                        draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
+                        Tesk::DeviceFillAlignedQuad(3, 0, 3 + width, 9, color, draw);
+                        Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                        return target;
+                    };
+                    const std::vector<std::uint32_t> walk = fill(DeviceSpans::OnePixel);
+                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                        EXPECT_EQ(fill(spans), walk)
+                            << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
+                            << " colour " << std::hex << color << std::dec << " width " << width;
+                }
     });
 }
 

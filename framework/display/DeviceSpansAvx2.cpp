@@ -87,6 +87,53 @@ TESK_AVX2 inline void LoadPairs(const std::uint32_t* texels, __m256i index, __m2
     second = _mm256_permute2x128_si256(lowSplit, highSplit, 0x31);
 }
 
+// The texels of eight lanes whose indices lie in one block four texels wide and two high from
+// `corner` (inside the texels), picked from the block's two rows; false where a lane lies outside.
+TESK_AVX2 inline bool LoadFromBlock(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy,
+                                    __m256i& out)
+{
+    if (!_mm256_testz_si256(_mm256_or_si256(dx, _mm256_slli_epi32(dy, 1)), _mm256_set1_epi32(~3)))
+        return false;
+    const __m256i block = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride)), 1);
+    out = _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(dx, _mm256_slli_epi32(dy, 2)));
+    return true;
+}
+
+// The index of the texel a lane's coordinate falls on, clamped into [0, last].
+inline int ClampedTexel(std::uint32_t coordinate, int last)
+{
+    const int i = static_cast<std::int32_t>(coordinate) >> 16;
+    return i < 0 ? 0 : (i > last ? last : i);
+}
+
+// The neighbours of eight lanes for the bilinear walk from two blocks four texels wide, rows 0 and
+// 1 and rows 1 and 2 from `corner`: the left texels at column dx (0 to 2) of rows dy0 (0 or 1) and
+// 1 + dy1 (1 or 2), their right neighbours beside them; false where a lane lies outside.
+TESK_AVX2 inline bool LoadFromBlocks(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy0,
+                                     __m256i dy1, __m256i& t00, __m256i& t01, __m256i& t10, __m256i& t11)
+{
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i reach = _mm256_or_si256(_mm256_or_si256(dx, _mm256_add_epi32(dx, one)),
+                                          _mm256_slli_epi32(_mm256_or_si256(dy0, dy1), 1));
+    if (!_mm256_testz_si256(reach, _mm256_set1_epi32(~3)))
+        return false;
+    const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride));
+    const __m256i upper = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))), middle, 1);
+    const __m256i lower =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(middle),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + 2 * stride)), 1);
+    const __m256i first = _mm256_add_epi32(dx, _mm256_slli_epi32(dy0, 2));
+    const __m256i second = _mm256_add_epi32(dx, _mm256_slli_epi32(dy1, 2));
+    t00 = _mm256_permutevar8x32_epi32(upper, first);
+    t01 = _mm256_permutevar8x32_epi32(upper, _mm256_add_epi32(first, one));
+    t10 = _mm256_permutevar8x32_epi32(lower, second);
+    t11 = _mm256_permutevar8x32_epi32(lower, _mm256_add_epi32(second, one));
+    return true;
+}
+
 TESK_AVX2 inline __m256i AlphaLanes(__m256i c)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
@@ -200,8 +247,16 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
     for (int k = 0; k < n; k += 16)
         _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    // Magnified texels: a group of eight pixels mostly reads a block of three by three texels, so the
+    // block's rows are loaded whole and each neighbour picked lane by lane. The block starts at the
+    // texels of the lane with the least coordinates: the first lane, or the last for a backward step.
+    const bool blocks = Bilinear && s.width >= 4 && s.height >= 3;
+    std::uint32_t leastU = q[kUV] - 0x8000u + (static_cast<std::int32_t>(dqdx[kUV]) < 0 ? 7 * dqdx[kUV] : 0);
+    std::uint32_t leastV =
+        q[kUV + 1] - 0x8000u + (static_cast<std::int32_t>(dqdx[kUV + 1]) < 0 ? 7 * dqdx[kUV + 1] : 0);
     int done = 0;
-    for (; done < n; done += 8, Advance<kCount>(value, step))
+    for (; done < n;
+         done += 8, Advance<kCount>(value, step), leastU += 8 * dqdx[kUV], leastV += 8 * dqdx[kUV + 1])
     {
         const __m256i u = value[kUV];
         const __m256i v = value[kUV + 1];
@@ -216,16 +271,32 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
             const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(su, 8), bytes);
             const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes);
             const __m256i one = _mm256_set1_epi32(1);
-            const __m256i row0 = _mm256_mullo_epi32(Clamp(y, lastY), stride);
-            const __m256i row1 = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(y, one), lastY), stride);
+            const __m256i y0 = Clamp(y, lastY);
+            const __m256i y1 = Clamp(_mm256_add_epi32(y, one), lastY);
+            const __m256i row0 = _mm256_mullo_epi32(y0, stride);
+            const __m256i row1 = _mm256_mullo_epi32(y1, stride);
             __m256i t00, t01, t10, t11, wx;
             if (pairs)
             {
                 // Neighbours side by side: a left texel clamped to the last pair, with the weight
                 // that picks the texel the clamped walk takes (0 left of the texture, 256 right).
                 const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(x, zero), lastPair);
-                LoadPairs(s.texels, _mm256_add_epi32(row0, x0), t00, t01);
-                LoadPairs(s.texels, _mm256_add_epi32(row1, x0), t10, t11);
+                bool loaded = false;
+                if (blocks)
+                {
+                    const int left = std::min(ClampedTexel(leastU, s.width - 2), s.width - 4);
+                    const int above = std::min(ClampedTexel(leastV, s.height - 1), s.height - 3);
+                    const __m256i aboveLanes = _mm256_set1_epi32(above);
+                    loaded = LoadFromBlocks(
+                        s.texels + above * s.stride + left, s.stride,
+                        _mm256_sub_epi32(x0, _mm256_set1_epi32(left)), _mm256_sub_epi32(y0, aboveLanes),
+                        _mm256_sub_epi32(_mm256_sub_epi32(y1, aboveLanes), one), t00, t01, t10, t11);
+                }
+                if (!loaded)
+                {
+                    LoadPairs(s.texels, _mm256_add_epi32(row0, x0), t00, t01);
+                    LoadPairs(s.texels, _mm256_add_epi32(row1, x0), t10, t11);
+                }
                 wx = _mm256_blendv_epi8(fx, zero, _mm256_cmpgt_epi32(zero, x));
                 wx = _mm256_blendv_epi8(wx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x, lastPair));
             }
@@ -349,27 +420,6 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
             _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
     }
     return n;
-}
-
-// The texels of eight lanes whose indices lie in one block four texels wide and two high from
-// `corner` (inside the texels), picked from the block's two rows; false where a lane lies outside.
-TESK_AVX2 inline bool LoadFromBlock(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy,
-                                    __m256i& out)
-{
-    if (!_mm256_testz_si256(_mm256_or_si256(dx, _mm256_slli_epi32(dy, 1)), _mm256_set1_epi32(~3)))
-        return false;
-    const __m256i block = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride)), 1);
-    out = _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(dx, _mm256_slli_epi32(dy, 2)));
-    return true;
-}
-
-// The index of the texel a lane's coordinate falls on, clamped into [0, last].
-inline int ClampedTexel(std::uint32_t coordinate, int last)
-{
-    const int i = static_cast<std::int32_t>(coordinate) >> 16;
-    return i < 0 ? 0 : (i > last ? last : i);
 }
 
 // Point sampled flat spans from premultiplied texels: the blend is the texel's amount plus, by

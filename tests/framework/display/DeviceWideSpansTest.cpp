@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using Tesk::DeviceBlend;
@@ -79,11 +80,13 @@ struct Case
 // target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also
 // come premultiplied for the colour `tint`.
 std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite,
-                                bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3)
+                                bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3,
+                                int texHeight = 13)
 {
     Tesk::DeviceUseSpans(spans);
-    const std::vector<std::uint32_t> texels = sprite ? SpriteTexels(texWidth, 13) : Texels(texWidth * 13);
-    DeviceTexels t{texels.data(), texWidth, texWidth, 13};
+    const std::vector<std::uint32_t> texels =
+        sprite ? SpriteTexels(texWidth, texHeight) : Texels(texWidth * texHeight);
+    DeviceTexels t{texels.data(), texWidth, texWidth, texHeight};
     std::vector<std::uint32_t> amounts(texels.size());
     if (premultiplied)
     {
@@ -155,32 +158,46 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
 }
 
 // Texels magnified so far that eight pixels read a block of a few texels, picked from the block's
-// rows, at the texture's edges too; a group reaching past such a block, and textures narrower
-// than one, are read texel by texel.
-TEST(DeviceWideSpans, FromMagnifiedPremultipliedTexelsGiveTheOnePixelWalksPixels)
+// rows, at the texture's edges too, point sampled from premultiplied texels and bilinear; a group
+// reaching past such a block, and textures narrower or lower than one, are read texel by texel.
+TEST(DeviceWideSpans, FromMagnifiedTexelsGiveTheOnePixelWalksPixels)
 {
     TeskTest::OnEverySimdLevel([] {
-        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
-            for (std::uint32_t color : {0x46C8C8C8u, 0xFFFFFFFFu})
-            {
-                const Case c{false, color != 0xFFFFFFFFu, blend, {color, color, color}};
-                for (bool sprite : {false, true})
-                    for (int texWidth : {3, 4, 5, 9})
-                        // Eight pixels cross about two texels, one, and less than one.
-                        for (double scale : {3.5, 7.0, 12.0})
-                            for (double angle : {0.0, 0.3, 1.2, 2.2, 3.9})
-                            {
-                                const std::vector<std::uint32_t> walk =
-                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0, scale);
-                                for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                    EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, true, color, scale),
-                                              walk)
-                                        << "spans " << static_cast<int>(spans) << " blend "
-                                        << static_cast<int>(blend) << " colour " << std::hex << color
-                                        << std::dec << " width " << texWidth << " scale " << scale
-                                        << " angle " << angle << " sprite " << sprite;
-                            }
-            }
+        const std::uint32_t gouraud[3] = {0xFFFFFFFF, 0x40FF0080, 0xC020E0FF};
+        for (bool bilinear : {false, true})
+            for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+                for (std::uint32_t color : {0x46C8C8C8u, 0xFFFFFFFFu, 0u})
+                {
+                    // Colour 0 stands for Gouraud colours, which only the bilinear draws take here.
+                    if (color == 0 && !bilinear)
+                        continue;
+                    const Case c{bilinear,
+                                 color != 0xFFFFFFFFu,
+                                 blend,
+                                 {color == 0 ? gouraud[0] : color, color == 0 ? gouraud[1] : color,
+                                  color == 0 ? gouraud[2] : color}};
+                    for (bool sprite : {false, true})
+                        for (const auto& [texWidth, texHeight] :
+                             {std::pair{3, 13}, std::pair{4, 13}, std::pair{5, 13}, std::pair{9, 13},
+                              std::pair{6, 2}, std::pair{6, 3}})
+                            // Eight pixels cross about two texels, and less than one.
+                            for (double scale : {3.5, 12.0})
+                                for (double angle : {0.0, 0.3, 1.2, 2.2, 3.9})
+                                {
+                                    const std::vector<std::uint32_t> walk =
+                                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0,
+                                             scale, texHeight);
+                                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, !bilinear, color,
+                                                       scale, texHeight),
+                                                  walk)
+                                            << "spans " << static_cast<int>(spans) << " bilinear " << bilinear
+                                            << " blend " << static_cast<int>(blend) << " colour " << std::hex
+                                            << color << std::dec << " size " << texWidth << "x" << texHeight
+                                            << " scale " << scale << " angle " << angle << " sprite "
+                                            << sprite;
+                                }
+                }
     });
 }
 

@@ -346,7 +346,7 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
 // A row of additive amounts onto a 32-bit target: bytes added with saturation.
 void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
 {
-    int i = 0;
+    int i = gSpans == DeviceSpans::OnePixel ? 0 : DeviceAddRowAvx2(p, amounts, n);
     for (; i + 4 <= n; i += 4)
     {
         auto* target = reinterpret_cast<__m128i*>(p + i);
@@ -455,12 +455,17 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
         if (x < draw.clip.mX || y < draw.clip.mY || x >= draw.clip.mX + draw.clip.mWidth ||
             y >= draw.clip.mY + draw.clip.mHeight)
             continue;
-        std::uint32_t c = 0;
-        for (int shift = 0; shift < 32; shift += 8)
+        // One colour at both ends is that colour all along: each channel moves by 0 t.
+        std::uint32_t c = a.color;
+        if (b.color != a.color)
         {
-            const double from = (a.color >> shift) & 0xFF;
-            const double to = (b.color >> shift) & 0xFF;
-            c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
+            c = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const double from = (a.color >> shift) & 0xFF;
+                const double to = (b.color >> shift) & 0xFF;
+                c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
+            }
         }
         auto* p = reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
                                                           static_cast<std::ptrdiff_t>(y) * draw.pitch) +

@@ -390,6 +390,19 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
     return n;
 }
 
+TESK_AVX2 int AddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        auto* target = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(
+            target, _mm256_adds_epu8(_mm256_loadu_si256(target),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + i))));
+    }
+    return i;
+}
+
 template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uint32_t color)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -521,6 +534,11 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
         return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : PremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
+}
+
+int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    return HaveAvx2() ? AddRow(p, amounts, n) : 0;
 }
 
 int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)

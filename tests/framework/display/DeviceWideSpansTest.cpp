@@ -1,9 +1,9 @@
 // The device's spans that run several pixels a step, in each of their forms (a processor without
 // a form runs the next narrower one) and at every SIMD level, give the one-pixel walk's pixels
 // exactly:
-// quads filled in one colour, turned and scaled textured triangles, point and bilinear, flat, tinted and
-// Gouraud colours, alpha modulated or not, both blends by alpha, over targets with any top byte, from
-// textures of mixed texels and from sprites with clear margins and solid middles.
+// quads filled in one colour, unscaled textured quads, turned and scaled textured triangles, point and
+// bilinear, flat, tinted and Gouraud colours, alpha modulated or not, both blends by alpha, over targets with
+// any top byte, from textures of mixed texels and from sprites with clear margins and solid middles.
 #include "DeviceRaster.h"
 #include "OnEverySimdLevel.h"
 
@@ -226,6 +226,41 @@ TEST(DeviceWideSpans, FilledRowsGiveTheOnePixelWalksPixels)
                     const std::vector<std::uint32_t> walk = fill(DeviceSpans::OnePixel);
                     for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
                         EXPECT_EQ(fill(spans), walk)
+                            << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
+                            << " colour " << std::hex << color << std::dec << " width " << width;
+                }
+    });
+}
+
+// Unscaled quads, one texel a pixel, additive ones from the texels' additive amounts where untinted,
+// rows of every length a group of eight can end with.
+TEST(DeviceWideSpans, UnscaledQuadsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        const std::vector<std::uint32_t> texels = Texels(64 * 9);
+        std::vector<std::uint32_t> amounts(texels.size());
+        Tesk::DeviceAdditiveAmounts(texels.data(), static_cast<int>(texels.size()), amounts.data());
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+            for (std::uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u})
+                for (int width : {1, 7, 8, 9, 16, 23, 57})
+                {
+                    auto draw = [&](DeviceSpans spans) {
+                        Tesk::DeviceUseSpans(spans);
+                        std::vector<std::uint32_t> target = Background();
+                        const DeviceTexels t{texels.data(), 64, 64, 9, amounts.data()};
+                        DeviceDraw draw;
+                        draw.texels = &t;
+                        draw.blend = blend;
+                        draw.bits = target.data();
+                        draw.pitch = kWidth * 4;
+                        draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
+                        Tesk::DeviceDrawAlignedQuad(3, 0, 3 + width, 9, 1, 0, color, draw);
+                        Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                        return target;
+                    };
+                    const std::vector<std::uint32_t> walk = draw(DeviceSpans::OnePixel);
+                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                        EXPECT_EQ(draw(spans), walk)
                             << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
                             << " colour " << std::hex << color << std::dec << " width " << width;
                 }

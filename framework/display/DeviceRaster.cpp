@@ -43,6 +43,12 @@ int WideBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint3
     return done != 0 ? done : DeviceBlitRowAvx2(texels, p, n, color, modulateAlpha, addAlpha);
 }
 
+// As WideSpan for a row of a quad filled in one colour blended by its alpha.
+int WideFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)
+{
+    return gSpans == DeviceSpans::OnePixel ? 0 : DeviceFillRowAvx2(p, n, color, addAlpha);
+}
+
 // x * y / 255, rounded, for bytes.
 inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
 {
@@ -340,7 +346,7 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
 // A row of additive amounts onto a 32-bit target: bytes added with saturation.
 void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
 {
-    int i = 0;
+    int i = gSpans == DeviceSpans::OnePixel ? 0 : DeviceAddRowAvx2(p, amounts, n);
     for (; i + 4 <= n; i += 4)
     {
         auto* target = reinterpret_cast<__m128i*>(p + i);
@@ -449,12 +455,17 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
         if (x < draw.clip.mX || y < draw.clip.mY || x >= draw.clip.mX + draw.clip.mWidth ||
             y >= draw.clip.mY + draw.clip.mHeight)
             continue;
-        std::uint32_t c = 0;
-        for (int shift = 0; shift < 32; shift += 8)
+        // One colour at both ends is that colour all along: each channel moves by 0 t.
+        std::uint32_t c = a.color;
+        if (b.color != a.color)
         {
-            const double from = (a.color >> shift) & 0xFF;
-            const double to = (b.color >> shift) & 0xFF;
-            c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
+            c = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                const double from = (a.color >> shift) & 0xFF;
+                const double to = (b.color >> shift) & 0xFF;
+                c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
+            }
         }
         auto* p = reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
                                                           static_cast<std::ptrdiff_t>(y) * draw.pitch) +
@@ -653,13 +664,19 @@ void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32
         // A solid colour over a 32-bit target is the same word in every pixel.
         const bool solid = std::is_same_v<Dest, Dest888> &&
                            (Blend == DeviceBlend::Opaque || (Blend == DeviceBlend::Alpha && a == 255));
+        // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
+        constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+        if (kByAlpha && a == 0)
+            return;
+        const bool wide = std::is_same_v<Dest, Dest888> && kByAlpha && !solid;
         for (int y = y0; y < y1; ++y, row += draw.pitch)
         {
             auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + x0;
             if (solid)
                 std::fill(p, p + (x1 - x0),
                           static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
-            else
+            else if (!wide || WideFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
+                                          Blend == DeviceBlend::AlphaAdd) == 0)
                 for (int x = x0; x < x1; ++x)
                     Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
         }

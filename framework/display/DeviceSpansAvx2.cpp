@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tesk
@@ -84,6 +85,53 @@ TESK_AVX2 inline void LoadPairs(const std::uint32_t* texels, __m256i index, __m2
     const __m256i highSplit = _mm256_permutevar8x32_epi32(high, split);
     first = _mm256_permute2x128_si256(lowSplit, highSplit, 0x20);
     second = _mm256_permute2x128_si256(lowSplit, highSplit, 0x31);
+}
+
+// The texels of eight lanes whose indices lie in one block four texels wide and two high from
+// `corner` (inside the texels), picked from the block's two rows; false where a lane lies outside.
+TESK_AVX2 inline bool LoadFromBlock(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy,
+                                    __m256i& out)
+{
+    if (!_mm256_testz_si256(_mm256_or_si256(dx, _mm256_slli_epi32(dy, 1)), _mm256_set1_epi32(~3)))
+        return false;
+    const __m256i block = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride)), 1);
+    out = _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(dx, _mm256_slli_epi32(dy, 2)));
+    return true;
+}
+
+// The index of the texel a lane's coordinate falls on, clamped into [0, last].
+inline int ClampedTexel(std::uint32_t coordinate, int last)
+{
+    const int i = static_cast<std::int32_t>(coordinate) >> 16;
+    return i < 0 ? 0 : (i > last ? last : i);
+}
+
+// The neighbours of eight lanes for the bilinear walk from two blocks four texels wide, rows 0 and
+// 1 and rows 1 and 2 from `corner`: the left texels at column dx (0 to 2) of rows dy0 (0 or 1) and
+// 1 + dy1 (1 or 2), their right neighbours beside them; false where a lane lies outside.
+TESK_AVX2 inline bool LoadFromBlocks(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy0,
+                                     __m256i dy1, __m256i& t00, __m256i& t01, __m256i& t10, __m256i& t11)
+{
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i reach = _mm256_or_si256(_mm256_or_si256(dx, _mm256_add_epi32(dx, one)),
+                                          _mm256_slli_epi32(_mm256_or_si256(dy0, dy1), 1));
+    if (!_mm256_testz_si256(reach, _mm256_set1_epi32(~3)))
+        return false;
+    const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride));
+    const __m256i upper = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))), middle, 1);
+    const __m256i lower =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(middle),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + 2 * stride)), 1);
+    const __m256i first = _mm256_add_epi32(dx, _mm256_slli_epi32(dy0, 2));
+    const __m256i second = _mm256_add_epi32(dx, _mm256_slli_epi32(dy1, 2));
+    t00 = _mm256_permutevar8x32_epi32(upper, first);
+    t01 = _mm256_permutevar8x32_epi32(upper, _mm256_add_epi32(first, one));
+    t10 = _mm256_permutevar8x32_epi32(lower, second);
+    t11 = _mm256_permutevar8x32_epi32(lower, _mm256_add_epi32(second, one));
+    return true;
 }
 
 TESK_AVX2 inline __m256i AlphaLanes(__m256i c)
@@ -199,8 +247,16 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
     for (int k = 0; k < n; k += 16)
         _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    // Magnified texels: a group of eight pixels mostly reads a block of three by three texels, so the
+    // block's rows are loaded whole and each neighbour picked lane by lane. The block starts at the
+    // texels of the lane with the least coordinates: the first lane, or the last for a backward step.
+    const bool blocks = Bilinear && s.width >= 4 && s.height >= 3;
+    std::uint32_t leastU = q[kUV] - 0x8000u + (static_cast<std::int32_t>(dqdx[kUV]) < 0 ? 7 * dqdx[kUV] : 0);
+    std::uint32_t leastV =
+        q[kUV + 1] - 0x8000u + (static_cast<std::int32_t>(dqdx[kUV + 1]) < 0 ? 7 * dqdx[kUV + 1] : 0);
     int done = 0;
-    for (; done < n; done += 8, Advance<kCount>(value, step))
+    for (; done < n;
+         done += 8, Advance<kCount>(value, step), leastU += 8 * dqdx[kUV], leastV += 8 * dqdx[kUV + 1])
     {
         const __m256i u = value[kUV];
         const __m256i v = value[kUV + 1];
@@ -215,16 +271,32 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
             const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(su, 8), bytes);
             const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes);
             const __m256i one = _mm256_set1_epi32(1);
-            const __m256i row0 = _mm256_mullo_epi32(Clamp(y, lastY), stride);
-            const __m256i row1 = _mm256_mullo_epi32(Clamp(_mm256_add_epi32(y, one), lastY), stride);
+            const __m256i y0 = Clamp(y, lastY);
+            const __m256i y1 = Clamp(_mm256_add_epi32(y, one), lastY);
+            const __m256i row0 = _mm256_mullo_epi32(y0, stride);
+            const __m256i row1 = _mm256_mullo_epi32(y1, stride);
             __m256i t00, t01, t10, t11, wx;
             if (pairs)
             {
                 // Neighbours side by side: a left texel clamped to the last pair, with the weight
                 // that picks the texel the clamped walk takes (0 left of the texture, 256 right).
                 const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(x, zero), lastPair);
-                LoadPairs(s.texels, _mm256_add_epi32(row0, x0), t00, t01);
-                LoadPairs(s.texels, _mm256_add_epi32(row1, x0), t10, t11);
+                bool loaded = false;
+                if (blocks)
+                {
+                    const int left = std::min(ClampedTexel(leastU, s.width - 2), s.width - 4);
+                    const int above = std::min(ClampedTexel(leastV, s.height - 1), s.height - 3);
+                    const __m256i aboveLanes = _mm256_set1_epi32(above);
+                    loaded = LoadFromBlocks(
+                        s.texels + above * s.stride + left, s.stride,
+                        _mm256_sub_epi32(x0, _mm256_set1_epi32(left)), _mm256_sub_epi32(y0, aboveLanes),
+                        _mm256_sub_epi32(_mm256_sub_epi32(y1, aboveLanes), one), t00, t01, t10, t11);
+                }
+                if (!loaded)
+                {
+                    LoadPairs(s.texels, _mm256_add_epi32(row0, x0), t00, t01);
+                    LoadPairs(s.texels, _mm256_add_epi32(row1, x0), t10, t11);
+                }
                 wx = _mm256_blendv_epi8(fx, zero, _mm256_cmpgt_epi32(zero, x));
                 wx = _mm256_blendv_epi8(wx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x, lastPair));
             }
@@ -318,6 +390,51 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
     return n;
 }
 
+TESK_AVX2 int AddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        auto* target = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(
+            target, _mm256_adds_epu8(_mm256_loadu_si256(target),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + i))));
+    }
+    return i;
+}
+
+template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uint32_t color)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color >> 24));
+    // The colour's share, the same in every pixel, as 16-bit channels and as bytes.
+    const __m256i share =
+        Mul255(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero), alpha);
+    const __m256i shareBytes = _mm256_packus_epi16(share, share);
+    const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    for (int done = 0; done < n; done += 8)
+    {
+        auto* at = p + done;
+        const bool whole = n - done >= 8;
+        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
+        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+        __m256i sum;
+        if constexpr (AddAlpha)
+            sum = _mm256_adds_epu8(d, shareBytes);
+        else
+            sum = _mm256_packus_epi16(_mm256_add_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept), share),
+                                      _mm256_add_epi16(Mul255(_mm256_unpackhi_epi8(d, zero), kept), share));
+        const __m256i out = _mm256_or_si256(sum, top);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+    }
+    return n;
+}
+
 // Point sampled flat spans from premultiplied texels: the blend is the texel's amount plus, by
 // alpha, the target's share, both already rounded as the walk rounds them, added with saturation.
 template <bool AddAlpha>
@@ -333,14 +450,43 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
     const __m256i stride = _mm256_set1_epi32(s.width);
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i all255 = _mm256_set1_epi16(255);
+    // The alpha byte of each pixel spread over its four 16-bit channel lanes.
+    const __m256i alphasLow = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1,
+                                               3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphasHigh =
+        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11,
+                         -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    // Magnified texels: a group of eight pixels mostly reads a block of two by two texels, so the
+    // block's rows are loaded whole and its texels picked lane by lane. The block starts at the
+    // texel of the lane with the least coordinate: the first lane, or the last for a backward step.
+    const bool blocks = s.width >= 4 && s.height >= 2;
+    const int lastColumn = s.width - 1;
+    const int lastRow = s.height - 1;
+    const int width = s.width;
+    const std::uint32_t* const premultiplied = s.premultiplied;
+    std::uint32_t leastU = q[0] + (static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0);
+    std::uint32_t leastV = q[1] + (static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0);
+    const std::uint32_t blockStepU = 8 * dqdx[0];
+    const std::uint32_t blockStepV = 8 * dqdx[1];
     for (int k = 0; k < n; k += 16)
         _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
-    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV))
+    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV),
+             leastU += blockStepU, leastV += blockStepV)
     {
         const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
         const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
-        const __m256i amount = Load(s.premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+        __m256i amount;
+        bool loaded = false;
+        if (blocks)
+        {
+            const int left = std::min(ClampedTexel(leastU, lastColumn), width - 4);
+            const int above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+            loaded = LoadFromBlock(premultiplied + above * width + left, width,
+                                   _mm256_sub_epi32(x, _mm256_set1_epi32(left)),
+                                   _mm256_sub_epi32(y, _mm256_set1_epi32(above)), amount);
+        }
+        if (!loaded)
+            amount = Load(premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
         // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
         const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
         if (_mm256_movemask_epi8(keep) == -1)
@@ -355,10 +501,10 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
             sum = _mm256_adds_epu8(amount, d);
         else
         {
-            const __m256i kept = _mm256_sub_epi16(all255, AlphaLanes(_mm256_unpacklo_epi8(amount, zero)));
-            const __m256i keptHigh = _mm256_sub_epi16(all255, AlphaLanes(_mm256_unpackhi_epi8(amount, zero)));
-            const __m256i share = _mm256_packus_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept),
-                                                      Mul255(_mm256_unpackhi_epi8(d, zero), keptHigh));
+            const __m256i inverse = _mm256_xor_si256(amount, top);
+            const __m256i share = _mm256_packus_epi16(
+                Mul255(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasLow)),
+                Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
             sum = _mm256_adds_epu8(amount, share);
         }
         const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep);
@@ -388,6 +534,18 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
         return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : PremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
+}
+
+int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    return HaveAvx2() ? AddRow(p, amounts, n) : 0;
+}
+
+int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)
+{
+    if (!HaveAvx2())
+        return 0;
+    return addAlpha ? FillRow<true>(p, n, color) : FillRow<false>(p, n, color);
 }
 
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,

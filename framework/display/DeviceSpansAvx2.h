@@ -34,4 +34,12 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                       bool modulateAlpha, bool addAlpha);
 
+// Adds n additive amounts to the pixels from p, bytes with saturation, eight at a time. Returns
+// how many it added (a multiple of eight, 0 without AVX2).
+int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n);
+
+// A row of n pixels from p under one colour, blended by its alpha (1 to 254 for the inverse source
+// alpha blend, 1 to 255 for the additive one). Returns n, or 0 without AVX2.
+int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);
+
 } // namespace Tesk

@@ -1,9 +1,9 @@
 // The device's spans that run several pixels a step, in each of their forms (a processor without
 // a form runs the next narrower one) and at every SIMD level, give the one-pixel walk's pixels
 // exactly:
-// turned and scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours,
-// alpha modulated or not, both blends by alpha, over targets with any top byte, from textures of
-// mixed texels and from sprites with clear margins and solid middles.
+// quads filled in one colour, unscaled textured quads, turned and scaled textured triangles, point and
+// bilinear, flat, tinted and Gouraud colours, alpha modulated or not, both blends by alpha, over targets with
+// any top byte, from textures of mixed texels and from sprites with clear margins and solid middles.
 #include "DeviceRaster.h"
 #include "OnEverySimdLevel.h"
 
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using Tesk::DeviceBlend;
@@ -75,15 +76,17 @@ struct Case
     std::uint32_t colors[3];
 };
 
-// A quad turned by `angle` and scaled, reaching a little beyond the texture and the target. A
-// texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also come
-// premultiplied for the colour `tint`.
+// A quad turned by `angle` and scaled by `scale`, reaching a little beyond the texture and the
+// target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also
+// come premultiplied for the colour `tint`.
 std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite,
-                                bool premultiplied = false, std::uint32_t tint = 0)
+                                bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3,
+                                int texHeight = 13)
 {
     Tesk::DeviceUseSpans(spans);
-    const std::vector<std::uint32_t> texels = sprite ? SpriteTexels(texWidth, 13) : Texels(texWidth * 13);
-    DeviceTexels t{texels.data(), texWidth, texWidth, 13};
+    const std::vector<std::uint32_t> texels =
+        sprite ? SpriteTexels(texWidth, texHeight) : Texels(texWidth * texHeight);
+    DeviceTexels t{texels.data(), texWidth, texWidth, texHeight};
     std::vector<std::uint32_t> amounts(texels.size());
     if (premultiplied)
     {
@@ -101,8 +104,8 @@ std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, 
     draw.bits = target.data();
     draw.pitch = kWidth * 4;
     draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
-    const double cosA = std::cos(angle) * 2.3;
-    const double sinA = std::sin(angle) * 2.3;
+    const double cosA = std::cos(angle) * scale;
+    const double sinA = std::sin(angle) * scale;
     auto corner = [&](double x, double y, float u, float v, std::uint32_t color) {
         return TriVertex{static_cast<float>(30 + x * cosA - y * sinA),
                          static_cast<float>(22 + x * sinA + y * cosA), u, v, color};
@@ -150,6 +153,116 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
                                             << color << " tint " << tint << std::dec << " angle " << angle
                                             << " width " << texWidth << " sprite " << sprite;
                             }
+                }
+    });
+}
+
+// Texels magnified so far that eight pixels read a block of a few texels, picked from the block's
+// rows, at the texture's edges too, point sampled from premultiplied texels and bilinear; a group
+// reaching past such a block, and textures narrower or lower than one, are read texel by texel.
+TEST(DeviceWideSpans, FromMagnifiedTexelsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        const std::uint32_t gouraud[3] = {0xFFFFFFFF, 0x40FF0080, 0xC020E0FF};
+        for (bool bilinear : {false, true})
+            for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+                for (std::uint32_t color : {0x46C8C8C8u, 0xFFFFFFFFu, 0u})
+                {
+                    // Colour 0 stands for Gouraud colours, which only the bilinear draws take here.
+                    if (color == 0 && !bilinear)
+                        continue;
+                    const Case c{bilinear,
+                                 color != 0xFFFFFFFFu,
+                                 blend,
+                                 {color == 0 ? gouraud[0] : color, color == 0 ? gouraud[1] : color,
+                                  color == 0 ? gouraud[2] : color}};
+                    for (bool sprite : {false, true})
+                        for (const auto& [texWidth, texHeight] :
+                             {std::pair{3, 13}, std::pair{4, 13}, std::pair{5, 13}, std::pair{9, 13},
+                              std::pair{6, 2}, std::pair{6, 3}})
+                            // Eight pixels cross about two texels, and less than one.
+                            for (double scale : {3.5, 12.0})
+                                for (double angle : {0.0, 0.3, 1.2, 2.2, 3.9})
+                                {
+                                    const std::vector<std::uint32_t> walk =
+                                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0,
+                                             scale, texHeight);
+                                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, !bilinear, color,
+                                                       scale, texHeight),
+                                                  walk)
+                                            << "spans " << static_cast<int>(spans) << " bilinear " << bilinear
+                                            << " blend " << static_cast<int>(blend) << " colour " << std::hex
+                                            << color << std::dec << " size " << texWidth << "x" << texHeight
+                                            << " scale " << scale << " angle " << angle << " sprite "
+                                            << sprite;
+                                }
+                }
+    });
+}
+
+// Quads filled in one colour blended by its alpha, rows of every length a group of eight can end
+// with, over targets with any top byte.
+TEST(DeviceWideSpans, FilledRowsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd, DeviceBlend::Opaque})
+            for (std::uint32_t color :
+                 {0x01FF8040u, 0x80FFFFFFu, 0xB0FF8040u, 0xFE102030u, 0xFF7F00FFu, 0x00FFFFFFu})
+                for (int width : {1, 7, 8, 9, 16, 23, 57})
+                {
+                    auto fill = [&](DeviceSpans spans) {
+                        Tesk::DeviceUseSpans(spans);
+                        std::vector<std::uint32_t> target = Background();
+                        DeviceDraw draw;
+                        draw.blend = blend;
+                        draw.bits = target.data();
+                        draw.pitch = kWidth * 4;
+                        draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
+                        Tesk::DeviceFillAlignedQuad(3, 0, 3 + width, 9, color, draw);
+                        Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                        return target;
+                    };
+                    const std::vector<std::uint32_t> walk = fill(DeviceSpans::OnePixel);
+                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                        EXPECT_EQ(fill(spans), walk)
+                            << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
+                            << " colour " << std::hex << color << std::dec << " width " << width;
+                }
+    });
+}
+
+// Unscaled quads, one texel a pixel, additive ones from the texels' additive amounts where untinted,
+// rows of every length a group of eight can end with.
+TEST(DeviceWideSpans, UnscaledQuadsGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        const std::vector<std::uint32_t> texels = Texels(64 * 9);
+        std::vector<std::uint32_t> amounts(texels.size());
+        Tesk::DeviceAdditiveAmounts(texels.data(), static_cast<int>(texels.size()), amounts.data());
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+            for (std::uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u})
+                for (int width : {1, 7, 8, 9, 16, 23, 57})
+                {
+                    auto draw = [&](DeviceSpans spans) {
+                        Tesk::DeviceUseSpans(spans);
+                        std::vector<std::uint32_t> target = Background();
+                        const DeviceTexels t{texels.data(), 64, 64, 9, amounts.data()};
+                        DeviceDraw draw;
+                        draw.texels = &t;
+                        draw.blend = blend;
+                        draw.bits = target.data();
+                        draw.pitch = kWidth * 4;
+                        draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
+                        Tesk::DeviceDrawAlignedQuad(3, 0, 3 + width, 9, 1, 0, color, draw);
+                        Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                        return target;
+                    };
+                    const std::vector<std::uint32_t> walk = draw(DeviceSpans::OnePixel);
+                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                        EXPECT_EQ(draw(spans), walk)
+                            << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
+                            << " colour " << std::hex << color << std::dec << " width " << width;
                 }
     });
 }

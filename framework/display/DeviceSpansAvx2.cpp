@@ -164,6 +164,22 @@ TESK_AVX2 inline __m256i LeadingLanes(int n)
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// The pixels at p, of which only the first n (8 or more: all eight) are read; the rest read as 0.
+TESK_AVX2 inline __m256i LoadPixels(const std::uint32_t* p, int n)
+{
+    return n >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(p), LeadingLanes(n));
+}
+
+// Writes the first n pixels (8 or more: all eight) of the group to p.
+TESK_AVX2 inline void StorePixels(std::uint32_t* p, int n, __m256i pixels)
+{
+    if (n >= 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pixels);
+    else
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), LeadingLanes(n), pixels);
+}
+
 // Eight (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p: the
 // walk's arithmetic lane by lane. Only the first n pixels are read and written.
 template <bool AddAlpha> TESK_AVX2 inline void Blend(__m256i low, __m256i high, std::uint32_t* p, int n)
@@ -175,20 +191,13 @@ template <bool AddAlpha> TESK_AVX2 inline void Blend(__m256i low, __m256i high, 
     const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
     if (_mm256_movemask_epi8(keep) == -1)
         return;
-    auto* target = reinterpret_cast<__m256i*>(p);
-    const bool whole = n >= 8;
-    const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n);
     // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
     if (!AddAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
     {
-        if (whole)
-            _mm256_storeu_si256(target, packed);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, packed);
+        StorePixels(p, n, packed);
         return;
     }
-    const __m256i d =
-        whole ? _mm256_loadu_si256(target) : _mm256_maskload_epi32(reinterpret_cast<int*>(p), lanes);
+    const __m256i d = LoadPixels(p, n);
     const __m256i aLow = AlphaLanes(low);
     const __m256i aHigh = AlphaLanes(high);
     const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
@@ -207,12 +216,8 @@ template <bool AddAlpha> TESK_AVX2 inline void Blend(__m256i low, __m256i high, 
         outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
     }
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i out =
-        _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep);
-    if (whole)
-        _mm256_storeu_si256(target, out);
-    else
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, out);
+    StorePixels(p, n,
+                _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep));
 }
 
 template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -363,19 +368,13 @@ TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std:
         _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(color)), modulateAlpha ? zero : top), zero);
     for (int done = 0; done < n; done += 8)
     {
-        const bool whole = n - done >= 8;
-        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
-        const __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + done))
-                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(texels + done), lanes);
+        const __m256i t = LoadPixels(texels + done, n - done);
         // Clear texels stay clear whatever the colour; solid ones drawn over untinted are copied.
         if (_mm256_testz_si256(t, top))
             continue;
         if (!AddAlpha && !tinted && _mm256_testc_si256(t, top))
         {
-            if (whole)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + done), t);
-            else
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(p + done), lanes, t);
+            StorePixels(p + done, n - done, t);
             continue;
         }
         __m256i low = _mm256_unpacklo_epi8(t, zero);
@@ -416,10 +415,7 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
     for (int done = 0; done < n; done += 8)
     {
         auto* at = p + done;
-        const bool whole = n - done >= 8;
-        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
-        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+        const __m256i d = LoadPixels(at, n - done);
         __m256i sum;
         if constexpr (AddAlpha)
             sum = _mm256_adds_epu8(d, shareBytes);
@@ -427,10 +423,7 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
             sum = _mm256_packus_epi16(_mm256_add_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept), share),
                                       _mm256_add_epi16(Mul255(_mm256_unpackhi_epi8(d, zero), kept), share));
         const __m256i out = _mm256_or_si256(sum, top);
-        if (whole)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+        StorePixels(at, n - done, out);
     }
     return n;
 }
@@ -492,10 +485,7 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
         if (_mm256_movemask_epi8(keep) == -1)
             continue;
         std::uint32_t* at = p + done;
-        const bool whole = n - done >= 8;
-        const __m256i lanes = whole ? _mm256_set1_epi32(-1) : LeadingLanes(n - done);
-        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), lanes);
+        const __m256i d = LoadPixels(at, n - done);
         __m256i sum;
         if constexpr (AddAlpha)
             sum = _mm256_adds_epu8(amount, d);
@@ -508,10 +498,7 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
             sum = _mm256_adds_epu8(amount, share);
         }
         const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep);
-        if (whole)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), lanes, out);
+        StorePixels(at, n - done, out);
     }
     return n;
 }

@@ -101,7 +101,10 @@ struct Book
         diary->GoToPage(2);
         diary->mPreviousPage = 0;
         diary->mFade = 128;
+        // Opaque, as the window's screen under the diary is: the blends take the game's own road.
         screen.Create(1280, 800);
+        std::fill(screen.GetBits(), screen.GetBits() + 1280 * 800, 0xFF000000u);
+        screen.NotifyBitsChanged();
         g = std::make_unique<Tesk::Graphics>(&screen);
         // The pictures load on the first frame, as in the game.
         diary->Draw(g.get());

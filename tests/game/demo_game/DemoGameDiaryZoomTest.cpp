@@ -28,6 +28,16 @@ void ToTheHall(DemoGameRun& app, Tesk::ScreenSelect& screens)
     ASSERT_EQ(screens.GetActiveScreen()->mName, "HALL");
 }
 
+// A while after the book has opened, a press on its close button closes it.
+void CloseTheDiary(DemoGameRun& app, Tesk::ScreenSelect& screens)
+{
+    app.Play(100);
+    Press(app, 1180, 60);
+    for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
+        app.Play(1);
+    ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+}
+
 } // namespace
 
 TEST(DemoGameDiaryZoom, TheDiaryPressedWhileACloseUpZoomsInOpensAfterTheZoomOverItsCaption)
@@ -54,11 +64,7 @@ TEST(DemoGameDiaryZoom, TheDiaryPressedWhileACloseUpZoomsInOpensAfterTheZoomOver
     EXPECT_EQ(screens.mZoomImage, nullptr) << "the diary opened over a running zoom";
 
     // Closed, the book leaves the portrait's caption as it was.
-    app.Play(100);
-    Press(app, 1180, 60);
-    for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
-        app.Play(1);
-    ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+    ASSERT_NO_FATAL_FAILURE(CloseTheDiary(app, screens));
     app.Play(100);
     EXPECT_NE(screens.mBoxUp, 0) << "the portrait's caption was lost";
     EXPECT_EQ(screens.mBoxText, player->Services()->GetString("PORTRAIT_TEXT"));
@@ -96,11 +102,7 @@ TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndCloses
     EXPECT_EQ(screens.mZoomImage, nullptr) << "the diary opened over a running zoom";
 
     // Its close button closes it, and the close-up takes presses again.
-    app.Play(100);
-    Press(app, 1180, 60);
-    for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
-        app.Play(1);
-    ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
+    ASSERT_NO_FATAL_FAILURE(CloseTheDiary(app, screens));
     // The portrait's caption takes the first press; one outside the frame then leaves.
     for (int press = 0; press < 2 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++press)
     {

@@ -170,6 +170,22 @@ void ExpectLegsDrawnTurned(Tesk::KivFile& scene, const std::vector<Growth>& grow
     }
 }
 
+// A new game past its opening, in the close-up entered from the gallery as a player enters it.
+void EnterFromTheGallery(DemoGame& game, const char* closeUp)
+{
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter(closeUp);
+}
+
+// Turns each of the spider's legs to its solving angle.
+void PoseTheSpider(Tesk::KivFile& scene)
+{
+    for (int leg = 0; leg < CSpider::kLegs; ++leg)
+        scene.FindObject(kSpider[static_cast<std::size_t>(leg)].part)->mRotation =
+            CSpider::Rule(leg).solution;
+}
+
 // Clicks each of the insect's joints where it is drawn until it stands as the pose wants it.
 void BendToThePose(DemoGame& game, Tesk::KivFile& scene, CBugPuzzle& bug)
 {
@@ -194,9 +210,7 @@ void BendToThePose(DemoGame& game, Tesk::KivFile& scene, CBugPuzzle& bug)
 TEST(DemoGameLegs, TheInsectsLegsMeetTheBodyAndEachOtherTurnedAtTheStartAndInThePose)
 {
     DemoGame game;
-    game.PassTheIntro();
-    game.Enter("GALLERY");
-    game.Enter("PUZZLE_BUG");
+    EnterFromTheGallery(game, "PUZZLE_BUG");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_BUG");
     Tesk::KivFile& scene = *game.Screen("PUZZLE_BUG").mScene;
     auto* bug = dynamic_cast<CBugPuzzle*>(game.Screen("PUZZLE_BUG").mPuzzle);
@@ -215,9 +229,7 @@ TEST(DemoGameLegs, TheInsectsLegsMeetTheBodyAndEachOtherTurnedAtTheStartAndInThe
 TEST(DemoGameLegs, A2DDisplayDrawsTheInsectsLegsTurnedAtTheStartAndInThePose)
 {
     DemoGame game;
-    game.PassTheIntro();
-    game.Enter("GALLERY");
-    game.Enter("PUZZLE_BUG");
+    EnterFromTheGallery(game, "PUZZLE_BUG");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_BUG");
     Tesk::KivFile& scene = *game.Screen("PUZZLE_BUG").mScene;
     auto* bug = dynamic_cast<CBugPuzzle*>(game.Screen("PUZZLE_BUG").mPuzzle);
@@ -235,18 +247,14 @@ TEST(DemoGameLegs, A2DDisplayDrawsTheInsectsLegsTurnedAtTheStartAndInThePose)
 TEST(DemoGameLegs, A2DDisplayDrawsTheSpidersLegsTurnedAtTheStartAndInThePose)
 {
     DemoGame game;
-    game.PassTheIntro();
-    game.Enter("GALLERY");
-    game.Enter("PUZZLE_SPIDER");
+    EnterFromTheGallery(game, "PUZZLE_SPIDER");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_SPIDER");
     Tesk::KivFile& scene = *game.Screen("PUZZLE_SPIDER").mScene;
     {
         SCOPED_TRACE("start");
         ExpectLegsDrawnTurned(scene, kSpider, "spider_start_2d");
     }
-    for (int leg = 0; leg < CSpider::kLegs; ++leg)
-        scene.FindObject(kSpider[static_cast<std::size_t>(leg)].part)->mRotation =
-            CSpider::Rule(leg).solution;
+    PoseTheSpider(scene);
     SCOPED_TRACE("pose");
     ExpectLegsDrawnTurned(scene, kSpider, "spider_pose_2d");
 }
@@ -254,18 +262,14 @@ TEST(DemoGameLegs, A2DDisplayDrawsTheSpidersLegsTurnedAtTheStartAndInThePose)
 TEST(DemoGameLegs, TheSpidersLegsMeetItsBodyTurnedAtTheStartAndInThePose)
 {
     DemoGame game;
-    game.PassTheIntro();
-    game.Enter("GALLERY");
-    game.Enter("PUZZLE_SPIDER");
+    EnterFromTheGallery(game, "PUZZLE_SPIDER");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_SPIDER");
     Tesk::KivFile& scene = *game.Screen("PUZZLE_SPIDER").mScene;
     {
         SCOPED_TRACE("start");
         ExpectLegsMeet(scene, kSpider);
     }
-    for (int leg = 0; leg < CSpider::kLegs; ++leg)
-        scene.FindObject(kSpider[static_cast<std::size_t>(leg)].part)->mRotation =
-            CSpider::Rule(leg).solution;
+    PoseTheSpider(scene);
     SCOPED_TRACE("pose");
     ExpectLegsMeet(scene, kSpider);
 }
@@ -273,9 +277,7 @@ TEST(DemoGameLegs, TheSpidersLegsMeetItsBodyTurnedAtTheStartAndInThePose)
 TEST(DemoGameLegs, TheSpiderTellsHowToPlayOnEnteringAsItsPuzzleGivesNoInstructions)
 {
     DemoGame game;
-    game.PassTheIntro();
-    game.Enter("GALLERY");
-    game.Enter("PUZZLE_SPIDER");
+    EnterFromTheGallery(game, "PUZZLE_SPIDER");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_SPIDER");
     Tesk::ScreenSelect& screens = game.Screens();
     ASSERT_NE(game.Screen("PUZZLE_SPIDER").mPuzzle, nullptr);

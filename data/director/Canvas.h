@@ -43,7 +43,6 @@ struct Pt
     double y;
 };
 
-using Inside = std::function<bool(double, double)>;
 using Paint = std::function<Rgba(double, double)>;
 
 class Canvas
@@ -77,8 +76,10 @@ public:
             mix(c.b, 0);
     }
 
-    // Fills every pixel of the box [x0, x1) x [y0, y1) that lies inside the shape.
-    void Fill(double x0, double y0, double x1, double y1, const Inside& inside, const Paint& paint)
+    // Fills every pixel of the box [x0, x1) x [y0, y1) that lies inside the shape. The shape test
+    // runs 16 times a pixel, so it is taken as its own type and inlined.
+    template <class InsideTest>
+    void Fill(double x0, double y0, double x1, double y1, const InsideTest& inside, const Paint& paint)
     {
         int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
         int iy0 = std::max(0, static_cast<int>(std::floor(y0)));

@@ -10,8 +10,7 @@ namespace Tesk::BlitKernelsAvx2
 
 // BlitKernels::BlendOver: normal mode, untinted, any destination alpha.
 int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
-// BlitKernels::BlendOverGrey over an opaque destination: stops at the first group of eight whose
-// destination is not all opaque.
+// BlitKernels::BlendOverGrey: normal mode tinted by a grey level, any destination alpha.
 int BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 
 } // namespace Tesk::BlitKernelsAvx2

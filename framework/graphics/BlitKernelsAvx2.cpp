@@ -183,6 +183,17 @@ TESK_AVX2 inline __m256i GreyOver8(__m256i s, __m256i d, __m256i k2, __m256i ca)
     return _mm256_or_si256(GreyBlend8(s, d, w, k2), _mm256_slli_epi32(oa, 24));
 }
 
+// The grey-tinted blend of eight pixels of any destination alpha.
+TESK_AVX2 inline __m256i GreyBlendAny8(__m256i s, __m256i d, __m256i k2, __m256i ca)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Over opaque pixels the weight is m and the alpha stays 255.
+    if (_mm256_testc_si256(d, alpha))
+        return _mm256_or_si256(GreyBlend8(s, d, Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca)), k2),
+                               alpha);
+    return GreyOver8(s, d, k2, ca);
+}
+
 TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -196,16 +207,25 @@ TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, in
         if (_mm256_testz_si256(s, alpha))
             continue;
         auto* out = reinterpret_cast<__m256i*>(dst + i);
-        const __m256i d = _mm256_loadu_si256(out);
-        // Over opaque pixels the weight is m and the alpha stays 255.
-        const __m256i blended =
-            _mm256_testc_si256(d, alpha)
-                ? _mm256_or_si256(
-                      GreyBlend8(s, d, Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca32)), k2), alpha)
-                : GreyOver8(s, d, k2, ca32);
-        _mm256_storeu_si256(out, blended);
+        _mm256_storeu_si256(out, GreyBlendAny8(s, _mm256_loadu_si256(out), k2, ca32));
     }
-    return i;
+    if (i < count)
+    {
+        // The last few (a glyph's rows are short) in one masked step; the pixels left out read as
+        // transparent source pixels, which draw nothing.
+        const __m256i lanes =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+        if (!_mm256_testz_si256(s, alpha))
+        {
+            // Pixels left out read as opaque, so as not to keep the step from the opaque form.
+            const __m256i d =
+                _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes),
+                                _mm256_andnot_si256(lanes, alpha));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, GreyBlendAny8(s, d, k2, ca32));
+        }
+    }
+    return count;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The diary's frame during a page turn: four full pages (a picture and a page of text each) laid
 // out and drawn at 1280 x 800, against the bare text-drawing calls of the same four pages in the
-// same run; prints both times and their ratio.
+// same run; prints both times and their ratio, and the frame drawn into a clear picture (as an
+// off-screen image starts), where every blend takes the destination's alpha into account.
 #include "Diary.h"
 #include "DiaryLayout.h"
 #include "Graphics.h"
@@ -78,7 +79,9 @@ struct Book
     Tesk::MemoryImage screen;
     std::unique_ptr<Tesk::Graphics> g;
 
-    Book()
+    // A clear picture instead of the opaque screen (opaqueScreen false) has every blend weigh the
+    // destination alpha.
+    explicit Book(bool opaqueScreen = true)
     {
         std::filesystem::create_directories(folder / "Data" / "pics");
         std::filesystem::current_path(folder);
@@ -103,8 +106,11 @@ struct Book
         diary->mFade = 128;
         // Opaque, as the window's screen under the diary is: the blends take the game's own road.
         screen.Create(1280, 800);
-        std::fill(screen.GetBits(), screen.GetBits() + 1280 * 800, 0xFF000000u);
-        screen.NotifyBitsChanged();
+        if (opaqueScreen)
+        {
+            std::fill(screen.GetBits(), screen.GetBits() + 1280 * 800, 0xFF000000u);
+            screen.NotifyBitsChanged();
+        }
         g = std::make_unique<Tesk::Graphics>(&screen);
         // The pictures load on the first frame, as in the game.
         diary->Draw(g.get());
@@ -157,6 +163,14 @@ void BM_DiarySpreadFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DiarySpreadFrame)->Unit(benchmark::kMillisecond);
 
+void BM_DiarySpreadFrameIntoClearPicture(benchmark::State& state)
+{
+    Book book(false);
+    for (auto _ : state)
+        book.DrawFrame();
+}
+BENCHMARK(BM_DiarySpreadFrameIntoClearPicture)->Unit(benchmark::kMillisecond);
+
 void BM_BareTextCalls(benchmark::State& state)
 {
     Book book;
@@ -190,6 +204,19 @@ void PrintRatio()
                 frameCpu * 1000, bareCpu * 1000, frameCpu / bareCpu);
 }
 
+void PrintClearPicture()
+{
+    Book book(false);
+    const auto frames = [&] {
+        for (int i = 0; i < kFrames; ++i)
+            book.DrawFrame();
+    };
+    const double frame = BestSeconds(frames) / kFrames;
+    const double frameCpu = BestCpuSeconds(frames) / kFrames;
+    std::printf("diary frame into a clear picture: %.3f ms (processor time %.3f ms)\n", frame * 1000,
+                frameCpu * 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,6 +224,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintRatio();
+    PrintClearPicture();
     benchmark::Shutdown();
     return 0;
 }

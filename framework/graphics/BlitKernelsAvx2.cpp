@@ -137,16 +137,13 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
     return i;
 }
 
-// Grey-tinted blend of eight pixels over an opaque destination, in the packed form of the formula
-// (red and blue together in one 32-bit lane): w = floor(sa ca / 255) for every source alpha, which
-// also leaves the pixel as it is where w is 0. Every product fits 16 bits except the green one.
-TESK_AVX2 inline __m256i BlendGrey8(__m256i s, __m256i d, __m256i k2, __m256i ca)
+// Grey-tinted blend of eight pixels with weights w (0..255, one per 32-bit lane), in the packed
+// form of the formula (red and blue together in one 32-bit lane), alpha byte 0. Weight 0 leaves
+// the pixel as it is. Every product fits 16 bits except the green one.
+TESK_AVX2 inline __m256i GreyBlend8(__m256i s, __m256i d, __m256i w, __m256i k2)
 {
     const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
     const __m256i low8 = _mm256_set1_epi32(0xFF);
-    const __m256i sa = _mm256_srli_epi32(s, 24);
-    const __m256i w = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(sa, ca), _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
     const __m256i iw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
     const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
     const __m256i iw2 = _mm256_or_si256(iw, _mm256_slli_epi32(iw, 16));
@@ -165,6 +162,38 @@ TESK_AVX2 inline __m256i BlendGrey8(__m256i s, __m256i d, __m256i k2, __m256i ca
     return _mm256_or_si256(rb, g);
 }
 
+// floor(x / 255) for x below 65536 in each 32-bit lane.
+TESK_AVX2 inline __m256i Div255(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Grey-tinted blend of eight pixels into a destination with alpha: m = floor(sa ca / 255), then
+// oa and w by the translucent-over-translucent rule, the float quotient truncated to the exact
+// floor as in BlendOver8. m = 0 gives w = 0 and oa = da, the pixel as it was.
+TESK_AVX2 inline __m256i GreyOver8(__m256i s, __m256i d, __m256i k2, __m256i ca)
+{
+    const __m256i c255 = _mm256_set1_epi32(255);
+    const __m256i m = Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca));
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i oa = _mm256_add_epi32(da, Div255(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), m)));
+    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(m, c255));
+    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
+    return _mm256_or_si256(GreyBlend8(s, d, w, k2), _mm256_slli_epi32(oa, 24));
+}
+
+// The grey-tinted blend of eight pixels of any destination alpha.
+TESK_AVX2 inline __m256i GreyBlendAny8(__m256i s, __m256i d, __m256i k2, __m256i ca)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Over opaque pixels the weight is m and the alpha stays 255.
+    if (_mm256_testc_si256(d, alpha))
+        return _mm256_or_si256(GreyBlend8(s, d, Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca)), k2),
+                               alpha);
+    return GreyOver8(s, d, k2, ca);
+}
+
 TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -173,14 +202,30 @@ TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, in
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        auto* out = reinterpret_cast<__m256i*>(dst + i);
-        const __m256i d = _mm256_loadu_si256(out);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) != -1)
-            break;
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(out, _mm256_or_si256(BlendGrey8(s, d, k2, ca32), alpha));
+        // Nothing to draw: the destination stays as it is, unread.
+        if (_mm256_testz_si256(s, alpha))
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(out, GreyBlendAny8(s, _mm256_loadu_si256(out), k2, ca32));
     }
-    return i;
+    if (i < count)
+    {
+        // The last few (a glyph's rows are short) in one masked step; the pixels left out read as
+        // transparent source pixels, which draw nothing.
+        const __m256i lanes =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+        if (!_mm256_testz_si256(s, alpha))
+        {
+            // Pixels left out read as opaque, so as not to keep the step from the opaque form.
+            const __m256i d =
+                _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes),
+                                _mm256_andnot_si256(lanes, alpha));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, GreyBlendAny8(s, d, k2, ca32));
+        }
+    }
+    return count;
 }
 
 } // namespace

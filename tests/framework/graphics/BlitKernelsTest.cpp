@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Tesk;
@@ -18,8 +19,9 @@ namespace
 using RowKernel = void (*)(const std::uint32_t*, std::uint32_t*, int);
 
 // Rows of 256 source alphas over one destination alpha each, colours differing from pixel to
-// pixel, blended in pieces of `piece` pixels so that every group size and tail is taken.
-void CheckEveryAlphaPair(RowKernel kernel, int piece)
+// pixel, blended in pieces of `piece` pixels so that every group size and tail is taken; the
+// kernel blends with `colour`.
+template <typename Kernel> void CheckEveryAlphaPair(Kernel kernel, const Color& colour, int piece)
 {
     std::mt19937 random(11);
     std::vector<Word> src(256), dst(256), out(256);
@@ -34,7 +36,7 @@ void CheckEveryAlphaPair(RowKernel kernel, int piece)
         for (int at = 0; at < 256; at += piece)
             kernel(src.data() + at, out.data() + at, std::min(piece, 256 - at));
         for (int i = 0; i < 256; ++i)
-            ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false))
+            ASSERT_EQ(out[i], RefNormal(src[i], dst[i], colour, false))
                 << "source " << std::hex << src[i] << " dest " << dst[i] << " piece " << std::dec << piece;
     }
 }
@@ -47,7 +49,7 @@ TEST(BlitKernelsTest, BlendOverFollowsTheFormulaForEveryAlphaPair)
 {
     OnEverySimdLevel([] {
         for (int piece : {256, 37, 13, 7, 1})
-            CheckEveryAlphaPair(BlitKernels::BlendOver, piece);
+            CheckEveryAlphaPair(BlitKernels::BlendOver, Color::White, piece);
     });
 }
 
@@ -177,5 +179,50 @@ TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaInEveryForm)
                                 << std::hex << "source " << src[i] << " dest " << dst[i] << std::dec << " k "
                                 << k << " ca " << ca << " piece " << piece;
                     }
+    });
+}
+
+// The grey-tinted blend into destinations of every alpha: each pair of source and destination
+// alpha, at tints whose alpha leaves many sources with nothing to draw (ca 1) or few (ca 254).
+TEST(BlitKernelsTest, GreyTintedBlendFollowsTheFormulaForEveryAlphaPair)
+{
+    OnEverySimdLevel([] {
+        for (const auto& [k, ca] : {std::pair{0, 1}, std::pair{90, 254}, std::pair{255, 135}})
+            for (int piece : {256, 21, 8})
+                CheckEveryAlphaPair(
+                    [k, ca](const Word* src, Word* dst, int count) {
+                        BlitKernels::BlendOverGrey(src, dst, count, k, ca);
+                    },
+                    Color(k, k, k, ca), piece);
+    });
+}
+
+// Groups of eight that only just take the wide grey blend's shortcuts, next to those that only just
+// miss them: a transparent source group but for one pixel of alpha 1, an opaque destination group
+// but for one pixel of alpha 254 or 0, in every position of the group.
+TEST(BlitKernelsTest, GreyTintedBlendTellsShortcutGroupsFromNearMisses)
+{
+    std::mt19937 random(31);
+    OnEverySimdLevel([&] {
+        for (int odd = 0; odd < 9; ++odd)
+            for (Word oddSource : {1u, 255u})
+                for (Word oddDest : {254u, 0u})
+                {
+                    std::vector<Word> src(32), dst(32);
+                    for (int i = 0; i < 32; ++i)
+                    {
+                        const bool isOdd = i % 8 == odd;
+                        // Groups 0 and 1: transparent sources; groups 2 and 3: opaque destinations.
+                        const Word sa = i < 16 ? (isOdd && i >= 8 ? oddSource : 0) : 128 + random() % 128;
+                        const Word da = i < 16 ? random() % 256 : (isOdd && i >= 24 ? oddDest : 255);
+                        src[i] = sa << 24 | (random() & 0xFFFFFF);
+                        dst[i] = da << 24 | (random() & 0xFFFFFF);
+                    }
+                    std::vector<Word> out = dst;
+                    BlitKernels::BlendOverGrey(src.data(), out.data(), 32, 200, 240);
+                    for (int i = 0; i < 32; ++i)
+                        ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color(200, 200, 200, 240), false))
+                            << "pixel " << i << std::hex << " source " << src[i] << " dest " << dst[i];
+                }
     });
 }

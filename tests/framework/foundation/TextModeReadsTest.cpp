@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace Tesk;
+using TeskTest::OnEverySimdLevel;
 using TeskTest::TempDir;
 
 namespace
@@ -120,19 +121,21 @@ TEST(TextModeReadsTest, DiskReadsInTextModeTurnCrLfIntoLf)
         {"a\r\nb\r\n", "r+b", "a\r\nb\r\n"},
     };
     TempDir dir;
-    for (const Case& c : cases)
-    {
-        const std::string& bytes = c.bytes;
-        const std::string& expected = c.expected;
-        SCOPED_TRACE(testing::PrintToString(bytes) + " " + c.mode);
-        const std::string path = dir.Write("case.txt", bytes);
-        // Every read size, so that a CR ends a read before its LF at every place.
-        for (int chunk = 1; chunk <= static_cast<int>(bytes.size()) + 1; ++chunk)
-            EXPECT_EQ(ReadInChunks(path, c.mode, chunk), expected) << chunk;
-        EXPECT_EQ(ReadByChars(path, c.mode), expected);
-        for (int size = 2; size <= static_cast<int>(bytes.size()) + 2; ++size)
-            EXPECT_EQ(ReadByLines(path, c.mode, size), expected) << size;
-    }
+    OnEverySimdLevel([&] {
+        for (const Case& c : cases)
+        {
+            const std::string& bytes = c.bytes;
+            const std::string& expected = c.expected;
+            SCOPED_TRACE(testing::PrintToString(bytes) + " " + c.mode);
+            const std::string path = dir.Write("case.txt", bytes);
+            // Every read size, so that a CR ends a read before its LF at every place.
+            for (int chunk = 1; chunk <= static_cast<int>(bytes.size()) + 1; ++chunk)
+                EXPECT_EQ(ReadInChunks(path, c.mode, chunk), expected) << chunk;
+            EXPECT_EQ(ReadByChars(path, c.mode), expected);
+            for (int size = 2; size <= static_cast<int>(bytes.size()) + 2; ++size)
+                EXPECT_EQ(ReadByLines(path, c.mode, size), expected) << size;
+        }
+    });
 }
 
 // CR LF pairs split across the stream's own buffer refills and across the caller's reads.
@@ -148,12 +151,14 @@ TEST(TextModeReadsTest, LongFilesMatchTheTranslationAtEveryBoundary)
     const std::string path = dir.Write("long.txt", bytes);
     const std::string expected = WithoutCrOfCrLf(bytes);
     ASSERT_LT(expected.size(), bytes.size());
-    for (int chunk : {1, 7, 4095, 4096, 4097, 65536, 100000})
-        EXPECT_EQ(ReadInChunks(path, "r", chunk), expected) << chunk;
-    EXPECT_EQ(ReadByChars(path, "r"), expected);
-    EXPECT_EQ(ReadByLines(path, "r", 5), expected);
-    EXPECT_EQ(ReadByLines(path, "r", 4096), expected);
-    EXPECT_EQ(ReadInChunks(path, "rb", 4096), bytes);
+    OnEverySimdLevel([&] {
+        for (int chunk : {1, 7, 4095, 4096, 4097, 65536, 100000})
+            EXPECT_EQ(ReadInChunks(path, "r", chunk), expected) << chunk;
+        EXPECT_EQ(ReadByChars(path, "r"), expected);
+        EXPECT_EQ(ReadByLines(path, "r", 5), expected);
+        EXPECT_EQ(ReadByLines(path, "r", 4096), expected);
+        EXPECT_EQ(ReadInChunks(path, "rb", 4096), bytes);
+    });
 }
 
 // Files larger than the stream's buffer, with a CR LF pair at each split of it that lines of
@@ -166,9 +171,11 @@ TEST(TextModeReadsTest, PairsAcrossStreamBufferRefillsStayPaired)
     TempDir dir;
     const std::string path = dir.Write("large.txt", bytes);
     const std::string expected = WithoutCrOfCrLf(bytes);
-    for (int chunk : {4093, 65536, 300000, 1 << 20})
-        EXPECT_EQ(ReadInChunks(path, "r", chunk), expected) << chunk;
-    EXPECT_EQ(ReadByChars(path, "r"), expected);
+    OnEverySimdLevel([&] {
+        for (int chunk : {4093, 65536, 300000, 1 << 20})
+            EXPECT_EQ(ReadInChunks(path, "r", chunk), expected) << chunk;
+        EXPECT_EQ(ReadByChars(path, "r"), expected);
+    });
 }
 
 TEST(TextModeReadsTest, ElementsCountWholeTranslatedElements)
@@ -284,6 +291,86 @@ TEST(TextModeReadsTest, SeeksAndPushBacksKeepTheCallersPlace)
     EXPECT_EQ(std::string(buffer, 103), std::string(100, 'p') + "\nab");
     EXPECT_EQ(PakFileTell(handle), 10);
     PakFileClose(handle);
+}
+
+namespace
+{
+
+// A disk place and what reads from it give, kept over the file's own bytes.
+struct TextModel
+{
+    const std::string& bytes;
+    size_t at = 0;
+
+    std::string Read(size_t count)
+    {
+        std::string out;
+        while (out.size() < count && at < bytes.size())
+        {
+            if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')
+                ++at;
+            out += bytes[at++];
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// Random mixes of reads of every size (from one byte to more than the read-ahead holds), character
+// reads, seeks and tells over files of every density of CR and LF, against the model, at every level.
+TEST(TextModeReadsTest, RandomMixesFollowTheModel)
+{
+    TempDir dir;
+    std::mt19937 random(82);
+    OnEverySimdLevel([&] {
+        for (int density : {2, 30, 100})
+        {
+            std::string bytes(random() % (1300 << 10), 'x');
+            for (char& c : bytes)
+                if (random() % 100 < static_cast<unsigned>(density))
+                    c = random() % 3 == 0 ? '\n' : '\r';
+            const std::string path = dir.Write("mix.txt", bytes);
+            PakFileHandle* handle = PakFileOpen(path.c_str(), "r");
+            ASSERT_NE(handle, nullptr);
+            TextModel model{bytes};
+            std::vector<char> buffer(700 << 10);
+            for (int step = 0; step < 60; ++step)
+            {
+                SCOPED_TRACE(testing::Message() << density << " step " << step << " at " << model.at);
+                const unsigned choice = random() % 10;
+                if (choice < 5)
+                {
+                    const size_t sizes[] = {1, 2 + random() % 100, 100 + random() % 70000,
+                                            70000 + random() % 630000};
+                    const size_t count = sizes[random() % 4];
+                    const std::string expected = model.Read(count);
+                    const int got = PakFileRead(buffer.data(), 1, static_cast<int>(count), handle);
+                    ASSERT_EQ(got, static_cast<int>(expected.size()));
+                    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
+                    EXPECT_EQ(PakFileAtEnd(handle) != 0, expected.size() < count);
+                }
+                else if (choice < 7)
+                {
+                    const std::string expected = model.Read(1);
+                    ASSERT_EQ(PakFileGetChar(handle),
+                              expected.empty() ? -1 : static_cast<unsigned char>(expected[0]));
+                }
+                else if (choice < 9)
+                {
+                    const size_t to = random() % (bytes.size() + 1);
+                    const bool fromHere = random() % 2 == 0;
+                    const long offset = static_cast<long>(to) - (fromHere ? static_cast<long>(model.at) : 0L);
+                    ASSERT_EQ(PakFileSeek(handle, static_cast<int>(offset), fromHere ? SEEK_CUR : SEEK_SET),
+                              0);
+                    model.at = to;
+                    EXPECT_EQ(PakFileAtEnd(handle), 0);
+                }
+                EXPECT_EQ(PakFileTell(handle), static_cast<int>(model.at));
+            }
+            PakFileClose(handle);
+        }
+    });
 }
 
 TEST(TextModeReadsTest, ArchiveEntriesKeepTheirOwnRules)

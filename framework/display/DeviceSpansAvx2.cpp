@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Tesk
 {
@@ -22,11 +23,12 @@ bool HaveAvx2()
     return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
 }
 
-// x * y / 255, rounded, in each 16-bit lane (both below 256).
+// x * y / 255, rounded, in each 16-bit lane (both below 256): with t = x y + 128, (t + (t >> 8)) >> 8
+// is t 257 >> 16, one multiply's high half.
 TESK_AVX2 inline __m256i Mul255(__m256i x, __m256i y)
 {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
@@ -428,8 +430,39 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
     return n;
 }
 
-// Point sampled flat spans from premultiplied texels: the blend is the texel's amount plus, by
-// alpha, the target's share, both already rounded as the walk rounds them, added with saturation.
+// Blends eight premultiplied amounts onto the pixels at p, of which only the first n are read and
+// written: the amount plus, by its alpha, the target's share, both already rounded as the walk
+// rounds them, added with saturation.
+template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std::uint32_t* p, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
+    if (_mm256_movemask_epi8(keep) == -1)
+        return;
+    const __m256i d = LoadPixels(p, n);
+    __m256i sum;
+    if constexpr (AddAlpha)
+        sum = _mm256_adds_epu8(amount, d);
+    else
+    {
+        // The inverse alpha byte of each pixel spread over its four 16-bit channel lanes.
+        const __m256i alphasLow = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3,
+                                                   -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+        const __m256i alphasHigh =
+            _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1,
+                             11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+        const __m256i inverse = _mm256_xor_si256(amount, top);
+        const __m256i share = _mm256_packus_epi16(
+            Mul255(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasLow)),
+            Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
+        sum = _mm256_adds_epu8(amount, share);
+    }
+    StorePixels(p, n, _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep));
+}
+
+// Point sampled flat spans from premultiplied texels.
 template <bool AddAlpha>
 TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
                                 const std::uint32_t* dqdx)
@@ -438,17 +471,9 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     __m256i v = Interpolant(q, dqdx, 1);
     const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
     const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i lastX = _mm256_set1_epi32(s.width - 1);
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
     const __m256i stride = _mm256_set1_epi32(s.width);
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // The alpha byte of each pixel spread over its four 16-bit channel lanes.
-    const __m256i alphasLow = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1,
-                                               3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i alphasHigh =
-        _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1, 11,
-                         -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     // Magnified texels: a group of eight pixels mostly reads a block of two by two texels, so the
     // block's rows are loaded whole and its texels picked lane by lane. The block starts at the
     // texel of the lane with the least coordinate: the first lane, or the last for a backward step.
@@ -480,27 +505,105 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
         }
         if (!loaded)
             amount = Load(premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
-        // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-        const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
-        if (_mm256_movemask_epi8(keep) == -1)
-            continue;
-        std::uint32_t* at = p + done;
-        const __m256i d = LoadPixels(at, n - done);
-        __m256i sum;
-        if constexpr (AddAlpha)
-            sum = _mm256_adds_epu8(amount, d);
-        else
-        {
-            const __m256i inverse = _mm256_xor_si256(amount, top);
-            const __m256i share = _mm256_packus_epi16(
-                Mul255(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasLow)),
-                Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
-            sum = _mm256_adds_epu8(amount, share);
-        }
-        const __m256i out = _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep);
-        StorePixels(at, n - done, out);
+        BlendAmounts<AddAlpha>(amount, p + done, n - done);
     }
     return n;
+}
+
+// The premultiplied spans of texels magnified more than seven times along both axes: a group's eight
+// lanes cross at most one texel edge each way, so they always read the block of two by two texels
+// at the lane with the least coordinates. Inside: every lane's coordinates lie in the texture and
+// need no clamping.
+template <bool AddAlpha, bool Inside>
+TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n,
+                                         const std::uint32_t* q, const std::uint32_t* dqdx)
+{
+    __m256i u = Interpolant(q, dqdx, 0);
+    __m256i v = Interpolant(q, dqdx, 1);
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
+    const __m256i lastX = _mm256_set1_epi32(s.width - 1);
+    const __m256i lastY = _mm256_set1_epi32(s.height - 1);
+    const int width = s.width;
+    const int lastColumn = s.width - 1;
+    const int lastRow = s.height - 1;
+    const std::uint32_t* const premultiplied = s.premultiplied;
+    std::uint32_t leastU = q[0] + (static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0);
+    std::uint32_t leastV = q[1] + (static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0);
+    const std::uint32_t blockStepU = 8 * dqdx[0];
+    const std::uint32_t blockStepV = 8 * dqdx[1];
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV),
+             leastU += blockStepU, leastV += blockStepV)
+    {
+        __m256i x = _mm256_srai_epi32(u, 16);
+        __m256i y = _mm256_srai_epi32(v, 16);
+        int left;
+        int above;
+        if constexpr (Inside)
+        {
+            left = std::min(static_cast<std::int32_t>(leastU) >> 16, lastColumn - 1);
+            above = std::min(static_cast<std::int32_t>(leastV) >> 16, lastRow - 1);
+        }
+        else
+        {
+            x = Clamp(x, lastX);
+            y = Clamp(y, lastY);
+            left = std::min(ClampedTexel(leastU, lastColumn), lastColumn - 1);
+            above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+        }
+        const std::uint32_t* corner = premultiplied + above * width + left;
+        const __m128i block = _mm_castps_si128(
+            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(corner))),
+                         reinterpret_cast<const __m64*>(corner + width)));
+        const __m256i index = _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)),
+                                               _mm256_set1_epi32(left + 2 * above));
+        BlendAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(block), index), p + done,
+                               n - done);
+    }
+    return n;
+}
+
+// How a span of n pixels from premultiplied texels takes the magnified form: 0 not at all, 1 with
+// its coordinates clamped, 2 with every lane inside the texture.
+int MagnifiedForm(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
+{
+    if (s.width < 2 || s.height < 2)
+        return 0;
+    // The lanes past the span's end, up to the group's end, count too.
+    const std::int64_t lastLane = (n + 7) / 8 * 8 - 1;
+    bool inside = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::int64_t step = static_cast<std::int32_t>(dqdx[i]);
+        if (7 * (step < 0 ? -step : step) >= 0x10000)
+            return 0;
+        const std::int64_t first = static_cast<std::int32_t>(q[i]);
+        const std::int64_t last = first + lastLane * step;
+        // The lanes' coordinates wrap nowhere between the ends.
+        if (last < std::numeric_limits<std::int32_t>::min() ||
+            last > std::numeric_limits<std::int32_t>::max())
+            return 0;
+        const std::int64_t size = std::int64_t{i == 0 ? s.width : s.height} << 16;
+        inside = inside && std::min(first, last) >= 0 && std::max(first, last) < size;
+    }
+    return inside ? 2 : 1;
+}
+
+template <bool AddAlpha>
+TESK_AVX2 int AnyPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                   const std::uint32_t* dqdx)
+{
+    switch (MagnifiedForm(s, n, q, dqdx))
+    {
+    case 2:
+        return MagnifiedPremultipliedSpan<AddAlpha, true>(s, p, n, q, dqdx);
+    case 1:
+        return MagnifiedPremultipliedSpan<AddAlpha, false>(s, p, n, q, dqdx);
+    default:
+        return PremultipliedSpan<AddAlpha>(s, p, n, q, dqdx);
+    }
 }
 
 struct Forms
@@ -518,8 +621,8 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
     if (!HaveAvx2())
         return 0;
     if (setup.premultiplied != nullptr)
-        return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
-                              : PremultipliedSpan<false>(setup, p, n, q, dqdx);
+        return setup.addAlpha ? AnyPremultipliedSpan<true>(setup, p, n, q, dqdx)
+                              : AnyPremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
 }
 

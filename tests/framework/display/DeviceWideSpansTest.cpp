@@ -201,6 +201,43 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsGiveTheOnePixelWalksPixels)
     });
 }
 
+// Premultiplied texels magnified about seven times, where the eight pixels of a group begin to cross
+// at most one texel edge each way: just short of that and past it, forward and backward, from
+// textures two texels wide or high and more; quads reaching past the texture, and quads so large
+// that the target's clip leaves only spans inside it.
+TEST(DeviceWideSpans, FromPremultipliedTexelsMagnifiedAboutSevenTimesGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+            for (std::uint32_t color : {0x46C8C8C8u, 0xFFFFFFFFu})
+            {
+                const Case c{false, color != 0xFFFFFFFFu, blend, {color, color, color}};
+                for (bool sprite : {false, true})
+                    for (const auto& [texWidth, texHeight] :
+                         {std::pair{2, 2}, std::pair{3, 2}, std::pair{2, 3}, std::pair{5, 7},
+                          std::pair{9, 13}})
+                        // Pixels a texel along u; the quad maps 1.1 of the texture onto 20 units.
+                        for (double magnified : {6.8, 6.99, 7.01, 7.3, 30.0})
+                            for (double angle : {0.0, 0.05, 0.8, 1.5708, 3.2, 4.0})
+                            {
+                                const double scale = magnified * 1.1 * texWidth / 20;
+                                const std::vector<std::uint32_t> walk =
+                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0, scale,
+                                         texHeight);
+                                for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                    EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, true, color, scale,
+                                                   texHeight),
+                                              walk)
+                                        << "spans " << static_cast<int>(spans) << " blend "
+                                        << static_cast<int>(blend) << " colour " << std::hex << color
+                                        << std::dec << " size " << texWidth << "x" << texHeight
+                                        << " magnified " << magnified << " angle " << angle << " sprite "
+                                        << sprite;
+                            }
+            }
+    });
+}
+
 // Quads filled in one colour blended by its alpha, rows of every length a group of eight can end
 // with, over targets with any top byte.
 TEST(DeviceWideSpans, FilledRowsGiveTheOnePixelWalksPixels)

@@ -6,6 +6,7 @@
 #include "SheetPacker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -92,14 +93,19 @@ bool CollectFrames(const SceneDescription& description, std::vector<Frame>& fram
 
 std::unique_ptr<Image> DrawSheet(const std::vector<Frame>& frames, SheetSize size)
 {
-    auto* bits = new std::uint32_t[static_cast<std::size_t>(size.width) * size.height]();
+    const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
+    auto* bits = new std::uint32_t[count];
+    // Cleared and filled in whole blocks: a pixel at a time is most of a compile under the
+    // sanitizers.
+    std::memset(bits, 0, count * sizeof(std::uint32_t));
     auto sheet = std::make_unique<Image>(size.width, size.height, bits);
     for (const Frame& frame : frames)
     {
+        const std::size_t rowBytes = static_cast<std::size_t>(frame.rect.width) * sizeof(std::uint32_t);
+        std::uint32_t* first = bits + static_cast<std::size_t>(frame.rect.y) * size.width + frame.rect.x;
         for (int row = 0; row < frame.rect.height; ++row)
         {
-            std::uint32_t* line =
-                bits + static_cast<std::size_t>(frame.rect.y + row) * size.width + frame.rect.x;
+            std::uint32_t* line = first + static_cast<std::size_t>(row) * size.width;
             const std::uint32_t* from =
                 frame.picture != nullptr
                     ? frame.picture->GetBits() + static_cast<std::size_t>(row) * frame.rect.width
@@ -107,9 +113,11 @@ std::unique_ptr<Image> DrawSheet(const std::vector<Frame>& frames, SheetSize siz
                     ? frame.pixels->data() + static_cast<std::size_t>(row) * frame.rect.width
                     : nullptr;
             if (from != nullptr)
-                std::copy(from, from + frame.rect.width, line);
-            else
+                std::memcpy(line, from, rowBytes);
+            else if (row == 0)
                 std::fill(line, line + frame.rect.width, frame.colour);
+            else
+                std::memcpy(line, first, rowBytes);
         }
     }
     return sheet;

@@ -33,8 +33,8 @@ function(tesk_module name)
         target_include_directories(${name} PUBLIC ${TESK_INCLUDE_DIRS})
         target_link_libraries(${name} PUBLIC ${ARG_LIBS} Threads::Threads)
         # Under the sanitizers most of a source's compile is the headers and the instrumented inline
-        # code a module's files share: they are built eight to a unit, as the tests are. Helpers
-        # in a file's anonymous namespace are named apart from its neighbours'.
+        # code a module's files share: they are built eight to a unit. Helpers in a file's anonymous
+        # namespace are named apart from its neighbours'.
         if(TESK_SANITIZE)
             set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
             # The AVX kernels stay units of their own: inlined beside other code, GCC 12 takes the

@@ -10,7 +10,7 @@
 namespace
 {
 
-class ButtonApp : public Tesk::TeskAppBase
+class PopupButtonApp : public Tesk::TeskAppBase
 {
 public:
     void ButtonPress(int id) override { mPresses.push_back(id); }
@@ -28,7 +28,7 @@ protected:
     }
 
     TeskTest::HeadlessBackend backend;
-    ButtonApp app;
+    PopupButtonApp app;
 };
 
 // Runs the body with the working folder in a fresh temporary folder.

@@ -87,7 +87,7 @@ std::string MapLine(unsigned section, uint64_t offset, const char* name)
     return text;
 }
 
-std::string LineEntry(int line, unsigned section, uint64_t offset)
+std::string EndsLineEntry(int line, unsigned section, uint64_t offset)
 {
     char text[32];
     snprintf(text, sizeof(text), "%6d %04X:%08llX", line, section, static_cast<unsigned long long>(offset));
@@ -108,8 +108,8 @@ TEST(CrashCatcher, WithoutAReportProcessTheFaultAfterTheLastSymbolIsNamedFromThe
     map += MapLine(section, 0, "_SectionStart");
     map += MapLine(section, function, "_WriteToLowAddress");
     map += "Line numbers for .\\crash.obj(CrashChild.cpp) segment .text\n\n";
-    map += LineEntry(1, section, 0) + LineEntry(2, section, 0x10) + LineEntry(3, section, 0x20) +
-           LineEntry(23, section, function) + "\n";
+    map += EndsLineEntry(1, section, 0) + EndsLineEntry(2, section, 0x10) + EndsLineEntry(3, section, 0x20) +
+           EndsLineEntry(23, section, function) + "\n";
     TeskTest::TempDir dir;
     dir.Write("program.map", map);
     ChildEnd end = CrashInChild(dir.Path(), WriteToLowAddress);

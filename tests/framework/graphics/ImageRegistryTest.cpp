@@ -46,7 +46,7 @@ public:
     void DeleteImageTexture(MemoryImage* image) override { mDroppedTextures.push_back(image); }
 };
 
-std::vector<std::uint32_t> Pixels(MemoryImage* image)
+std::vector<std::uint32_t> RegistryPixels(MemoryImage* image)
 {
     const std::uint32_t* bits = image->GetBits();
     return std::vector<std::uint32_t>(bits, bits + image->mWidth * image->mHeight);
@@ -118,7 +118,7 @@ TEST(ImageRegistry, DiscardInThreeDKeepsOnlyTheTexture)
     image.mTextureData = &texture;
     image.DiscardBits();
     EXPECT_EQ(image.mBits, nullptr);
-    EXPECT_EQ(Pixels(&image), (std::vector<std::uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
+    EXPECT_EQ(RegistryPixels(&image), (std::vector<std::uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
     image.mTextureData = nullptr;
 }
 
@@ -166,7 +166,7 @@ TEST(ImageRegistry, LoadImageFileReadsPixels)
     std::unique_ptr<DDImage> image(app.LoadImageFile(path, true));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->mFilePath, path);
-    EXPECT_EQ(Pixels(image.get()), (std::vector<std::uint32_t>{0xFF102030u, 0x80405060u}));
+    EXPECT_EQ(RegistryPixels(image.get()), (std::vector<std::uint32_t>{0xFF102030u, 0x80405060u}));
     EXPECT_TRUE(image->mHasAlpha);
     EXPECT_EQ(app.LoadImageFile(dir.Path() + "/absent.png", true), nullptr);
 }
@@ -208,9 +208,9 @@ TEST(ImageRegistry, Crossfade)
     Fill(b, 3, 3, std::vector<std::uint32_t>(9, 0x64646464));
     std::unique_ptr<DDImage> half(app.CrossfadeImages(&a, Rect(0, 0, 2, 2), &b, Rect(1, 1, 2, 2), 0.5));
     ASSERT_NE(half, nullptr);
-    EXPECT_EQ(Pixels(half.get()), std::vector<std::uint32_t>(4, 0x96969696));
+    EXPECT_EQ(RegistryPixels(half.get()), std::vector<std::uint32_t>(4, 0x96969696));
     std::unique_ptr<DDImage> full(app.CrossfadeImages(&a, Rect(0, 0, 2, 2), &b, Rect(0, 0, 2, 2), 1.0));
-    EXPECT_EQ(Pixels(full.get()), std::vector<std::uint32_t>(4, 0x64646464));
+    EXPECT_EQ(RegistryPixels(full.get()), std::vector<std::uint32_t>(4, 0x64646464));
     EXPECT_EQ(app.CrossfadeImages(&a, Rect(1, 0, 2, 2), &b, Rect(0, 0, 2, 2), 0.5), nullptr);
     EXPECT_EQ(app.CrossfadeImages(&a, Rect(0, 0, 2, 2), &b, Rect(0, 0, 1, 2), 0.5), nullptr);
     Image foreign;
@@ -223,10 +223,10 @@ TEST(ImageRegistry, TintInPlaceAndAsCopy)
     MemoryImage image;
     Fill(image, 2, 1, {0xFFFFFFFF, 0x80402010});
     std::unique_ptr<DDImage> tinted(app.CreateTintedImage(&image, Color(512, 255, 255, 255)));
-    EXPECT_EQ(Pixels(tinted.get()), (std::vector<std::uint32_t>{0xFFFFFFFF, 0x80802010}));
-    EXPECT_EQ(Pixels(&image), (std::vector<std::uint32_t>{0xFFFFFFFF, 0x80402010}));
+    EXPECT_EQ(RegistryPixels(tinted.get()), (std::vector<std::uint32_t>{0xFFFFFFFF, 0x80802010}));
+    EXPECT_EQ(RegistryPixels(&image), (std::vector<std::uint32_t>{0xFFFFFFFF, 0x80402010}));
     app.TintImage(&image, Color::White);
-    EXPECT_EQ(Pixels(&image), (std::vector<std::uint32_t>{0xFEFEFEFE, 0x7F3F1F0F}));
+    EXPECT_EQ(RegistryPixels(&image), (std::vector<std::uint32_t>{0xFEFEFEFE, 0x7F3F1F0F}));
 
     MemoryImage palettised;
     Fill(palettised, 2, 1, {0xFF808080, 0xFF404040});
@@ -235,8 +235,8 @@ TEST(ImageRegistry, TintInPlaceAndAsCopy)
     EXPECT_NE(copy->mColorTable, nullptr);
     app.TintImage(&palettised, Color(128, 128, 128, 256));
     EXPECT_NE(palettised.mColorTable, nullptr);
-    EXPECT_EQ(Pixels(&palettised), (std::vector<std::uint32_t>{0xFF404040, 0xFF202020}));
-    EXPECT_EQ(Pixels(copy.get()), Pixels(&palettised));
+    EXPECT_EQ(RegistryPixels(&palettised), (std::vector<std::uint32_t>{0xFF404040, 0xFF202020}));
+    EXPECT_EQ(RegistryPixels(copy.get()), RegistryPixels(&palettised));
 }
 
 TEST(ImageRegistry, MirrorAndFlip)
@@ -245,9 +245,9 @@ TEST(ImageRegistry, MirrorAndFlip)
     MemoryImage image;
     Fill(image, 3, 2, {1, 2, 3, 4, 5, 6});
     app.MirrorImage(&image);
-    EXPECT_EQ(Pixels(&image), (std::vector<std::uint32_t>{3, 2, 1, 6, 5, 4}));
+    EXPECT_EQ(RegistryPixels(&image), (std::vector<std::uint32_t>{3, 2, 1, 6, 5, 4}));
     app.FlipImage(&image);
-    EXPECT_EQ(Pixels(&image), (std::vector<std::uint32_t>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(RegistryPixels(&image), (std::vector<std::uint32_t>{6, 5, 4, 3, 2, 1}));
 }
 
 TEST(ImageRegistry, HslConversions)
@@ -294,8 +294,8 @@ TEST(ImageRegistry, ShiftImageHue)
     MemoryImage turn;
     Fill(turn, 3, 1, pixels);
     app.ShiftImageHue(&turn, 256);
-    EXPECT_EQ(Pixels(&turn), Pixels(&zero));
-    EXPECT_EQ(Pixels(&zero)[0], 0x80C86332u);
+    EXPECT_EQ(RegistryPixels(&turn), RegistryPixels(&zero));
+    EXPECT_EQ(RegistryPixels(&zero)[0], 0x80C86332u);
 
     MemoryImage minusOne;
     Fill(minusOne, 3, 1, pixels);
@@ -303,7 +303,7 @@ TEST(ImageRegistry, ShiftImageHue)
     MemoryImage plus255;
     Fill(plus255, 3, 1, pixels);
     app.ShiftImageHue(&plus255, 255);
-    EXPECT_EQ(Pixels(&minusOne), Pixels(&plus255));
-    EXPECT_NE(Pixels(&minusOne), Pixels(&zero));
-    EXPECT_EQ(Pixels(&minusOne)[2], 0x00808080u);
+    EXPECT_EQ(RegistryPixels(&minusOne), RegistryPixels(&plus255));
+    EXPECT_NE(RegistryPixels(&minusOne), RegistryPixels(&zero));
+    EXPECT_EQ(RegistryPixels(&minusOne)[2], 0x00808080u);
 }

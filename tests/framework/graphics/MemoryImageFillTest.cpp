@@ -11,7 +11,7 @@ using namespace Tesk;
 namespace
 {
 
-std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+std::uint32_t FillArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
     return a << 24 | r << 16 | g << 8 | b;
 }
@@ -29,15 +29,15 @@ std::uint32_t FillOnce(std::uint32_t pixel, const Color& color)
 
 TEST(MemoryImageFill, OpaqueColourWritesItsWord)
 {
-    EXPECT_EQ(FillOnce(0x12345678, Color(10, 20, 30, 255)), Argb(255, 10, 20, 30));
-    EXPECT_EQ(FillOnce(0x00000000, Color(10, 20, 30, 255)), Argb(255, 10, 20, 30));
+    EXPECT_EQ(FillOnce(0x12345678, Color(10, 20, 30, 255)), FillArgb(255, 10, 20, 30));
+    EXPECT_EQ(FillOnce(0x00000000, Color(10, 20, 30, 255)), FillArgb(255, 10, 20, 30));
 }
 
 TEST(MemoryImageFill, HalfAlphaOverBlackAndOverTransparent)
 {
     const Color c(200, 100, 51, 128);
-    EXPECT_EQ(FillOnce(Argb(255, 0, 0, 0), c), Argb(255, 200 * 128 / 256, 100 * 128 / 256, 51 * 128 / 256));
-    EXPECT_EQ(FillOnce(Argb(0, 0, 0, 0), c), Argb(128, 200 * 255 / 256, 100 * 255 / 256, 51 * 255 / 256));
+    EXPECT_EQ(FillOnce(FillArgb(255, 0, 0, 0), c), FillArgb(255, 200 * 128 / 256, 100 * 128 / 256, 51 * 128 / 256));
+    EXPECT_EQ(FillOnce(FillArgb(0, 0, 0, 0), c), FillArgb(128, 200 * 255 / 256, 100 * 255 / 256, 51 * 255 / 256));
 }
 
 TEST(MemoryImageFill, ZeroAlphaChangesNothing)
@@ -49,9 +49,9 @@ TEST(MemoryImageFill, ZeroAlphaChangesNothing)
 TEST(MemoryImageFill, TranslucentOverTranslucentRule)
 {
     // da 100, a 50: oa = 100 + 155 * 50 / 255 = 130, w = 255 * 50 / 130 = 98.
-    const std::uint32_t out = FillOnce(Argb(100, 10, 20, 30), Color(250, 150, 50, 50));
+    const std::uint32_t out = FillOnce(FillArgb(100, 10, 20, 30), Color(250, 150, 50, 50));
     EXPECT_EQ(
-        out, Argb(130, (250 * 98 + 10 * 158) / 256, (150 * 98 + 20 * 158) / 256, (50 * 98 + 30 * 158) / 256));
+        out, FillArgb(130, (250 * 98 + 10 * 158) / 256, (150 * 98 + 20 * 158) / 256, (50 * 98 + 30 * 158) / 256));
 }
 
 TEST(MemoryImageFill, RectangleOnlyAndChangeCounted)
@@ -79,7 +79,7 @@ TEST(MemoryImageFill, RectangleOnlyAndChangeCounted)
 TEST(MemoryImageFill, CoverageScalesAlphaAndSkipsZero)
 {
     MemoryImage image(nullptr);
-    const std::vector<std::uint32_t> start(8, Argb(255, 0, 0, 0));
+    const std::vector<std::uint32_t> start(8, FillArgb(255, 0, 0, 0));
     image.SetBits(start.data(), 4, 2, false);
     // A 3 x 2 coverage map placed at (1, 0): row stride 3.
     const std::uint8_t coverage[6] = {0, 255, 127, 9, 9, 9};
@@ -87,10 +87,10 @@ TEST(MemoryImageFill, CoverageScalesAlphaAndSkipsZero)
     const Color c(255, 255, 255, 255);
     image.FillSpansWithCoverage(spans, 1, &c, 0, coverage, 1, 0, 3, 2);
     const std::uint32_t* bits = image.GetBits();
-    EXPECT_EQ(bits[0], Argb(255, 0, 0, 0));
-    EXPECT_EQ(bits[1], Argb(255, 0, 0, 0));
-    EXPECT_EQ(bits[2], Argb(255, 254, 254, 254));
+    EXPECT_EQ(bits[0], FillArgb(255, 0, 0, 0));
+    EXPECT_EQ(bits[1], FillArgb(255, 0, 0, 0));
+    EXPECT_EQ(bits[2], FillArgb(255, 254, 254, 254));
     // m = 255 * 128 >> 8 = 127.
-    EXPECT_EQ(bits[3], Argb(255, 255 * 127 / 256, 255 * 127 / 256, 255 * 127 / 256));
-    EXPECT_EQ(bits[5], Argb(255, 0, 0, 0));
+    EXPECT_EQ(bits[3], FillArgb(255, 255 * 127 / 256, 255 * 127 / 256, 255 * 127 / 256));
+    EXPECT_EQ(bits[5], FillArgb(255, 0, 0, 0));
 }

@@ -16,7 +16,7 @@ using namespace SoundTest;
 namespace
 {
 
-HWND FakeWindow()
+HWND ReaderWindow()
 {
     static int window;
     return reinterpret_cast<HWND>(&window);
@@ -59,7 +59,7 @@ protected:
     }
 
     TeskTest::TempDir mDir;
-    DSoundManager mManager{FakeWindow(), true};
+    DSoundManager mManager{ReaderWindow(), true};
 };
 
 std::string Data16(std::initializer_list<int16_t> samples)
@@ -283,7 +283,7 @@ TEST_F(SoundReaderTest, Mp3ThroughTheSampleStandIn)
 TEST_F(SoundReaderTest, Mp3IsTriedOnlyWithTheSampleLibrary)
 {
     mDir.Write("song.mp3", MakeSilentMp3(10, true));
-    DSoundManager without(FakeWindow(), false);
+    DSoundManager without(ReaderWindow(), false);
     EXPECT_FALSE(without.ReadMp3File(3, mDir.File("song.mp3")));
     EXPECT_EQ(without.LoadSound(mDir.File("song")), -1);
     EXPECT_EQ(mManager.LoadSound(mDir.File("song")), 255);

@@ -37,7 +37,7 @@ float RandomCoordinate(std::mt19937& rng, int extent)
     }
 }
 
-TriVertex RandomVertex(std::mt19937& rng)
+TriVertex RandomGuardVertex(std::mt19937& rng)
 {
     TriVertex v{};
     v.x = RandomCoordinate(rng, kWidth);
@@ -91,7 +91,7 @@ TEST(SWTriGuardBand, NothingIsWrittenOutsideTheClip)
         TriVertex strip[6];
         const int count = 3 + static_cast<int>(rng() % 4);
         for (int i = 0; i < count; ++i)
-            strip[i] = RandomVertex(rng);
+            strip[i] = RandomGuardVertex(rng);
         if (rng() % 4 == 0)
         {
             // A sliver: the third vertex a hair off the line through the first two.

@@ -60,7 +60,7 @@ u32 Texel(const SWTriTextureInfo* t, u32 index)
     return index < static_cast<u32>(t->texelCount) ? t->bits[index] : 0;
 }
 
-u32 Ch(u32 word, int ch)
+u32 Channel(u32 word, int ch)
 {
     return (word >> (16 - 8 * ch)) & 0xFF;
 }
@@ -70,7 +70,7 @@ Sample Nearest(const SWTriTextureInfo* t, u32 u, u32 v)
     const u32 tx = u >> 16;
     const u32 ty = v >> 16;
     const u32 texel = Texel(t, ty * static_cast<u32>(t->width) + tx);
-    return {{Ch(texel, 0), Ch(texel, 1), Ch(texel, 2)}, texel >> 24};
+    return {{Channel(texel, 0), Channel(texel, 1), Channel(texel, 2)}, texel >> 24};
 }
 
 Sample Bilinear(const SWTriTextureInfo* t, u32 u, u32 v)
@@ -95,7 +95,7 @@ Sample Bilinear(const SWTriTextureInfo* t, u32 u, u32 v)
         const u32 weight = (area[i] * (texels[i] >> 24)) >> 16;
         s.a += weight;
         for (int ch = 0; ch < 3; ++ch)
-            sums[ch] += Ch(texels[i], ch) * weight;
+            sums[ch] += Channel(texels[i], ch) * weight;
     }
     for (int ch = 0; ch < 3; ++ch)
         s.c[ch] = sums[ch] >> 8;
@@ -178,7 +178,7 @@ void Blend(int group, unsigned char* p, const u32 c[3], u32 weight, bool premult
     {
         u32 out = 0xFF000000u;
         for (int ch = 0; ch < 3; ++ch)
-            out |= (src[ch] + ((Ch(d, ch) * (255 - weight)) >> 8)) << (16 - 8 * ch);
+            out |= (src[ch] + ((Channel(d, ch) * (255 - weight)) >> 8)) << (16 - 8 * ch);
         Write(group, p, out);
         return;
     }
@@ -205,7 +205,7 @@ void BlendArgb(unsigned char* p, const u32 s[3], u32 alpha)
     u32 out = (ao - 1) << 24;
     for (int ch = 0; ch < 3; ++ch)
     {
-        const u32 value = (((Ch(d, ch) * da) / 256) * k + 256 * s[ch]) / ao;
+        const u32 value = (((Channel(d, ch) * da) / 256) * k + 256 * s[ch]) / ao;
         out |= std::min<u32>(value, 255) << (16 - 8 * ch);
     }
     Write(0, p, out);

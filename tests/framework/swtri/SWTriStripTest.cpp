@@ -126,12 +126,12 @@ TEST(SWTriStrip, VertexColoursBecomeChannelsShiftedBy16)
     EXPECT_NE(direct.pixels[0], 0u);
 }
 
-struct Textured : Canvas
+struct TexturedStrip : Canvas
 {
     std::vector<std::uint32_t> texels;
     SWTriTextureInfo info{};
 
-    Textured(int width, int height) : Canvas(0x8888, false)
+    TexturedStrip(int width, int height) : Canvas(0x8888, false)
     {
         for (int i = 0; i < width * height; ++i)
             texels.push_back(0xFF000000u | static_cast<std::uint32_t>(i + 1));
@@ -143,7 +143,7 @@ struct Textured : Canvas
 TEST(SWTriStrip, TextureCoordinatesScaleByTheTextureSize)
 {
     // u = 0.5 on a texture 3 texels wide is 1.5 texels: column 1 everywhere.
-    Textured t(3, 2);
+    TexturedStrip t(3, 2);
     t.Draw({V(0, 0, 0, 0.5f, 0.25f), V(8, 0, 0, 0.5f, 0.25f), V(0, 8, 0, 0.5f, 0.25f)});
     EXPECT_EQ(t.pixels[0], 0xFF000002u);
 }
@@ -152,11 +152,11 @@ TEST(SWTriStrip, NonFiniteInputIsSkippedOrZeroed)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    Textured skipped(3, 2);
+    TexturedStrip skipped(3, 2);
     skipped.Draw({V(0, 0, 0, 0.9f, 0.9f), V(nan, 0, 0, 0.9f, 0.9f), V(0, 8, 0, 0.9f, 0.9f)});
     skipped.Draw({V(0, 0, 0, 0.9f, 0.9f), V(8, inf, 0, 0.9f, 0.9f), V(0, 8, 0, 0.9f, 0.9f)});
     EXPECT_EQ(skipped.pixels, std::vector<std::uint32_t>(kStripSize * kStripSize, 0u));
-    Textured zeroed(3, 2);
+    TexturedStrip zeroed(3, 2);
     zeroed.Draw({V(0, 0, 0, nan, inf), V(8, 0, 0, nan, inf), V(0, 8, 0, nan, inf)});
     EXPECT_EQ(zeroed.pixels[0], 0xFF000001u); // texel (0, 0)
 }

@@ -18,7 +18,7 @@
 namespace
 {
 
-const std::string kShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-credits";
+const std::string kCreditShots = std::string(TESK_TEST_OUTPUT_DIR) + "/demo-game-credits";
 
 Tesk::MemoryImage DrawBox(Tesk::BigMessage& box, float progress)
 {
@@ -34,8 +34,8 @@ Tesk::MemoryImage DrawBox(Tesk::BigMessage& box, float progress)
 
 TEST(DemoGameCredits, TheRollShowsSomethingUntilTheBoxClosesByItself)
 {
-    std::filesystem::remove_all(kShots);
-    std::filesystem::create_directories(kShots);
+    std::filesystem::remove_all(kCreditShots);
+    std::filesystem::create_directories(kCreditShots);
     DemoProgram program;
     DemoGameRun app;
     ASSERT_TRUE(app.StartAndRunUntil([&] { return app.Menu() != nullptr; })) << "the main menu never showed";
@@ -56,7 +56,7 @@ TEST(DemoGameCredits, TheRollShowsSomethingUntilTheBoxClosesByItself)
             shown += frame.GetBits()[i] != empty.GetBits()[i] ? 1 : 0;
         if (step % 5 == 0)
         {
-            EXPECT_TRUE(DemoGameTest::WriteShot(frame, kShots + "/roll_" + std::to_string(step) + ".png"));
+            EXPECT_TRUE(DemoGameTest::WriteShot(frame, kCreditShots + "/roll_" + std::to_string(step) + ".png"));
         }
         EXPECT_GT(shown, 300) << "the roll shows nothing at " << (step - 5) / 2.0 << " s past its hold";
     }

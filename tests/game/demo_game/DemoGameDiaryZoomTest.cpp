@@ -10,7 +10,7 @@
 namespace
 {
 
-void Press(DemoGameRun& app, int x, int y)
+void PressAt(DemoGameRun& app, int x, int y)
 {
     app.mWindows.InjectMouseMove(app.mHWnd, x, y);
     app.mWindows.InjectMouseButton(app.mHWnd, WM_LBUTTONDOWN, x, y);
@@ -32,7 +32,7 @@ void ToTheHall(DemoGameRun& app, Tesk::ScreenSelect& screens)
 void CloseTheDiary(DemoGameRun& app, Tesk::ScreenSelect& screens)
 {
     app.Play(100);
-    Press(app, 1180, 60);
+    PressAt(app, 1180, 60);
     for (int step = 0; step < 300 && screens.mDiaryOpen != 0; ++step)
         app.Play(1);
     ASSERT_EQ(screens.mDiaryOpen, 0) << "a press on the diary's close button did nothing";
@@ -50,11 +50,11 @@ TEST(DemoGameDiaryZoom, TheDiaryPressedWhileACloseUpZoomsInOpensAfterTheZoomOver
     ASSERT_NO_FATAL_FAILURE(ToTheHall(app, screens));
 
     // The portrait, then the diary button while the close-up zooms in.
-    Press(app, 890, 190);
+    PressAt(app, 890, 190);
     for (int step = 0; step < 300 && screens.mZoomImage == nullptr; ++step)
         app.Play(1);
     ASSERT_NE(screens.mZoomImage, nullptr) << "the portrait did not zoom in";
-    Press(app, 70, 740);
+    PressAt(app, 70, 740);
     app.Play(1);
     ASSERT_NE(screens.mZoomImage, nullptr) << "the press came after the zoom: the test shows nothing";
     for (int step = 0; step < 600 && screens.mDiaryOpen == 0; ++step)
@@ -80,7 +80,7 @@ TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndCloses
     ASSERT_NO_FATAL_FAILURE(ToTheHall(app, screens));
 
     // The diary button, then the portrait while the book is still coming.
-    Press(app, 70, 740);
+    PressAt(app, 70, 740);
     app.Play(4);
     ASSERT_NE(screens.mDiaryRequested, 0) << "the press on the diary button did not ask for it";
     // The book's badge fills in about a second; the portrait is pressed when it is nearly full, so
@@ -88,7 +88,7 @@ TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndCloses
     for (int step = 0; step < 300 && screens.mDiaryBadge < 12; ++step)
         app.Play(1);
     ASSERT_EQ(screens.mDiaryOpen, 0) << "the diary opened before the close-up was entered";
-    Press(app, 890, 190);
+    PressAt(app, 890, 190);
     bool dueDuringZoom = false;
     for (int step = 0; step < 600 && screens.mDiaryOpen == 0; ++step)
     {
@@ -107,7 +107,7 @@ TEST(DemoGameDiaryZoom, TheDiaryAskedForDuringACloseUpsZoomOpensAfterItAndCloses
     for (int press = 0; press < 2 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++press)
     {
         app.Play(100);
-        Press(app, 100, 400);
+        PressAt(app, 100, 400);
         for (int step = 0; step < 300 && screens.GetActiveScreen()->mName == "PORTRAIT"; ++step)
             app.Play(1);
     }

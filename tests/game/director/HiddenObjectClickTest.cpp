@@ -16,7 +16,7 @@ namespace
 {
 
 // A point of the attic far from every object.
-constexpr ScreenPoint kEmpty{640, 450};
+constexpr ScreenPoint kEmptySpot{640, 450};
 
 // The attic's hidden-object game, entered.
 struct Attic : GameFixture
@@ -115,11 +115,11 @@ TEST(HiddenObjectClick, OnTheHarderSettingTheThirdQuickMissBlocksClicks)
     game.services.mHardMode = true;
     game.services.mPointerX = 123;
     game.services.mPointerY = 456;
-    game.Click(kEmpty);
-    game.Click(kEmpty);
+    game.Click(kEmptySpot);
+    game.Click(kEmptySpot);
     EXPECT_EQ(screens.mMissPenalty, 0);
     EXPECT_EQ(game.Count("MISSED"), 0);
-    game.Click(kEmpty);
+    game.Click(kEmptySpot);
     EXPECT_EQ(screens.mMissPenalty, 2);
     EXPECT_EQ(game.Count("MISSED"), 1);
     EXPECT_EQ(screens.mMissX, 123);
@@ -133,7 +133,7 @@ TEST(HiddenObjectClick, OnTheEasySettingMissesAreSilent)
 {
     Attic game;
     for (int i = 0; i < 5; ++i)
-        game.Click(kEmpty);
+        game.Click(kEmptySpot);
     EXPECT_EQ(game.Screens().mMissPenalty, 0);
     EXPECT_EQ(game.Count("MISSED"), 0);
     EXPECT_FLOAT_EQ(game.Screens().mMissHeat, 4.0f);
@@ -182,7 +182,7 @@ TEST(HiddenObjectClick, APressElsewhereDropsTheCarriedPartAndCountsAMiss)
     SceneObject* part = game.Object("ATTIC", "PART_GEAR");
     game.Click(OpaquePoint(*part));
     ASSERT_EQ(game.Screens().mCarriedPart, part);
-    game.Click(kEmpty);
+    game.Click(kEmptySpot);
     EXPECT_EQ(game.Screens().mCarriedPart, nullptr);
     EXPECT_FALSE(part->mHidden);
     EXPECT_FLOAT_EQ(game.Screens().mMissHeat, 0.8f);
@@ -194,7 +194,7 @@ TEST(HiddenObjectClick, UnderTheTutorialLockTheCarriedPartStays)
     SceneObject* part = game.Object("ATTIC", "PART_GEAR");
     game.Click(OpaquePoint(*part));
     game.screen->mScene->mLocked = 1;
-    game.Click(kEmpty);
+    game.Click(kEmptySpot);
     EXPECT_EQ(game.Screens().mCarriedPart, part);
 }
 

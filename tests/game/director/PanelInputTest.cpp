@@ -16,7 +16,7 @@ using DirectorTest::TransparentPoint;
 namespace
 {
 
-bool Played(const GameFixture& game, const std::string& sound)
+bool WasPlayed(const GameFixture& game, const std::string& sound)
 {
     const auto& sounds = game.services.mSounds;
     return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
@@ -114,7 +114,7 @@ TEST(PanelInput, InventoryArrowsStayWithinTheStrip)
     ScreenPoint right = OpaquePoint(*screens.mRightArrow);
     game.Click(left);
     EXPECT_EQ(screens.mInventoryPos, 0);
-    EXPECT_TRUE(Played(game, "BUTTON"));
+    EXPECT_TRUE(WasPlayed(game, "BUTTON"));
     // Four items fit the seven visible slots: nothing to scroll.
     for (const char* item : {"KEY", "OIL", "FLASHLIGHT", "COIN"})
         game.Give(item);
@@ -179,7 +179,7 @@ TEST(PanelInput, TheHintButtonDrawnOverTheRestingTaskNoteTakesTheClick)
     game.Press(both);
     EXPECT_TRUE(screens.mHintPressed);
     EXPECT_FALSE(screens.mTasksOpen);
-    EXPECT_FALSE(Played(game, "PAPER"));
+    EXPECT_FALSE(WasPlayed(game, "PAPER"));
 
     // Without the button there, the same point opens the note.
     GameFixture other;
@@ -206,7 +206,7 @@ TEST(PanelInput, InExpertModeTheTaskNoteInTheCornerIsNotPressed)
     game.services.mHardMode = true;
     game.Click(corner);
     EXPECT_FALSE(screens.mTasksOpen);
-    EXPECT_FALSE(Played(game, "PAPER"));
+    EXPECT_FALSE(WasPlayed(game, "PAPER"));
     // The next press reaches the panel.
     game.Click(OpaquePoint(*screens.mMenu));
     EXPECT_EQ(game.services.mOptionsModes.size(), 1u);
@@ -230,7 +230,7 @@ TEST(PanelInput, DiaryButtonRequestsTheBookAndTheReleaseOpensItOnceConfirmed)
     ScreenPoint diary = OpaquePoint(*screens.mDiaryFrames[0]);
     game.Click(diary);
     EXPECT_TRUE(screens.mDiaryRequested);
-    EXPECT_TRUE(Played(game, "DIARY_OPEN"));
+    EXPECT_TRUE(WasPlayed(game, "DIARY_OPEN"));
     EXPECT_FALSE(screens.mDiaryOpen);
     // The update confirms the request; the next release over the button opens the book.
     screens.mDiaryPressed = 1;
@@ -250,7 +250,7 @@ TEST(PanelInput, LockedDiaryButtonDoesNothing)
     screens.mDiaryLocked = 1;
     game.Click(OpaquePoint(*screens.mDiaryFrames[0]));
     EXPECT_FALSE(screens.mDiaryRequested);
-    EXPECT_FALSE(Played(game, "DIARY_OPEN"));
+    EXPECT_FALSE(WasPlayed(game, "DIARY_OPEN"));
 }
 
 TEST(PanelInput, TaskPagesTurnWithinTheSetTasksAndCloseElsewhere)
@@ -292,7 +292,7 @@ TEST(PanelInput, AnItemIsPickedFromTheStripOnlyAtRest)
     game.Click({330, 770}); // 30 pixels off: within reach
     EXPECT_EQ(screens.mHeldItem, key);
     EXPECT_TRUE(screens.mNothingTips);
-    EXPECT_TRUE(Played(game, "ITEM_PICKUP"));
+    EXPECT_TRUE(WasPlayed(game, "ITEM_PICKUP"));
 }
 
 TEST(PanelInput, NoPickUpInAHiddenObjectScene)
@@ -315,7 +315,7 @@ TEST(PanelInput, TheFlashlightSwitchesOverInEveryScreenAndStaysOffThePointer)
         EXPECT_TRUE(screen.mScene->mFlashlightOn) << screen.mName;
     EXPECT_TRUE(game.player.SF.IsSet("FLASHLIGHT"));
     EXPECT_TRUE(game.player.SF.IsSet("LIGHT_ON_RAN"));
-    EXPECT_TRUE(Played(game, "FLASHLIGHT"));
+    EXPECT_TRUE(WasPlayed(game, "FLASHLIGHT"));
     game.Click({300, 770});
     EXPECT_FALSE(screens.mScreens[0].mScene->mFlashlightOn);
     EXPECT_FALSE(game.player.SF.IsSet("FLASHLIGHT"));

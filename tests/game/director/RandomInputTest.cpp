@@ -14,7 +14,7 @@ namespace
 
 // What the frame update would have done meanwhile: zooms end, penalties and flights run out,
 // the book closes.
-void Settle(GameFixture& game, std::mt19937& random)
+void SettleFromRandomInput(GameFixture& game, std::mt19937& random)
 {
     ScreenSelect& screens = game.Screens();
     if (screens.mZoomLeaving)
@@ -112,7 +112,7 @@ TEST(RandomInput, AHundredThousandEventsRunClean)
         }
         if (event % 200 == 199)
         {
-            Settle(game, random);
+            SettleFromRandomInput(game, random);
             game.services.mSounds.clear();
             game.services.mOptionsResults.assign(4, static_cast<int>(random() % 2) * 3);
             CheckState(game, event);

@@ -13,9 +13,9 @@ namespace
 {
 
 // A puzzle whose skip recharges.
-struct SkippablePuzzle : CEventListener
+struct SkipOnlyPuzzle : CEventListener
 {
-    SkippablePuzzle() : CEventListener(0, nullptr) {}
+    SkipOnlyPuzzle() : CEventListener(0, nullptr) {}
     bool CanSkip() override { return true; }
 };
 
@@ -74,7 +74,7 @@ TEST(ScreenUpdateTest, TheSkipRechargesInAMinuteOrNinetySecondsJumpsInItsLastTen
     for (const auto& c : cases)
     {
         FrameGame game;
-        auto* puzzle = new SkippablePuzzle();
+        auto* puzzle = new SkipOnlyPuzzle();
         game.Screen("ROOM").mPuzzle = puzzle;
         game.services.mHardMode = c.hard;
         game.services.mDialogOpen = c.dialog;

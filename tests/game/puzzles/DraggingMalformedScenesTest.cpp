@@ -14,7 +14,7 @@ struct Named
     std::vector<std::string> objects;
 };
 
-std::vector<std::string> Numbered(const std::string& prefix, int first, int last, int skip = -1)
+std::vector<std::string> NumberedNames(const std::string& prefix, int first, int last, int skip = -1)
 {
     std::vector<std::string> names;
     for (int n = first; n <= last; ++n)
@@ -25,17 +25,17 @@ std::vector<std::string> Numbered(const std::string& prefix, int first, int last
 
 std::vector<Named> NamedObjects()
 {
-    std::vector<std::string> gears = Numbered("ROD_", 1, 17, 13);
+    std::vector<std::string> gears = NumberedNames("ROD_", 1, 17, 13);
     for (const char* name :
          {"GEAR_RED", "GEAR_GREEN", "GEAR_BIG_1", "GEAR_BIG_2", "GEAR_BIG_3", "GEAR_SMALL_1", "GEAR_SMALL_2",
           "GEAR_SMALL_3", "GEAR_SMALL_4", "STATIC", "PANEL", "MESSAGE_PART"})
         gears.emplace_back(name);
-    std::vector<std::string> scales = Numbered("S", 1, 5);
-    for (const std::string& name : Numbered("T", 1, 5))
+    std::vector<std::string> scales = NumberedNames("S", 1, 5);
+    for (const std::string& name : NumberedNames("T", 1, 5))
         scales.push_back(name);
     for (const char* name : {"LEFT", "RIGHT", "BAR", "SCALES_LOW", "SCALES_UP", "TARGET_MAGNET"})
         scales.emplace_back(name);
-    std::vector<std::string> picklock = Numbered("BAR", 1, 5);
+    std::vector<std::string> picklock = NumberedNames("BAR", 1, 5);
     picklock.emplace_back("picklock");
     return {{"PictureTurn", {"PIC_2"}},
             {"gears", gears},

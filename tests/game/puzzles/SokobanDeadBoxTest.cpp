@@ -12,10 +12,10 @@
 namespace
 {
 
-constexpr int kLeft = 0;
-constexpr int kUp = 1;
-constexpr int kRight = 2;
-constexpr int kDown = 3;
+constexpr int kMoveLeft = 0;
+constexpr int kMoveUp = 1;
+constexpr int kMoveRight = 2;
+constexpr int kMoveDown = 3;
 
 using Cells = std::set<std::pair<int, int>>;
 
@@ -34,7 +34,7 @@ std::string Map(const std::string& name, const Cells& cells)
 
 // The fixture's board with its maps replaced: boxes 1 to 4 on the given cells, the places along
 // the bottom row, the only obstacle in the far corner. The figure starts at (2, 4).
-std::string Board(const std::vector<std::pair<int, int>>& boxes)
+std::string DeadBoxBoard(const std::vector<std::pair<int, int>>& boxes)
 {
     const std::vector<std::pair<std::string, Cells>> maps = {
         {"MAP_BLOCK", {{5, 5}}},   {"MAP_STATUE_1", {}},      {"MAP_STATUE_2", {}},
@@ -62,7 +62,7 @@ protected:
     {
         mDriver.Host().SetStrings({{"SOKOBAN_FAILED", "The box is stuck."}});
         std::string error;
-        ASSERT_EQ(mDriver.AddScreen(Board(boxes), error), 0) << error;
+        ASSERT_EQ(mDriver.AddScreen(DeadBoxBoard(boxes), error), 0) << error;
         ASSERT_TRUE(mDriver.RunPuzzleStep(0, "sokoban"));
         mDriver.Frame();
     }
@@ -78,8 +78,8 @@ protected:
     // arrow stands 30 pixels high, 30 above the cell's anchor.
     void Move(int direction)
     {
-        mColumn += (direction == kRight) - (direction == kLeft);
-        mRow += (direction == kDown) - (direction == kUp);
+        mColumn += (direction == kMoveRight) - (direction == kMoveLeft);
+        mRow += (direction == kMoveDown) - (direction == kMoveUp);
         const int x = 106 * mColumn / 2 - 106 * mRow / 2 + 514;
         const int y = 75 * mRow / 2 + 75 * mColumn / 2 + 120;
         mDriver.Click(x, y - 45);
@@ -97,14 +97,14 @@ TEST_F(SokobanDeadBoxTest, TwoBoxesSideBySideAlongAWallAreNoFailureButABoxBetwee
     // Box 1 against the top edge, boxes 2 and 3 one row below it, box 4 clear of everything.
     Start({{2, 0}, {3, 1}, {4, 1}, {0, 3}});
     ASSERT_EQ(Cell(3, 1).box[1], 1);
-    for (int direction : {kRight, kUp, kUp, kUp})
+    for (int direction : {kMoveRight, kMoveUp, kMoveUp, kMoveUp})
         Move(direction);
     // Boxes 1 and 2 side by side against the top edge: neither can be pushed, but each has only
     // one box beside it.
     ASSERT_EQ(Cell(3, 0).box[1], 1);
     EXPECT_EQ(Failures(), 0u);
 
-    for (int direction : {kDown, kRight, kUp})
+    for (int direction : {kMoveDown, kMoveRight, kMoveUp})
         Move(direction);
     // Box 3 joins the row: box 2 now stands between two boxes that cannot be pushed.
     ASSERT_EQ(Cell(4, 0).box[2], 1);
@@ -117,7 +117,7 @@ TEST_F(SokobanDeadBoxTest, AStuckBoxIsNoFailureWhileABoxBesideItCanStillBePushed
     // Box 3 pushed up into the corner that boxes 1 and 2 make in the open: it can move no way,
     // and it has two boxes beside it, but box 1 can still be pushed up or down.
     Start({{1, 2}, {2, 1}, {2, 3}, {0, 3}});
-    Move(kUp);
+    Move(kMoveUp);
     ASSERT_EQ(Cell(2, 2).box[2], 1);
     EXPECT_EQ(Failures(), 0u);
 }

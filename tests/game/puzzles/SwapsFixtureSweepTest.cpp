@@ -14,7 +14,7 @@
 namespace
 {
 
-std::vector<std::string> Numbered(const std::string& prefix, int from, int to, const std::string& suffix = "")
+std::vector<std::string> NumberedFixtures(const std::string& prefix, int from, int to, const std::string& suffix = "")
 {
     std::vector<std::string> names;
     for (int i = from; i <= to; ++i)
@@ -41,16 +41,16 @@ struct Needs
 const std::vector<Needs>& AllNeeds()
 {
     static const std::vector<Needs> needs = {
-        {"elock", Joined({Numbered("", 1, 6), {"DOOR_CLOSED"}})},
-        {"BookSwap", Numbered("", 1, 5)},
+        {"elock", Joined({NumberedFixtures("", 1, 6), {"DOOR_CLOSED"}})},
+        {"BookSwap", NumberedFixtures("", 1, 5)},
         {"colorswap", {"GLASS"}},
-        {"tiles", Numbered("", 1, 12)},
-        {"colorspiders", Joined({Numbered("S", 1, 7), Numbered("F", 0, 7), Numbered("B", 0, 7)})},
-        {"valves", Joined({Numbered("VALVE_", 1, 7), Numbered("I_", 1, 7), Numbered("PG_", 1, 7),
-                           Numbered("PG_", 1, 7, "_S")})},
-        {"flowers", Joined({Numbered("FLOWER_", 1, 10), {"POT"}})},
-        {"bug", Joined({Numbered("Leg_1_", 1, 6), Numbered("Leg_2_", 1, 6), {"LEAF", "BUG"}})},
-        {"spider", Numbered("LEG_", 1, 8)},
+        {"tiles", NumberedFixtures("", 1, 12)},
+        {"colorspiders", Joined({NumberedFixtures("S", 1, 7), NumberedFixtures("F", 0, 7), NumberedFixtures("B", 0, 7)})},
+        {"valves", Joined({NumberedFixtures("VALVE_", 1, 7), NumberedFixtures("I_", 1, 7), NumberedFixtures("PG_", 1, 7),
+                           NumberedFixtures("PG_", 1, 7, "_S")})},
+        {"flowers", Joined({NumberedFixtures("FLOWER_", 1, 10), {"POT"}})},
+        {"bug", Joined({NumberedFixtures("Leg_1_", 1, 6), NumberedFixtures("Leg_2_", 1, 6), {"LEAF", "BUG"}})},
+        {"spider", NumberedFixtures("LEG_", 1, 8)},
     };
     return needs;
 }

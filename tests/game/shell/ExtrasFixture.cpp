@@ -24,7 +24,7 @@ const TeskTest::TempDir& CompiledExtrasScenes()
     return compiled.mDir;
 }
 
-const char* const kTexts[][2] = {
+const char* const kExtrasTexts[][2] = {
     {"OPTIONS", "Options"},
     {"MUSIC", "Music"},
     {"SOUND", "Sound"},
@@ -91,7 +91,7 @@ ExtrasFixture::ExtrasFixture()
 void ExtrasFixture::StartWithTexts()
 {
     Start();
-    for (const auto& text : kTexts)
+    for (const auto& text : kExtrasTexts)
     {
         const std::string value = text[1];
         App().SetString(text[0], std::wstring(value.begin(), value.end()));

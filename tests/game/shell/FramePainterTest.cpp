@@ -10,7 +10,7 @@
 namespace
 {
 
-VideoTool::VideoDescription Parse(const std::string& text)
+VideoTool::VideoDescription ParseDescription(const std::string& text)
 {
     VideoTool::VideoDescription description;
     std::string error;
@@ -27,7 +27,7 @@ int Red(const std::vector<std::uint8_t>& rgb, int width, int x, int y)
 // dithered, each row mixes the two levels in the measure of its own level.
 TEST(FramePainter, AGradientIsDitheredToTheLevelOfEachRow)
 {
-    const VideoTool::VideoDescription description = Parse("size 256 5\nbackground 10 0 0  12 0 0\n");
+    const VideoTool::VideoDescription description = ParseDescription("size 256 5\nbackground 10 0 0  12 0 0\n");
     VideoTool::FramePainter painter(description);
     const std::vector<std::uint8_t>& rgb = painter.Frame(0);
     for (int y = 0; y < 5; ++y)
@@ -48,7 +48,7 @@ TEST(FramePainter, AGradientIsDitheredToTheLevelOfEachRow)
 TEST(FramePainter, ADiscsEdgeIsBlendedByItsCover)
 {
     const VideoTool::VideoDescription description =
-        Parse("size 64 64\nbackground 0 0 0  0 0 0\ndisc 200 0 0  32 32 32 32 10\n");
+        ParseDescription("size 64 64\nbackground 0 0 0  0 0 0\ndisc 200 0 0  32 32 32 32 10\n");
     VideoTool::FramePainter painter(description);
     const std::vector<std::uint8_t>& rgb = painter.Frame(0);
     EXPECT_EQ(Red(rgb, 64, 32, 32), 200);
@@ -67,7 +67,7 @@ TEST(FramePainter, ADiscsEdgeIsBlendedByItsCover)
 TEST(FramePainter, APictureMovesByFractionsOfAPixelUnderTheShapesAfterIt)
 {
     VideoTool::VideoDescription description =
-        Parse("size 8 4\nfps 5\nseconds 1\nbackground 0 0 0  0 0 0\npicture 0 0 2 0 white.png\n"
+        ParseDescription("size 8 4\nfps 5\nseconds 1\nbackground 0 0 0  0 0 0\npicture 0 0 2 0 white.png\n"
               "box 90 0 0  3 0 4 4\n");
     VideoTool::Shape& picture = description.shapes[0];
     picture.width = 2;

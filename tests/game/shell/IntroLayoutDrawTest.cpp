@@ -29,7 +29,7 @@ void WriteSheet(TeskTest::TempDir& dir, const std::string& name)
     ASSERT_TRUE(TeskTest::WritePngFile(dir.File("Data/" + name + "/" + name + ".png"), sheet, 16, 8));
 }
 
-void WriteLayout(TeskTest::TempDir& dir, const std::string& name, KivFileWriter& writer)
+void WriteDrawLayout(TeskTest::TempDir& dir, const std::string& name, KivFileWriter& writer)
 {
     auto scr = writer.ScrBytes();
     auto dat = writer.DatBytes();
@@ -59,7 +59,7 @@ void WriteStory(TeskTest::TempDir& dir)
     writer.AddObject({.x = 10, .y = 20, .nameId = 0, .tween = Linear(0, 2000, 90, 20)});
     writer.AddObject({.x = 60, .y = 70, .nameId = 0});
     writer.AddObject({.x = 100, .y = 70, .nameId = 0, .tween = Linear(1000, 2000, 100, 70)});
-    WriteLayout(dir, "story", writer);
+    WriteDrawLayout(dir, "story", writer);
 }
 
 struct Box
@@ -168,7 +168,7 @@ TEST_F(IntroLayoutDraw, SurveySkipsThroughItsButton)
     writer.AddName("PART", {0});
     writer.AddName("Button", {1});
     writer.AddObject({.x = 64, .y = 60, .nameId = 1, .tween = Linear(0, 10000, 64, 60)});
-    WriteLayout(mDir, "Survey", writer);
+    WriteDrawLayout(mDir, "Survey", writer);
     mApp.SetString("OK", L"OK");
     Intro intro(&mApp, "Survey", -1, 1, 0.0f, false);
     intro.mCanSkip = true;

@@ -9,7 +9,7 @@ using namespace Tesk;
 namespace
 {
 
-IntroSettings Parse(const std::string& xml, bool expectOk = true)
+IntroSettings ReadIntroXml(const std::string& xml, bool expectOk = true)
 {
     IntroSettings settings;
     EXPECT_EQ(ParseIntroSettings(xml.data(), xml.size(), settings), expectOk) << xml;
@@ -18,7 +18,7 @@ IntroSettings Parse(const std::string& xml, bool expectOk = true)
 
 TEST(IntroSettings, EverySettingIsRead)
 {
-    IntroSettings s = Parse(R"(<settings>
+    IntroSettings s = ReadIntroXml(R"(<settings>
         <int name="DELAY" val="3"/><int name="BORDER" val="40"/><int name="SMOOTH" val="1"/>
         <int name="WAIT" val="1"/><int name="LOOP" val="1"/><int name="SPEED" val="50"/>
         <int name="SKIP" val="4"/><int name="CANSKIP" val="1"/><int name="FADEOUT" val="0"/>
@@ -53,7 +53,7 @@ TEST(IntroSettings, DefaultsStayForMissingOrBadValues)
     };
     for (const Case& c : cases)
     {
-        IntroSettings s = Parse(c.xml);
+        IntroSettings s = ReadIntroXml(c.xml);
         EXPECT_EQ(s.speed, c.speed) << c.xml;
         EXPECT_EQ(s.delay, c.delay) << c.xml;
         EXPECT_FALSE(s.hasSkip);
@@ -63,7 +63,7 @@ TEST(IntroSettings, DefaultsStayForMissingOrBadValues)
 
 TEST(IntroSettings, SubtitlesKeepTheirOrderAndAttributes)
 {
-    IntroSettings s = Parse(R"(<settings/><subtitles>
+    IntroSettings s = ReadIntroXml(R"(<settings/><subtitles>
         <s name="A" start="1" end="4"/>
         <line name="B" start="4.5" end="6.25" color="black" fade="0.5" pos="center"/>
         <s name="C" start="x" end="8"/>
@@ -88,12 +88,12 @@ TEST(IntroSettings, SubtitlesKeepTheirOrderAndAttributes)
 
 TEST(IntroSettings, MalformedOrDeepDocumentsAreRefused)
 {
-    Parse("<settings><int name=\"DELAY\" val=\"2\"></settings", false);
-    Parse("", false);
+    ReadIntroXml("<settings><int name=\"DELAY\" val=\"2\"></settings", false);
+    ReadIntroXml("", false);
     std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    IntroSettings s = Parse(deep, false);
+    IntroSettings s = ReadIntroXml(deep, false);
     EXPECT_EQ(s.delay, 0.0f);
 }
 

@@ -7,7 +7,7 @@
 namespace
 {
 
-Tesk::GuidePages Parse(const std::string& xml, bool* read = nullptr)
+Tesk::GuidePages ReadGuideXml(const std::string& xml, bool* read = nullptr)
 {
     Tesk::GuidePages pages;
     const bool ok = Tesk::ParseGuide(xml.data(), xml.size(), pages);
@@ -42,7 +42,7 @@ const char* const kTwoByTwo =
 TEST(StrategyGuideTest, EntriesLinkToTheFirstPageOfEachChapter)
 {
     bool read = false;
-    const Tesk::GuidePages pages = Parse(kTwoByTwo, &read);
+    const Tesk::GuidePages pages = ReadGuideXml(kTwoByTwo, &read);
     EXPECT_TRUE(read);
     ASSERT_EQ(pages.size(), 5u);
     const Tesk::GuidePage& contents = *pages[0];
@@ -62,7 +62,7 @@ TEST(StrategyGuideTest, EntriesLinkToTheFirstPageOfEachChapter)
 
 TEST(StrategyGuideTest, AThreePageChapterRepeatsItsTitleOnEveryPage)
 {
-    const Tesk::GuidePages pages = Parse("<xml><toc><ul><li>Only</li></ul></toc><guide><chapter><h2>T</h2>"
+    const Tesk::GuidePages pages = ReadGuideXml("<xml><toc><ul><li>Only</li></ul></toc><guide><chapter><h2>T</h2>"
                                          "<page/><page/><page><img src=\"a\"/><IMG src=\"b\"/><img/></page>"
                                          "</chapter></guide></xml>");
     ASSERT_EQ(pages.size(), 4u);
@@ -80,7 +80,7 @@ TEST(StrategyGuideTest, AThreePageChapterRepeatsItsTitleOnEveryPage)
 TEST(StrategyGuideTest, AChapterWithoutPagesGivesItsEntryNoLink)
 {
     const Tesk::GuidePages pages =
-        Parse("<xml><toc><ul><li>Empty</li><li>Full</li></ul></toc><guide><chapter>"
+        ReadGuideXml("<xml><toc><ul><li>Empty</li><li>Full</li></ul></toc><guide><chapter>"
               "<h2>t</h2><ge/></chapter><chapter><page/></chapter></guide></xml>");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0]->mBlocks[2].mLink, -1);
@@ -90,7 +90,7 @@ TEST(StrategyGuideTest, AChapterWithoutPagesGivesItsEntryNoLink)
 TEST(StrategyGuideTest, ChaptersBeyondTheEntriesGetNoLink)
 {
     const Tesk::GuidePages pages =
-        Parse("<xml><toc><ul><li>One</li></ul></toc><guide><chapter><page/></chapter><chapter><page/>"
+        ReadGuideXml("<xml><toc><ul><li>One</li></ul></toc><guide><chapter><page/></chapter><chapter><page/>"
               "</chapter><chapter><page/></chapter></guide></xml>");
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(Texts(*pages[0]), (std::vector<std::string>{" ", " ", "One"}));
@@ -109,13 +109,13 @@ TEST(StrategyGuideTest, AGuideThatCannotBeReadKeepsOneEmptyContentsPage)
                                    std::string("<xml>") + std::string(100, 'x') + "</nope>"})
     {
         bool read = true;
-        const Tesk::GuidePages pages = Parse(bad, &read);
+        const Tesk::GuidePages pages = ReadGuideXml(bad, &read);
         EXPECT_FALSE(read) << bad;
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_TRUE(pages[0]->mBlocks.empty());
     }
     // Well-formed without the expected elements: a contents page with its spacer.
-    const Tesk::GuidePages other = Parse("<book/>");
+    const Tesk::GuidePages other = ReadGuideXml("<book/>");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(Texts(*other[0]), std::vector<std::string>{" "});
 }

@@ -42,7 +42,7 @@ struct ParseResult
     std::string error;
 };
 
-ParseResult ParseText(TestMaps& maps, const std::string& text)
+ParseResult ParsePropertiesText(TestMaps& maps, const std::string& text)
 {
     Tesk::PropertiesParser parser(&maps);
     Tesk::Buffer buffer = MakeBuffer(text);
@@ -53,7 +53,7 @@ ParseResult ParseText(TestMaps& maps, const std::string& text)
 TEST(PropertiesParser, FillsEveryMap)
 {
     TestMaps maps;
-    const ParseResult result = ParseText(maps, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
+    const ParseResult result = ParsePropertiesText(maps, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
                                                "<variables>\n"
                                                "  <string name=\"HELLO\" val=\"Hi &amp; bye\"/>\n"
                                                "  <Boolean id=\"b1\">yes</Boolean>\n"
@@ -79,7 +79,7 @@ TEST(PropertiesParser, RepeatedIds)
 {
     TestMaps maps;
     const ParseResult result =
-        ParseText(maps, "<variables><StringArray id=\"a\"><String>1</String></StringArray>"
+        ParsePropertiesText(maps, "<variables><StringArray id=\"a\"><String>1</String></StringArray>"
                         "<StringArray id=\"a\"><String>2</String></StringArray>"
                         "<Integer id=\"x\">1</Integer><Integer id=\"x\">2</Integer></variables>");
     ASSERT_TRUE(result.ok) << result.error;
@@ -101,7 +101,7 @@ class PropertiesErrors : public testing::TestWithParam<ErrorCase>
 TEST_P(PropertiesErrors, FailWithText)
 {
     TestMaps maps;
-    const ParseResult result = ParseText(maps, GetParam().document);
+    const ParseResult result = ParsePropertiesText(maps, GetParam().document);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, GetParam().error);
 }

@@ -47,7 +47,7 @@ std::uint32_t BackgroundPixel(int kind, int x, int y)
 
 // Draws the text with the glyphs' ink only (a 2D Graphics) or with their whole rectangles (a
 // Graphics flagged 3D, whose device samples whole glyphs), with a clip cutting through the text.
-std::unique_ptr<CountingImage> Draw(ImageFont& font, const std::string& text, int background,
+std::unique_ptr<CountingImage> DrawCounted(ImageFont& font, const std::string& text, int background,
                                     const Color& color, bool whole, const Rect& clip)
 {
     auto image = std::make_unique<CountingImage>();
@@ -84,8 +84,8 @@ TEST(GlyphInkTest, InkAloneDrawsWhatTheWholeGlyphDraws)
             {
                 SCOPED_TRACE("background " + std::to_string(background) + " colour " +
                              std::to_string(colour.ToARGB()) + " clip width " + std::to_string(clip.mWidth));
-                auto ink = Draw(*font, text, background, colour, false, clip);
-                auto whole = Draw(*font, text, background, colour, true, clip);
+                auto ink = DrawCounted(*font, text, background, colour, false, clip);
+                auto whole = DrawCounted(*font, text, background, colour, true, clip);
                 const std::uint32_t* a = ink->GetBits();
                 const std::uint32_t* b = whole->GetBits();
                 int changed = 0;
@@ -110,8 +110,8 @@ TEST(GlyphInkTest, GlyphsOutsideTheClipMakeNoBlit)
     while (text.size() < 3000)
         text += "harbour";
     const Rect clip(100, 0, 60, 60);
-    auto clipped = Draw(*font, text, 0, Color(0, 0, 0, 255), false, clip);
-    auto full = Draw(*font, text, 0, Color(0, 0, 0, 255), false, Rect(0, 0, 400, 60));
+    auto clipped = DrawCounted(*font, text, 0, Color(0, 0, 0, 255), false, clip);
+    auto full = DrawCounted(*font, text, 0, Color(0, 0, 0, 255), false, Rect(0, 0, 400, 60));
     const int shown = 60 / font->GetCharWidth('i') + 2;
     EXPECT_GT(clipped->mBlits, 0);
     EXPECT_LE(clipped->mBlits, shown);

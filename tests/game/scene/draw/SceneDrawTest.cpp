@@ -13,8 +13,8 @@ namespace
 {
 
 constexpr std::uint32_t kSceneRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kOpaqueGreen = 0xFF00FF00;
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 
 // Frame 0: a 10 x 20 red block; frame 1: a 6 x 6 green block. Names "red" and "green".
 struct TwoFrameScene
@@ -33,7 +33,7 @@ struct TwoFrameScene
             writer.AddObject(object);
         scene = DrawTest::LoadScene(writer);
         DrawTest::Fill(*sheet, 0, 0, 10, 20, kSceneRed);
-        DrawTest::Fill(*sheet, 20, 0, 6, 6, kGreen);
+        DrawTest::Fill(*sheet, 20, 0, 6, 6, kOpaqueGreen);
         scene->mSheet = std::move(sheet);
     }
 };
@@ -102,7 +102,7 @@ TEST(SceneDraw, ObjectsDrawInListOrder)
     TwoFrameScene fixture({{.x = 100, .y = 50, .nameId = 0}, {.x = 100, .y = 50, .nameId = 1}});
     Canvas canvas;
     fixture.scene->Draw(&canvas.g, 0);
-    EXPECT_TRUE(ColourNear(canvas.At(100, 50), kGreen));
+    EXPECT_TRUE(ColourNear(canvas.At(100, 50), kOpaqueGreen));
     EXPECT_TRUE(ColourNear(canvas.At(100, 42), kSceneRed));
 
     fixture.scene->BringObjectToFront(0);
@@ -136,7 +136,7 @@ TEST(SceneDraw, BackgroundTakesSceneAlphaAndClipsTheObjects)
     scene.mDrawBackground = 0;
     Canvas bare;
     scene.Draw(&bare.g, 0);
-    EXPECT_EQ(bare.At(140, 225), kBlack);
+    EXPECT_EQ(bare.At(140, 225), kOpaqueBlack);
     EXPECT_EQ(bare.CountLit(155, 200, 20, 30), 0);
     // Pass 1 never draws the background.
     scene.mDrawBackground = 1;

@@ -20,8 +20,8 @@ using EffectTest::MakeImage;
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 480;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 480;
 
 // Soft stripes whose alpha and colour change along both axes, so that every sample shows.
 std::unique_ptr<MemoryImage> CloudPicture(int seed)
@@ -47,8 +47,8 @@ protected:
         settings.desktopBits = GetParam().bits;
         settings.sixteenBitIs555 = GetParam().is555;
         settings.blueFirst = GetParam().blueFirst;
-        app.mWidth = kWidth;
-        app.mHeight = kHeight;
+        app.mWidth = kScreenWidth;
+        app.mHeight = kScreenHeight;
         ASSERT_EQ(display->Init(window, true), RESULT_OK);
         screen = display->GetScreenImage();
         ASSERT_NE(screen, nullptr);
@@ -61,17 +61,17 @@ protected:
     // A backdrop of bands of colour under the rain.
     void Backdrop()
     {
-        for (int y = 0; y < kHeight; y += 20)
+        for (int y = 0; y < kScreenHeight; y += 20)
         {
             g->SetColor(Color(y % 256, 90, 255 - y % 256, 255));
-            g->FillRect(0, y, kWidth, 20);
+            g->FillRect(0, y, kScreenWidth, 20);
         }
     }
 
     std::vector<std::uint32_t> Shown()
     {
         const std::uint32_t* bits = screen->GetBits();
-        return std::vector<std::uint32_t>(bits, bits + kWidth * kHeight);
+        return std::vector<std::uint32_t>(bits, bits + kScreenWidth * kScreenHeight);
     }
 
     // The rain as the effect system draws it, band and all.
@@ -88,12 +88,12 @@ protected:
     {
         Backdrop();
         effects->DrawRain(g.get(), scroll, 1, time, false);
-        const long long o = static_cast<long long>(scroll + time * 30) + kWidth;
-        const int x1 = static_cast<int>(((o % kWidth) + kWidth) % kWidth);
+        const long long o = static_cast<long long>(scroll + time * 30) + kScreenWidth;
+        const int x1 = static_cast<int>(((o % kScreenWidth) + kScreenWidth) % kScreenWidth);
         g->SetColor(Color(100, 100, 100, 200));
         g->SetTintImages(true);
-        g->DrawImageStretched(effects->mCloudImage.get(), x1, 0, kWidth, 400);
-        g->DrawImageStretched(effects->mCloudImage.get(), x1 - kWidth, 0, kWidth, 400);
+        g->DrawImageStretched(effects->mCloudImage.get(), x1, 0, kScreenWidth, 400);
+        g->DrawImageStretched(effects->mCloudImage.get(), x1 - kScreenWidth, 0, kScreenWidth, 400);
         g->SetTintImages(false);
         return Shown();
     }
@@ -115,7 +115,7 @@ struct StretchCase
 
 TEST_P(OnScreen, AKeptStretchShowsWhatTheScreensSmoothStretchShows)
 {
-    const Rect screenArea(0, 0, kWidth, kHeight);
+    const Rect screenArea(0, 0, kScreenWidth, kScreenHeight);
     const StretchCase cases[] = {
         {"enlarged", Rect(10, 20, 200, 90), 0, 0, screenArea, true, 0},
         {"untinted", Rect(10, 20, 200, 90), 0, 0, screenArea, false, 0},
@@ -124,7 +124,7 @@ TEST_P(OnScreen, AKeptStretchShowsWhatTheScreensSmoothStretchShows)
         {"shrunk", Rect(5, 5, 60, 20), 0, 0, screenArea, true, 0},
         {"translated in a clip", Rect(0, 0, 300, 150), 7, 3, Rect(20, 10, 100, 100), true, 0},
         {"additive", Rect(30, 40, 256, 80), 0, 0, screenArea, true, 1},
-        {"off the screen", Rect(kWidth + 5, 0, 50, 50), 0, 0, screenArea, true, 0},
+        {"off the screen", Rect(kScreenWidth + 5, 0, 50, 50), 0, 0, screenArea, true, 0},
     };
     effects->mCloudImage = CloudPicture(2);
     for (const StretchCase& c : cases)

@@ -30,7 +30,7 @@ namespace DemoGameTest
 
 std::string ProgramFolder()
 {
-    return std::string(TESK_TOOLS_DIR) + "/../program";
+    return TESK_TOOLS_DIR "/../program";
 }
 
 bool WriteShot(Tesk::MemoryImage& image, const std::string& path)

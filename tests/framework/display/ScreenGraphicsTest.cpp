@@ -22,7 +22,7 @@ enum class Destination
     Null,
 };
 
-struct Case
+struct ScreenCase
 {
     const char* name;
     bool display3D;
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ScreenGraphics, Reports3DOnlyForTheScreenOfADisplayDrawingThrough3D)
 {
-    const Case cases[] = {
+    const ScreenCase cases[] = {
         {"3D screen", true, Destination::Screen, true},
         {"2D screen", false, Destination::Screen, false},
         {"3D display, image with its own surface", true, Destination::OwnSurface, false},
@@ -53,7 +53,7 @@ TEST_F(ScreenGraphics, Reports3DOnlyForTheScreenOfADisplayDrawingThrough3D)
         {"3D display, memory image", true, Destination::Memory, false},
         {"3D display, no image", true, Destination::Null, false},
     };
-    for (const Case& c : cases)
+    for (const ScreenCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         SetUpDisplay(c.display3D);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tesk
 {
@@ -62,8 +63,10 @@ int DeviceLineWalk::Next(DeviceLinePixel* out, int capacity)
         bool divide = !mStepped || mWithT;
         if (!divide)
         {
+            // Small enough to round down through a whole number without a call.
             const double v = mMinorStart + 0.5 + offset * mSlope;
-            minor = std::floor(v);
+            const auto whole = static_cast<std::int64_t>(v);
+            minor = static_cast<double>(v < static_cast<double>(whole) ? whole - 1 : whole);
             divide = v - minor < kEdge || v - minor > 1 - kEdge;
         }
         double t = 0;

@@ -548,6 +548,11 @@ void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t col
     }
 }
 
+std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
+{
+    return TintTexel(texel, color, modulateAlpha);
+}
+
 void DeviceUseSpans(DeviceSpans widest)
 {
     gSpans = widest;

@@ -430,9 +430,18 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
 {
     const bool gradient = b.color != a.color;
     DeviceLineWalk walk(a, b, draw.clip, gradient);
-    // Placed in batches, so that the pixels' loads overlap.
+    // Placed in batches, whose pixels are fetched before they are blended.
     DeviceLinePixel pixels[64];
+    auto at = [&](const DeviceLinePixel& pixel) {
+        return reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
+                                                       static_cast<std::ptrdiff_t>(pixel.y) * draw.pitch) +
+               pixel.x;
+    };
     for (int n = walk.Next(pixels, 64); n > 0; n = walk.Next(pixels, 64))
+    {
+        // A steep line meets a new row, and so a new cache line, at every pixel.
+        for (int i = 0; i < n; ++i)
+            _mm_prefetch(reinterpret_cast<const char*>(at(pixels[i])), _MM_HINT_T0);
         for (int i = 0; i < n; ++i)
         {
             // One colour at both ends is that colour all along: each channel moves by 0 t.
@@ -447,12 +456,9 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
                     c |= static_cast<std::uint32_t>(from + (to - from) * pixels[i].t) << shift;
                 }
             }
-            auto* p = reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
-                                                              static_cast<std::ptrdiff_t>(pixels[i].y) *
-                                                                  draw.pitch) +
-                      pixels[i].x;
-            Finish<Dest, Blend>(p, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+            Finish<Dest, Blend>(at(pixels[i]), c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         }
+    }
 }
 
 int DestIndex(int format)

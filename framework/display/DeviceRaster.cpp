@@ -1,5 +1,6 @@
 #include "DeviceRaster.h"
 
+#include "DeviceLineWalk.h"
 #include "DeviceSpansAvx512.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
@@ -427,50 +428,36 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
 template <typename Dest, DeviceBlend Blend>
 void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
 {
-    const double dx = static_cast<double>(b.x) - a.x;
-    const double dy = static_cast<double>(b.y) - a.y;
-    const bool alongX = std::fabs(dx) >= std::fabs(dy);
-    const double start = alongX ? a.x : a.y;
-    const double length = alongX ? dx : dy;
-    if (length == 0.0 || !std::isfinite(length) || !std::isfinite(start))
-        return;
-    // Pixel centres lie on whole coordinates: the steps from a's centre up to, not including, b's.
-    const double step = length > 0 ? 1.0 : -1.0;
-    const double first = length > 0 ? std::ceil(start) : std::floor(start);
-    const double span = std::fabs(length);
-    const double clipLow = alongX ? draw.clip.mX : draw.clip.mY;
-    const double clipHigh = clipLow + (alongX ? draw.clip.mWidth : draw.clip.mHeight);
-    for (double major = first; std::fabs(major - start) < span; major += step)
+    const bool gradient = b.color != a.color;
+    DeviceLineWalk walk(a, b, draw.clip, gradient);
+    // Placed in batches, whose pixels are fetched before they are blended.
+    DeviceLinePixel pixels[64];
+    auto at = [&](const DeviceLinePixel& pixel) {
+        return reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
+                                                       static_cast<std::ptrdiff_t>(pixel.y) * draw.pitch) +
+               pixel.x;
+    };
+    for (int n = walk.Next(pixels, 64); n > 0; n = walk.Next(pixels, 64))
     {
-        if (major < clipLow || major >= clipHigh)
+        // A steep line meets a new row, and so a new cache line, at every pixel.
+        for (int i = 0; i < n; ++i)
+            _mm_prefetch(reinterpret_cast<const char*>(at(pixels[i])), _MM_HINT_T0);
+        for (int i = 0; i < n; ++i)
         {
-            if ((step > 0 && major >= clipHigh) || (step < 0 && major < clipLow))
-                break;
-            continue;
-        }
-        const double t = (major - start) / length;
-        const double minor = std::floor((alongX ? a.y + t * dy : a.x + t * dx) + 0.5);
-        const int x = static_cast<int>(alongX ? major : minor);
-        const int y = static_cast<int>(alongX ? minor : major);
-        if (x < draw.clip.mX || y < draw.clip.mY || x >= draw.clip.mX + draw.clip.mWidth ||
-            y >= draw.clip.mY + draw.clip.mHeight)
-            continue;
-        // One colour at both ends is that colour all along: each channel moves by 0 t.
-        std::uint32_t c = a.color;
-        if (b.color != a.color)
-        {
-            c = 0;
-            for (int shift = 0; shift < 32; shift += 8)
+            // One colour at both ends is that colour all along: each channel moves by 0 t.
+            std::uint32_t c = a.color;
+            if (gradient)
             {
-                const double from = (a.color >> shift) & 0xFF;
-                const double to = (b.color >> shift) & 0xFF;
-                c |= static_cast<std::uint32_t>(from + (to - from) * t) << shift;
+                c = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    const double from = (a.color >> shift) & 0xFF;
+                    const double to = (b.color >> shift) & 0xFF;
+                    c |= static_cast<std::uint32_t>(from + (to - from) * pixels[i].t) << shift;
+                }
             }
+            Finish<Dest, Blend>(at(pixels[i]), c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         }
-        auto* p = reinterpret_cast<typename Dest::Pixel*>(static_cast<unsigned char*>(draw.bits) +
-                                                          static_cast<std::ptrdiff_t>(y) * draw.pitch) +
-                  x;
-        Finish<Dest, Blend>(p, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
 }
 
@@ -565,6 +552,11 @@ void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t col
         out[i] = a << 24 | Mul255((t >> 16) & 0xFF, a) << 16 | Mul255((t >> 8) & 0xFF, a) << 8 |
                  Mul255(t & 0xFF, a);
     }
+}
+
+std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
+{
+    return TintTexel(texel, color, modulateAlpha);
 }
 
 void DeviceUseSpans(DeviceSpans widest)

@@ -35,6 +35,10 @@ void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t
 void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t color, bool modulateAlpha,
                        std::uint32_t* out);
 
+// A texel under a draw's colour, as textured draws blend it: each channel times the colour's, alpha
+// too when modulated.
+std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha);
+
 enum class DeviceBlend
 {
     Opaque,   // blending off

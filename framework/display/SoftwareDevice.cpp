@@ -18,6 +18,12 @@ using Platform::DDPalette;
 using Platform::DDSurface;
 
 constexpr int kMaxTextureSide = 1024;
+// Unscaled quads from this many texels up are looked at for one texel all over, which they then
+// fill with; smaller ones cost less to draw than to look at.
+constexpr int kSolidQuadTexels = 4096;
+// The areas of one texture remembered; a sheet draws a few large pictures, a scrolling draw a new
+// area each frame.
+constexpr std::size_t kAreasKept = 8;
 
 DDPIXELFORMAT Format(DWORD bits, DWORD alpha, DWORD red, DWORD green, DWORD blue, DWORD flags)
 {
@@ -65,9 +71,30 @@ int TargetFormat(const DDPIXELFORMAT& f)
     return 0;
 }
 
-// The ARGB copy of a texture that is not stored as ARGB, remade when the texture or its palette
-// changes. The entry holds a reference, so its surface cannot be replaced by another at the same
-// address while it is cached.
+// An area of a texture, and whether its texels are all one.
+struct TexelArea
+{
+    int u, v, width, height;
+    bool solid;
+    std::uint32_t texel;
+};
+
+// Whether the texels of the area (inside the texture) are all one, and which.
+TexelArea LookAtArea(const DeviceTexels& t, int u, int v, int width, int height)
+{
+    const std::uint32_t first = t.bits[static_cast<std::ptrdiff_t>(v) * t.stride + u];
+    for (int y = v; y < v + height; ++y)
+    {
+        const std::uint32_t* row = t.bits + static_cast<std::ptrdiff_t>(y) * t.stride + u;
+        if (std::find_if(row, row + width, [first](std::uint32_t x) { return x != first; }) != row + width)
+            return TexelArea{u, v, width, height, false, 0};
+    }
+    return TexelArea{u, v, width, height, true, first};
+}
+
+// What is derived from a texture's texels, remade when the texture or its palette changes: the
+// ARGB copy of a texture that is not stored as ARGB, and more. The entry holds a reference, so its
+// surface cannot be replaced by another at the same address while it is cached.
 struct TexelCache
 {
     int version = -1;
@@ -77,6 +104,8 @@ struct TexelCache
     std::vector<std::uint32_t> texels;
     // What the additive blend adds for each texel, made at the texture's first additive draw.
     std::vector<std::uint32_t> amounts;
+    // The areas its large unscaled quads were drawn from, each looked at once.
+    std::vector<TexelArea> areas;
 };
 
 void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t>& out)
@@ -299,6 +328,7 @@ public:
         if (!PickBlend(draw.blend))
             return DDERR_UNSUPPORTED;
         DeviceTexels texels;
+        mDrawCache = nullptr;
         if (mTexture != nullptr)
         {
             texels = Texels(*mTexture, draw.blend == DeviceBlend::AlphaAdd);
@@ -441,8 +471,6 @@ private:
         t.height = texture.Height();
         t.bits = reinterpret_cast<const std::uint32_t*>(texture.Pixels());
         t.stride = texture.Pitch() / 4;
-        if (kind == TexelKind::Argb8888 && !additive)
-            return t;
         auto [it, added] = mCache.try_emplace(&texture);
         if (added)
             texture.AddRef();
@@ -455,11 +483,13 @@ private:
             if (kind != TexelKind::Argb8888)
                 Convert(texture, kind, cache.texels);
             cache.amounts.clear();
+            cache.areas.clear();
             cache.version = texture.Version();
             cache.palette = palette;
             cache.paletteVersion = paletteVersion;
         }
         cache.used = true;
+        mDrawCache = &cache;
         if (kind != TexelKind::Argb8888)
         {
             t.bits = cache.texels.data();
@@ -549,10 +579,41 @@ private:
             !whole((static_cast<double>(v[2].tu) - v[0].tu) * texWidth, du) ||
             !whole((static_cast<double>(v[1].tv) - v[0].tv) * texHeight, dv) || du != w || dv != h)
             return false;
+        // A quad of one texel is a fill in that texel under the colour: a large picture of one
+        // colour is drawn without reading its texels.
+        if (const TexelArea* area = SolidArea(*draw.texels, static_cast<int>(tu), static_cast<int>(tv),
+                                              static_cast<int>(w), static_cast<int>(h)))
+        {
+            DeviceFillAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
+                                  static_cast<int>(top + h),
+                                  DeviceTintTexel(area->texel, v[0].diffuse, draw.modulateAlpha), draw);
+            return true;
+        }
         DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
                               static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
                               v[0].diffuse, draw);
         return true;
+    }
+
+    // The area of the draw's texture, when it is large and all one texel; looked at once for each
+    // area and version of the texture.
+    const TexelArea* SolidArea(const DeviceTexels& texels, int u, int v, int width, int height)
+    {
+        if (mDrawCache == nullptr || static_cast<double>(width) * height < kSolidQuadTexels || u < 0 ||
+            v < 0 || u + width > texels.width || v + height > texels.height)
+            return nullptr;
+        std::vector<TexelArea>& areas = mDrawCache->areas;
+        auto it = std::find_if(areas.begin(), areas.end(), [&](const TexelArea& a) {
+            return a.u == u && a.v == v && a.width == width && a.height == height;
+        });
+        if (it == areas.end())
+        {
+            if (areas.size() == kAreasKept)
+                areas.erase(areas.begin());
+            areas.push_back(LookAtArea(texels, u, v, width, height));
+            it = areas.end() - 1;
+        }
+        return it->solid ? &*it : nullptr;
     }
 
     void DrawTriangles(DWORD type, const D3DTLVERTEX* v, int n, const DeviceDraw& draw)
@@ -583,6 +644,8 @@ private:
     bool mLinear = false;
     bool mModulateAlpha = false;
     std::unordered_map<DDSurface*, TexelCache> mCache;
+    // The cache entry of the draw in hand's texture.
+    TexelCache* mDrawCache = nullptr;
     // The lock of a 24-bit target while it is drawn through mWide; no pixels otherwise.
     DDSURFACEDESC2 mPacked{};
     std::vector<std::uint32_t> mWide;

@@ -463,14 +463,40 @@ template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std:
 }
 
 // Point sampled flat spans from premultiplied texels.
+// The texel coordinates of a premultiplied span's groups of eight, with the least of each group's
+// lanes (the first lane's, or the last's for a backward step); the row below is fetched ahead.
+struct GroupWalk
+{
+    __m256i u, v, stepU, stepV;
+    std::uint32_t leastU, leastV, blockStepU, blockStepV;
+
+    TESK_AVX2 GroupWalk(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                        const std::uint32_t* dqdx)
+        : u(Interpolant(q, dqdx, 0)), v(Interpolant(q, dqdx, 1)),
+          stepU(_mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u))),
+          stepV(_mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u))),
+          leastU(q[0] + (static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0)),
+          leastV(q[1] + (static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0)), blockStepU(8 * dqdx[0]),
+          blockStepV(8 * dqdx[1])
+    {
+        for (int k = 0; k < n; k += 16)
+            _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    }
+
+    TESK_AVX2 void Next()
+    {
+        u = _mm256_add_epi32(u, stepU);
+        v = _mm256_add_epi32(v, stepV);
+        leastU += blockStepU;
+        leastV += blockStepV;
+    }
+};
+
 template <bool AddAlpha>
 TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
                                 const std::uint32_t* dqdx)
 {
-    __m256i u = Interpolant(q, dqdx, 0);
-    __m256i v = Interpolant(q, dqdx, 1);
-    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
-    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
+    GroupWalk walk(s, p, n, q, dqdx);
     const __m256i lastX = _mm256_set1_epi32(s.width - 1);
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
     const __m256i stride = _mm256_set1_epi32(s.width);
@@ -482,23 +508,16 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     const int lastRow = s.height - 1;
     const int width = s.width;
     const std::uint32_t* const premultiplied = s.premultiplied;
-    std::uint32_t leastU = q[0] + (static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0);
-    std::uint32_t leastV = q[1] + (static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0);
-    const std::uint32_t blockStepU = 8 * dqdx[0];
-    const std::uint32_t blockStepV = 8 * dqdx[1];
-    for (int k = 0; k < n; k += 16)
-        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
-    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV),
-             leastU += blockStepU, leastV += blockStepV)
+    for (int done = 0; done < n; done += 8, walk.Next())
     {
-        const __m256i x = Clamp(_mm256_srai_epi32(u, 16), lastX);
-        const __m256i y = Clamp(_mm256_srai_epi32(v, 16), lastY);
+        const __m256i x = Clamp(_mm256_srai_epi32(walk.u, 16), lastX);
+        const __m256i y = Clamp(_mm256_srai_epi32(walk.v, 16), lastY);
         __m256i amount;
         bool loaded = false;
         if (blocks)
         {
-            const int left = std::min(ClampedTexel(leastU, lastColumn), width - 4);
-            const int above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+            const int left = std::min(ClampedTexel(walk.leastU, lastColumn), width - 4);
+            const int above = std::min(ClampedTexel(walk.leastV, lastRow), lastRow - 1);
             loaded = LoadFromBlock(premultiplied + above * width + left, width,
                                    _mm256_sub_epi32(x, _mm256_set1_epi32(left)),
                                    _mm256_sub_epi32(y, _mm256_set1_epi32(above)), amount);
@@ -518,40 +537,30 @@ template <bool AddAlpha, bool Inside>
 TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n,
                                          const std::uint32_t* q, const std::uint32_t* dqdx)
 {
-    __m256i u = Interpolant(q, dqdx, 0);
-    __m256i v = Interpolant(q, dqdx, 1);
-    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
-    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
+    GroupWalk walk(s, p, n, q, dqdx);
     const __m256i lastX = _mm256_set1_epi32(s.width - 1);
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
     const int width = s.width;
     const int lastColumn = s.width - 1;
     const int lastRow = s.height - 1;
     const std::uint32_t* const premultiplied = s.premultiplied;
-    std::uint32_t leastU = q[0] + (static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0);
-    std::uint32_t leastV = q[1] + (static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0);
-    const std::uint32_t blockStepU = 8 * dqdx[0];
-    const std::uint32_t blockStepV = 8 * dqdx[1];
-    for (int k = 0; k < n; k += 16)
-        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
-    for (int done = 0; done < n; done += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV),
-             leastU += blockStepU, leastV += blockStepV)
+    for (int done = 0; done < n; done += 8, walk.Next())
     {
-        __m256i x = _mm256_srai_epi32(u, 16);
-        __m256i y = _mm256_srai_epi32(v, 16);
+        __m256i x = _mm256_srai_epi32(walk.u, 16);
+        __m256i y = _mm256_srai_epi32(walk.v, 16);
         int left;
         int above;
         if constexpr (Inside)
         {
-            left = std::min(static_cast<std::int32_t>(leastU) >> 16, lastColumn - 1);
-            above = std::min(static_cast<std::int32_t>(leastV) >> 16, lastRow - 1);
+            left = std::min(static_cast<std::int32_t>(walk.leastU) >> 16, lastColumn - 1);
+            above = std::min(static_cast<std::int32_t>(walk.leastV) >> 16, lastRow - 1);
         }
         else
         {
             x = Clamp(x, lastX);
             y = Clamp(y, lastY);
-            left = std::min(ClampedTexel(leastU, lastColumn), lastColumn - 1);
-            above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+            left = std::min(ClampedTexel(walk.leastU, lastColumn), lastColumn - 1);
+            above = std::min(ClampedTexel(walk.leastV, lastRow), lastRow - 1);
         }
         const std::uint32_t* corner = premultiplied + above * width + left;
         const __m128i block = _mm_castps_si128(

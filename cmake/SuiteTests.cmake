@@ -6,20 +6,26 @@
 # `tests/<binary> --gtest_filter=Suite.Case`.
 #
 # tesk_add_suite_tests(TARGET WORKING_DIRECTORY dir CASE_TIMEOUT seconds
-#                      [ENVIRONMENT VAR=value...] [LABELS label...] [RUN_SERIAL])
+#                      [ENVIRONMENT VAR=value...] [LABELS label...] [RESOURCE_LOCK name]
+#                      [CASE_COST weight])
 # A test may take CASE_TIMEOUT for each of its cases: the binary's own guard (tests/main) fails a
 # case that runs longer, naming it, and CTest's limit for the whole shard, a minute more than its
 # cases' (for the start and the leak check), stays as the backstop.
 # Each runs through tests/main/run_cases.sh, which fails a process that ends with status 0 before
 # its run has passed.
-# Until CTest has timed a run, it starts the tests with the most cases first, so that no long one
-# is left to run alone at the end.
+# Until CTest has timed a run, it starts the tests with the most cases first (a case weighing
+# CASE_COST, 1 unless given), so that no long one is left to run alone at the end. Tests sharing a
+# RESOURCE_LOCK run one at a time, beside any others.
 set(TESK_SUITE_SHARD_CASES 8)
 set(TESK_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteList.cmake)
 set(TESK_CASE_RUNNER ${PROJECT_SOURCE_DIR}/tests/main/run_cases.sh)
 
 function(tesk_add_suite_tests target)
-    cmake_parse_arguments(arg "RUN_SERIAL" "WORKING_DIRECTORY;CASE_TIMEOUT" "ENVIRONMENT;LABELS" ${ARGN})
+    cmake_parse_arguments(arg "" "WORKING_DIRECTORY;CASE_TIMEOUT;RESOURCE_LOCK;CASE_COST" "ENVIRONMENT;LABELS"
+                          ${ARGN})
+    if(NOT arg_CASE_COST)
+        set(arg_CASE_COST 1)
+    endif()
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
     # The binary lists its suites after each link; CTest reads the list when it runs.
     add_custom_command(TARGET ${target} POST_BUILD
@@ -31,8 +37,8 @@ function(tesk_add_suite_tests target)
     if(arg_LABELS)
         string(APPEND properties " LABELS [==[${arg_LABELS}]==]")
     endif()
-    if(arg_RUN_SERIAL)
-        string(APPEND properties " RUN_SERIAL TRUE")
+    if(arg_RESOURCE_LOCK)
+        string(APPEND properties " RESOURCE_LOCK [==[${arg_RESOURCE_LOCK}]==]")
     endif()
     string(CONCAT include
         "if(NOT EXISTS [==[${base}.txt]==])\n"
@@ -48,6 +54,7 @@ function(tesk_add_suite_tests target)
         "  math(EXPR shards \"(\${cases} + ${TESK_SUITE_SHARD_CASES} - 1) / ${TESK_SUITE_SHARD_CASES}\")\n"
         "  math(EXPR shard_cases \"(\${cases} + \${shards} - 1) / \${shards}\")\n"
         "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * \${shard_cases} + 60\")\n"
+        "  math(EXPR cost \"${arg_CASE_COST} * \${shard_cases}\")\n"
         "  foreach(shard RANGE 1 \${shards})\n"
         "    set(name \"\${suite}\")\n"
         "    set(shard_environment \"\${environment}\")\n"
@@ -63,7 +70,7 @@ function(tesk_add_suite_tests target)
         "    list(APPEND tesk_suite_tests \"\${name}\")\n"
         "    add_test(\"\${name}\" /bin/sh [==[${TESK_CASE_RUNNER}]==] [==[$<TARGET_FILE:${target}>]==]\n"
         "             \"--gtest_filter=\${suite}.*\")\n"
-        "    set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT \${timeout} COST \${shard_cases}\n"
+        "    set_tests_properties(\"\${name}\" PROPERTIES TIMEOUT \${timeout} COST \${cost}\n"
         "                         ENVIRONMENT \"\${shard_environment}\" ${properties})\n"
         "  endforeach()\n"
         "endforeach()\n")

@@ -71,8 +71,9 @@ TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d, const Constants& k)
 
 // Into a destination with alpha: oa = da + (255 - da) sa / 255 and w = 255 sa / oa, as
 // BlitKernels' SSE2 form: the float quotient truncates to the exact floor. A transparent source
-// pixel gives w = 0 and oa = da, the destination as it was. The quotient is taken for every
-// group: a test for groups that need none costs about as much.
+// pixel gives w = 0 and oa = da, the destination as it was; over a transparent destination that
+// is 0 / 0, whose truncation 0x80000000 has the low byte 0 that the weight is taken from. The
+// quotient is taken for every group: a test for groups that need none costs about as much.
 TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
 {
     const __m256i c255 = _mm256_set1_epi32(255);
@@ -82,26 +83,28 @@ TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
     const __m256i oa = _mm256_add_epi32(
         da, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
     const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
-    const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
-    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(oa)));
     return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(w, k.lowPairs), k),
                            _mm256_slli_epi32(oa, 24));
 }
 
-// Eight pixels of any source: a transparent group leaves the destination untouched, unread too.
-TESK_AVX2 inline void BlendGroup8(__m256i s, std::uint32_t* dst, const Constants& k)
+// Over opaque pixels the weight is the source alpha and a transparent source keeps the pixel as
+// it is.
+TESK_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d, const Constants& k)
+{
+    return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(s, k.alphaPairs), k), k.alpha);
+}
+
+// Eight pixels of any source: a transparent group leaves the destination untouched.
+TESK_AVX2 inline void BlendGroup8(__m256i s, __m256i d, __m256i* out, const Constants& k)
 {
     if (_mm256_testz_si256(s, k.alpha))
         return;
-    auto* out = reinterpret_cast<__m256i*>(dst);
-    const __m256i d = _mm256_loadu_si256(out);
     __m256i blended;
     if (_mm256_testc_si256(s, k.alpha))
         blended = OpaqueOver8(s, d, k);
     else if (_mm256_testc_si256(d, k.alpha))
-        // Over opaque pixels the weight is the source alpha and a transparent source keeps the
-        // pixel as it is.
-        blended = _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(s, k.alphaPairs), k), k.alpha);
+        blended = OverOpaque8(s, d, k);
     else
         blended = BlendOver8(s, d, k);
     _mm256_storeu_si256(out, blended);
@@ -111,27 +114,39 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
 {
     const Constants k;
     int i = 0;
-    // Sixteen pixels a step where both groups are transparent or both opaque, as most are in a
-    // sprite: one test for the two.
+    // Sixteen pixels a step with one test for the two groups where both sources are transparent
+    // or both opaque, as most are in a sprite, and again where both destinations are opaque: a
+    // test per group costs more at the edges, where the classes change from step to step.
     for (; i + 16 <= count; i += 16)
     {
         const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
         if (_mm256_testz_si256(_mm256_or_si256(s0, s1), k.alpha))
             continue;
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d0 = _mm256_loadu_si256(out);
+        const __m256i d1 = _mm256_loadu_si256(out + 1);
         if (_mm256_testc_si256(_mm256_and_si256(s0, s1), k.alpha))
         {
-            auto* out = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(out, OpaqueOver8(s0, _mm256_loadu_si256(out), k));
-            _mm256_storeu_si256(out + 1, OpaqueOver8(s1, _mm256_loadu_si256(out + 1), k));
-            continue;
+            _mm256_storeu_si256(out, OpaqueOver8(s0, d0, k));
+            _mm256_storeu_si256(out + 1, OpaqueOver8(s1, d1, k));
         }
-        BlendGroup8(s0, dst + i, k);
-        BlendGroup8(s1, dst + i + 8, k);
+        else if (_mm256_testc_si256(_mm256_and_si256(d0, d1), k.alpha))
+        {
+            _mm256_storeu_si256(out, OverOpaque8(s0, d0, k));
+            _mm256_storeu_si256(out + 1, OverOpaque8(s1, d1, k));
+        }
+        else
+        {
+            BlendGroup8(s0, d0, out, k);
+            BlendGroup8(s1, d1, out + 1, k);
+        }
     }
     if (i + 8 <= count)
     {
-        BlendGroup8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + i, k);
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        BlendGroup8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), _mm256_loadu_si256(out),
+                    out, k);
         i += 8;
     }
     return i;

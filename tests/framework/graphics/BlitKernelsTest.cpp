@@ -104,6 +104,40 @@ TEST(BlitKernelsTest, OpaqueSourceGroupsFollowTheFormulaForEveryChannelPair)
     });
 }
 
+// Sixteen pixels whose two groups of eight take one shortcut together (both destinations opaque)
+// next to those that only just miss it: one destination pixel of alpha 254 or 0, in every
+// position, under every pair of source groups (transparent, opaque, in between).
+TEST(BlitKernelsTest, BlendOverTellsPairedShortcutsFromNearMisses)
+{
+    std::mt19937 random(41);
+    const auto sourceAlpha = [&](int kind) -> Word {
+        if (kind < 2)
+            return kind == 0 ? 0 : 255;
+        const Word alphas[] = {0, 255, 1, 254};
+        return random() % 2 ? alphas[random() % 4] : 1 + random() % 254;
+    };
+    OnEverySimdLevel([&] {
+        for (int first = 0; first < 3; ++first)
+            for (int second = 0; second < 3; ++second)
+                for (int odd = -1; odd < 16; ++odd)
+                    for (Word oddDest : {254u, 0u})
+                    {
+                        std::vector<Word> src(16), dst(16);
+                        for (int i = 0; i < 16; ++i)
+                        {
+                            src[i] = sourceAlpha(i < 8 ? first : second) << 24 | (random() & 0xFFFFFF);
+                            dst[i] = (i == odd ? oddDest : 255u) << 24 | (random() & 0xFFFFFF);
+                        }
+                        std::vector<Word> out = dst;
+                        BlitKernels::BlendOver(src.data(), out.data(), 16);
+                        for (int i = 0; i < 16; ++i)
+                            ASSERT_EQ(out[i], RefNormal(src[i], dst[i], Color::White, false))
+                                << "pixel " << i << " odd " << odd << std::hex << " source " << src[i]
+                                << " dest " << dst[i];
+                    }
+    });
+}
+
 // The blend led by the source's alpha runs: runs of each class of every length from one pixel to
 // past the 255 a run length holds, over destinations of every alpha, ending anywhere in the row
 // (a blit may take less than the source's width), so that steps reaching past a run's end and the

@@ -95,19 +95,14 @@ TESK_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d, const Constants& k)
     return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(s, k.alphaPairs), k), k.alpha);
 }
 
-// Eight pixels of any source: a transparent group leaves the destination untouched.
+// Eight pixels of any source over destinations not known to be opaque, where the quotient's rule
+// holds for all: a transparent group leaves the destination untouched. Testing the destination
+// again here costs more than it spares.
 TESK_AVX2 inline void BlendGroup8(__m256i s, __m256i d, __m256i* out, const Constants& k)
 {
     if (_mm256_testz_si256(s, k.alpha))
         return;
-    __m256i blended;
-    if (_mm256_testc_si256(s, k.alpha))
-        blended = OpaqueOver8(s, d, k);
-    else if (_mm256_testc_si256(d, k.alpha))
-        blended = OverOpaque8(s, d, k);
-    else
-        blended = BlendOver8(s, d, k);
-    _mm256_storeu_si256(out, blended);
+    _mm256_storeu_si256(out, _mm256_testc_si256(s, k.alpha) ? OpaqueOver8(s, d, k) : BlendOver8(s, d, k));
 }
 
 TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count)
@@ -145,8 +140,12 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
     if (i + 8 <= count)
     {
         auto* out = reinterpret_cast<__m256i*>(dst + i);
-        BlendGroup8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), _mm256_loadu_si256(out),
-                    out, k);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(out);
+        if (_mm256_testc_si256(d, k.alpha))
+            _mm256_storeu_si256(out, OverOpaque8(s, d, k));
+        else
+            BlendGroup8(s, d, out, k);
         i += 8;
     }
     return i;

@@ -433,14 +433,10 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
 // Blends eight premultiplied amounts onto the pixels at p, of which only the first n are read and
 // written: the amount plus, by its alpha, the target's share, both already rounded as the walk
 // rounds them, added with saturation.
-template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std::uint32_t* p, int n)
+template <bool AddAlpha> TESK_AVX2 inline void MixAmounts(__m256i amount, std::uint32_t* p, int n)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
-    if (_mm256_movemask_epi8(keep) == -1)
-        return;
     const __m256i d = LoadPixels(p, n);
     __m256i sum;
     if constexpr (AddAlpha)
@@ -459,7 +455,16 @@ template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std:
             Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
         sum = _mm256_adds_epu8(amount, share);
     }
-    StorePixels(p, n, _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep));
+    // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and
+    // all, as the walk keeps it; the others take a full top byte.
+    StorePixels(p, n, _mm256_or_si256(sum, _mm256_andnot_si256(_mm256_cmpeq_epi32(amount, zero), top)));
+}
+
+// As MixAmounts, leaving a group of clear texels untouched.
+template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std::uint32_t* p, int n)
+{
+    if (!_mm256_testz_si256(amount, amount))
+        MixAmounts<AddAlpha>(amount, p, n);
 }
 
 // Point sampled flat spans from premultiplied texels.
@@ -568,8 +573,10 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
                          reinterpret_cast<const __m64*>(corner + width)));
         const __m256i index = _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)),
                                                _mm256_set1_epi32(left + 2 * above));
-        BlendAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(block), index), p + done,
-                               n - done);
+        // Clear groups are blended too: along a sprite's rows they come and go too irregularly for a
+        // branch around them to pay for its mispredictions.
+        MixAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(block), index), p + done,
+                             n - done);
     }
     return n;
 }

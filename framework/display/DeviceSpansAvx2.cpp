@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Tesk
 {
@@ -495,6 +496,15 @@ struct GroupWalk
         leastU += blockStepU;
         leastV += blockStepV;
     }
+
+    TESK_AVX2 void Skip(int groups)
+    {
+        const auto k = static_cast<std::uint32_t>(groups);
+        u = _mm256_add_epi32(u, _mm256_set1_epi32(static_cast<int>(k * blockStepU)));
+        v = _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(k * blockStepV)));
+        leastU += k * blockStepU;
+        leastV += k * blockStepV;
+    }
 };
 
 template <bool AddAlpha>
@@ -549,33 +559,58 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
     const int lastColumn = s.width - 1;
     const int lastRow = s.height - 1;
     const std::uint32_t* const premultiplied = s.premultiplied;
-    for (int done = 0; done < n; done += 8, walk.Next())
-    {
-        __m256i x = _mm256_srai_epi32(walk.u, 16);
-        __m256i y = _mm256_srai_epi32(walk.v, 16);
+    // The block of a group whose least lane lies at (leastU, leastV).
+    auto corner = [&](std::uint32_t leastU, std::uint32_t leastV) {
         int left;
         int above;
         if constexpr (Inside)
         {
-            left = std::min(static_cast<std::int32_t>(walk.leastU) >> 16, lastColumn - 1);
-            above = std::min(static_cast<std::int32_t>(walk.leastV) >> 16, lastRow - 1);
+            left = std::min(static_cast<std::int32_t>(leastU) >> 16, lastColumn - 1);
+            above = std::min(static_cast<std::int32_t>(leastV) >> 16, lastRow - 1);
         }
         else
         {
+            left = std::min(ClampedTexel(leastU, lastColumn), lastColumn - 1);
+            above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+        }
+        return std::pair{left, above};
+    };
+    // A sprite's clear margin leaves the groups at either end of its spans as they are: found by
+    // their blocks alone, they are passed by before any blending.
+    auto clear = [&](int group) {
+        const auto k = static_cast<std::uint32_t>(group);
+        const auto [left, above] =
+            corner(walk.leastU + k * walk.blockStepU, walk.leastV + k * walk.blockStepV);
+        const std::uint32_t* c = premultiplied + above * width + left;
+        return (c[0] | c[1] | c[width] | c[width + 1]) == 0;
+    };
+    const int groups = (n + 7) / 8;
+    int first = 0;
+    while (first < groups && clear(first))
+        ++first;
+    int end = groups;
+    while (end > first && clear(end - 1))
+        --end;
+    walk.Skip(first);
+    for (int group = first, done = first * 8; group < end; ++group, done += 8, walk.Next())
+    {
+        __m256i x = _mm256_srai_epi32(walk.u, 16);
+        __m256i y = _mm256_srai_epi32(walk.v, 16);
+        if constexpr (!Inside)
+        {
             x = Clamp(x, lastX);
             y = Clamp(y, lastY);
-            left = std::min(ClampedTexel(walk.leastU, lastColumn), lastColumn - 1);
-            above = std::min(ClampedTexel(walk.leastV, lastRow), lastRow - 1);
         }
-        const std::uint32_t* corner = premultiplied + above * width + left;
-        const __m128i block = _mm_castps_si128(
-            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(corner))),
-                         reinterpret_cast<const __m64*>(corner + width)));
+        const auto [left, above] = corner(walk.leastU, walk.leastV);
+        const std::uint32_t* block = premultiplied + above * width + left;
+        const __m128i texels = _mm_castps_si128(
+            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block))),
+                         reinterpret_cast<const __m64*>(block + width)));
         const __m256i index = _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)),
                                                _mm256_set1_epi32(left + 2 * above));
-        // Clear groups are blended too: along a sprite's rows they come and go too irregularly for a
+        // Clear groups between drawn ones are blended too: they come and go too irregularly for a
         // branch around them to pay for its mispredictions.
-        MixAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(block), index), p + done,
+        MixAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(texels), index), p + done,
                              n - done);
     }
     return n;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Tesk
 {
@@ -433,14 +434,10 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
 // Blends eight premultiplied amounts onto the pixels at p, of which only the first n are read and
 // written: the amount plus, by its alpha, the target's share, both already rounded as the walk
 // rounds them, added with saturation.
-template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std::uint32_t* p, int n)
+template <bool AddAlpha> TESK_AVX2 inline void MixAmounts(__m256i amount, std::uint32_t* p, int n)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(amount, top), zero);
-    if (_mm256_movemask_epi8(keep) == -1)
-        return;
     const __m256i d = LoadPixels(p, n);
     __m256i sum;
     if constexpr (AddAlpha)
@@ -459,7 +456,16 @@ template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std:
             Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
         sum = _mm256_adds_epu8(amount, share);
     }
-    StorePixels(p, n, _mm256_blendv_epi8(_mm256_or_si256(sum, top), d, keep));
+    // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and
+    // all, as the walk keeps it; the others take a full top byte.
+    StorePixels(p, n, _mm256_or_si256(sum, _mm256_andnot_si256(_mm256_cmpeq_epi32(amount, zero), top)));
+}
+
+// As MixAmounts, leaving a group of clear texels untouched.
+template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std::uint32_t* p, int n)
+{
+    if (!_mm256_testz_si256(amount, amount))
+        MixAmounts<AddAlpha>(amount, p, n);
 }
 
 // Point sampled flat spans from premultiplied texels.
@@ -489,6 +495,15 @@ struct GroupWalk
         v = _mm256_add_epi32(v, stepV);
         leastU += blockStepU;
         leastV += blockStepV;
+    }
+
+    TESK_AVX2 void Skip(int groups)
+    {
+        const auto k = static_cast<std::uint32_t>(groups);
+        u = _mm256_add_epi32(u, _mm256_set1_epi32(static_cast<int>(k * blockStepU)));
+        v = _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(k * blockStepV)));
+        leastU += k * blockStepU;
+        leastV += k * blockStepV;
     }
 };
 
@@ -544,32 +559,59 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
     const int lastColumn = s.width - 1;
     const int lastRow = s.height - 1;
     const std::uint32_t* const premultiplied = s.premultiplied;
-    for (int done = 0; done < n; done += 8, walk.Next())
-    {
-        __m256i x = _mm256_srai_epi32(walk.u, 16);
-        __m256i y = _mm256_srai_epi32(walk.v, 16);
+    // The block of a group whose least lane lies at (leastU, leastV).
+    auto corner = [&](std::uint32_t leastU, std::uint32_t leastV) {
         int left;
         int above;
         if constexpr (Inside)
         {
-            left = std::min(static_cast<std::int32_t>(walk.leastU) >> 16, lastColumn - 1);
-            above = std::min(static_cast<std::int32_t>(walk.leastV) >> 16, lastRow - 1);
+            left = std::min(static_cast<std::int32_t>(leastU) >> 16, lastColumn - 1);
+            above = std::min(static_cast<std::int32_t>(leastV) >> 16, lastRow - 1);
         }
         else
         {
+            left = std::min(ClampedTexel(leastU, lastColumn), lastColumn - 1);
+            above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
+        }
+        return std::pair{left, above};
+    };
+    // A sprite's clear margin leaves the groups at either end of its spans as they are: found by
+    // their blocks alone, they are passed by before any blending.
+    auto clear = [&](int group) {
+        const auto k = static_cast<std::uint32_t>(group);
+        const auto [left, above] =
+            corner(walk.leastU + k * walk.blockStepU, walk.leastV + k * walk.blockStepV);
+        const std::uint32_t* c = premultiplied + above * width + left;
+        return (c[0] | c[1] | c[width] | c[width + 1]) == 0;
+    };
+    const int groups = (n + 7) / 8;
+    int first = 0;
+    while (first < groups && clear(first))
+        ++first;
+    int end = groups;
+    while (end > first && clear(end - 1))
+        --end;
+    walk.Skip(first);
+    for (int group = first, done = first * 8; group < end; ++group, done += 8, walk.Next())
+    {
+        __m256i x = _mm256_srai_epi32(walk.u, 16);
+        __m256i y = _mm256_srai_epi32(walk.v, 16);
+        if constexpr (!Inside)
+        {
             x = Clamp(x, lastX);
             y = Clamp(y, lastY);
-            left = std::min(ClampedTexel(walk.leastU, lastColumn), lastColumn - 1);
-            above = std::min(ClampedTexel(walk.leastV, lastRow), lastRow - 1);
         }
-        const std::uint32_t* corner = premultiplied + above * width + left;
-        const __m128i block = _mm_castps_si128(
-            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(corner))),
-                         reinterpret_cast<const __m64*>(corner + width)));
+        const auto [left, above] = corner(walk.leastU, walk.leastV);
+        const std::uint32_t* block = premultiplied + above * width + left;
+        const __m128i texels = _mm_castps_si128(
+            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block))),
+                         reinterpret_cast<const __m64*>(block + width)));
         const __m256i index = _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)),
                                                _mm256_set1_epi32(left + 2 * above));
-        BlendAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(block), index), p + done,
-                               n - done);
+        // Clear groups between drawn ones are blended too: they come and go too irregularly for a
+        // branch around them to pay for its mispredictions.
+        MixAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(texels), index), p + done,
+                             n - done);
     }
     return n;
 }

@@ -86,28 +86,39 @@ inline void SWTriWalk(const SWTriFixedVertex* vertices, void* destBits, int dest
                          static_cast<std::ptrdiff_t>(topRow) * static_cast<std::ptrdiff_t>(rowStep);
 
     auto rows = [&](std::int32_t count, std::int32_t xShort, std::int32_t shortSlope) {
+        // The long edge's state in locals for the rows: kept in the captures, it would be stored and
+        // read back every row, and each span's interpolants would wait on those stores.
+        std::int32_t xLongRow = xLong;
+        std::uint32_t qLongRow[Count > 0 ? Count : 1];
+        for (int i = 0; i < Count; ++i)
+            qLongRow[i] = qLong[i];
+        unsigned char* at = row;
         for (std::int32_t k = 0; k < count; ++k)
         {
-            const std::int32_t xl = longLeft ? xLong : xShort;
-            const std::int32_t xr = longLeft ? xShort : xLong;
+            const std::int32_t xl = longLeft ? xLongRow : xShort;
+            const std::int32_t xr = longLeft ? xShort : xLongRow;
             const std::int64_t left = std::max<std::int64_t>(SWTriFixedFloor(SWTriAdd(xl, 0xFFFF)), colMin);
             const std::int64_t right = std::min<std::int64_t>(SWTriFixedFloor(SWTriAdd(xr, 0xFFFF)), colMax);
             if (right > left)
             {
-                const std::int32_t dist = SWTriSub(static_cast<std::int32_t>(left), xLong);
+                const std::int32_t dist = SWTriSub(static_cast<std::int32_t>(left), xLongRow);
                 std::uint32_t q[Count > 0 ? Count : 1];
                 for (int i = 0; i < Count; ++i)
-                    q[i] = qLong[i] + static_cast<std::uint32_t>(
-                                          SWTriMulShift(static_cast<std::int32_t>(dqdx[i]), dist, 16));
-                stage.Span(reinterpret_cast<Pixel*>(row) + (left >> 16),
+                    q[i] = qLongRow[i] + static_cast<std::uint32_t>(
+                                             SWTriMulShift(static_cast<std::int32_t>(dqdx[i]), dist, 16));
+                stage.Span(reinterpret_cast<Pixel*>(at) + (left >> 16),
                            static_cast<int>((right - left) >> 16), q, dqdx);
             }
-            xLong = SWTriAdd(xLong, dxdy);
+            xLongRow = SWTriAdd(xLongRow, dxdy);
             xShort = SWTriAdd(xShort, shortSlope);
             for (int i = 0; i < Count; ++i)
-                qLong[i] += dqdy[i];
-            row += rowStep;
+                qLongRow[i] += dqdy[i];
+            at += rowStep;
         }
+        xLong = xLongRow;
+        for (int i = 0; i < Count; ++i)
+            qLong[i] = qLongRow[i];
+        row = at;
     };
 
     if (midRow > topRow)

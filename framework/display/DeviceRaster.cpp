@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -366,6 +367,8 @@ void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
 // Blit rows are short and a texture row or a target row apart, too far for the processor's own
 // prefetch to follow: the rows this far below are fetched while a row is drawn.
 constexpr int kRowsAhead = 2;
+// Longer rows are followed by the processor's own prefetch, and fetching them ahead only costs.
+constexpr int kPrefetchedRow = 256;
 
 // Fetches the cache lines of n pixels from p.
 inline void PrefetchLines(const std::uint32_t* p, int n)
@@ -395,7 +398,7 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
             // Untinted additive rows add the texture's cached additive amounts.
             const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
                                    color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
-            if (inside && y + kRowsAhead < bottom)
+            if (inside && right - left <= kPrefetchedRow && y + kRowsAhead < bottom)
             {
                 const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
                 PrefetchLines(byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width) + u
@@ -403,6 +406,13 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
                               right - left);
                 PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) + left,
                               right - left);
+            }
+            // Opaque texels blended by alpha or drawn opaque under white are the texels.
+            if (inside && t.opaque && color == 0xFFFFFFFFu &&
+                (Blend == DeviceBlend::Alpha || Blend == DeviceBlend::Opaque))
+            {
+                std::memcpy(p, texels + u, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+                continue;
             }
             if (byAmounts)
             {

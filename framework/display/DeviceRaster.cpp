@@ -367,8 +367,6 @@ void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
 // Blit rows are short and a texture row or a target row apart, too far for the processor's own
 // prefetch to follow: the rows this far below are fetched while a row is drawn.
 constexpr int kRowsAhead = 2;
-// Longer rows are followed by the processor's own prefetch, and fetching them ahead only costs.
-constexpr int kPrefetchedRow = 256;
 
 // Fetches the cache lines of n pixels from p.
 inline void PrefetchLines(const std::uint32_t* p, int n)
@@ -398,7 +396,7 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
             // Untinted additive rows add the texture's cached additive amounts.
             const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
                                    color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
-            if (inside && right - left <= kPrefetchedRow && y + kRowsAhead < bottom)
+            if (inside && y + kRowsAhead < bottom)
             {
                 const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
                 PrefetchLines(byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width) + u

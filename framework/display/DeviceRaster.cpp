@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -403,6 +404,13 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
                               right - left);
                 PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) + left,
                               right - left);
+            }
+            // Opaque texels blended by alpha or drawn opaque under white are the texels.
+            if (inside && t.opaque && color == 0xFFFFFFFFu &&
+                (Blend == DeviceBlend::Alpha || Blend == DeviceBlend::Opaque))
+            {
+                std::memcpy(p, texels + u, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+                continue;
             }
             if (byAmounts)
             {

@@ -24,6 +24,8 @@ struct DeviceTexels
     // draw's alpha modulation, taken by point sampled triangles of that one colour.
     const std::uint32_t* premultiplied = nullptr;
     std::uint32_t tint = 0;
+    // Every texel an unscaled quad reads has alpha 255: untinted, its rows are copies.
+    bool opaque = false;
 };
 
 // What the additive blend (source alpha, one) adds for each texel untinted: its colour times its

@@ -19,7 +19,7 @@ using Platform::DDSurface;
 
 constexpr int kMaxTextureSide = 1024;
 // Unscaled quads from this many texels up are looked at for one texel all over, which they then
-// fill with; smaller ones cost less to draw than to look at.
+// fill with, and for opaque texels, which they copy; smaller ones cost less to draw than to look at.
 constexpr int kSolidQuadTexels = 4096;
 // The areas of one texture remembered; a sheet draws a few large pictures, a scrolling draw a new
 // area each frame.
@@ -71,25 +71,36 @@ int TargetFormat(const DDPIXELFORMAT& f)
     return 0;
 }
 
-// An area of a texture, and whether its texels are all one.
+// An area of a texture, whether its texels are all one, and whether they are all opaque.
 struct TexelArea
 {
     int u, v, width, height;
     bool solid;
+    bool opaque;
     std::uint32_t texel;
 };
 
-// Whether the texels of the area (inside the texture) are all one, and which.
+// What the texels of the area (inside the texture) are.
 TexelArea LookAtArea(const DeviceTexels& t, int u, int v, int width, int height)
 {
     const std::uint32_t first = t.bits[static_cast<std::ptrdiff_t>(v) * t.stride + u];
-    for (int y = v; y < v + height; ++y)
+    TexelArea area{u, v, width, height, true, true, first};
+    for (int y = v; y < v + height && (area.solid || area.opaque); ++y)
     {
         const std::uint32_t* row = t.bits + static_cast<std::ptrdiff_t>(y) * t.stride + u;
-        if (std::find_if(row, row + width, [first](std::uint32_t x) { return x != first; }) != row + width)
-            return TexelArea{u, v, width, height, false, 0};
+        std::uint32_t differ = 0;
+        std::uint32_t alpha = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+        {
+            differ |= row[x] ^ first;
+            alpha &= row[x];
+        }
+        area.solid = area.solid && differ == 0;
+        area.opaque = area.opaque && alpha == 0xFF000000u;
     }
-    return TexelArea{u, v, width, height, true, first};
+    if (!area.solid)
+        area.texel = 0;
+    return area;
 }
 
 // What is derived from a texture's texels, remade when the texture or its palette changes: the
@@ -579,25 +590,30 @@ private:
             !whole((static_cast<double>(v[2].tu) - v[0].tu) * texWidth, du) ||
             !whole((static_cast<double>(v[1].tv) - v[0].tv) * texHeight, dv) || du != w || dv != h)
             return false;
+        const TexelArea* area = LookedAtArea(*draw.texels, static_cast<int>(tu), static_cast<int>(tv),
+                                             static_cast<int>(w), static_cast<int>(h));
         // A quad of one texel is a fill in that texel under the colour: a large picture of one
         // colour is drawn without reading its texels.
-        if (const TexelArea* area = SolidArea(*draw.texels, static_cast<int>(tu), static_cast<int>(tv),
-                                              static_cast<int>(w), static_cast<int>(h)))
+        if (area != nullptr && area->solid)
         {
             DeviceFillAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
                                   static_cast<int>(top + h),
                                   DeviceTintTexel(area->texel, v[0].diffuse, draw.modulateAlpha), draw);
             return true;
         }
+        DeviceTexels texels = *draw.texels;
+        texels.opaque = area != nullptr && area->opaque;
+        DeviceDraw quad = draw;
+        quad.texels = &texels;
         DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
                               static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
-                              v[0].diffuse, draw);
+                              v[0].diffuse, quad);
         return true;
     }
 
-    // The area of the draw's texture, when it is large and all one texel; looked at once for each
-    // area and version of the texture.
-    const TexelArea* SolidArea(const DeviceTexels& texels, int u, int v, int width, int height)
+    // The area of the draw's texture as looked at, when it is large; looked at once for each area
+    // and version of the texture.
+    const TexelArea* LookedAtArea(const DeviceTexels& texels, int u, int v, int width, int height)
     {
         if (mDrawCache == nullptr || static_cast<double>(width) * height < kSolidQuadTexels || u < 0 ||
             v < 0 || u + width > texels.width || v + height > texels.height)
@@ -613,7 +629,7 @@ private:
             areas.push_back(LookAtArea(texels, u, v, width, height));
             it = areas.end() - 1;
         }
-        return it->solid ? &*it : nullptr;
+        return &*it;
     }
 
     void DrawTriangles(DWORD type, const D3DTLVERTEX* v, int n, const DeviceDraw& draw)

@@ -1,8 +1,8 @@
 // An unscaled quad from a large area of one texel is drawn as a fill in that texel under the draw's
-// colour: its pixels are the triangles' in every blend pair, tint and target format, at every SIMD
-// level; areas with one texel apart, reaching past the area or past the texture, and areas too
-// small to look at give the triangles' pixels too; a texture written after a draw is looked at
-// again.
+// colour, and one from a large area of opaque texels untinted as a copy of them: their pixels are
+// the triangles' in every blend pair, tint and target format, at every SIMD level; areas with one
+// texel apart, reaching past the area or past the texture, and areas too small to look at give the
+// triangles' pixels too; a texture written after a draw is looked at again.
 #include "DeviceTestKit.h"
 
 #include "OnEverySimdLevel.h"
@@ -25,6 +25,18 @@ std::vector<std::uint32_t> BlockTexels()
             texels[static_cast<std::size_t>(y) * kTexWidth + x] =
                 x >= 10 && x < 90 && y >= 5 ? kBlockTexel
                                             : static_cast<std::uint32_t>((y * 131 + x) * 2654435761u);
+    return texels;
+}
+
+// Mixed texels around a block of opaque texels of many colours, placed as BlockTexels places its
+// block.
+std::vector<std::uint32_t> OpaqueBlockTexels()
+{
+    std::vector<std::uint32_t> texels = BlockTexels();
+    for (int y = 5; y < kTexHeight; ++y)
+        for (int x = 10; x < 90; ++x)
+            texels[static_cast<std::size_t>(y) * kTexWidth + x] =
+                0xFF000000u | (static_cast<std::uint32_t>(y * 97 + x) * 2246822519u) >> 8;
     return texels;
 }
 
@@ -123,6 +135,52 @@ TEST(DeviceSolidQuads, GiveTheTrianglesPixels)
                               DrawArea(c, target, format, block, false, whole, oneApart));
                     EXPECT_EQ(DrawArea(c, target, format, block, true, oneApart, whole),
                               DrawArea(c, target, format, block, false, oneApart, whole));
+                }
+    });
+}
+
+TEST(DeviceSolidQuads, OpaqueAreasGiveTheTrianglesPixels)
+{
+    const SolidCase cases[] = {
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFFFFFFFF, true},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFFFFFFFF, false},
+        {D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFFFFFF, true},
+        // Near misses: tinted, in alpha or in one channel, or blended otherwise.
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFEFFFFFF, true},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFFFFFEFF, true},
+        {D3DBLEND_ONE, D3DBLEND_ZERO, 0xFFFFFFFE, true},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFFFFFFFF, true},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFFFFFFFF, true},
+    };
+    const Area block{10, 5, 80, 59};
+    const Area areas[] = {
+        block,
+        {12, 8, 70, 56},
+        // Near misses: one texel column beyond the block, too small to look at.
+        {9, 5, 80, 59},
+        {10, 5, 60, 50},
+    };
+    const std::vector<std::uint32_t> opaque = OpaqueBlockTexels();
+    // One texel of the block not quite opaque, in the last row and column the block's draw reads.
+    std::vector<std::uint32_t> oneApart = opaque;
+    oneApart[static_cast<std::size_t>(63) * kTexWidth + 89] &= 0xEFFFFFFFu;
+    TeskTest::OnEverySimdLevel([&] {
+        for (const SolidCase& c : cases)
+            for (int target : {0x888, 0x565})
+                for (int format : {Tesk::PixelFormat_A8R8G8B8, Tesk::PixelFormat_A4R4G4B4})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << std::hex << "colour " << c.color << " blend " << c.source << "/" << c.dest
+                                 << " target " << target << " format " << format);
+                    for (const Area& area : areas)
+                        EXPECT_EQ(DrawArea(c, target, format, area, true, opaque, opaque),
+                                  DrawArea(c, target, format, area, false, opaque, opaque))
+                            << std::dec << "area " << area.u << "," << area.v << " " << area.width << "x"
+                            << area.height;
+                    EXPECT_EQ(DrawArea(c, target, format, block, true, opaque, oneApart),
+                              DrawArea(c, target, format, block, false, opaque, oneApart));
+                    EXPECT_EQ(DrawArea(c, target, format, block, true, oneApart, opaque),
+                              DrawArea(c, target, format, block, false, oneApart, opaque));
                 }
     });
 }

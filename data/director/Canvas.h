@@ -97,11 +97,35 @@ public:
             }
     }
 
+    // The box's test is one test across and one down: a pixel's samples inside are those of its
+    // column times those of its row, as Fill would count them one by one.
     void Rect(double x, double y, double w, double h, const Paint& paint)
     {
-        Fill(
-            x, y, x + w, y + h,
-            [&](double px, double py) { return px >= x && px < x + w && py >= y && py < y + h; }, paint);
+        int ix0 = std::max(0, static_cast<int>(std::floor(x)));
+        int iy0 = std::max(0, static_cast<int>(std::floor(y)));
+        int ix1 = std::min(mWidth, static_cast<int>(std::ceil(x + w)));
+        int iy1 = std::min(mHeight, static_cast<int>(std::ceil(y + h)));
+        auto samplesInside = [](int pixel, double from, double to) {
+            int hits = 0;
+            for (int s = 0; s < 4; ++s)
+            {
+                double p = pixel + (s + 0.5) / 4;
+                hits += p >= from && p < to ? 1 : 0;
+            }
+            return hits;
+        };
+        std::vector<int> columns;
+        for (int px = ix0; px < ix1; ++px)
+            columns.push_back(samplesInside(px, x, x + w));
+        for (int py = iy0; py < iy1; ++py)
+        {
+            const int rows = samplesInside(py, y, y + h);
+            if (rows == 0)
+                continue;
+            for (int px = ix0; px < ix1; ++px)
+                if (const int hits = rows * columns[std::size_t(px - ix0)]; hits > 0)
+                    Blend(px, py, paint(px + 0.5, py + 0.5), hits / 16.0);
+        }
     }
 
     void RoundRect(double x, double y, double w, double h, double radius, const Paint& paint)

@@ -5,6 +5,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform
@@ -21,6 +22,10 @@ struct TheoraEncoder::State
     std::vector<std::uint8_t> planes[3];
     int planeWidth[3] = {};
     int planeHeight[3] = {};
+    // Each frame's chroma sums and the number of pixels in each, kept from frame to frame.
+    std::vector<int> sumCb;
+    std::vector<int> sumCr;
+    std::vector<int> count;
     // The last frame waits for the next one or for Finish, which marks it as the end.
     bool pending = false;
     bool finished = false;
@@ -70,6 +75,9 @@ TheoraEncoder::TheoraEncoder(const VideoEncodeSettings& settings) : mState(std::
         s.planeHeight[p] = static_cast<int>(s.info.frame_height) >> (p == 0 ? 0 : shiftY);
         s.planes[p].assign(static_cast<std::size_t>(s.planeWidth[p]) * s.planeHeight[p], p == 0 ? 16 : 128);
     }
+    s.sumCb.resize(s.planes[1].size());
+    s.sumCr.resize(s.planes[1].size());
+    s.count.resize(s.planes[1].size());
 
     th_comment comment;
     th_comment_init(&comment);
@@ -132,34 +140,39 @@ bool TheoraEncoder::AddFrame(const std::uint8_t* rgb)
         return false;
 
     const VideoEncodeSettings& set = s.settings;
-    int shiftX = set.chroma == VideoChroma::Yuv444 ? 0 : 1;
-    int shiftY = set.chroma == VideoChroma::Yuv420 ? 1 : 0;
+    const int shiftX = set.chroma == VideoChroma::Yuv444 ? 0 : 1;
+    const int shiftY = set.chroma == VideoChroma::Yuv420 ? 1 : 0;
     // Chroma is the mean of the pixels each sample covers.
-    std::vector<int> sumCb(s.planes[1].size(), 0);
-    std::vector<int> sumCr(s.planes[1].size(), 0);
-    std::vector<int> count(s.planes[1].size(), 0);
+    std::fill(s.sumCb.begin(), s.sumCb.end(), 0);
+    std::fill(s.sumCr.begin(), s.sumCr.end(), 0);
+    std::fill(s.count.begin(), s.count.end(), 0);
     for (int y = 0; y < set.height; ++y)
     {
-        for (int x = 0; x < set.width; ++x)
+        const std::uint8_t* px = rgb + static_cast<std::size_t>(y) * set.width * 3;
+        const int fy = y + set.pictureY;
+        std::uint8_t* luma =
+            s.planes[0].data() + static_cast<std::size_t>(fy) * s.planeWidth[0] + set.pictureX;
+        const std::size_t chromaRow = static_cast<std::size_t>(fy >> shiftY) * s.planeWidth[1];
+        int* sumCb = s.sumCb.data() + chromaRow;
+        int* sumCr = s.sumCr.data() + chromaRow;
+        int* count = s.count.data() + chromaRow;
+        for (int x = 0; x < set.width; ++x, px += 3)
         {
-            const std::uint8_t* px = rgb + (static_cast<std::size_t>(y) * set.width + x) * 3;
-            int fx = x + set.pictureX;
-            int fy = y + set.pictureY;
-            std::uint8_t luma, cb, cr;
-            RgbToYCbCr(px[0], px[1], px[2], &luma, &cb, &cr);
-            s.planes[0][static_cast<std::size_t>(fy) * s.planeWidth[0] + fx] = luma;
-            std::size_t c = static_cast<std::size_t>(fy >> shiftY) * s.planeWidth[1] + (fx >> shiftX);
+            std::uint8_t cb, cr;
+            RgbToYCbCr(px[0], px[1], px[2], luma + x, &cb, &cr);
+            const int c = (x + set.pictureX) >> shiftX;
             sumCb[c] += cb;
             sumCr[c] += cr;
             ++count[c];
         }
     }
-    for (std::size_t c = 0; c < count.size(); ++c)
+    for (std::size_t c = 0; c < s.count.size(); ++c)
     {
-        if (count[c] == 0)
+        const int n = s.count[c];
+        if (n == 0)
             continue;
-        s.planes[1][c] = static_cast<std::uint8_t>((sumCb[c] + count[c] / 2) / count[c]);
-        s.planes[2][c] = static_cast<std::uint8_t>((sumCr[c] + count[c] / 2) / count[c]);
+        s.planes[1][c] = static_cast<std::uint8_t>((s.sumCb[c] + n / 2) / n);
+        s.planes[2][c] = static_cast<std::uint8_t>((s.sumCr[c] + n / 2) / n);
     }
     s.pending = true;
     return true;

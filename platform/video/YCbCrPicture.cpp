@@ -136,7 +136,7 @@ void ConvertToRgb(const YCbCrPicture& picture, std::uint8_t* rgb)
                });
 }
 
-void RgbToYCbCr(int r, int g, int b, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr)
+void RgbToYCbCrRounded(int r, int g, int b, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr)
 {
     auto put = [](double value) {
         return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));

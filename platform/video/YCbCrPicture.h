@@ -29,7 +29,27 @@ void ConvertToRgb(const YCbCrPicture& picture, std::uint8_t* rgb);
 // The same bytes a pixel at a time: the reference the fast form is checked against.
 void ConvertToRgbScalar(const YCbCrPicture& picture, std::uint8_t* rgb);
 
-// The inverse, for the encoder: one pixel's Y', Cb and Cr.
-void RgbToYCbCr(int r, int g, int b, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);
+// The inverse in doubles: one pixel's Y', Cb and Cr.
+void RgbToYCbCrRounded(int r, int g, int b, std::uint8_t* y, std::uint8_t* cb, std::uint8_t* cr);
+
+// The same codes as RgbToYCbCrRounded for every byte triple. Its weights in thousandths are exact
+// integers, so only a value exactly halfway between two codes, which the doubles round either
+// way, is left to them.
+inline void RgbToYCbCr(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* y, std::uint8_t* cb,
+                       std::uint8_t* cr)
+{
+    constexpr int kScale = 255000;
+    const int sy = 65481 * r + 128553 * g + 24966 * b + 16 * kScale + kScale / 2;
+    const int scb = -37797 * r - 74203 * g + 112000 * b + 128 * kScale + kScale / 2;
+    const int scr = 112000 * r - 93786 * g - 18214 * b + 128 * kScale + kScale / 2;
+    if (sy % kScale == 0 || scb % kScale == 0 || scr % kScale == 0)
+    {
+        RgbToYCbCrRounded(r, g, b, y, cb, cr);
+        return;
+    }
+    *y = static_cast<std::uint8_t>(sy / kScale);
+    *cb = static_cast<std::uint8_t>(scb / kScale);
+    *cr = static_cast<std::uint8_t>(scr / kScale);
+}
 
 } // namespace Platform

@@ -138,6 +138,9 @@ void DrawPictureBetween(const Shape& shape, float left, float top, int width, in
             const int j = y - baseY;
             const std::uint32_t samples[4] = {source(i, j), source(i - 1, j), source(i, j - 1),
                                               source(i - 1, j - 1)};
+            // Four clear samples leave the pixel as it is.
+            if (((samples[0] | samples[1] | samples[2] | samples[3]) >> 24) == 0)
+                continue;
             const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
             float alpha = 0;
             float colour[3] = {0, 0, 0};

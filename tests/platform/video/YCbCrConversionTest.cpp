@@ -132,4 +132,26 @@ TEST(YCbCrConversion, KnownColours)
     }
 }
 
+// The encoder's integer form against the doubles, for every colour: the few exactly halfway
+// between two codes are where a plain integer rounding parts from them.
+TEST(YCbCrConversion, EveryColourEncodesAsInDoubles)
+{
+    int differing = 0;
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b)
+            {
+                std::uint8_t fast[3];
+                std::uint8_t exact[3];
+                RgbToYCbCr(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                           static_cast<std::uint8_t>(b), &fast[0], &fast[1], &fast[2]);
+                RgbToYCbCrRounded(r, g, b, &exact[0], &exact[1], &exact[2]);
+                for (int k = 0; k < 3; ++k)
+                    if (fast[k] != exact[k] && ++differing <= 5)
+                        ADD_FAILURE() << r << "," << g << "," << b << " channel " << k << ": " << int(fast[k])
+                                      << " vs " << int(exact[k]);
+            }
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace

@@ -91,6 +91,35 @@ std::vector<std::uint32_t> DrawArea(const SolidCase& c, int target, int format, 
     return kit.Frame();
 }
 
+// Every case on both targets and texture formats, at every level: each area drawn as a strip (the
+// quad road) and as a fan (the triangles) gives the same frame; so does the block drawn with its
+// texels, then with one texel apart, and the other way round.
+template <std::size_t CaseCount, std::size_t AreaCount>
+void ExpectQuadsAsTriangles(const SolidCase (&cases)[CaseCount], const Area (&areas)[AreaCount],
+                            const Area& block, const std::vector<std::uint32_t>& texels,
+                            const std::vector<std::uint32_t>& oneApart)
+{
+    TeskTest::OnEverySimdLevel([&] {
+        for (const SolidCase& c : cases)
+            for (int target : {0x888, 0x565})
+                for (int format : {Tesk::PixelFormat_A8R8G8B8, Tesk::PixelFormat_A4R4G4B4})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << std::hex << "colour " << c.color << " blend " << c.source << "/" << c.dest
+                                 << " target " << target << " format " << format);
+                    for (const Area& area : areas)
+                        EXPECT_EQ(DrawArea(c, target, format, area, true, texels, texels),
+                                  DrawArea(c, target, format, area, false, texels, texels))
+                            << std::dec << "area " << area.u << "," << area.v << " " << area.width << "x"
+                            << area.height;
+                    EXPECT_EQ(DrawArea(c, target, format, block, true, texels, oneApart),
+                              DrawArea(c, target, format, block, false, texels, oneApart));
+                    EXPECT_EQ(DrawArea(c, target, format, block, true, oneApart, texels),
+                              DrawArea(c, target, format, block, false, oneApart, texels));
+                }
+    });
+}
+
 } // namespace
 
 TEST(DeviceSolidQuads, GiveTheTrianglesPixels)
@@ -117,26 +146,7 @@ TEST(DeviceSolidQuads, GiveTheTrianglesPixels)
     const std::vector<std::uint32_t> whole = BlockTexels();
     std::vector<std::uint32_t> oneApart = whole;
     oneApart[static_cast<std::size_t>(63) * kTexWidth + 89] ^= 0x00010000;
-    TeskTest::OnEverySimdLevel([&] {
-        for (const SolidCase& c : cases)
-            for (int target : {0x888, 0x565})
-                for (int format : {Tesk::PixelFormat_A8R8G8B8, Tesk::PixelFormat_A4R4G4B4})
-                {
-                    SCOPED_TRACE(testing::Message()
-                                 << std::hex << "colour " << c.color << " blend " << c.source << "/" << c.dest
-                                 << " target " << target << " format " << format);
-                    for (const Area& area : areas)
-                        EXPECT_EQ(DrawArea(c, target, format, area, true, whole, whole),
-                                  DrawArea(c, target, format, area, false, whole, whole))
-                            << std::dec << "area " << area.u << "," << area.v << " " << area.width << "x"
-                            << area.height;
-                    // The block drawn whole, then with one texel apart, and the other way round.
-                    EXPECT_EQ(DrawArea(c, target, format, block, true, whole, oneApart),
-                              DrawArea(c, target, format, block, false, whole, oneApart));
-                    EXPECT_EQ(DrawArea(c, target, format, block, true, oneApart, whole),
-                              DrawArea(c, target, format, block, false, oneApart, whole));
-                }
-    });
+    ExpectQuadsAsTriangles(cases, areas, block, whole, oneApart);
 }
 
 TEST(DeviceSolidQuads, OpaqueAreasGiveTheTrianglesPixels)
@@ -164,23 +174,5 @@ TEST(DeviceSolidQuads, OpaqueAreasGiveTheTrianglesPixels)
     // One texel of the block not quite opaque, in the last row and column the block's draw reads.
     std::vector<std::uint32_t> oneApart = opaque;
     oneApart[static_cast<std::size_t>(63) * kTexWidth + 89] &= 0xEFFFFFFFu;
-    TeskTest::OnEverySimdLevel([&] {
-        for (const SolidCase& c : cases)
-            for (int target : {0x888, 0x565})
-                for (int format : {Tesk::PixelFormat_A8R8G8B8, Tesk::PixelFormat_A4R4G4B4})
-                {
-                    SCOPED_TRACE(testing::Message()
-                                 << std::hex << "colour " << c.color << " blend " << c.source << "/" << c.dest
-                                 << " target " << target << " format " << format);
-                    for (const Area& area : areas)
-                        EXPECT_EQ(DrawArea(c, target, format, area, true, opaque, opaque),
-                                  DrawArea(c, target, format, area, false, opaque, opaque))
-                            << std::dec << "area " << area.u << "," << area.v << " " << area.width << "x"
-                            << area.height;
-                    EXPECT_EQ(DrawArea(c, target, format, block, true, opaque, oneApart),
-                              DrawArea(c, target, format, block, false, opaque, oneApart));
-                    EXPECT_EQ(DrawArea(c, target, format, block, true, oneApart, opaque),
-                              DrawArea(c, target, format, block, false, oneApart, opaque));
-                }
-    });
+    ExpectQuadsAsTriangles(cases, areas, block, opaque, oneApart);
 }

@@ -468,7 +468,6 @@ template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std:
         MixAmounts<AddAlpha>(amount, p, n);
 }
 
-// Point sampled flat spans from premultiplied texels.
 // The texel coordinates of a premultiplied span's groups of eight, with the least of each group's
 // lanes (the first lane's, or the last's for a backward step); the row below is fetched ahead.
 struct GroupWalk
@@ -507,6 +506,7 @@ struct GroupWalk
     }
 };
 
+// Point sampled flat spans from premultiplied texels.
 template <bool AddAlpha>
 TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
                                 const std::uint32_t* dqdx)

@@ -69,6 +69,18 @@ TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d, const Constants& k)
     return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_and_si256(d, k.noBlue), lower));
 }
 
+// floor(x / 255) for x below 65536 in each 32-bit lane.
+TESK_AVX2 inline __m256i Div255(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The alpha of a source alpha m (0..255) over a destination alpha da: da + (255 - da) m / 255.
+TESK_AVX2 inline __m256i OverAlpha(__m256i m, __m256i da)
+{
+    return _mm256_add_epi32(da, Div255(_mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), m)));
+}
+
 // Into a destination with alpha: oa = da + (255 - da) sa / 255 and w = 255 sa / oa, as
 // BlitKernels' SSE2 form: the float quotient truncates to the exact floor. A transparent source
 // pixel gives w = 0 and oa = da, the destination as it was; over a transparent destination that
@@ -79,9 +91,7 @@ TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
     const __m256i c255 = _mm256_set1_epi32(255);
     const __m256i sa = _mm256_srli_epi32(s, 24);
     const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i product = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
-    const __m256i oa = _mm256_add_epi32(
-        da, _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
+    const __m256i oa = OverAlpha(sa, da);
     const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(oa)));
     return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(w, k.lowPairs), k),
@@ -176,21 +186,16 @@ TESK_AVX2 inline __m256i GreyBlend8(__m256i s, __m256i d, __m256i w, __m256i k2)
     return _mm256_or_si256(rb, g);
 }
 
-// floor(x / 255) for x below 65536 in each 32-bit lane.
-TESK_AVX2 inline __m256i Div255(__m256i x)
-{
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
-}
-
 // Grey-tinted blend of eight pixels into a destination with alpha: m = floor(sa ca / 255), then
 // oa and w by the translucent-over-translucent rule, the float quotient truncated to the exact
-// floor as in BlendOver8. m = 0 gives w = 0 and oa = da, the pixel as it was.
+// floor as in BlendOver8. m = 0 gives w = 0 and oa = da, the pixel as it was. The denominator is
+// kept at 1 or more: the weight is used whole here, and 0 / 0 truncates to 0x80000000.
 TESK_AVX2 inline __m256i GreyOver8(__m256i s, __m256i d, __m256i k2, __m256i ca)
 {
     const __m256i c255 = _mm256_set1_epi32(255);
     const __m256i m = Div255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ca));
     const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i oa = _mm256_add_epi32(da, Div255(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), m)));
+    const __m256i oa = OverAlpha(m, da);
     const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(m, c255));
     const __m256 denominator = _mm256_max_ps(_mm256_cvtepi32_ps(oa), _mm256_set1_ps(1.0f));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, denominator));

@@ -4,8 +4,10 @@
 #include "TextModeReads.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <unistd.h>
 
 namespace Tesk
 {
@@ -17,13 +19,28 @@ namespace
 // which the system's copy into it runs fastest at.
 constexpr std::size_t kPushBack = 64;
 // Large enough that one call to the system, which costs microseconds on a virtual machine, serves
-// many reads of the callers; small enough to stay in the second-level cache beside their buffer.
-constexpr std::size_t kCapacity = 512 << 10;
+// many reads of the callers; small enough to stay in the second-level cache beside their buffer
+// (half of it), so that the bytes the system copied in are still there when they are turned over.
+// Many processors have 512 KB a core, newer ones 1 MB or more.
+std::size_t CapacityForCache()
+{
+    const long cache = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    if (cache <= 0)
+        return 256 << 10;
+    return std::clamp<std::size_t>(std::bit_floor(static_cast<std::size_t>(cache) / 2), 256 << 10, 512 << 10);
+}
+
+// Asked once, also where a stream is read before the statics of this file are set up.
+std::size_t Capacity()
+{
+    static const std::size_t capacity = CapacityForCache();
+    return capacity;
+}
 
 } // namespace
 
 TextReadAhead::TextReadAhead(FILE* file)
-    : mFile(file), mBytes(std::make_unique_for_overwrite<char[]>(2 * kPushBack + kCapacity)),
+    : mFile(file), mBytes(std::make_unique_for_overwrite<char[]>(2 * kPushBack + Capacity())),
       mStart(mBytes.get() + kPushBack - reinterpret_cast<std::uintptr_t>(mBytes.get()) % kPushBack),
       mNext(ReadArea()), mEnd(ReadArea())
 {
@@ -43,7 +60,7 @@ bool TextReadAhead::Refill()
     // The end stays seen until the stream is moved, as for the stream's own reads.
     if (feof(mFile) != 0)
         return false;
-    mEnd += fread(ReadArea(), 1, kCapacity, mFile);
+    mEnd += fread(ReadArea(), 1, Capacity(), mFile);
     return mNext != mEnd;
 }
 
@@ -101,7 +118,7 @@ int TextReadAhead::UngetChar(int ch)
     if (mNext == mStart)
     {
         // Every place before the bytes is taken: they move up one if there is room after them.
-        if (mEnd == ReadArea() + kCapacity)
+        if (mEnd == ReadArea() + Capacity())
             return EOF;
         std::memmove(mNext + 1, mNext, static_cast<std::size_t>(mEnd - mNext));
         ++mNext;

@@ -139,17 +139,25 @@ bool HeadlessWindowSystem::PresentFrame(HWND window, const uint32_t* pixels, int
     mLastFrame.width = width;
     mLastFrame.height = height;
     mLastFrame.pixels.resize(static_cast<size_t>(width) * height);
-    // As on a screen, the unused top byte of a pixel is not shown.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
     const auto* row = reinterpret_cast<const uint8_t*>(pixels);
     for (int y = 0; y < height; ++y, row += pitch)
-    {
-        const auto* in = reinterpret_cast<const uint32_t*>(row);
-        uint32_t* out = &mLastFrame.pixels[static_cast<size_t>(y) * width];
-        for (int x = 0; x < width; ++x)
-            out[x] = in[x] & 0x00FFFFFFu;
-    }
+        std::memcpy(&mLastFrame.pixels[static_cast<size_t>(y) * width], row, rowBytes);
+    mLastFrameShown = false;
     ++mPresentCount;
     return true;
+}
+
+const HeadlessWindowSystem::Frame& HeadlessWindowSystem::LastFrame() const
+{
+    if (!mLastFrameShown)
+    {
+        // As on a screen, the unused top byte of a pixel is not shown.
+        for (uint32_t& pixel : mLastFrame.pixels)
+            pixel &= 0x00FFFFFFu;
+        mLastFrameShown = true;
+    }
+    return mLastFrame;
 }
 
 bool HeadlessWindowSystem::SetFullScreen(HWND window, bool fullScreen)

@@ -104,7 +104,7 @@ public:
         int height = 0;
         std::vector<uint32_t> pixels; // width * height, rows packed
     };
-    const Frame& LastFrame() const { return mLastFrame; }
+    const Frame& LastFrame() const;
     int PresentCount() const { return mPresentCount; }
     // Makes the next presents fail (as a lost output does) until cleared.
     void SetPresentFails(bool fails) { mPresentFails = fails; }
@@ -172,7 +172,11 @@ private:
     HCURSOR mCursor = nullptr;
     std::string mClipboard;
     std::vector<Warp> mWarps;
-    Frame mLastFrame;
+    // A present copies its frame as it came: the unshown top bytes are cleared once it is read, as
+    // most frames never are (a pass over every pixel was a quarter of a headless game's frame under
+    // the sanitizers).
+    mutable Frame mLastFrame;
+    mutable bool mLastFrameShown = true;
     int mPresentCount = 0;
     bool mPresentFails = false;
 };

@@ -4,6 +4,7 @@
 #include "ClassicRandom.h"
 #include "CreatePuzzle.h"
 #include "Graphics.h"
+#include "ImageLib.h"
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "PixelFill.h"
@@ -72,7 +73,7 @@ int PuzzleDriver::AddScreen(const std::string& description, std::string& error)
     SceneTool::SceneDescription parsed;
     SceneTool::DescriptionError problem;
     if (!SceneTool::ParseSceneDescription(description, mRoot, parsed, problem) ||
-        !SceneTool::CompileScene(parsed, mRoot, problem))
+        !SceneTool::CompileScene(parsed, mRoot, problem, Tesk::ImageLib::PngPacking::Quick))
     {
         error = "line " + std::to_string(problem.line) + ": " + problem.message;
         return -1;

@@ -152,15 +152,18 @@ Tesk::SceneObjectRecord ObjectRecord(const ObjectDescription& object, std::uint1
 // The files of a scene are one set: all are written under temporary names and renamed only once
 // every one is written, pictures first, so that a failure leaves the old set whole.
 bool WriteSceneSet(const std::string& base, Image* sheet, Image* background,
-                   const Tesk::KivFileWriter& writer, DescriptionError& error)
+                   const Tesk::KivFileWriter& writer, Tesk::ImageLib::PngPacking packing,
+                   DescriptionError& error)
 {
     struct SceneFile
     {
         fs::path path;
         std::function<bool(const fs::path&)> write;
     };
-    auto picture = [](Image* image) {
-        return [image](const fs::path& path) { return Tesk::ImageLib::WritePNG(path.string(), image); };
+    auto picture = [packing](Image* image) {
+        return [image, packing](const fs::path& path) {
+            return Tesk::ImageLib::WritePNG(path.string(), image, packing);
+        };
     };
     auto bytes = [](std::vector<std::uint8_t> data) {
         return [data = std::move(data)](const fs::path& path) { return WriteBytes(path, data); };
@@ -203,7 +206,8 @@ bool WriteSceneSet(const std::string& base, Image* sheet, Image* background,
 
 } // namespace
 
-bool CompileScene(const SceneDescription& description, const std::string& root, DescriptionError& error)
+bool CompileScene(const SceneDescription& description, const std::string& root, DescriptionError& error,
+                  Tesk::ImageLib::PngPacking packing)
 {
     std::vector<Frame> frames;
     std::vector<std::vector<int>> sequences;
@@ -278,7 +282,8 @@ bool CompileScene(const SceneDescription& description, const std::string& root, 
     fs::path folder = fs::path(root) / "Data" / description.scene;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    return WriteSceneSet((folder / description.scene).string(), sheet.get(), background.get(), writer, error);
+    return WriteSceneSet((folder / description.scene).string(), sheet.get(), background.get(), writer,
+                         packing, error);
 }
 
 } // namespace SceneTool

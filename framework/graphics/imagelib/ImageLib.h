@@ -35,6 +35,14 @@ bool FreeJ2KCodec();
 // behind then).
 bool WriteJPEG(const std::string& path, Image* image);
 bool WritePNG(const std::string& path, Image* image);
+// How hard a PNG file is packed: files that are kept as small as it can make them (WritePNG's own
+// choice); files read back at once and thrown away, as a test's, quickly at some cost in size.
+enum class PngPacking
+{
+    Smallest,
+    Quick,
+};
+bool WritePNG(const std::string& path, Image* image, PngPacking packing);
 bool WriteTGA(const std::string& path, Image* image);
 bool WriteBMP(const std::string& path, Image* image);
 

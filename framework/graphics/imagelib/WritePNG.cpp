@@ -2,6 +2,7 @@
 #include "ImageLib.h"
 
 #include <png.h>
+#include <zlib.h>
 
 namespace Tesk::ImageLib
 {
@@ -17,7 +18,7 @@ struct PngWriteState
     png_infop info;
 };
 
-bool EncodePng(PngWriteState& state, std::FILE* file, const Image& image)
+bool EncodePng(PngWriteState& state, std::FILE* file, const Image& image, PngPacking packing)
 {
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (state.png == nullptr)
@@ -38,6 +39,12 @@ bool EncodePng(PngWriteState& state, std::FILE* file, const Image& image)
     png_set_IHDR(state.png, state.info, static_cast<png_uint_32>(image.mWidth),
                  static_cast<png_uint_32>(image.mHeight), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (packing == PngPacking::Quick)
+    {
+        // Trying every row filter and searching hard for matches is most of a write.
+        png_set_filter(state.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(state.png, Z_BEST_SPEED);
+    }
     png_write_info(state.png, state.info);
     for (int y = 0; y < image.mHeight; ++y)
     {
@@ -52,13 +59,18 @@ bool EncodePng(PngWriteState& state, std::FILE* file, const Image& image)
 
 bool WritePNG(const std::string& path, Image* image)
 {
+    return WritePNG(path, image, PngPacking::Smallest);
+}
+
+bool WritePNG(const std::string& path, Image* image, PngPacking packing)
+{
     if (image == nullptr || image->mWidth < 0 || image->mHeight < 0)
         return false;
     ImageFileWriter writer(path);
     if (writer.File() == nullptr)
         return false;
     PngWriteState state{};
-    if (!EncodePng(state, writer.File(), *image))
+    if (!EncodePng(state, writer.File(), *image, packing))
         writer.Fail();
     if (state.png != nullptr)
         png_destroy_write_struct(&state.png, state.info != nullptr ? &state.info : nullptr);

@@ -63,7 +63,7 @@ DiaryFolder::DiaryFolder()
     SceneTool::SceneDescription parsed;
     SceneTool::DescriptionError problem;
     if (!file || !SceneTool::ParseSceneDescription(text.str(), DiaryArtFolder(), parsed, problem) ||
-        !SceneTool::CompileScene(parsed, Path(), problem))
+        !SceneTool::CompileScene(parsed, Path(), problem, Tesk::ImageLib::PngPacking::Quick))
         mCompileError = source + " line " + std::to_string(problem.line) + ": " + problem.message;
 }
 

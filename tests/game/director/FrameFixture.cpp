@@ -36,7 +36,7 @@ std::string Compile(const std::string& root, const std::string& text)
     SceneTool::SceneDescription parsed;
     SceneTool::DescriptionError problem;
     if (!SceneTool::ParseSceneDescription(text, root, parsed, problem) ||
-        !SceneTool::CompileScene(parsed, root, problem))
+        !SceneTool::CompileScene(parsed, root, problem, Tesk::ImageLib::PngPacking::Quick))
         return text.substr(0, 40) + " line " + std::to_string(problem.line) + ": " + problem.message;
     return "";
 }

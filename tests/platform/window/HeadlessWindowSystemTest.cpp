@@ -188,23 +188,29 @@ TEST_F(HeadlessWindowSystemTest, PointerAndWindowGeometry)
     EXPECT_EQ(h, 800);
 }
 
-TEST_F(HeadlessWindowSystemTest, PresentedFramesAreKeptRowByRowWithoutThePadding)
+TEST_F(HeadlessWindowSystemTest, PresentedFramesAreKeptRowByRowWithoutThePaddingOrTheTopBytes)
 {
     HWND window = windows.CreateAppWindow("w", 0, 0, 3, 2, true, &RecordMessage<7>);
-    // Pitch of 5 pixels: the two padding words of each row must not reach the kept frame.
-    const uint32_t pixels[] = {1, 2, 3, 0xDEAD, 0xDEAD, 4, 5, 6, 0xDEAD, 0xDEAD};
+    // Pitch of 5 pixels: the two padding words of each row must not reach the kept frame, nor the
+    // top byte of a pixel, which a screen does not show.
+    const uint32_t pixels[] = {1, 0xFF000002, 3, 0xDEAD, 0xDEAD, 4, 5, 0x80000006, 0xDEAD, 0xDEAD};
     ASSERT_TRUE(windows.PresentFrame(window, pixels, 3, 2, 20));
     EXPECT_EQ(windows.LastFrame().window, window);
     EXPECT_EQ(windows.LastFrame().width, 3);
     EXPECT_EQ(windows.LastFrame().height, 2);
     EXPECT_EQ(windows.LastFrame().pixels, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(windows.PresentCount(), 1);
+    // A frame read before, then another presented: the second is shown as it is.
+    const uint32_t packed[] = {0xFF000007, 8, 9, 0x01000010, 0x11, 0x12};
+    ASSERT_TRUE(windows.PresentFrame(window, packed, 3, 2, 12));
+    EXPECT_EQ(windows.LastFrame().pixels, (std::vector<uint32_t>{7, 8, 9, 0x10, 0x11, 0x12}));
+    EXPECT_EQ(windows.PresentCount(), 2);
 
     EXPECT_FALSE(windows.PresentFrame(window, pixels, 3, 2, 8)) << "pitch shorter than a row";
     EXPECT_FALSE(windows.PresentFrame(nullptr, pixels, 3, 2, 20)) << "no such window";
     windows.SetPresentFails(true);
     EXPECT_FALSE(windows.PresentFrame(window, pixels, 3, 2, 20));
-    EXPECT_EQ(windows.PresentCount(), 1);
+    EXPECT_EQ(windows.PresentCount(), 2);
 
     EXPECT_FALSE(windows.IsFullScreen(window));
     EXPECT_TRUE(windows.SetFullScreen(window, true));

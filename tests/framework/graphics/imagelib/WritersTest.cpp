@@ -77,6 +77,12 @@ TEST_F(WritersTest, RoundTripsExactForTgaPngAndBmp)
     back.reset(Tesk::ImageLib::ReadPNG(mDir.File("r.png")));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Pixels(*back), pattern);
+    // Packed quickly: a file of its own, the same pixels.
+    ASSERT_TRUE(Tesk::ImageLib::WritePNG(mDir.File("q.png"), image.get(), Tesk::ImageLib::PngPacking::Quick));
+    EXPECT_NE(TeskTest::ReadFileBytes(mDir.File("q.png")), TeskTest::ReadFileBytes(mDir.File("r.png")));
+    back.reset(Tesk::ImageLib::ReadPNG(mDir.File("q.png")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Pixels(*back), pattern);
 
     // BMP rows are stored bottom-up after the 54 header bytes.
     ASSERT_TRUE(Tesk::ImageLib::WriteBMP(mDir.File("r.bmp"), image.get()));

@@ -549,12 +549,9 @@ private:
             static_cast<std::size_t>(texels.width) * static_cast<std::size_t>(texels.height);
         if (!(width * height >= 4.0 * static_cast<double>(count)))
             return;
-        mPremultiplied.resize(count);
-        for (int y = 0; y < texels.height; ++y)
-            DevicePremultiply(texels.bits + static_cast<std::ptrdiff_t>(y) * texels.stride, texels.width,
-                              v[0].diffuse, draw.modulateAlpha,
-                              mPremultiplied.data() + static_cast<std::size_t>(y) * texels.width);
-        texels.premultiplied = mPremultiplied.data();
+        mPremultiplied.resize(DevicePremultipliedSize(texels.width, texels.height));
+        texels.premultiplied =
+            DevicePremultiplyBordered(texels, v[0].diffuse, draw.modulateAlpha, mPremultiplied.data());
         texels.tint = v[0].diffuse;
     }
 

@@ -227,6 +227,8 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
         if constexpr (kWide)
         {
             const int done = WideSpan(wide, p, n, q, dqdx);
+            if (done == n)
+                return;
             for (int i = 0; i < kCount; ++i)
                 q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
             p += done;

@@ -700,6 +700,15 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
 }
 
+int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx)
+{
+    if (!HaveAvx2() || setup.premultiplied == nullptr || !Magnified(setup, n, q, dqdx))
+        return 0;
+    return setup.addAlpha ? MagnifiedPremultipliedSpan<true>(setup, p, n, q, dqdx)
+                          : MagnifiedPremultipliedSpan<false>(setup, p, n, q, dqdx);
+}
+
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
 {
     return HaveAvx2() ? AddRow(p, amounts, n) : 0;

@@ -34,6 +34,11 @@ constexpr int kDevicePremultipliedBorder = 2;
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx);
 
+// Draws a span from premultiplied texels magnified more than seven times, the one form that beats
+// wider gathers, and returns n; 0 without AVX2 or for any other span.
+int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx);
+
 // A row of an unscaled blit quad: n texels in one run onto n pixels from p, in one colour. Returns
 // n, or 0 without AVX2.
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,

@@ -227,6 +227,8 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
         if constexpr (kWide)
         {
             const int done = WideSpan(wide, p, n, q, dqdx);
+            if (done == n)
+                return;
             for (int i = 0; i < kCount; ++i)
                 q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
             p += done;
@@ -560,6 +562,36 @@ void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t col
         out[i] = a << 24 | Mul255((t >> 16) & 0xFF, a) << 16 | Mul255((t >> 8) & 0xFF, a) << 8 |
                  Mul255(t & 0xFF, a);
     }
+}
+
+std::size_t DevicePremultipliedSize(int width, int height)
+{
+    return static_cast<std::size_t>(width + 2 * kDevicePremultipliedBorder) *
+           static_cast<std::size_t>(height + 2 * kDevicePremultipliedBorder);
+}
+
+const std::uint32_t* DevicePremultiplyBordered(const DeviceTexels& texels, std::uint32_t color,
+                                               bool modulateAlpha, std::uint32_t* out)
+{
+    constexpr int kBorder = kDevicePremultipliedBorder;
+    const int width = texels.width;
+    const std::size_t stride = static_cast<std::size_t>(width + 2 * kBorder);
+    std::uint32_t* row = out + kBorder * stride;
+    for (int y = 0; y < texels.height; ++y, row += stride)
+    {
+        DevicePremultiply(texels.bits + static_cast<std::ptrdiff_t>(y) * texels.stride, width, color,
+                          modulateAlpha, row + kBorder);
+        std::fill(row, row + kBorder, row[kBorder]);
+        std::fill(row + kBorder + width, row + stride, row[kBorder + width - 1]);
+    }
+    const std::uint32_t* firstRow = out + kBorder * stride;
+    const std::uint32_t* lastRow = row - stride;
+    for (int k = 0; k < kBorder; ++k)
+    {
+        std::copy(firstRow, firstRow + stride, out + k * stride);
+        std::copy(lastRow, lastRow + stride, row + k * stride);
+    }
+    return firstRow + kBorder;
 }
 
 std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)

@@ -6,6 +6,7 @@
 #include "Rect.h"
 #include "TriVertex.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Tesk
@@ -20,8 +21,8 @@ struct DeviceTexels
     int height = 0;
     // Optional, stride `width`: DeviceAdditiveAmounts of the texels.
     const std::uint32_t* amounts = nullptr;
-    // Optional, stride `width`: DevicePremultiply of the texels for the colour `tint` and the
-    // draw's alpha modulation, taken by point sampled triangles of that one colour.
+    // Optional, from DevicePremultiplyBordered: the texels premultiplied for the colour `tint` and
+    // the draw's alpha modulation, taken by point sampled triangles of that one colour.
     const std::uint32_t* premultiplied = nullptr;
     std::uint32_t tint = 0;
     // Every texel an unscaled quad reads has alpha 255: untinted, its rows are copies.
@@ -36,6 +37,14 @@ void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t
 // its alpha. The wide spans blend a magnified texture from these without tinting every pixel.
 void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t color, bool modulateAlpha,
                        std::uint32_t* out);
+
+// The texels of a bordered premultiplied copy of a texture width x height.
+std::size_t DevicePremultipliedSize(int width, int height);
+
+// Fills `out` (DevicePremultipliedSize entries) with DevicePremultiply of the texels, bordered as the
+// wide spans read them (DeviceSpanSetup::premultiplied), and returns its texel (0, 0).
+const std::uint32_t* DevicePremultiplyBordered(const DeviceTexels& texels, std::uint32_t color,
+                                               bool modulateAlpha, std::uint32_t* out);
 
 // A texel under a draw's colour, as textured draws blend it: each channel times the colour's, alpha
 // too when modulated.

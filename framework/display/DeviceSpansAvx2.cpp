@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <utility>
 
 namespace Tesk
 {
@@ -147,6 +145,13 @@ TESK_AVX2 inline __m256i Interpolant(const std::uint32_t* q, const std::uint32_t
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(q[i])),
                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dqdx[i]))));
+}
+
+// As Interpolant for the eight pixels from pixel `at`.
+TESK_AVX2 inline __m256i InterpolantFrom(const std::uint32_t* q, const std::uint32_t* dqdx, int i, int at)
+{
+    return _mm256_add_epi32(Interpolant(q, dqdx, i),
+                            _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(at) * dqdx[i])));
 }
 
 template <int Count> TESK_AVX2 inline void Advance(__m256i* value, const __m256i* step)
@@ -431,14 +436,12 @@ template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uin
     return n;
 }
 
-// Blends eight premultiplied amounts onto the pixels at p, of which only the first n are read and
-// written: the amount plus, by its alpha, the target's share, both already rounded as the walk
-// rounds them, added with saturation.
-template <bool AddAlpha> TESK_AVX2 inline void MixAmounts(__m256i amount, std::uint32_t* p, int n)
+// Eight premultiplied amounts blended onto the pixels d: the amount plus, by its alpha, the target's
+// share, both already rounded as the walk rounds them, added with saturation.
+template <bool AddAlpha> TESK_AVX2 inline __m256i MixedAmounts(__m256i amount, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i d = LoadPixels(p, n);
     __m256i sum;
     if constexpr (AddAlpha)
         sum = _mm256_adds_epu8(amount, d);
@@ -458,14 +461,15 @@ template <bool AddAlpha> TESK_AVX2 inline void MixAmounts(__m256i amount, std::u
     }
     // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and
     // all, as the walk keeps it; the others take a full top byte.
-    StorePixels(p, n, _mm256_or_si256(sum, _mm256_andnot_si256(_mm256_cmpeq_epi32(amount, zero), top)));
+    return _mm256_or_si256(sum, _mm256_andnot_si256(_mm256_cmpeq_epi32(amount, zero), top));
 }
 
-// As MixAmounts, leaving a group of clear texels untouched.
+// As MixedAmounts onto the pixels at p, of which only the first n are read and written, leaving a
+// group of clear texels untouched.
 template <bool AddAlpha> TESK_AVX2 inline void BlendAmounts(__m256i amount, std::uint32_t* p, int n)
 {
     if (!_mm256_testz_si256(amount, amount))
-        MixAmounts<AddAlpha>(amount, p, n);
+        StorePixels(p, n, MixedAmounts<AddAlpha>(amount, LoadPixels(p, n)));
 }
 
 // The texel coordinates of a premultiplied span's groups of eight, with the least of each group's
@@ -514,14 +518,14 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     GroupWalk walk(s, p, n, q, dqdx);
     const __m256i lastX = _mm256_set1_epi32(s.width - 1);
     const __m256i lastY = _mm256_set1_epi32(s.height - 1);
-    const __m256i stride = _mm256_set1_epi32(s.width);
+    const int stride = s.width + 2 * kDevicePremultipliedBorder;
+    const __m256i strides = _mm256_set1_epi32(stride);
     // Magnified texels: a group of eight pixels mostly reads a block of two by two texels, so the
     // block's rows are loaded whole and its texels picked lane by lane. The block starts at the
     // texel of the lane with the least coordinate: the first lane, or the last for a backward step.
     const bool blocks = s.width >= 4 && s.height >= 2;
     const int lastColumn = s.width - 1;
     const int lastRow = s.height - 1;
-    const int width = s.width;
     const std::uint32_t* const premultiplied = s.premultiplied;
     for (int done = 0; done < n; done += 8, walk.Next())
     {
@@ -531,130 +535,149 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
         bool loaded = false;
         if (blocks)
         {
-            const int left = std::min(ClampedTexel(walk.leastU, lastColumn), width - 4);
+            const int left = std::min(ClampedTexel(walk.leastU, lastColumn), s.width - 4);
             const int above = std::min(ClampedTexel(walk.leastV, lastRow), lastRow - 1);
-            loaded = LoadFromBlock(premultiplied + above * width + left, width,
+            loaded = LoadFromBlock(premultiplied + above * stride + left, stride,
                                    _mm256_sub_epi32(x, _mm256_set1_epi32(left)),
                                    _mm256_sub_epi32(y, _mm256_set1_epi32(above)), amount);
         }
         if (!loaded)
-            amount = Load(premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x));
+            amount = Load(premultiplied, _mm256_add_epi32(_mm256_mullo_epi32(y, strides), x));
         BlendAmounts<AddAlpha>(amount, p + done, n - done);
     }
     return n;
 }
 
-// The premultiplied spans of texels magnified more than seven times along both axes: a group's eight
-// lanes cross at most one texel edge each way, so they always read the block of two by two texels
-// at the lane with the least coordinates. Inside: every lane's coordinates lie in the texture and
-// need no clamping.
-template <bool AddAlpha, bool Inside>
+// Whether a span of n pixels from premultiplied texels takes the magnified form: eight pixels or
+// more, texels magnified more than seven times along both axes, so that a group's eight lanes cross
+// at most one texel edge each way, and every pixel's coordinates inside the texels' border less
+// one texel, so that the block of two by two texels at a group's least lane lies in the copy and
+// its lanes need no clamping.
+bool Magnified(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
+{
+    if (n < 8)
+        return false;
+    constexpr std::int64_t kBorder = std::int64_t{kDevicePremultipliedBorder} << 16;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::int64_t step = static_cast<std::int32_t>(dqdx[i]);
+        if (7 * (step < 0 ? -step : step) >= 0x10000)
+            return false;
+        // The coordinates wrap nowhere between the ends: the lanes step them in 32 bits.
+        const std::int64_t first = static_cast<std::int32_t>(q[i]);
+        const std::int64_t last = first + (n - 1) * step;
+        const std::int64_t size = std::int64_t{i == 0 ? s.width : s.height} << 16;
+        if (std::min(first, last) < -kBorder || std::max(first, last) >= size + kBorder - 0x10000)
+            return false;
+    }
+    return true;
+}
+
+// The block of two by two texels at a group's least lane (coordinates lu, lv), in premultiplied
+// texels with rows stride apart.
+inline const std::uint32_t* BlockAt(const std::uint32_t* premultiplied, int stride, std::uint32_t lu,
+                                    std::uint32_t lv)
+{
+    return premultiplied + static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(lv) >> 16) * stride +
+           (static_cast<std::int32_t>(lu) >> 16);
+}
+
+// The amounts of a group of eight lanes at coordinates u, v that cross at most one texel edge each
+// way from their least lane's (lu, lv), picked from the block there.
+TESK_AVX2 inline __m256i BlockAmounts(const std::uint32_t* premultiplied, int stride, std::uint32_t lu,
+                                      std::uint32_t lv, __m256i u, __m256i v)
+{
+    const std::uint32_t* b = BlockAt(premultiplied, stride, lu, lv);
+    const __m128i texels =
+        _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))),
+                                      reinterpret_cast<const __m64*>(b + stride)));
+    // Each lane's texel as 2 x row + column, less the block's own.
+    const int corner = (static_cast<std::int32_t>(lu) >> 16) + 2 * (static_cast<std::int32_t>(lv) >> 16);
+    const __m256i x = _mm256_srai_epi32(u, 16);
+    const __m256i y = _mm256_srai_epi32(v, 16);
+    const __m256i index =
+        _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)), _mm256_set1_epi32(corner));
+    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(texels), index);
+}
+
+// Premultiplied spans of eight pixels or more from texels magnified more than seven times, inside
+// their border (Magnified): every group's lanes read the block of two by two texels at its least
+// lane. The groups run from the span's start; where n is not a multiple of eight, the last one
+// ends at the span's end, overlapping the group before it, instead of masking its loads and stores.
+template <bool AddAlpha>
 TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n,
                                          const std::uint32_t* q, const std::uint32_t* dqdx)
 {
-    GroupWalk walk(s, p, n, q, dqdx);
-    const __m256i lastX = _mm256_set1_epi32(s.width - 1);
-    const __m256i lastY = _mm256_set1_epi32(s.height - 1);
-    const int width = s.width;
-    const int lastColumn = s.width - 1;
-    const int lastRow = s.height - 1;
+    const int stride = s.width + 2 * kDevicePremultipliedBorder;
     const std::uint32_t* const premultiplied = s.premultiplied;
-    // The block of a group whose least lane lies at (leastU, leastV).
-    auto corner = [&](std::uint32_t leastU, std::uint32_t leastV) {
-        int left;
-        int above;
-        if constexpr (Inside)
-        {
-            left = std::min(static_cast<std::int32_t>(leastU) >> 16, lastColumn - 1);
-            above = std::min(static_cast<std::int32_t>(leastV) >> 16, lastRow - 1);
-        }
-        else
-        {
-            left = std::min(ClampedTexel(leastU, lastColumn), lastColumn - 1);
-            above = std::min(ClampedTexel(leastV, lastRow), lastRow - 1);
-        }
-        return std::pair{left, above};
+    const std::uint32_t leastU = static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0;
+    const std::uint32_t leastV = static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0;
+    const int whole = n / 8;
+    const int groups = whole + (n % 8 != 0 ? 1 : 0);
+    auto start = [&](int group) { return group < whole ? 8 * group : n - 8; };
+    // The least lane's coordinates of the group of pixels from `at`.
+    auto least = [&](int at, int i) {
+        return q[i] + static_cast<std::uint32_t>(at) * dqdx[i] + (i == 0 ? leastU : leastV);
     };
     // A sprite's clear margin leaves the groups at either end of its spans as they are: found by
     // their blocks alone, they are passed by before any blending.
     auto clear = [&](int group) {
-        const auto k = static_cast<std::uint32_t>(group);
-        const auto [left, above] =
-            corner(walk.leastU + k * walk.blockStepU, walk.leastV + k * walk.blockStepV);
-        const std::uint32_t* c = premultiplied + above * width + left;
-        return (c[0] | c[1] | c[width] | c[width + 1]) == 0;
+        const std::uint32_t* b =
+            BlockAt(premultiplied, stride, least(start(group), 0), least(start(group), 1));
+        return (b[0] | b[1] | b[stride] | b[stride + 1]) == 0;
     };
-    const int groups = (n + 7) / 8;
     int first = 0;
     while (first < groups && clear(first))
         ++first;
     int end = groups;
     while (end > first && clear(end - 1))
         --end;
-    walk.Skip(first);
-    for (int group = first, done = first * 8; group < end; ++group, done += 8, walk.Next())
+    if (first == end)
+        return n;
+    // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
+    _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first) + s.pitch, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first + 16) + s.pitch, _MM_HINT_T0);
+    // The overlapping last group blends the pixels as they were: the group before writes some first.
+    const bool overlap = end > whole;
+    const __m256i tail =
+        overlap ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();
+    const int last = overlap ? whole : end;
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
+    __m256i u = InterpolantFrom(q, dqdx, 0, 8 * first);
+    __m256i v = InterpolantFrom(q, dqdx, 1, 8 * first);
+    std::uint32_t lu = least(8 * first, 0);
+    std::uint32_t lv = least(8 * first, 1);
+    const std::uint32_t blockStepU = 8 * dqdx[0];
+    const std::uint32_t blockStepV = 8 * dqdx[1];
+    // Clear groups between drawn ones are blended too: they come and go too irregularly for a
+    // branch around them to pay for its mispredictions.
+    for (int at = 8 * first; at < 8 * last; at += 8)
     {
-        __m256i x = _mm256_srai_epi32(walk.u, 16);
-        __m256i y = _mm256_srai_epi32(walk.v, 16);
-        if constexpr (!Inside)
-        {
-            x = Clamp(x, lastX);
-            y = Clamp(y, lastY);
-        }
-        const auto [left, above] = corner(walk.leastU, walk.leastV);
-        const std::uint32_t* block = premultiplied + above * width + left;
-        const __m128i texels = _mm_castps_si128(
-            _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block))),
-                         reinterpret_cast<const __m64*>(block + width)));
-        const __m256i index = _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)),
-                                               _mm256_set1_epi32(left + 2 * above));
-        // Clear groups between drawn ones are blended too: they come and go too irregularly for a
-        // branch around them to pay for its mispredictions.
-        MixAmounts<AddAlpha>(_mm256_permutevar8x32_epi32(_mm256_castsi128_si256(texels), index), p + done,
-                             n - done);
+        auto* target = reinterpret_cast<__m256i*>(p + at);
+        _mm256_storeu_si256(target, MixedAmounts<AddAlpha>(BlockAmounts(premultiplied, stride, lu, lv, u, v),
+                                                           _mm256_loadu_si256(target)));
+        u = _mm256_add_epi32(u, stepU);
+        v = _mm256_add_epi32(v, stepV);
+        lu += blockStepU;
+        lv += blockStepV;
+    }
+    if (overlap)
+    {
+        const __m256i amount =
+            BlockAmounts(premultiplied, stride, least(n - 8, 0), least(n - 8, 1),
+                         InterpolantFrom(q, dqdx, 0, n - 8), InterpolantFrom(q, dqdx, 1, n - 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), MixedAmounts<AddAlpha>(amount, tail));
     }
     return n;
-}
-
-// How a span of n pixels from premultiplied texels takes the magnified form: 0 not at all, 1 with
-// its coordinates clamped, 2 with every lane inside the texture.
-int MagnifiedForm(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
-{
-    if (s.width < 2 || s.height < 2)
-        return 0;
-    // The lanes past the span's end, up to the group's end, count too.
-    const std::int64_t lastLane = (n + 7) / 8 * 8 - 1;
-    bool inside = true;
-    for (int i = 0; i < 2; ++i)
-    {
-        const std::int64_t step = static_cast<std::int32_t>(dqdx[i]);
-        if (7 * (step < 0 ? -step : step) >= 0x10000)
-            return 0;
-        const std::int64_t first = static_cast<std::int32_t>(q[i]);
-        const std::int64_t last = first + lastLane * step;
-        // The lanes' coordinates wrap nowhere between the ends.
-        if (last < std::numeric_limits<std::int32_t>::min() ||
-            last > std::numeric_limits<std::int32_t>::max())
-            return 0;
-        const std::int64_t size = std::int64_t{i == 0 ? s.width : s.height} << 16;
-        inside = inside && std::min(first, last) >= 0 && std::max(first, last) < size;
-    }
-    return inside ? 2 : 1;
 }
 
 template <bool AddAlpha>
 TESK_AVX2 int AnyPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
                                    const std::uint32_t* dqdx)
 {
-    switch (MagnifiedForm(s, n, q, dqdx))
-    {
-    case 2:
-        return MagnifiedPremultipliedSpan<AddAlpha, true>(s, p, n, q, dqdx);
-    case 1:
-        return MagnifiedPremultipliedSpan<AddAlpha, false>(s, p, n, q, dqdx);
-    default:
-        return PremultipliedSpan<AddAlpha>(s, p, n, q, dqdx);
-    }
+    return Magnified(s, n, q, dqdx) ? MagnifiedPremultipliedSpan<AddAlpha>(s, p, n, q, dqdx)
+                                    : PremultipliedSpan<AddAlpha>(s, p, n, q, dqdx);
 }
 
 struct Forms
@@ -675,6 +698,15 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
         return setup.addAlpha ? AnyPremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : AnyPremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
+}
+
+int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx)
+{
+    if (!HaveAvx2() || setup.premultiplied == nullptr || !Magnified(setup, n, q, dqdx))
+        return 0;
+    return setup.addAlpha ? MagnifiedPremultipliedSpan<true>(setup, p, n, q, dqdx)
+                          : MagnifiedPremultipliedSpan<false>(setup, p, n, q, dqdx);
 }
 
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)

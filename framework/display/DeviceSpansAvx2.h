@@ -19,15 +19,25 @@ struct DeviceSpanSetup
     bool gouraud = false;  // a, r, g, b interpolants (each << 16) come before u and v
     bool addAlpha = false; // blend: source alpha, one; otherwise source alpha, inverse source alpha
     int pitch = 0;         // the target's bytes a row
-    // Optional, point sampled flat spans only, stride `width`: DevicePremultiply of the texels
-    // for the span's colour, read in place of texels and colour.
+    // Optional, point sampled flat spans only: DevicePremultiply of the texels for the span's colour,
+    // read in place of texels and colour; texel (0, 0) of a copy bordered all round by
+    // kDevicePremultipliedBorder repeats of its edge texels, rows width + 2 x border apart.
     const std::uint32_t* premultiplied = nullptr;
 };
+
+// The border of premultiplied texels: a span reaching that far past the texture reads the clamped
+// texel without clamping.
+constexpr int kDevicePremultipliedBorder = 2;
 
 // Draws the span of n pixels from p and returns n, or 0 without AVX2; q and dqdx are the walk's
 // interpolants at p and their steps.
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx);
+
+// Draws a span from premultiplied texels magnified more than seven times, the one form that beats
+// wider gathers, and returns n; 0 without AVX2 or for any other span.
+int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx);
 
 // A row of an unscaled blit quad: n texels in one run onto n pixels from p, in one colour. Returns
 // n, or 0 without AVX2.

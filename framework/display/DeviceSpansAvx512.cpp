@@ -298,7 +298,7 @@ TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, in
     const __m512i zero = _mm512_setzero_si512();
     const __m512i lastX = _mm512_set1_epi32(s.width - 1);
     const __m512i lastY = _mm512_set1_epi32(s.height - 1);
-    const __m512i stride = _mm512_set1_epi32(s.width);
+    const __m512i stride = _mm512_set1_epi32(s.width + 2 * kDevicePremultipliedBorder);
     const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m512i all255 = _mm512_set1_epi16(255);
     const __m512i alphas = Words(6, 14);
@@ -349,6 +349,8 @@ int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int
 {
     if (!HaveAvx512())
         return 0;
+    if (const int done = DeviceMagnifiedSpanAvx2(setup, p, n, q, dqdx); done != 0)
+        return done;
     if (setup.premultiplied != nullptr)
         return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : PremultipliedSpan<false>(setup, p, n, q, dqdx);

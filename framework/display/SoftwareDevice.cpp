@@ -117,6 +117,12 @@ struct TexelCache
     std::vector<std::uint32_t> amounts;
     // The areas its large unscaled quads were drawn from, each looked at once.
     std::vector<TexelArea> areas;
+    // The texels premultiplied for one colour and alpha modulation, made at the first magnified draw
+    // in them (null until then), and where its texel (0, 0) is.
+    std::vector<std::uint32_t> premultiplied;
+    const std::uint32_t* premultipliedTexels = nullptr;
+    std::uint32_t premultipliedColor = 0;
+    bool premultipliedModulate = false;
 };
 
 void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t>& out)
@@ -495,6 +501,7 @@ private:
                 Convert(texture, kind, cache.texels);
             cache.amounts.clear();
             cache.areas.clear();
+            cache.premultipliedTexels = nullptr;
             cache.version = texture.Version();
             cache.palette = palette;
             cache.paletteVersion = paletteVersion;
@@ -521,7 +528,8 @@ private:
     }
 
     // Point sampled triangles of one colour that cover many more pixels than their texture has
-    // texels (a magnified sprite) are blended from its texels tinted and premultiplied once.
+    // texels (a magnified sprite) are blended from its texels tinted and premultiplied once, kept
+    // for the texture's next draws in that colour.
     void Premultiply(DeviceTexels& texels, const D3DTLVERTEX* v, int n, const DeviceDraw& draw)
     {
         if (n < 3 || draw.bilinear || draw.format != 0x888 ||
@@ -549,12 +557,17 @@ private:
             static_cast<std::size_t>(texels.width) * static_cast<std::size_t>(texels.height);
         if (!(width * height >= 4.0 * static_cast<double>(count)))
             return;
-        mPremultiplied.resize(count);
-        for (int y = 0; y < texels.height; ++y)
-            DevicePremultiply(texels.bits + static_cast<std::ptrdiff_t>(y) * texels.stride, texels.width,
-                              v[0].diffuse, draw.modulateAlpha,
-                              mPremultiplied.data() + static_cast<std::size_t>(y) * texels.width);
-        texels.premultiplied = mPremultiplied.data();
+        TexelCache& cache = *mDrawCache;
+        if (cache.premultipliedTexels == nullptr || cache.premultipliedColor != v[0].diffuse ||
+            cache.premultipliedModulate != draw.modulateAlpha)
+        {
+            cache.premultiplied.resize(DevicePremultipliedSize(texels.width, texels.height));
+            cache.premultipliedTexels = DevicePremultiplyBordered(texels, v[0].diffuse, draw.modulateAlpha,
+                                                                  cache.premultiplied.data());
+            cache.premultipliedColor = v[0].diffuse;
+            cache.premultipliedModulate = draw.modulateAlpha;
+        }
+        texels.premultiplied = cache.premultipliedTexels;
         texels.tint = v[0].diffuse;
     }
 
@@ -665,8 +678,6 @@ private:
     // The lock of a 24-bit target while it is drawn through mWide; no pixels otherwise.
     DDSURFACEDESC2 mPacked{};
     std::vector<std::uint32_t> mWide;
-    // The texels of the draw in hand, premultiplied for its colour.
-    std::vector<std::uint32_t> mPremultiplied;
 };
 
 class SoftwareDirect3D final : public Platform::Direct3D7

@@ -76,23 +76,29 @@ struct Case
     std::uint32_t colors[3];
 };
 
-// A quad turned by `angle` and scaled by `scale`, reaching a little beyond the texture and the
-// target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the texels also
-// come premultiplied for the colour `tint`.
+// How far a quad's texture coordinates reach past the texture, before it and after it, as parts of
+// the texture's size.
+struct Reach
+{
+    double before = 0.05;
+    double after = 0.05;
+};
+
+// A quad turned by `angle` and scaled by `scale`, reaching a little beyond the texture (or as far as
+// `reach`) and the target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the
+// texels also come premultiplied for the colour `tint`.
 std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite,
                                 bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3,
-                                int texHeight = 13)
+                                int texHeight = 13, Reach reach = {})
 {
     Tesk::DeviceUseSpans(spans);
     const std::vector<std::uint32_t> texels =
         sprite ? SpriteTexels(texWidth, texHeight) : Texels(texWidth * texHeight);
     DeviceTexels t{texels.data(), texWidth, texWidth, texHeight};
-    std::vector<std::uint32_t> amounts(texels.size());
+    std::vector<std::uint32_t> amounts(Tesk::DevicePremultipliedSize(texWidth, texHeight));
     if (premultiplied)
     {
-        Tesk::DevicePremultiply(texels.data(), static_cast<int>(texels.size()), tint, c.modulateAlpha,
-                                amounts.data());
-        t.premultiplied = amounts.data();
+        t.premultiplied = Tesk::DevicePremultiplyBordered(t, tint, c.modulateAlpha, amounts.data());
         t.tint = tint;
     }
     std::vector<std::uint32_t> target = Background();
@@ -110,9 +116,11 @@ std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, 
         return TriVertex{static_cast<float>(30 + x * cosA - y * sinA),
                          static_cast<float>(22 + x * sinA + y * cosA), u, v, color};
     };
-    const TriVertex quad[4] = {
-        corner(-10, -7, -0.05f, -0.05f, c.colors[0]), corner(10, -7, 1.05f, -0.05f, c.colors[1]),
-        corner(10, 7, 1.05f, 1.05f, c.colors[2]), corner(-10, 7, -0.05f, 1.05f, c.colors[0])};
+    const auto low = static_cast<float>(-reach.before);
+    const auto high = static_cast<float>(1 + reach.after);
+    const TriVertex quad[4] = {corner(-10, -7, low, low, c.colors[0]), corner(10, -7, high, low, c.colors[1]),
+                               corner(10, 7, high, high, c.colors[2]),
+                               corner(-10, 7, low, high, c.colors[0])};
     const TriVertex* first[3] = {&quad[0], &quad[1], &quad[2]};
     const TriVertex* second[3] = {&quad[0], &quad[2], &quad[3]};
     Tesk::DeviceDrawTriangle(first, draw);
@@ -235,6 +243,42 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsMagnifiedAboutSevenTimesGiveTheOneP
                                         << sprite;
                             }
             }
+    });
+}
+
+// Premultiplied texels magnified more than seven times are read from a copy bordered by repeats of
+// the edge texels, without clamping, by spans reaching no farther past the texture than that border
+// allows: quads reaching just short of that, to it and past it, before and after the texture.
+TEST(DeviceWideSpans, FromMagnifiedTexelsPastTheTextureGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+        {
+            const std::uint32_t color = 0x46C8C8C8u;
+            const Case c{false, true, blend, {color, color, color}};
+            for (const auto& [texWidth, texHeight] : {std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 3}})
+                // In texels: the border is two texels, of which spans may read the first after the
+                // texture's last texel.
+                for (const auto& [before, after] :
+                     {std::pair{1.9, 0.9}, std::pair{2.0, 1.0}, std::pair{2.1, 1.1}, std::pair{2.6, 2.6}})
+                    for (double magnified : {7.5, 12.0})
+                        for (double angle : {0.0, 0.3, 1.5708, 3.2})
+                        {
+                            const Reach reach{before / texWidth, after / texWidth};
+                            const double scale = magnified * (texWidth + before + after) / 20;
+                            const std::vector<std::uint32_t> walk =
+                                Draw(c, DeviceSpans::OnePixel, angle, texWidth, false, false, 0, scale,
+                                     texHeight, reach);
+                            for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                EXPECT_EQ(Draw(c, spans, angle, texWidth, false, true, color, scale,
+                                               texHeight, reach),
+                                          walk)
+                                    << "spans " << static_cast<int>(spans) << " blend "
+                                    << static_cast<int>(blend) << " size " << texWidth << "x" << texHeight
+                                    << " reach " << before << ", " << after << " magnified " << magnified
+                                    << " angle " << angle;
+                        }
+        }
     });
 }
 

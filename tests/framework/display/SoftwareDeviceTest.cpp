@@ -5,6 +5,9 @@
 #include "DeviceRaster.h"
 #include "OnEverySimdLevel.h"
 
+#include <cstring>
+#include <iterator>
+
 using namespace DisplayTest;
 using Tesk::PixelFormat_A4R4G4B4;
 using Tesk::PixelFormat_A8R8G8B8;
@@ -166,6 +169,69 @@ TEST(SoftwareDevice, MagnifiedTexturesGiveTheOnePixelWalksPixels)
                 EXPECT_EQ(frames[path], frames[2]) << "path " << path << " linear " << c.linear << " colour "
                                                    << std::hex << c.colors[0] << " format " << c.format;
         }
+    });
+}
+
+// A texture drawn magnified is premultiplied for the draw's colour and alpha modulation, and kept for
+// its next draws: the same draw again, one in another colour, one with the other modulation, and one
+// after the texels change each give the one-pixel walk's pixels.
+TEST(SoftwareDevice, MagnifiedDrawsOneAfterAnotherGiveTheOnePixelWalksPixels)
+{
+    struct Step
+    {
+        std::uint32_t color;
+        bool modulate;
+        bool changeTexels;
+    };
+    const Step steps[] = {{0x46C8C8C8, true, false},
+                          {0x46C8C8C8, true, false},
+                          {0x90C8A080, true, false},
+                          {0x90C8A080, false, false},
+                          {0x90C8A080, false, true}};
+    std::vector<std::uint32_t> texels[2];
+    for (int k = 0; k < 2; ++k)
+        for (std::uint32_t i = 0; i < 30; ++i)
+            texels[k].push_back(((i * 7 + k * 3) % 5 * 60) << 24 | (i * 2654435761u + k * 0x9E3779B9u) >> 8);
+    TeskTest::OnEverySimdLevel([&] {
+        const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
+                                            Tesk::DeviceSpans::OnePixel};
+        std::vector<std::uint32_t> frames[3][std::size(steps)];
+        for (int path = 0; path < 3; ++path)
+        {
+            Tesk::DeviceUseSpans(paths[path]);
+            DeviceKit kit(48, 40);
+            kit.Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            Platform::DDSurface* texture = kit.Texture(6, 5, PixelFormat_A8R8G8B8, texels[0]);
+            ASSERT_EQ(kit.mDevice->SetTexture(0, texture), D3D_OK);
+            for (std::size_t k = 0; k < std::size(steps); ++k)
+            {
+                const Step& step = steps[k];
+                if (step.changeTexels)
+                {
+                    DDSURFACEDESC2 locked{};
+                    ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+                    for (int y = 0; y < 5; ++y)
+                        std::memcpy(static_cast<std::uint8_t*>(locked.lpSurface) + y * locked.lPitch,
+                                    texels[1].data() + y * 6, 6 * sizeof(std::uint32_t));
+                    ASSERT_EQ(texture->Unlock(nullptr), D3D_OK);
+                }
+                ASSERT_EQ(kit.mDevice->SetTextureStageState(
+                              0, D3DTSS_ALPHAOP, step.modulate ? D3DTOP_MODULATE : D3DTOP_SELECTARG1),
+                          D3D_OK);
+                kit.Clear(0xFF336699);
+                const std::uint32_t c = step.color;
+                const std::vector<D3DTLVERTEX> triangles = {
+                    {-3.3f, 2.1f, 0, 1, c, 0, 0, 0},  {40.7f, -4.2f, 0, 1, c, 0, 1, 0},
+                    {46.2f, 37.9f, 0, 1, c, 0, 1, 1}, {-3.3f, 2.1f, 0, 1, c, 0, 0, 0},
+                    {46.2f, 37.9f, 0, 1, c, 0, 1, 1}, {2.6f, 41.4f, 0, 1, c, 0, 0, 1}};
+                ASSERT_EQ(DrawStrip(kit.mDevice, triangles, D3DPT_TRIANGLELIST), D3D_OK);
+                frames[path][k] = kit.Frame();
+            }
+        }
+        Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
+        for (int path = 0; path < 2; ++path)
+            for (std::size_t k = 0; k < std::size(steps); ++k)
+                EXPECT_EQ(frames[path][k], frames[2][k]) << "path " << path << " step " << k;
     });
 }
 

@@ -21,9 +21,12 @@ struct DeviceTexels
     // Optional, stride `width`: DeviceAdditiveAmounts of the texels.
     const std::uint32_t* amounts = nullptr;
     // Optional, stride `width`: DevicePremultiply of the texels for the colour `tint` and the
-    // draw's alpha modulation, taken by point sampled triangles of that one colour.
+    // draw's alpha modulation, taken by point sampled triangles and unscaled quads of that one colour.
     const std::uint32_t* premultiplied = nullptr;
     std::uint32_t tint = 0;
+    // Optional with premultiplied, two for each row: the row's first texel that is not clear and
+    // the one after its last (equal for a clear row).
+    const std::int32_t* premultipliedExtents = nullptr;
     // Every texel an unscaled quad reads has alpha 255: untinted, its rows are copies.
     bool opaque = false;
 };

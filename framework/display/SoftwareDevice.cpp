@@ -1,5 +1,6 @@
 #include "SoftwareDevice.h"
 
+#include "DevicePremultipliedTexels.h"
 #include "DeviceRaster.h"
 #include "SurfacePixels.h"
 
@@ -117,6 +118,8 @@ struct TexelCache
     std::vector<std::uint32_t> amounts;
     // The areas its large unscaled quads were drawn from, each looked at once.
     std::vector<TexelArea> areas;
+    // Premultiplied for the colour its blended unscaled quads are mostly drawn in.
+    DevicePremultipliedTexels premultiplied;
 };
 
 void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t>& out)
@@ -495,6 +498,7 @@ private:
                 Convert(texture, kind, cache.texels);
             cache.amounts.clear();
             cache.areas.clear();
+            cache.premultiplied.Clear();
             cache.version = texture.Version();
             cache.palette = palette;
             cache.paletteVersion = paletteVersion;
@@ -603,12 +607,26 @@ private:
         }
         DeviceTexels texels = *draw.texels;
         texels.opaque = area != nullptr && area->opaque;
+        if (TakesPremultiplied(texels, v[0].diffuse, draw))
+            mDrawCache->premultiplied.Lend(texels, v[0].diffuse, draw.modulateAlpha,
+                                           static_cast<std::int64_t>(w * h));
         DeviceDraw quad = draw;
         quad.texels = &texels;
         DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
                               static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
                               v[0].diffuse, quad);
         return true;
+    }
+
+    // Whether the rows of an unscaled quad would blend texels premultiplied for its colour: they
+    // copy opaque texels untinted, and add cached amounts for untinted additive draws instead.
+    bool TakesPremultiplied(const DeviceTexels& texels, std::uint32_t color, const DeviceDraw& draw) const
+    {
+        if (mDrawCache == nullptr || draw.format != 0x888)
+            return false;
+        const bool white = color == 0xFFFFFFFFu;
+        return (draw.blend == DeviceBlend::Alpha && !(white && texels.opaque)) ||
+               (draw.blend == DeviceBlend::AlphaAdd && !white);
     }
 
     // The area of the draw's texture as looked at, when it is large; looked at once for each area

@@ -607,7 +607,7 @@ private:
         }
         DeviceTexels texels = *draw.texels;
         texels.opaque = area != nullptr && area->opaque;
-        if (TakesPremultiplied(texels, v[0].diffuse, draw))
+        if (TakesPremultiplied(v[0].diffuse, draw))
             mDrawCache->premultiplied.Lend(texels, v[0].diffuse, draw.modulateAlpha,
                                            static_cast<std::int64_t>(w * h));
         DeviceDraw quad = draw;
@@ -618,15 +618,12 @@ private:
         return true;
     }
 
-    // Whether the rows of an unscaled quad would blend texels premultiplied for its colour: they
-    // copy opaque texels untinted, and add cached amounts for untinted additive draws instead.
-    bool TakesPremultiplied(const DeviceTexels& texels, std::uint32_t color, const DeviceDraw& draw) const
+    // Whether the rows of an unscaled quad would blend texels premultiplied for its colour. Untinted
+    // rows have no tint to save and would only add a copy of the texels to what a frame reads.
+    bool TakesPremultiplied(std::uint32_t color, const DeviceDraw& draw) const
     {
-        if (mDrawCache == nullptr || draw.format != 0x888)
-            return false;
-        const bool white = color == 0xFFFFFFFFu;
-        return (draw.blend == DeviceBlend::Alpha && !(white && texels.opaque)) ||
-               (draw.blend == DeviceBlend::AlphaAdd && !white);
+        return mDrawCache != nullptr && draw.format == 0x888 && color != 0xFFFFFFFFu &&
+               (draw.blend == DeviceBlend::Alpha || draw.blend == DeviceBlend::AlphaAdd);
     }
 
     // The area of the draw's texture as looked at, when it is large; looked at once for each area

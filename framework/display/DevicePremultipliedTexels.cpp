@@ -18,6 +18,8 @@ void DevicePremultipliedTexels::Lend(DeviceTexels& t, std::uint32_t color, bool 
         mLeader = key;
         mLead = pixels - mLead;
     }
+    if (color == 0xFFFFFFFFu)
+        return;
     const std::int64_t count = static_cast<std::int64_t>(t.width) * t.height;
     if ((mTexels.empty() || key != mKey) && key == mLeader && mLead >= kPixelsATexel * count)
         Make(t, key);

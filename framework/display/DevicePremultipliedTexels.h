@@ -17,7 +17,8 @@ public:
     // (premultiplied, tint and premultipliedExtents) where they are made. They are made for a
     // colour once the draws in it have outnumbered those in other colours by kPixelsATexel pixels
     // for each texel since the texels changed or were last made: a texture written every frame or
-    // a colour drawn now and then never pays for making them.
+    // a colour drawn now and then never pays for making them. White draws count but are never
+    // lent any: they have no tint to save, and a copy would only add to what a frame reads.
     void Lend(DeviceTexels& t, std::uint32_t color, bool modulateAlpha, std::int64_t pixels);
     // Drops the texels: the texture's have changed.
     void Clear();

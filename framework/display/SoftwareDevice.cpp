@@ -607,7 +607,7 @@ private:
         }
         DeviceTexels texels = *draw.texels;
         texels.opaque = area != nullptr && area->opaque;
-        if (TakesPremultiplied(v[0].diffuse, draw))
+        if (TakesPremultiplied(draw))
             mDrawCache->premultiplied.Lend(texels, v[0].diffuse, draw.modulateAlpha,
                                            static_cast<std::int64_t>(w * h));
         DeviceDraw quad = draw;
@@ -618,11 +618,10 @@ private:
         return true;
     }
 
-    // Whether the rows of an unscaled quad would blend texels premultiplied for its colour. Untinted
-    // rows have no tint to save and would only add a copy of the texels to what a frame reads.
-    bool TakesPremultiplied(std::uint32_t color, const DeviceDraw& draw) const
+    // Whether the rows of an unscaled quad may blend texels premultiplied for its colour.
+    bool TakesPremultiplied(const DeviceDraw& draw) const
     {
-        return mDrawCache != nullptr && draw.format == 0x888 && color != 0xFFFFFFFFu &&
+        return mDrawCache != nullptr && draw.format == 0x888 &&
                (draw.blend == DeviceBlend::Alpha || draw.blend == DeviceBlend::AlphaAdd);
     }
 

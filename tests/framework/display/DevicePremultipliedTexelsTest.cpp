@@ -1,7 +1,7 @@
 // A texture's texels premultiplied for the colour its unscaled quads are mostly drawn in: made only
 // once that colour's draws have led the others' by four pixels a texel, lent for that colour and
-// alpha modulation alone, with each row's first and last texel that is not clear, and made again
-// when another colour takes the lead or the texels change.
+// alpha modulation alone, never for white, with each row's first and last texel that is not clear,
+// and made again when another colour takes the lead or the texels change.
 #include "DevicePremultipliedTexels.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,17 @@ TEST(DevicePremultipliedTexels, AColourDrawnNowAndThenNeverReplacesThem)
     {
         EXPECT_EQ(DrawIn(cache, texels, kFadeColour, true, kTexelCount / 2).premultiplied, nullptr) << frame;
         EXPECT_EQ(DrawIn(cache, texels, kFogColour, true, kTexelCount).tint, kFogColour) << frame;
+    }
+}
+
+TEST(DevicePremultipliedTexels, AreNeverLentForWhiteThoughWhiteDrawsCount)
+{
+    const std::vector<std::uint32_t> texels = RowsClearAtTheirEnds();
+    DevicePremultipliedTexels cache;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        EXPECT_EQ(DrawIn(cache, texels, 0xFFFFFFFFu, true, kTexelCount).premultiplied, nullptr) << frame;
+        EXPECT_EQ(DrawIn(cache, texels, kFadeColour, true, kTexelCount / 2).premultiplied, nullptr) << frame;
     }
 }
 

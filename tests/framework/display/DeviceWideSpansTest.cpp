@@ -322,7 +322,7 @@ std::vector<std::uint32_t> EveryChannelUnderEveryAlpha()
 }
 
 // Unscaled quads from texels premultiplied for the draw's colour: every texel value under each kind
-// of colour (white, colour alone, alpha alone, both), alpha modulated or not, both blends by alpha,
+// of tint (nearly white, colour alone, alpha alone, both), alpha modulated or not, both blends by alpha,
 // over a target of every pixel value, in rows of every length a group can end with, cut at clear
 // ends or not. Near misses, premultiplied for a colour one apart from the draw's, must be drawn
 // from the texels.
@@ -340,7 +340,7 @@ TEST(DeviceWideSpans, UnscaledQuadsFromPremultipliedTexelsGiveTheOnePixelWalksPi
     const DeviceBlend blends[] = {DeviceBlend::Alpha, DeviceBlend::AlphaAdd};
     for (bool modulate : {false, true})
         for (std::uint32_t color :
-             {0xFFFFFFFFu, 0xFED7D7D7u, 0xFF8040C0u, 0xB3FFFFFFu, 0x63FFFFFFu, 0x01FFFFFFu, 0x80FF8040u})
+             {0xFFFFFFFEu, 0xFED7D7D7u, 0xFF8040C0u, 0xB3FFFFFFu, 0x63FFFFFFu, 0x01FFFFFFu, 0x80FF8040u})
         {
             auto draw = [&](const DeviceTexels& t, DeviceBlend blend, const Area& area, DeviceSpans spans) {
                 Tesk::DeviceUseSpans(spans);

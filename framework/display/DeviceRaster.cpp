@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace Tesk
 {
@@ -43,6 +44,17 @@ int WideBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint3
     const int done =
         gSpans == DeviceSpans::Avx512 ? DeviceBlitRowAvx512(texels, p, n, color, modulateAlpha, addAlpha) : 0;
     return done != 0 ? done : DeviceBlitRowAvx2(texels, p, n, color, modulateAlpha, addAlpha);
+}
+
+// As WideSpan for a row of an unscaled blit quad from texels premultiplied for its colour: returns
+// how many pixels from the row's start it drew.
+int WidePremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
+{
+    if (gSpans == DeviceSpans::OnePixel)
+        return 0;
+    const int done =
+        gSpans == DeviceSpans::Avx512 ? DevicePremultipliedRowAvx512(amounts, p, n, addAlpha) : 0;
+    return done != 0 ? done : DevicePremultipliedRowAvx2(amounts, p, n, addAlpha);
 }
 
 // As WideSpan for a row of a quad filled in one colour blended by its alpha.
@@ -366,6 +378,51 @@ void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
     }
 }
 
+// A row of texels premultiplied for the draw's colour onto a 32-bit target: the amount plus, by
+// its alpha, the target's share, as the wide forms blend them; clear texels leave their pixels.
+template <bool AddAlpha> void PremultipliedRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto blend = [&](__m128i amount, __m128i d) {
+        __m128i sum;
+        if constexpr (AddAlpha)
+            sum = _mm_adds_epu8(amount, d);
+        else
+        {
+            // Each pixel's inverse alpha in its four 16-bit channel lanes.
+            const __m128i inverse = _mm_srli_epi32(_mm_xor_si128(amount, top), 24);
+            const __m128i spread = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+            sum = _mm_adds_epu8(
+                amount,
+                _mm_packus_epi16(Mul255x8(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(spread, spread)),
+                                 Mul255x8(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(spread, spread))));
+        }
+        const __m128i clear = _mm_cmpeq_epi32(amount, zero);
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, _mm_or_si128(sum, top)));
+    };
+    int i = WidePremultipliedRow(amounts, p, n, AddAlpha);
+    for (; i + 4 <= n; i += 4)
+    {
+        auto* at = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(
+            at, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i)), _mm_loadu_si128(at)));
+    }
+    if (i < n)
+    {
+        // The row's last pixels run through a group of four.
+        std::uint32_t amount4[4] = {};
+        std::uint32_t pixel4[4] = {};
+        const auto count = static_cast<std::size_t>(n - i);
+        std::memcpy(amount4, amounts + i, count * sizeof(std::uint32_t));
+        std::memcpy(pixel4, p + i, count * sizeof(std::uint32_t));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel4),
+                         blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amount4)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel4))));
+        std::memcpy(p + i, pixel4, count * sizeof(std::uint32_t));
+    }
+}
+
 // Blit rows are short and a texture row or a target row apart, too far for the processor's own
 // prefetch to follow: the rows this far below are fetched while a row is drawn.
 constexpr int kRowsAhead = 2;
@@ -395,17 +452,37 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
         {
-            // Untinted additive rows add the texture's cached additive amounts.
+            constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+            // Untinted additive rows add the texture's cached additive amounts; rows in the colour
+            // the texels were premultiplied for blend those, and only from the row's first texel
+            // that is not clear to its last.
             const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
                                    color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
+            const bool byPremultiplied = inside && kWide && !byAmounts && t.premultiplied != nullptr &&
+                                         t.tint == color && gSpans != DeviceSpans::OnePixel;
+            const int premultipliedStride = DevicePremultipliedStride(t.width);
+            auto drawn = [&](std::uint32_t texelRow) {
+                if (!byPremultiplied || t.premultipliedExtents == nullptr)
+                    return std::pair{u, right - left + u};
+                const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
+                return std::pair{std::max(u, extent[0]), std::min(right - left + u, extent[1])};
+            };
             if (inside && y + kRowsAhead < bottom)
             {
                 const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
-                PrefetchLines(byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width) + u
-                                        : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride) + u,
-                              right - left);
-                PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) + left,
-                              right - left);
+                const std::uint32_t* source =
+                    byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width)
+                    : byPremultiplied
+                        ? t.premultiplied + aheadRow * static_cast<std::uint32_t>(premultipliedStride)
+                        : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride);
+                const auto [first, end] = drawn(aheadRow);
+                if (first < end)
+                {
+                    PrefetchLines(source + first, end - first);
+                    PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
+                                      left + (first - u),
+                                  end - first);
+                }
             }
             // Opaque texels blended by alpha or drawn opaque under white are the texels.
             if (inside && t.opaque && color == 0xFFFFFFFFu &&
@@ -419,9 +496,18 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
                 AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
                 continue;
             }
+            if (byPremultiplied)
+            {
+                const auto [first, end] = drawn(texelRow);
+                if (first < end)
+                    PremultipliedRow888<Blend == DeviceBlend::AlphaAdd>(
+                        p + (first - u),
+                        t.premultiplied + texelRow * static_cast<std::uint32_t>(premultipliedStride) + first,
+                        end - first);
+                continue;
+            }
             if (inside)
             {
-                constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
                 if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
                                          Blend == DeviceBlend::AlphaAdd) != 0)
                     continue;
@@ -566,8 +652,13 @@ void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t col
 
 std::size_t DevicePremultipliedSize(int width, int height)
 {
-    return static_cast<std::size_t>(width + 2 * kDevicePremultipliedBorder) *
+    return static_cast<std::size_t>(DevicePremultipliedStride(width)) *
            static_cast<std::size_t>(height + 2 * kDevicePremultipliedBorder);
+}
+
+int DevicePremultipliedStride(int width)
+{
+    return width + 2 * kDevicePremultipliedBorder;
 }
 
 const std::uint32_t* DevicePremultiplyBordered(const DeviceTexels& texels, std::uint32_t color,

@@ -22,9 +22,13 @@ struct DeviceTexels
     // Optional, stride `width`: DeviceAdditiveAmounts of the texels.
     const std::uint32_t* amounts = nullptr;
     // Optional, from DevicePremultiplyBordered: the texels premultiplied for the colour `tint` and
-    // the draw's alpha modulation, taken by point sampled triangles of that one colour.
+    // the draw's alpha modulation, taken by point sampled triangles and unscaled quads of that one
+    // colour.
     const std::uint32_t* premultiplied = nullptr;
     std::uint32_t tint = 0;
+    // Optional with premultiplied, two for each row: the row's first texel that is not clear and
+    // the one after its last (equal for a clear row).
+    const std::int32_t* premultipliedExtents = nullptr;
     // Every texel an unscaled quad reads has alpha 255: untinted, its rows are copies.
     bool opaque = false;
 };
@@ -38,8 +42,9 @@ void DeviceAdditiveAmounts(const std::uint32_t* texels, int count, std::uint32_t
 void DevicePremultiply(const std::uint32_t* texels, int count, std::uint32_t color, bool modulateAlpha,
                        std::uint32_t* out);
 
-// The texels of a bordered premultiplied copy of a texture width x height.
+// The texels of a bordered premultiplied copy of a texture width x height, and its texels a row.
 std::size_t DevicePremultipliedSize(int width, int height);
+int DevicePremultipliedStride(int width);
 
 // Fills `out` (DevicePremultipliedSize entries) with DevicePremultiply of the texels, bordered as the
 // wide spans read them (DeviceSpanSetup::premultiplied), and returns its texel (0, 0).

@@ -680,6 +680,27 @@ TESK_AVX2 int AnyPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, i
                                     : PremultipliedSpan<AddAlpha>(s, p, n, q, dqdx);
 }
 
+// A row of an unscaled blit quad from texels premultiplied for its colour: the tinting and the
+// texel's own share are done once for the texture, so only the target's share is left to blend.
+// Whole groups only: masked stores are slow on many AVX2 processors.
+template <bool AddAlpha> TESK_AVX2 int PremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n)
+{
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int done = 0;
+    for (; done + 8 <= n; done += 8)
+    {
+        const __m256i amount = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + done));
+        if (_mm256_testz_si256(amount, amount))
+            continue;
+        // Solid texels leave the target no share: their amounts are the pixels.
+        if (!AddAlpha && _mm256_testc_si256(amount, top))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + done), amount);
+        else
+            MixAmounts<AddAlpha>(amount, p + done, 8);
+    }
+    return done;
+}
+
 struct Forms
 {
     template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -725,6 +746,13 @@ int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std:
                       bool modulateAlpha, bool addAlpha)
 {
     return HaveAvx2() ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+}
+
+int DevicePremultipliedRowAvx2(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
+{
+    if (!HaveAvx2())
+        return 0;
+    return addAlpha ? PremultipliedRow<true>(amounts, p, n) : PremultipliedRow<false>(amounts, p, n);
 }
 
 } // namespace Tesk

@@ -44,6 +44,11 @@ int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int 
 int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                       bool modulateAlpha, bool addAlpha);
 
+// A row of an unscaled blit quad from n texels premultiplied for its colour (DevicePremultiply)
+// onto n pixels from p, eight at a time. Returns how many it drew (a multiple of eight, 0 without
+// AVX2).
+int DevicePremultipliedRowAvx2(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha);
+
 // Adds n additive amounts to the pixels from p, bytes with saturation, eight at a time. Returns
 // how many it added (a multiple of eight, 0 without AVX2).
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n);

@@ -335,6 +335,48 @@ TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, in
     return n;
 }
 
+// As the AVX2 form: a row of an unscaled blit quad from texels premultiplied for its colour.
+template <bool AddAlpha>
+TESK_AVX512 int PremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i all255 = _mm512_set1_epi16(255);
+    const __m512i alphas = Words(6, 14);
+    for (int done = 0; done < n; done += 16)
+    {
+        const __mmask16 lanes = LeadingLanes(n - done);
+        const __m512i amount = _mm512_maskz_loadu_epi32(lanes, amounts + done);
+        // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+        const __mmask16 live = _mm512_test_epi32_mask(amount, top);
+        if (live == 0)
+            continue;
+        // Solid texels leave the target no share: their amounts are the pixels.
+        if (!AddAlpha && _mm512_mask_cmpneq_epi32_mask(live, _mm512_and_si512(amount, top), top) == 0)
+        {
+            _mm512_mask_storeu_epi32(p + done, live, amount);
+            continue;
+        }
+        const __m512i d = _mm512_maskz_loadu_epi32(live, p + done);
+        __m512i sum;
+        if constexpr (AddAlpha)
+            sum = _mm512_adds_epu8(amount, d);
+        else
+        {
+            const __m512i low = _mm512_unpacklo_epi8(amount, zero);
+            const __m512i high = _mm512_unpackhi_epi8(amount, zero);
+            const __m512i share =
+                _mm512_packus_epi16(Mul255(_mm512_unpacklo_epi8(d, zero),
+                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(low, alphas))),
+                                    Mul255(_mm512_unpackhi_epi8(d, zero),
+                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(high, alphas))));
+            sum = _mm512_adds_epu8(amount, share);
+        }
+        _mm512_mask_storeu_epi32(p + done, live, _mm512_or_si512(sum, top));
+    }
+    return n;
+}
+
 struct Forms
 {
     template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -361,6 +403,13 @@ int DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, st
                         bool modulateAlpha, bool addAlpha)
 {
     return HaveAvx512() ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+}
+
+int DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
+{
+    if (!HaveAvx512())
+        return 0;
+    return addAlpha ? PremultipliedRow<true>(amounts, p, n) : PremultipliedRow<false>(amounts, p, n);
 }
 
 } // namespace Tesk

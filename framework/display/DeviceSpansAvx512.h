@@ -17,4 +17,7 @@ int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int
 int DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                         bool modulateAlpha, bool addAlpha);
 
+// As DevicePremultipliedRowAvx2, every pixel; returns n, or 0 without AVX-512 (F and BW).
+int DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha);
+
 } // namespace Tesk

@@ -1,5 +1,6 @@
 #include "SoftwareDevice.h"
 
+#include "DevicePremultipliedTexels.h"
 #include "DeviceRaster.h"
 #include "SurfacePixels.h"
 
@@ -123,6 +124,8 @@ struct TexelCache
     const std::uint32_t* premultipliedTexels = nullptr;
     std::uint32_t premultipliedColor = 0;
     bool premultipliedModulate = false;
+    // Premultiplied for the colour its blended unscaled quads are mostly drawn in.
+    DevicePremultipliedTexels quadPremultiplied;
 };
 
 void Convert(const DDSurface& surface, TexelKind kind, std::vector<std::uint32_t>& out)
@@ -502,6 +505,7 @@ private:
             cache.amounts.clear();
             cache.areas.clear();
             cache.premultipliedTexels = nullptr;
+            cache.quadPremultiplied.Clear();
             cache.version = texture.Version();
             cache.palette = palette;
             cache.paletteVersion = paletteVersion;
@@ -616,12 +620,22 @@ private:
         }
         DeviceTexels texels = *draw.texels;
         texels.opaque = area != nullptr && area->opaque;
+        if (TakesPremultiplied(draw))
+            mDrawCache->quadPremultiplied.Lend(texels, v[0].diffuse, draw.modulateAlpha,
+                                               static_cast<std::int64_t>(w * h));
         DeviceDraw quad = draw;
         quad.texels = &texels;
         DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
                               static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
                               v[0].diffuse, quad);
         return true;
+    }
+
+    // Whether the rows of an unscaled quad may blend texels premultiplied for its colour.
+    bool TakesPremultiplied(const DeviceDraw& draw) const
+    {
+        return mDrawCache != nullptr && draw.format == 0x888 &&
+               (draw.blend == DeviceBlend::Alpha || draw.blend == DeviceBlend::AlphaAdd);
     }
 
     // The area of the draw's texture as looked at, when it is large; looked at once for each area

@@ -1,9 +1,11 @@
 // The device's spans that run several pixels a step, in each of their forms (a processor without
 // a form runs the next narrower one) and at every SIMD level, give the one-pixel walk's pixels
 // exactly:
-// quads filled in one colour, unscaled textured quads, turned and scaled textured triangles, point and
-// bilinear, flat, tinted and Gouraud colours, alpha modulated or not, both blends by alpha, over targets with
-// any top byte, from textures of mixed texels and from sprites with clear margins and solid middles.
+// quads filled in one colour, unscaled textured quads (from their texels or premultiplied ones), turned and
+// scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours, alpha modulated or not,
+// both blends by alpha, over targets with any top byte, from textures of mixed texels and from sprites with
+// clear margins and solid middles.
+#include "DevicePremultipliedTexels.h"
 #include "DeviceRaster.h"
 #include "OnEverySimdLevel.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -346,6 +349,81 @@ TEST(DeviceWideSpans, UnscaledQuadsGiveTheOnePixelWalksPixels)
                             << " colour " << std::hex << color << std::dec << " width " << width;
                 }
     });
+}
+
+// Every texel value a channel and an alpha can take, side by side: 256 x 256 texels, each row one
+// alpha, with a few clear texels at each row's ends and in its middle.
+std::vector<std::uint32_t> EveryChannelUnderEveryAlpha()
+{
+    std::vector<std::uint32_t> texels(256 * 256);
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t c = 0; c < 256; ++c)
+        {
+            const bool clear = c < a % 11 || c >= 256 - a % 7 || (c >= 100 && c < 100 + a % 13);
+            texels[a * 256 + c] = clear ? 0 : a << 24 | c << 16 | (255 - c) << 8 | ((c * 29 + a) & 0xFF);
+        }
+    return texels;
+}
+
+// Unscaled quads from texels premultiplied for the draw's colour: every texel value under each kind
+// of tint (nearly white, colour alone, alpha alone, both), alpha modulated or not, both blends by alpha,
+// over a target of every pixel value, in rows of every length a group can end with, cut at clear
+// ends or not. Near misses, premultiplied for a colour one apart from the draw's, must be drawn
+// from the texels.
+TEST(DeviceWideSpans, UnscaledQuadsFromPremultipliedTexelsGiveTheOnePixelWalksPixels)
+{
+    const std::vector<std::uint32_t> texels = EveryChannelUnderEveryAlpha();
+    std::vector<std::uint32_t> background(static_cast<std::size_t>(256) * 256);
+    for (std::size_t i = 0; i < background.size(); ++i)
+        background[i] = static_cast<std::uint32_t>(i * 2654435761u) ^ static_cast<std::uint32_t>(i << 8);
+    struct Area
+    {
+        int u, width;
+    };
+    static constexpr Area areas[] = {{0, 256}, {3, 7}, {5, 8}, {1, 9}, {96, 16}, {200, 23}, {40, 57}};
+    const DeviceBlend blends[] = {DeviceBlend::Alpha, DeviceBlend::AlphaAdd};
+    for (bool modulate : {false, true})
+        for (std::uint32_t color :
+             {0xFFFFFFFEu, 0xFED7D7D7u, 0xFF8040C0u, 0xB3FFFFFFu, 0x63FFFFFFu, 0x01FFFFFFu, 0x80FF8040u})
+        {
+            auto draw = [&](const DeviceTexels& t, DeviceBlend blend, const Area& area, DeviceSpans spans) {
+                Tesk::DeviceUseSpans(spans);
+                std::vector<std::uint32_t> target = background;
+                DeviceDraw d;
+                d.texels = &t;
+                d.modulateAlpha = modulate;
+                d.blend = blend;
+                d.bits = target.data();
+                d.pitch = 256 * 4;
+                d.clip = Tesk::Rect(0, 0, 256, 256);
+                Tesk::DeviceDrawAlignedQuad(0, 0, area.width, 256, area.u, 0, color, d);
+                Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                return target;
+            };
+            const DeviceTexels plain{texels.data(), 256, 256, 256};
+            std::vector<std::uint32_t> walks[2][std::size(areas)];
+            for (int b = 0; b < 2; ++b)
+                for (std::size_t a = 0; a < std::size(areas); ++a)
+                    walks[b][a] = draw(plain, blends[b], areas[a], DeviceSpans::OnePixel);
+            for (std::uint32_t premultipliedFor : {color, color ^ 0x00010000u, color ^ 0x01000000u})
+            {
+                Tesk::DevicePremultipliedTexels cache;
+                DeviceTexels t = plain;
+                cache.Lend(t, premultipliedFor, modulate, std::int64_t{1} << 40);
+                ASSERT_EQ(t.tint, premultipliedFor);
+                TeskTest::OnEverySimdLevel([&] {
+                    for (int b = 0; b < 2; ++b)
+                        for (std::size_t a = 0; a < std::size(areas); ++a)
+                            for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                                EXPECT_EQ(draw(t, blends[b], areas[a], spans), walks[b][a])
+                                    << "spans " << static_cast<int>(spans) << " blend "
+                                    << static_cast<int>(blends[b]) << " modulate " << modulate << std::hex
+                                    << " colour " << color << " premultiplied for " << premultipliedFor
+                                    << std::dec << " texels from " << areas[a].u << " width "
+                                    << areas[a].width;
+                });
+            }
+        }
 }
 
 void CheckEveryCase()

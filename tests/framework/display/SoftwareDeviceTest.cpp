@@ -108,6 +108,70 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
     }
 }
 
+// A texture drawn unscaled again and again in one colour has its texels premultiplied for that colour
+// once they pay: the quad road's frames stay the triangles' through the draws before and after, when
+// the alpha modulation changes (texels premultiplied without it differ), and when the texture is
+// written between draws.
+TEST(SoftwareDevice, BlitQuadsDrawnOftenInOneColourGiveTheTrianglesPixels)
+{
+    auto texelsOf = [](std::uint32_t seed) {
+        std::vector<std::uint32_t> texels(35 * 8);
+        for (std::size_t i = 0; i < texels.size(); ++i)
+        {
+            const std::uint32_t kinds[4] = {0, 255, 1, static_cast<std::uint32_t>((i * 37 + seed) % 256)};
+            texels[i] =
+                kinds[(i / 5 + seed) % 4] << 24 | static_cast<std::uint32_t>(i * 2654435761u + seed) >> 8;
+        }
+        return texels;
+    };
+    const std::vector<std::uint32_t> first = texelsOf(0);
+    const std::vector<std::uint32_t> second = texelsOf(7);
+    TeskTest::OnEverySimdLevel([&] {
+        for (DWORD dest : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
+        {
+            const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
+                                                Tesk::DeviceSpans::OnePixel};
+            std::vector<std::vector<std::uint32_t>> frames[3];
+            for (int path = 0; path < 3; ++path)
+            {
+                Tesk::DeviceUseSpans(paths[path]);
+                DeviceKit kit(44, 16);
+                kit.Blend(D3DBLEND_SRCALPHA, dest);
+                Platform::DDSurface* texture = kit.Texture(35, 8, PixelFormat_A8R8G8B8, first);
+                ASSERT_EQ(kit.mDevice->SetTexture(0, texture), D3D_OK);
+                for (int draw = 0; draw < 18; ++draw)
+                {
+                    if (draw == 12)
+                    {
+                        DDSURFACEDESC2 locked{};
+                        ASSERT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+                        for (int y = 0; y < 8; ++y)
+                            std::memcpy(static_cast<std::uint8_t*>(locked.lpSurface) + y * locked.lPitch,
+                                        second.data() + y * 35, 35 * 4);
+                        texture->Unlock(nullptr);
+                    }
+                    ASSERT_EQ(kit.mDevice->SetTextureStageState(
+                                  0, D3DTSS_ALPHAOP, draw < 6 ? D3DTOP_MODULATE : D3DTOP_SELECTARG1),
+                              D3D_OK);
+                    kit.Clear(0xFF336699);
+                    std::vector<D3DTLVERTEX> quad = Quad(3.5f, 4.5f, 38.5f, 12.5f, 0xB0D7A0F0);
+                    const bool fan = paths[path] == Tesk::DeviceSpans::OnePixel;
+                    if (fan)
+                        std::swap(quad[2], quad[3]);
+                    ASSERT_EQ(DrawStrip(kit.mDevice, quad, fan ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLESTRIP),
+                              D3D_OK);
+                    frames[path].push_back(kit.Frame());
+                }
+            }
+            Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
+            for (int path = 0; path < 2; ++path)
+                for (std::size_t draw = 0; draw < frames[2].size(); ++draw)
+                    EXPECT_EQ(frames[path][draw], frames[2][draw])
+                        << "path " << path << " blend " << dest << " draw " << draw;
+        }
+    });
+}
+
 // A small texture turned and magnified over many more pixels than it has texels is blended from
 // texels premultiplied for the draw's colour once: in every form of the spans, at every SIMD level,
 // the pixels are the one-pixel walk's. Colours that differ by corner, filtering and textures of

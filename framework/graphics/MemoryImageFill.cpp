@@ -4,9 +4,50 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace Tesk
 {
+
+namespace
+{
+
+// Blends one colour over a row by the rule of ColorOver, bit for bit. Over an opaque destination
+// the weight is m itself and the out alpha 255, so four such pixels blend in one step; any other
+// pixel takes the rule one at a time.
+void FillRowOver(std::uint32_t* row, int count, ColorOver& over, const Color& color, std::uint32_t m)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(256 - m));
+    // c m + d (256 - m) is at most 255 * 256, so the sums wrap in neither lane type.
+    const auto amount = [m](int channel) { return static_cast<short>(ColorOver::Clamp(channel) * m); };
+    const __m128i amounts = _mm_set_epi16(0, amount(color.mRed), amount(color.mGreen), amount(color.mBlue), 0,
+                                          amount(color.mRed), amount(color.mGreen), amount(color.mBlue));
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+    {
+        __m128i* group = reinterpret_cast<__m128i*>(row + x);
+        const __m128i d = _mm_loadu_si128(group);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF)
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse), amounts), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse), amounts), 8);
+            _mm_storeu_si128(group, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+        }
+        else
+        {
+            for (int i = 0; i < 4; ++i)
+                over.Apply(row[x + i], m);
+        }
+    }
+    for (; x < count; ++x)
+        over.Apply(row[x], m);
+}
+
+} // namespace
 
 void MemoryImage::FillRect(const Rect* rect, const Color* color, int)
 {
@@ -30,9 +71,8 @@ void MemoryImage::FillRect(const Rect* rect, const Color* color, int)
             ColorOver over(*color);
             for (int y = 0; y < rect->mHeight; ++y)
             {
-                std::uint32_t* row = bits + static_cast<std::size_t>(rect->mY + y) * mWidth + rect->mX;
-                for (int x = 0; x < rect->mWidth; ++x)
-                    over.Apply(row[x], m);
+                FillRowOver(bits + static_cast<std::size_t>(rect->mY + y) * mWidth + rect->mX, rect->mWidth,
+                            over, *color, m);
             }
         }
     }

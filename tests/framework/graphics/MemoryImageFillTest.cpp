@@ -1,4 +1,5 @@
 #include "Color.h"
+#include "ColorOver.h"
 #include "MemoryImage.h"
 #include "Span.h"
 
@@ -36,8 +37,10 @@ TEST(MemoryImageFill, OpaqueColourWritesItsWord)
 TEST(MemoryImageFill, HalfAlphaOverBlackAndOverTransparent)
 {
     const Color c(200, 100, 51, 128);
-    EXPECT_EQ(FillOnce(FillArgb(255, 0, 0, 0), c), FillArgb(255, 200 * 128 / 256, 100 * 128 / 256, 51 * 128 / 256));
-    EXPECT_EQ(FillOnce(FillArgb(0, 0, 0, 0), c), FillArgb(128, 200 * 255 / 256, 100 * 255 / 256, 51 * 255 / 256));
+    EXPECT_EQ(FillOnce(FillArgb(255, 0, 0, 0), c),
+              FillArgb(255, 200 * 128 / 256, 100 * 128 / 256, 51 * 128 / 256));
+    EXPECT_EQ(FillOnce(FillArgb(0, 0, 0, 0), c),
+              FillArgb(128, 200 * 255 / 256, 100 * 255 / 256, 51 * 255 / 256));
 }
 
 TEST(MemoryImageFill, ZeroAlphaChangesNothing)
@@ -50,8 +53,47 @@ TEST(MemoryImageFill, TranslucentOverTranslucentRule)
 {
     // da 100, a 50: oa = 100 + 155 * 50 / 255 = 130, w = 255 * 50 / 130 = 98.
     const std::uint32_t out = FillOnce(FillArgb(100, 10, 20, 30), Color(250, 150, 50, 50));
-    EXPECT_EQ(
-        out, FillArgb(130, (250 * 98 + 10 * 158) / 256, (150 * 98 + 20 * 158) / 256, (50 * 98 + 30 * 158) / 256));
+    EXPECT_EQ(out, FillArgb(130, (250 * 98 + 10 * 158) / 256, (150 * 98 + 20 * 158) / 256,
+                            (50 * 98 + 30 * 158) / 256));
+}
+
+TEST(MemoryImageFill, RowsBlendAsThePixelRuleAtEveryAlpha)
+{
+    // Every destination alpha, then rows that mix opaque runs with alphas just short of opaque and
+    // transparent ones, so groups of four are whole, broken by one pixel, or cut at the row's end.
+    constexpr int width = 23;
+    constexpr int height = 40;
+    std::vector<std::uint32_t> start(width * height);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < start.size(); ++i)
+    {
+        seed = seed * 214013 + 2531011;
+        static constexpr std::uint32_t alphas[] = {255, 255, 255, 254, 255, 0, 255, 1, 128, 255, 255, 255};
+        const std::uint32_t alpha = i < 512 ? static_cast<std::uint32_t>(i % 256) : alphas[(seed >> 16) % 12];
+        const std::uint32_t rgb = i % 7 == 0 ? 0xFFFFFF : (i % 7 == 1 ? 0 : (seed >> 8) & 0xFFFFFF);
+        start[i] = alpha << 24 | rgb;
+    }
+    const Rect rect(1, 1, width - 2, height - 2);
+    for (const Color& base : {Color(0, 0, 0), Color(255, 255, 255), Color(200, 100, 51)})
+    {
+        for (int alpha = 1; alpha <= 255; ++alpha)
+        {
+            const Color color(base.mRed, base.mGreen, base.mBlue, alpha == 255 ? 300 : alpha);
+            std::vector<std::uint32_t> expected = start;
+            ColorOver over(color);
+            for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
+                for (int x = rect.mX; x < rect.mX + rect.mWidth; ++x)
+                    over.Apply(expected[y * width + x], ColorOver::Clamp(color.mAlpha));
+            std::vector<std::uint32_t> pixels = start;
+            MemoryImage image(nullptr);
+            image.SetBits(pixels.data(), width, height, false);
+            image.FillRect(&rect, &color, 0);
+            const std::uint32_t* bits = image.GetBits();
+            ASSERT_EQ(std::vector<std::uint32_t>(bits, bits + width * height), expected)
+                << "colour " << base.mRed << "," << base.mGreen << "," << base.mBlue << " alpha "
+                << color.mAlpha;
+        }
+    }
 }
 
 TEST(MemoryImageFill, RectangleOnlyAndChangeCounted)

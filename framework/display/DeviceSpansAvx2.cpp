@@ -692,11 +692,12 @@ template <bool AddAlpha> TESK_AVX2 int PremultipliedRow(const std::uint32_t* amo
         const __m256i amount = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + done));
         if (_mm256_testz_si256(amount, amount))
             continue;
+        auto* at = reinterpret_cast<__m256i*>(p + done);
         // Solid texels leave the target no share: their amounts are the pixels.
         if (!AddAlpha && _mm256_testc_si256(amount, top))
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + done), amount);
+            _mm256_storeu_si256(at, amount);
         else
-            MixAmounts<AddAlpha>(amount, p + done, 8);
+            _mm256_storeu_si256(at, MixedAmounts<AddAlpha>(amount, _mm256_loadu_si256(at)));
     }
     return done;
 }

@@ -336,14 +336,22 @@ TEST(WindowOnDisplayTest, ThePointerWarpsWithinTheClientArea)
     HWND window = windows->CreateAppWindow("warp", 100, 100, 200, 150, true, nullptr);
     ASSERT_NE(window, nullptr);
     windows->ShowAppWindow(window, SW_SHOW);
+    // A busy server can place the window later than it maps it: a warp before that would land
+    // where the window was, not where the window system has it.
     MSG msg;
-    for (int i = 0; i < 50; ++i)
+    bool placed = false;
+    for (int i = 0; i < 1000 && !placed; ++i)
     {
         while (windows->PeekMessage(msg))
         {
         }
-        SDL_Delay(5);
+        int originX = 0, originY = 0;
+        windows->ClientOrigin(window, originX, originY);
+        placed = TeskTest::ShownAt(windows->SdlWindowOf(window), originX, originY);
+        if (!placed)
+            SDL_Delay(5);
     }
+    ASSERT_TRUE(placed);
     windows->WarpPointer(window, 500, -20);
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(windows->GetPointerInClient(window, x, y, w, h));

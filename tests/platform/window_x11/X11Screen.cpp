@@ -1,5 +1,6 @@
 #include "X11Screen.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -15,6 +16,28 @@ bool ScreenExtent(int& width, int& height)
     height = DisplayHeight(display, DefaultScreen(display));
     XCloseDisplay(display);
     return true;
+}
+
+bool ShownAt(SDL_Window* window, int x, int y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XWindowAttributes attributes;
+    int rootX = 0;
+    int rootY = 0;
+    Window child;
+    const bool shown = XGetWindowAttributes(display, info.info.x11.window, &attributes) != 0 &&
+                       attributes.map_state == IsViewable &&
+                       XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0,
+                                             &rootX, &rootY, &child) != 0 &&
+                       rootX == x && rootY == y;
+    XCloseDisplay(display);
+    return shown;
 }
 
 std::vector<uint32_t> GrabScreen(int x, int y, int width, int height)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SDL_Window;
+
 namespace TeskTest
 {
 
@@ -11,5 +13,7 @@ namespace TeskTest
 std::vector<uint32_t> GrabScreen(int x, int y, int width, int height);
 // The root window's size; false without a server.
 bool ScreenExtent(int& width, int& height);
+// Whether the server shows the window with its origin at (x, y) of the root window.
+bool ShownAt(SDL_Window* window, int x, int y);
 
 } // namespace TeskTest

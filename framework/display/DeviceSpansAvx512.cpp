@@ -283,6 +283,29 @@ TESK_AVX512 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, st
     return n;
 }
 
+// Premultiplied amounts over the target's pixels d: the amount plus, by its alpha, the target's
+// share, added with saturation, under a full top byte.
+template <bool AddAlpha> TESK_AVX512 inline __m512i MixedAmounts(__m512i amount, __m512i d)
+{
+    __m512i sum;
+    if constexpr (AddAlpha)
+        sum = _mm512_adds_epu8(amount, d);
+    else
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i all255 = _mm512_set1_epi16(255);
+        const __m512i alphas = Words(6, 14);
+        const __m512i low = _mm512_unpacklo_epi8(amount, zero);
+        const __m512i high = _mm512_unpackhi_epi8(amount, zero);
+        const __m512i share = _mm512_packus_epi16(
+            Mul255(_mm512_unpacklo_epi8(d, zero), _mm512_sub_epi16(all255, _mm512_shuffle_epi8(low, alphas))),
+            Mul255(_mm512_unpackhi_epi8(d, zero),
+                   _mm512_sub_epi16(all255, _mm512_shuffle_epi8(high, alphas))));
+        sum = _mm512_adds_epu8(amount, share);
+    }
+    return _mm512_or_si512(sum, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
 // As the AVX2 form: point sampled flat spans from premultiplied texels.
 template <bool AddAlpha>
 TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
@@ -300,8 +323,6 @@ TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, in
     const __m512i lastY = _mm512_set1_epi32(s.height - 1);
     const __m512i stride = _mm512_set1_epi32(s.width + 2 * kDevicePremultipliedBorder);
     const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m512i all255 = _mm512_set1_epi16(255);
-    const __m512i alphas = Words(6, 14);
     for (int k = 0; k < n; k += 16)
         _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
     for (int done = 0; done < n; done += 16, u = _mm512_add_epi32(u, stepU), v = _mm512_add_epi32(v, stepV))
@@ -316,21 +337,7 @@ TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, in
         if (live == 0)
             continue;
         const __m512i d = _mm512_maskz_loadu_epi32(live, p + done);
-        __m512i sum;
-        if constexpr (AddAlpha)
-            sum = _mm512_adds_epu8(amount, d);
-        else
-        {
-            const __m512i low = _mm512_unpacklo_epi8(amount, zero);
-            const __m512i high = _mm512_unpackhi_epi8(amount, zero);
-            const __m512i share =
-                _mm512_packus_epi16(Mul255(_mm512_unpacklo_epi8(d, zero),
-                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(low, alphas))),
-                                    Mul255(_mm512_unpackhi_epi8(d, zero),
-                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(high, alphas))));
-            sum = _mm512_adds_epu8(amount, share);
-        }
-        _mm512_mask_storeu_epi32(p + done, live, _mm512_or_si512(sum, top));
+        _mm512_mask_storeu_epi32(p + done, live, MixedAmounts<AddAlpha>(amount, d));
     }
     return n;
 }
@@ -339,10 +346,7 @@ TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, in
 template <bool AddAlpha>
 TESK_AVX512 int PremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n)
 {
-    const __m512i zero = _mm512_setzero_si512();
     const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m512i all255 = _mm512_set1_epi16(255);
-    const __m512i alphas = Words(6, 14);
     for (int done = 0; done < n; done += 16)
     {
         const __mmask16 lanes = LeadingLanes(n - done);
@@ -358,21 +362,7 @@ TESK_AVX512 int PremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p,
             continue;
         }
         const __m512i d = _mm512_maskz_loadu_epi32(live, p + done);
-        __m512i sum;
-        if constexpr (AddAlpha)
-            sum = _mm512_adds_epu8(amount, d);
-        else
-        {
-            const __m512i low = _mm512_unpacklo_epi8(amount, zero);
-            const __m512i high = _mm512_unpackhi_epi8(amount, zero);
-            const __m512i share =
-                _mm512_packus_epi16(Mul255(_mm512_unpacklo_epi8(d, zero),
-                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(low, alphas))),
-                                    Mul255(_mm512_unpackhi_epi8(d, zero),
-                                           _mm512_sub_epi16(all255, _mm512_shuffle_epi8(high, alphas))));
-            sum = _mm512_adds_epu8(amount, share);
-        }
-        _mm512_mask_storeu_epi32(p + done, live, _mm512_or_si512(sum, top));
+        _mm512_mask_storeu_epi32(p + done, live, MixedAmounts<AddAlpha>(amount, d));
     }
     return n;
 }

@@ -53,6 +53,12 @@ void ComputerFrame(benchmark::State& state, PuzzleDriver& driver, int screen)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The name of the picture of digit d (0 to 9).
+std::string DigitName(int d)
+{
+    return std::string{'D', static_cast<char>('0' + d)};
+}
+
 // The peer: the same pictures drawn in a plain loop at the same point of the frame.
 class StraightDigits : public Tesk::CEventListener
 {
@@ -62,7 +68,7 @@ public:
           mFrame(scene->FindObject("N1"))
     {
         for (int d = 0; d < 10; ++d)
-            mDigits[static_cast<std::size_t>(d)] = scene->FindObject(("D" + std::to_string(d)).c_str());
+            mDigits[static_cast<std::size_t>(d)] = scene->FindObject(DigitName(d).c_str());
     }
 
     void Draw(Tesk::Graphics* g) override
@@ -115,7 +121,7 @@ int main(int argc, char** argv)
             driver.Scene(straightScreen)->FindObject(name)->mHidden = 1;
         for (int d = 0; d < 10; ++d)
         {
-            driver.Scene(straightScreen)->FindObject(("D" + std::to_string(d)).c_str())->mHidden = 1;
+            driver.Scene(straightScreen)->FindObject(DigitName(d).c_str())->mHidden = 1;
             driver.Scene(straightScreen)->FindObject(std::to_string(d).c_str())->mInvisible = 1;
         }
         driver.Scene(straightScreen)->FindObject("R")->mInvisible = 1;

@@ -666,7 +666,7 @@ const std::uint32_t* DevicePremultiplyBordered(const DeviceTexels& texels, std::
 {
     constexpr int kBorder = kDevicePremultipliedBorder;
     const int width = texels.width;
-    const std::size_t stride = static_cast<std::size_t>(width + 2 * kBorder);
+    const auto stride = static_cast<std::size_t>(DevicePremultipliedStride(width));
     std::uint32_t* row = out + kBorder * stride;
     for (int y = 0; y < texels.height; ++y, row += stride)
     {

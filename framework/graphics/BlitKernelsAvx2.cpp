@@ -128,26 +128,25 @@ TESK_AVX2 inline void BlendGroup8(__m256i s, __m256i d, __m256i* out, const Cons
 }
 
 // One row, blended whole: the last few pixels (fewer than eight) in one masked step, the pixels
-// left out read as transparent source pixels. `next` is the row drawn after this one,
-// asked for ahead, a line a step.
+// left out read as transparent source pixels. The row drawn next, `ahead` pixels on (0 for none),
+// is asked for a line a step where this row is drawn.
 TESK_AVX2 __attribute__((always_inline)) inline void BlendOverRow(const std::uint32_t* src,
                                                                   std::uint32_t* dst, int count,
-                                                                  const std::uint32_t* next,
-                                                                  const Constants& k)
+                                                                  std::ptrdiff_t ahead, const Constants& k)
 {
-    __builtin_prefetch(next + count - 1, 1);
+    __builtin_prefetch(dst + ahead + count - 1, 1);
     int i = 0;
     // Sixteen pixels a step with one test for the two groups where both sources are transparent
     // or both opaque, as most are in a sprite, and again where both destinations are opaque: a
     // test per group costs more at the edges, where the classes change from step to step.
     for (; i + 16 <= count; i += 16)
     {
-        __builtin_prefetch(next + i, 1);
         const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
         if (_mm256_testz_si256(_mm256_or_si256(s0, s1), k.alpha))
             continue;
         auto* out = reinterpret_cast<__m256i*>(dst + i);
+        __builtin_prefetch(dst + i + ahead, 1);
         const __m256i d0 = _mm256_loadu_si256(out);
         const __m256i d1 = _mm256_loadu_si256(out + 1);
         if (_mm256_testc_si256(_mm256_and_si256(s0, s1), k.alpha))
@@ -193,8 +192,8 @@ TESK_AVX2 void BlendOverRowsAvx2(const std::uint32_t* src, std::ptrdiff_t srcStr
     const Constants k;
     for (int row = 0; row < height; ++row)
     {
-        std::uint32_t* d = dst + row * dstStride;
-        BlendOverRow(src + row * srcStride, d, width, row + 1 < height ? d + dstStride : d, k);
+        BlendOverRow(src + row * srcStride, dst + row * dstStride, width, row + 1 < height ? dstStride : 0,
+                     k);
     }
 }
 

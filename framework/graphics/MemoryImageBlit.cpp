@@ -39,8 +39,8 @@ public:
 
     bool Valid() const { return mBits != nullptr || mTable != nullptr; }
 
-    // The first row where the source's own pixels are read in place, and the distance between
-    // rows; null for a palettised source.
+    // The source's own pixel at (x, y), for reading its rows in place, Stride() pixels apart; null
+    // for a palettised source.
     const std::uint32_t* InPlace(int x, int y) const
     {
         return mBits == nullptr ? nullptr : mBits + static_cast<std::size_t>(y) * mStride + x;

@@ -1,7 +1,7 @@
-// The vectorised normal-mode row kernels (also the one led by the source's alpha runs) against the
-// formulas written per channel, on any pixels, on every path the processor runs (SSE2, AVX2,
-// AVX-512): the input is a colour (four bytes) followed by source and destination pixels (eight
-// bytes each).
+// The vectorised normal-mode row kernels (also the one led by the source's alpha runs and the one
+// over several rows) against the formulas written per channel, on any pixels, on every path the
+// processor runs (SSE2, AVX2, AVX-512): the input is a colour (four bytes) followed by source and
+// destination pixels (eight bytes each).
 #include "AlphaRuns.h"
 #include "BlitKernels.h"
 #include "Color.h"
@@ -60,6 +60,20 @@ void CheckKernels(const std::vector<Word>& src, const std::vector<Word>& dst, co
         Check(out[i] == (static_cast<int>(i) < end
                              ? TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false)
                              : dst[i]));
+
+    // The same as two rows of half the pixels each, of a width from the input: the pixels past
+    // the width in each row stay as they were.
+    const int half = n / 2;
+    if (half > 0)
+    {
+        const int width = static_cast<int>(dst[0] % static_cast<Word>(half)) + 1;
+        out = dst;
+        Tesk::BlitKernels::BlendOverRows(src.data(), half, out.data(), half, width, 2);
+        for (std::size_t i = 0; i < count; ++i)
+            Check(out[i] == (static_cast<int>(i) < 2 * half && static_cast<int>(i) % half < width
+                                 ? TeskTest::RefNormal(src[i], dst[i], Tesk::Color::White, false)
+                                 : dst[i]));
+    }
 
     // An opaque source over any destination.
     const std::vector<Word> opaqueSource = Opaque(src);

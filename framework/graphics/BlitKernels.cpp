@@ -433,8 +433,8 @@ void BlendOverOnPath(SimdLevel path, const std::uint32_t* src, std::uint32_t* ds
         done = BlitKernelsAvx512::BlendOver(src, dst, count);
         break;
     case SimdLevel::Avx2:
-        done = BlitKernelsAvx2::BlendOver(src, dst, count);
-        break;
+        BlitKernelsAvx2::BlendOver(src, dst, count);
+        return;
     case SimdLevel::Sse2:
         break;
     }
@@ -518,6 +518,25 @@ void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     BlendOverOnPath(ActiveSimdLevel(), src, dst, count);
+}
+
+void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
+                   std::ptrdiff_t dstStride, int width, int height)
+{
+    const SimdLevel path = ActiveSimdLevel();
+    // The AVX2 form keeps its constants and asks for the rows ahead within its own steps.
+    if (path == SimdLevel::Avx2)
+    {
+        BlitKernelsAvx2::BlendOverRows(src, srcStride, dst, dstStride, width, height);
+        return;
+    }
+    for (int row = 0; row < height; ++row)
+    {
+        std::uint32_t* d = dst + row * dstStride;
+        if (row + 1 < height)
+            PrefetchRow(d + dstStride, width);
+        BlendOverOnPath(path, src + row * srcStride, d, width);
+    }
 }
 
 namespace

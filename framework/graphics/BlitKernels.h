@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Row kernels of the memory image blits. Pixels are 0xAARRGGBB words; every kernel gives the
@@ -9,10 +10,25 @@ namespace Tesk::BlitKernels
 
 // The kernels dispatch on Platform::ActiveSimdLevel(); every level gives the same results.
 
+// Asks for a destination row ahead of the kernels: the rows of a blit lie a whole image width
+// apart, too far for the processor to guess, and the blends wait on what they read.
+inline void PrefetchRow(const std::uint32_t* row, int width)
+{
+    const char* bytes = reinterpret_cast<const char*>(row);
+    const std::size_t size = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (std::size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(bytes + at, 1);
+    __builtin_prefetch(bytes + size - 1, 1);
+}
+
 // Normal mode over an opaque destination: D = P(S, D, sa) | 0xFF000000.
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Normal mode, untinted, any destination alpha.
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count);
+// BlendOver over `height` rows of `width` pixels, the rows `srcStride` and `dstStride` pixels
+// apart: one choice of path for the whole rectangle.
+void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
+                   std::ptrdiff_t dstStride, int width, int height);
 // Normal mode, untinted, any destination alpha, for a source all of whose pixels are opaque.
 void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Normal mode, untinted, any destination alpha, led by the source's alpha runs: runs[i] is the

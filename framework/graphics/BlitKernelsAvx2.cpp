@@ -26,7 +26,8 @@ struct Constants
           low(Held(_mm256_set1_epi32(0xFF00FF))),
           noBlue(Held(_mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)))),
           green(Held(_mm256_set1_epi32(0xFF00))), full(Held(_mm256_set1_epi16(256))),
-          ones(Held(_mm256_set1_epi32(0x010101))),
+          ones(Held(_mm256_set1_epi32(0x010101))), c255(Held(_mm256_set1_epi32(255))),
+          div255(Held(_mm256_set1_epi16(static_cast<short>(0x8081)))),
           alphaPairs(Held(_mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1,
                                            3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1))),
           lowPairs(Held(_mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0,
@@ -40,6 +41,8 @@ struct Constants
     __m256i green;
     __m256i full;
     __m256i ones;
+    __m256i c255;
+    __m256i div255;
     // Spread byte 3, or byte 0, of each pixel over both 16-bit halves of its lane.
     __m256i alphaPairs;
     __m256i lowPairs;
@@ -69,16 +72,26 @@ TESK_AVX2 inline __m256i OpaqueOver8(__m256i s, __m256i d, const Constants& k)
     return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_and_si256(d, k.noBlue), lower));
 }
 
-// floor(x / 255) for x below 65536 in each 32-bit lane.
+// floor(x / 255) for x below 65536 in each 32-bit lane, given 0x8081 in every 16-bit lane.
+TESK_AVX2 inline __m256i Div255(__m256i x, __m256i div255)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, div255), 7);
+}
+
 TESK_AVX2 inline __m256i Div255(__m256i x)
 {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    return Div255(x, _mm256_set1_epi16(static_cast<short>(0x8081)));
 }
 
 // The alpha of a source alpha m (0..255) over a destination alpha da: da + (255 - da) m / 255.
+TESK_AVX2 inline __m256i OverAlpha(__m256i m, __m256i da, __m256i c255, __m256i div255)
+{
+    return _mm256_add_epi32(da, Div255(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), m), div255));
+}
+
 TESK_AVX2 inline __m256i OverAlpha(__m256i m, __m256i da)
 {
-    return _mm256_add_epi32(da, Div255(_mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), m)));
+    return OverAlpha(m, da, _mm256_set1_epi32(255), _mm256_set1_epi16(static_cast<short>(0x8081)));
 }
 
 // Into a destination with alpha: oa = da + (255 - da) sa / 255 and w = 255 sa / oa, as
@@ -88,11 +101,10 @@ TESK_AVX2 inline __m256i OverAlpha(__m256i m, __m256i da)
 // quotient is taken for every group: a test for groups that need none costs about as much.
 TESK_AVX2 inline __m256i BlendOver8(__m256i s, __m256i d, const Constants& k)
 {
-    const __m256i c255 = _mm256_set1_epi32(255);
     const __m256i sa = _mm256_srli_epi32(s, 24);
     const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i oa = OverAlpha(sa, da);
-    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255));
+    const __m256i oa = OverAlpha(sa, da, k.c255, k.div255);
+    const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, k.c255));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(oa)));
     return _mm256_or_si256(PackedBlend(s, d, _mm256_shuffle_epi8(w, k.lowPairs), k),
                            _mm256_slli_epi32(oa, 24));
@@ -115,9 +127,14 @@ TESK_AVX2 inline void BlendGroup8(__m256i s, __m256i d, __m256i* out, const Cons
     _mm256_storeu_si256(out, _mm256_testc_si256(s, k.alpha) ? OpaqueOver8(s, d, k) : BlendOver8(s, d, k));
 }
 
-TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count)
+// One row, blended whole: the last few pixels (fewer than eight) in one masked step, the pixels
+// left out read as transparent source pixels. The row drawn next, `ahead` pixels on (0 for none),
+// is asked for a line a step where this row is drawn.
+TESK_AVX2 __attribute__((always_inline)) inline void BlendOverRow(const std::uint32_t* src,
+                                                                  std::uint32_t* dst, int count,
+                                                                  std::ptrdiff_t ahead, const Constants& k)
 {
-    const Constants k;
+    __builtin_prefetch(dst + ahead + count - 1, 1);
     int i = 0;
     // Sixteen pixels a step with one test for the two groups where both sources are transparent
     // or both opaque, as most are in a sprite, and again where both destinations are opaque: a
@@ -129,6 +146,7 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
         if (_mm256_testz_si256(_mm256_or_si256(s0, s1), k.alpha))
             continue;
         auto* out = reinterpret_cast<__m256i*>(dst + i);
+        __builtin_prefetch(dst + i + ahead, 1);
         const __m256i d0 = _mm256_loadu_si256(out);
         const __m256i d1 = _mm256_loadu_si256(out + 1);
         if (_mm256_testc_si256(_mm256_and_si256(s0, s1), k.alpha))
@@ -158,7 +176,25 @@ TESK_AVX2 int BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int co
             BlendGroup8(s, d, out, k);
         i += 8;
     }
-    return i;
+    if (i < count)
+    {
+        const __m256i lanes =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+        const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, BlendOver8(s, d, k));
+    }
+}
+
+TESK_AVX2 void BlendOverRowsAvx2(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
+                                 std::ptrdiff_t dstStride, int width, int height)
+{
+    const Constants k;
+    for (int row = 0; row < height; ++row)
+    {
+        BlendOverRow(src + row * srcStride, dst + row * dstStride, width, row + 1 < height ? dstStride : 0,
+                     k);
+    }
 }
 
 // Grey-tinted blend of eight pixels with weights w (0..255, one per 32-bit lane), in the packed
@@ -249,9 +285,15 @@ TESK_AVX2 int BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, in
 
 } // namespace
 
-int BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    return BlendOverAvx2(src, dst, count);
+    BlendOverRowsAvx2(src, 0, dst, 0, count, 1);
+}
+
+void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
+                   std::ptrdiff_t dstStride, int width, int height)
+{
+    BlendOverRowsAvx2(src, srcStride, dst, dstStride, width, height);
 }
 
 int BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)

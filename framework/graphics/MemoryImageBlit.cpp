@@ -17,17 +17,6 @@ int Clamp255(int value)
     return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
 
-// Asks for a destination row ahead of the kernels: the rows of a blit lie a whole image width
-// apart, too far for the processor to guess, and the blends wait on what they read.
-void PrefetchRow(const std::uint32_t* row, int width)
-{
-    const char* bytes = reinterpret_cast<const char*>(row);
-    const std::size_t size = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    for (std::size_t at = 0; at < size; at += 64)
-        __builtin_prefetch(bytes + at, 1);
-    __builtin_prefetch(bytes + size - 1, 1);
-}
-
 // Rows of a source rectangle as ARGB words; a palettised source is expanded row by row
 // through its colour table so that it keeps its palette.
 class SourceRows
@@ -49,6 +38,14 @@ public:
     }
 
     bool Valid() const { return mBits != nullptr || mTable != nullptr; }
+
+    // The source's own pixel at (x, y), for reading its rows in place, Stride() pixels apart; null
+    // for a palettised source.
+    const std::uint32_t* InPlace(int x, int y) const
+    {
+        return mBits == nullptr ? nullptr : mBits + static_cast<std::size_t>(y) * mStride + x;
+    }
+    int Stride() const { return mStride; }
 
     const std::uint32_t* Row(int x, int y, int width)
     {
@@ -145,7 +142,14 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
             // transparent stretches, on the paths that read them.
             const std::uint8_t* runs =
                 untinted && BlitKernels::BlendOverReadsRuns() ? source->GetRLAlpha() : nullptr;
-            if (rows.Valid())
+            const std::uint32_t* inPlace = rows.InPlace(srcRect->mX, srcRect->mY);
+            if (runs == nullptr && untinted && inPlace != nullptr)
+            {
+                BlitKernels::BlendOverRows(inPlace, rows.Stride(),
+                                           dest + static_cast<std::size_t>(y) * mWidth + x, mWidth, width,
+                                           height);
+            }
+            else if (rows.Valid())
             {
                 const int cr = Clamp255(color->mRed);
                 const int cg = Clamp255(color->mGreen);
@@ -157,7 +161,7 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
                     const std::uint32_t* s = rows.Row(srcRect->mX, srcRect->mY + row, width);
                     std::uint32_t* d = dest + static_cast<std::size_t>(y + row) * mWidth + x;
                     if (row + 1 < height)
-                        PrefetchRow(d + mWidth, width);
+                        BlitKernels::PrefetchRow(d + mWidth, width);
                     if (runs != nullptr)
                         BlitKernels::BlendOverRuns(
                             s, d,
@@ -206,7 +210,7 @@ void BlitWithKernels(MemoryImage* dest, std::uint32_t* bits, MemoryImage* source
         const std::uint32_t* s = rows.Row(srcRect->mX, srcRect->mY + row, width);
         std::uint32_t* d = bits + static_cast<std::size_t>(y + row) * dest->mWidth + x;
         if (row + 1 < height)
-            PrefetchRow(d + dest->mWidth, width);
+            BlitKernels::PrefetchRow(d + dest->mWidth, width);
         if (untinted)
             (useAlpha ? plainAlpha : plain)(s, d, width);
         else
@@ -232,7 +236,7 @@ void MemoryImage::BlitAdditive(Image* src, int x, int y, const Rect* srcRect, co
         {
             std::uint32_t* d = bits + static_cast<std::size_t>(y + row) * mWidth + x;
             if (row + 1 < srcRect->mHeight)
-                PrefetchRow(d + mWidth, srcRect->mWidth);
+                BlitKernels::PrefetchRow(d + mWidth, srcRect->mWidth);
             BlitKernels::AddAmounts(amounts + static_cast<std::size_t>(srcRect->mY + row) * source->mWidth +
                                         srcRect->mX,
                                     d, srcRect->mWidth);

@@ -178,6 +178,48 @@ TEST(BlitKernelsTest, BlendOverByRunsFollowsTheFormula)
     });
 }
 
+// A rectangle inside larger pictures, its rows apart by strides that differ between source and
+// destination: widths that end in whole steps, in a group of eight and in every shorter tail,
+// pixels of every class. Every pixel in the rectangle follows the formula and none beside it
+// changes.
+TEST(BlitKernelsTest, BlendOverRowsKeepsToItsRectangle)
+{
+    std::mt19937 random(59);
+    const Word alphas[] = {0, 255, 1, 128, 254};
+    const auto pixel = [&] {
+        const Word alpha = random() % 3 ? alphas[random() % 5] : random() % 256;
+        return alpha << 24 | (random() & 0xFFFFFF);
+    };
+    OnEverySimdLevel([&] {
+        for (int width : {1, 5, 8, 13, 16, 24, 31, 40, 71})
+        {
+            const int height = 5;
+            const int srcStride = width + 3;
+            const int dstStride = width + 17;
+            std::vector<Word> src(static_cast<std::size_t>(srcStride * height));
+            std::vector<Word> dst(static_cast<std::size_t>(dstStride * (height + 1)));
+            for (Word& p : src)
+                p = pixel();
+            for (Word& p : dst)
+                p = pixel();
+            std::vector<Word> out = dst;
+            const int left = 2;
+            BlitKernels::BlendOverRows(src.data() + 1, srcStride, out.data() + dstStride + left, dstStride,
+                                       width, height);
+            for (int y = 0; y <= height; ++y)
+                for (int x = 0; x < dstStride; ++x)
+                {
+                    const std::size_t at = static_cast<std::size_t>(y * dstStride + x);
+                    const bool inside = y >= 1 && x >= left && x < left + width;
+                    const Word s =
+                        inside ? src[static_cast<std::size_t>((y - 1) * srcStride + x - left + 1)] : 0;
+                    ASSERT_EQ(out[at], inside ? RefNormal(s, dst[at], Color::White, false) : dst[at])
+                        << "width " << width << " row " << y << " column " << x;
+                }
+        }
+    });
+}
+
 // The grey-tinted blend in its widest form (eight pixels a step over opaque destinations) and in
 // its narrower forms against the formula: every source alpha at several tints, over rows whose
 // destinations are opaque, mixed, or opaque only in their first part, in pieces of every size.

@@ -127,14 +127,22 @@ TESK_AVX2 inline void BlendGroup8(__m256i s, __m256i d, __m256i* out, const Cons
     _mm256_storeu_si256(out, _mm256_testc_si256(s, k.alpha) ? OpaqueOver8(s, d, k) : BlendOver8(s, d, k));
 }
 
-// One row, blended whole: the last few pixels (fewer than eight) in one masked step, the pixels
-// left out read as transparent source pixels. The row drawn next, `ahead` pixels on (0 for none),
-// is asked for a line a step where this row is drawn.
+// One row, blended whole. A row of eight pixels or more that is not whole groups ends with its
+// last eight, read before any of the row is written: that group overlaps the one before it and
+// gives its pixels again as they were given, with no masked store (slow on many AVX2
+// processors). A shorter row is one masked step, the pixels left out read as transparent source
+// pixels. The row drawn next, `ahead` pixels on (0 for none), is asked for a line a step where
+// this row is drawn.
 TESK_AVX2 __attribute__((always_inline)) inline void BlendOverRow(const std::uint32_t* src,
                                                                   std::uint32_t* dst, int count,
                                                                   std::ptrdiff_t ahead, const Constants& k)
 {
     __builtin_prefetch(dst + ahead + count - 1, 1);
+    const bool overlap = count > 8 && count % 8 != 0;
+    const __m256i tailSource = overlap ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8))
+                                       : _mm256_setzero_si256();
+    const __m256i tailTarget = overlap ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + count - 8))
+                                       : _mm256_setzero_si256();
     int i = 0;
     // Sixteen pixels a step with one test for the two groups where both sources are transparent
     // or both opaque, as most are in a sprite, and again where both destinations are opaque: a
@@ -176,7 +184,9 @@ TESK_AVX2 __attribute__((always_inline)) inline void BlendOverRow(const std::uin
             BlendGroup8(s, d, out, k);
         i += 8;
     }
-    if (i < count)
+    if (overlap)
+        BlendGroup8(tailSource, tailTarget, reinterpret_cast<__m256i*>(dst + count - 8), k);
+    else if (i < count)
     {
         const __m256i lanes =
             _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));

@@ -536,24 +536,30 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     return n;
 }
 
-// Whether a span of n pixels from premultiplied texels takes the magnified form: eight pixels or
-// more, texels magnified more than seven times along both axes, so that a group's eight lanes cross
-// at most one texel edge each way, and every pixel's coordinates inside the texels' border less
-// one texel, so that the block of two by two texels at a group's least lane lies in the copy and
-// its lanes need no clamping.
-bool Magnified(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
+// Whether steps magnify the texels more than seven times along both axes, so that a group's eight
+// lanes cross at most one texel edge each way.
+bool MagnifiedSteps(const std::uint32_t* dqdx)
 {
-    if (n < 8)
-        return false;
-    constexpr std::int64_t kBorder = std::int64_t{kDevicePremultipliedBorder} << 16;
     for (int i = 0; i < 2; ++i)
     {
         const std::int64_t step = static_cast<std::int32_t>(dqdx[i]);
         if (7 * (step < 0 ? -step : step) >= 0x10000)
             return false;
+    }
+    return true;
+}
+
+// Whether a span of n pixels with magnified steps keeps every pixel's coordinates inside the texels'
+// border less one texel, so that the block of two by two texels at a group's least lane lies in the
+// copy and its lanes need no clamping.
+bool InsideBorder(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
+{
+    constexpr std::int64_t kBorder = std::int64_t{kDevicePremultipliedBorder} << 16;
+    for (int i = 0; i < 2; ++i)
+    {
         // The coordinates wrap nowhere between the ends: the lanes step them in 32 bits.
         const std::int64_t first = static_cast<std::int32_t>(q[i]);
-        const std::int64_t last = first + (n - 1) * step;
+        const std::int64_t last = first + (n - 1) * std::int64_t{static_cast<std::int32_t>(dqdx[i])};
         const std::int64_t size = std::int64_t{i == 0 ? s.width : s.height} << 16;
         if (std::min(first, last) < -kBorder || std::max(first, last) >= size + kBorder - 0x10000)
             return false;
@@ -615,45 +621,53 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
     const std::uint32_t* const premultiplied = s.premultiplied;
     const std::uint32_t leastU = static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0;
     const std::uint32_t leastV = static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0;
-    const int whole = n / 8;
-    const int groups = whole + (n % 8 != 0 ? 1 : 0);
-    auto start = [&](int group) { return group < whole ? 8 * group : n - 8; };
+    const std::uint32_t blockStepU = 8 * dqdx[0];
+    const std::uint32_t blockStepV = 8 * dqdx[1];
     // The least lane's coordinates of the group of pixels from `at`.
     auto least = [&](int at, int i) {
         return q[i] + static_cast<std::uint32_t>(at) * dqdx[i] + (i == 0 ? leastU : leastV);
     };
-    // A sprite's clear margin leaves the groups at either end of its spans as they are: found by
-    // their blocks alone, they are passed by before any blending.
-    auto clear = [&](int group) {
-        const std::uint32_t* b =
-            BlockAt(premultiplied, stride, least(start(group), 0), least(start(group), 1));
+    auto clear = [&](std::uint32_t lu, std::uint32_t lv) {
+        const std::uint32_t* b = BlockAt(premultiplied, stride, lu, lv);
         return (b[0] | b[1] | b[stride] | b[stride + 1]) == 0;
     };
+    // Whole groups run from the span's start; where n is not a multiple of eight, a last group ends
+    // at its end. A sprite's clear margin leaves the groups at either end of its spans as they are:
+    // found by their blocks alone, they are passed by before any blending.
+    const int whole = n / 8;
+    const bool tailDrawn = n % 8 != 0 && !clear(least(n - 8, 0), least(n - 8, 1));
+    std::uint32_t lu = least(0, 0);
+    std::uint32_t lv = least(0, 1);
     int first = 0;
-    while (first < groups && clear(first))
-        ++first;
-    int end = groups;
-    while (end > first && clear(end - 1))
-        --end;
-    if (first == end)
+    for (; first < whole && clear(lu, lv); ++first)
+    {
+        lu += blockStepU;
+        lv += blockStepV;
+    }
+    int last = whole;
+    if (!tailDrawn && last > first)
+    {
+        std::uint32_t eu = least(8 * (last - 1), 0);
+        std::uint32_t ev = least(8 * (last - 1), 1);
+        for (; last > first && clear(eu, ev); --last)
+        {
+            eu -= blockStepU;
+            ev -= blockStepV;
+        }
+    }
+    if (first == last && !tailDrawn)
         return n;
     // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
     _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first) + s.pitch, _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first + 16) + s.pitch, _MM_HINT_T0);
     // The overlapping last group blends the pixels as they were: the group before writes some first.
-    const bool overlap = end > whole;
     const __m256i tail =
-        overlap ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();
-    const int last = overlap ? whole : end;
+        tailDrawn ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();
     const __m256i offsets =
         _mm256_xor_si256(_mm256_or_si256(LaneOffsets(dqdx[0]), _mm256_slli_epi32(LaneOffsets(dqdx[1]), 16)),
                          _mm256_set1_epi16(-0x8000));
-    const std::uint32_t blockStepU = 8 * dqdx[0];
-    const std::uint32_t blockStepV = 8 * dqdx[1];
     // The limits fall by the group's step, wrapping in 16 bits as the fractions do.
     const __m256i limitStep = _mm256_set1_epi32(static_cast<int>((blockStepU & 0xFFFFu) | blockStepV << 16));
-    std::uint32_t lu = least(8 * first, 0);
-    std::uint32_t lv = least(8 * first, 1);
     __m256i limits = EdgeLimits(lu, lv);
     // Clear groups between drawn ones are blended too: they come and go too irregularly for a
     // branch around them to pay for its mispredictions.
@@ -668,7 +682,7 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
         lv += blockStepV;
         limits = _mm256_sub_epi16(limits, limitStep);
     }
-    if (overlap)
+    if (tailDrawn)
     {
         const std::uint32_t tu = least(n - 8, 0);
         const std::uint32_t tv = least(n - 8, 1);
@@ -680,11 +694,10 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
 }
 
 template <bool AddAlpha>
-TESK_AVX2 int AnyPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
-                                   const std::uint32_t* dqdx)
+TESK_AVX2 int MagnifiedSpanInside(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                  const std::uint32_t* dqdx)
 {
-    return Magnified(s, n, q, dqdx) ? MagnifiedPremultipliedSpan<AddAlpha>(s, p, n, q, dqdx)
-                                    : PremultipliedSpan<AddAlpha>(s, p, n, q, dqdx);
+    return n >= 8 && InsideBorder(s, n, q, dqdx) ? MagnifiedPremultipliedSpan<AddAlpha>(s, p, n, q, dqdx) : 0;
 }
 
 // A row of an unscaled blit quad from texels premultiplied for its colour: the tinting and the
@@ -724,18 +737,16 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
     if (!HaveAvx2())
         return 0;
     if (setup.premultiplied != nullptr)
-        return setup.addAlpha ? AnyPremultipliedSpan<true>(setup, p, n, q, dqdx)
-                              : AnyPremultipliedSpan<false>(setup, p, n, q, dqdx);
+        return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
+                              : PremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
 }
 
-int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-                            const std::uint32_t* dqdx)
+DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std::uint32_t* dqdx)
 {
-    if (!HaveAvx2() || setup.premultiplied == nullptr || !Magnified(setup, n, q, dqdx))
-        return 0;
-    return setup.addAlpha ? MagnifiedPremultipliedSpan<true>(setup, p, n, q, dqdx)
-                          : MagnifiedPremultipliedSpan<false>(setup, p, n, q, dqdx);
+    if (!HaveAvx2() || setup.premultiplied == nullptr || !MagnifiedSteps(dqdx))
+        return nullptr;
+    return setup.addAlpha ? &MagnifiedSpanInside<true> : &MagnifiedSpanInside<false>;
 }
 
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)

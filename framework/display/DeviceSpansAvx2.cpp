@@ -657,9 +657,10 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
     }
     if (first == last && !tailDrawn)
         return n;
-    // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
-    _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first) + s.pitch, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first + 16) + s.pitch, _MM_HINT_T0);
+    // The drawn part of the row below, a new stream for the processor's prefetch every row, is
+    // fetched ahead while this one is drawn.
+    for (int k = 8 * first; k < 8 * last + 8; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
     // The overlapping last group blends the pixels as they were: the group before writes some first.
     const __m256i tail =
         tailDrawn ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();

@@ -28,7 +28,6 @@ void DevicePremultipliedTexels::Lend(DeviceTexels& t, std::uint32_t color, bool 
     t.premultiplied = mOrigin;
     t.tint = color;
     t.premultipliedExtents = mExtents.data();
-    t.premultipliedClearReach = mClearReachOrigin;
 }
 
 void DevicePremultipliedTexels::Make(const DeviceTexels& t, const Key& key)
@@ -37,8 +36,6 @@ void DevicePremultipliedTexels::Make(const DeviceTexels& t, const Key& key)
     mLead = 0;
     mTexels.resize(DevicePremultipliedSize(t.width, t.height));
     mOrigin = DevicePremultiplyBordered(t, key.color, key.modulateAlpha, mTexels.data());
-    mClearReach.resize(mTexels.size());
-    mClearReachOrigin = DeviceClearReach(mOrigin, t.width, t.height, mClearReach.data());
     mExtents.resize(2 * static_cast<std::size_t>(t.height));
     const std::size_t stride = static_cast<std::size_t>(DevicePremultipliedStride(t.width));
     for (int y = 0; y < t.height; ++y)
@@ -60,8 +57,6 @@ void DevicePremultipliedTexels::Clear()
     mTexels.clear();
     mOrigin = nullptr;
     mExtents.clear();
-    mClearReach.clear();
-    mClearReachOrigin = nullptr;
     mLead = 0;
 }
 

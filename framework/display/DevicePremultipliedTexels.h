@@ -14,8 +14,8 @@ class DevicePremultipliedTexels
 {
 public:
     // Gives t, for a draw of `pixels` pixels in `color`, its texels premultiplied for that colour
-    // (premultiplied, tint, premultipliedExtents and premultipliedClearReach) where they are made. They are
-    // made for a colour once the draws in it have outnumbered those in other colours by kPixelsATexel pixels
+    // (premultiplied, tint and premultipliedExtents) where they are made. They are made for a
+    // colour once the draws in it have outnumbered those in other colours by kPixelsATexel pixels
     // for each texel since the texels changed or were last made: a texture written every frame or
     // a colour drawn now and then never pays for making them. White draws count but are never
     // lent any: they have no tint to save, and a copy would only add to what a frame reads.
@@ -39,8 +39,6 @@ private:
     // Texel (0, 0) inside the border of mTexels.
     const std::uint32_t* mOrigin = nullptr;
     std::vector<std::int32_t> mExtents;
-    std::vector<std::uint8_t> mClearReach;
-    const std::uint8_t* mClearReachOrigin = nullptr;
     // The colour most pixels were drawn in lately, and by how many pixels it leads the others.
     Key mLeader;
     std::int64_t mLead = 0;

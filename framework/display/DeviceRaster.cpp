@@ -287,8 +287,7 @@ void WalkTriangle(const Job& job)
             Gouraud,
             Blend == DeviceBlend::AlphaAdd,
             job.draw->pitch,
-            !Bilinear && !Gouraud && job.color == stage.texels.tint ? stage.texels.premultiplied : nullptr,
-            stage.texels.premultipliedClearReach};
+            !Bilinear && !Gouraud && job.color == stage.texels.tint ? stage.texels.premultiplied : nullptr};
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }
@@ -694,43 +693,6 @@ const std::uint32_t* DevicePremultiplyBordered(const DeviceTexels& texels, std::
         std::copy(lastRow, lastRow + stride, row + k * stride);
     }
     return firstRow + kBorder;
-}
-
-const std::uint8_t* DeviceClearReach(const std::uint32_t* premultiplied, int width, int height,
-                                     std::uint8_t* out)
-{
-    constexpr int kBorder = kDevicePremultipliedBorder;
-    const int stride = DevicePremultipliedStride(width);
-    const int rows = height + 2 * kBorder;
-    const std::uint32_t* copy = premultiplied - kBorder * stride - kBorder;
-    // The distance along both axes to the nearest texel that is not clear, capped at 255: two passes
-    // over the neighbours already seen, down and then up.
-    auto at = [&](int x, int y) -> std::uint8_t& { return out[static_cast<std::ptrdiff_t>(y) * stride + x]; };
-    auto nearer = [&](std::uint8_t& d, int x, int y) {
-        if (x >= 0 && x < stride && y >= 0 && y < rows)
-            d = static_cast<std::uint8_t>(std::min<int>(d, at(x, y) + 1));
-    };
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < stride; ++x)
-        {
-            std::uint8_t& d = at(x, y);
-            d = copy[static_cast<std::ptrdiff_t>(y) * stride + x] != 0 ? 0 : 255;
-            for (int dx = -1; dx <= 1; ++dx)
-                nearer(d, x + dx, y - 1);
-            nearer(d, x - 1, y);
-        }
-    for (int y = rows - 1; y >= 0; --y)
-        for (int x = stride - 1; x >= 0; --x)
-        {
-            std::uint8_t& d = at(x, y);
-            for (int dx = -1; dx <= 1; ++dx)
-                nearer(d, x + dx, y + 1);
-            nearer(d, x + 1, y);
-        }
-    // Every texel nearer than the nearest one that is not clear is clear.
-    for (int i = 0; i < stride * rows; ++i)
-        out[i] = static_cast<std::uint8_t>(std::max(out[i] - 1, 0));
-    return out + kBorder * stride + kBorder;
 }
 
 std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)

@@ -29,9 +29,6 @@ struct DeviceTexels
     // Optional with premultiplied, two for each row: the row's first texel that is not clear and
     // the one after its last (equal for a clear row).
     const std::int32_t* premultipliedExtents = nullptr;
-    // Optional with premultiplied, from DeviceClearReach: how far around each of its texels they are
-    // all clear. Magnified triangles pass by their clear corners with it.
-    const std::uint8_t* premultipliedClearReach = nullptr;
     // Every texel an unscaled quad reads has alpha 255: untinted, its rows are copies.
     bool opaque = false;
 };
@@ -53,13 +50,6 @@ int DevicePremultipliedStride(int width);
 // wide spans read them (DeviceSpanSetup::premultiplied), and returns its texel (0, 0).
 const std::uint32_t* DevicePremultiplyBordered(const DeviceTexels& texels, std::uint32_t color,
                                                bool modulateAlpha, std::uint32_t* out);
-
-// For each texel of a bordered premultiplied copy of a texture width x height (from
-// DevicePremultiplyBordered), border included: the largest k, up to 254, such that every texel of
-// the copy k or fewer texels from it along both axes is clear, 0 where there is none. Fills `out`
-// (DevicePremultipliedSize entries, laid out as the copy) and returns the entry of texel (0, 0).
-const std::uint8_t* DeviceClearReach(const std::uint32_t* premultiplied, int width, int height,
-                                     std::uint8_t* out);
 
 // A texel under a draw's colour, as textured draws blend it: each channel times the colour's, alpha
 // too when modulated.

@@ -636,40 +636,30 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
     // found by their blocks alone, they are passed by before any blending.
     const int whole = n / 8;
     const bool tailDrawn = n % 8 != 0 && !clear(least(n - 8, 0), least(n - 8, 1));
-    // How many groups on from the one whose least lane is at (u, v), that one included, are clear:
-    // where every texel within 2i + 1 texels of its least lane's is clear, so are the i groups after
-    // it (or before), as a group's lanes lie less than 8/7 texel on from the last's and reach one
-    // texel past their least lane's. Elsewhere its own block tells.
-    auto clearGroups = [&](std::uint32_t u, std::uint32_t v) {
-        const int reach =
-            s.clearReach[static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(v) >> 16) * stride +
-                         (static_cast<std::int32_t>(u) >> 16)];
-        return reach > 0 ? (reach - 1) / 2 + 1 : (clear(u, v) ? 1 : 0);
-    };
+    std::uint32_t lu = least(0, 0);
+    std::uint32_t lv = least(0, 1);
     int first = 0;
-    while (first < whole)
+    for (; first < whole && clear(lu, lv); ++first)
     {
-        const int clearOnes = clearGroups(least(8 * first, 0), least(8 * first, 1));
-        if (clearOnes == 0)
-            break;
-        first = std::min(first + clearOnes, whole);
+        lu += blockStepU;
+        lv += blockStepV;
     }
     int last = whole;
-    while (!tailDrawn && last > first)
+    if (!tailDrawn && last > first)
     {
-        const int clearOnes = clearGroups(least(8 * (last - 1), 0), least(8 * (last - 1), 1));
-        if (clearOnes == 0)
-            break;
-        last = std::max(last - clearOnes, first);
+        std::uint32_t eu = least(8 * (last - 1), 0);
+        std::uint32_t ev = least(8 * (last - 1), 1);
+        for (; last > first && clear(eu, ev); --last)
+        {
+            eu -= blockStepU;
+            ev -= blockStepV;
+        }
     }
-    std::uint32_t lu = least(8 * first, 0);
-    std::uint32_t lv = least(8 * first, 1);
     if (first == last && !tailDrawn)
         return n;
-    // The drawn part of the row below, a new stream for the processor's prefetch every row, is
-    // fetched ahead while this one is drawn.
-    for (int k = 8 * first; k < 8 * last + 8; k += 16)
-        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
+    _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first) + s.pitch, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first + 16) + s.pitch, _MM_HINT_T0);
     // The overlapping last group blends the pixels as they were: the group before writes some first.
     const __m256i tail =
         tailDrawn ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();
@@ -754,7 +744,7 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
 
 DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std::uint32_t* dqdx)
 {
-    if (!HaveAvx2() || setup.premultiplied == nullptr || setup.clearReach == nullptr || !MagnifiedSteps(dqdx))
+    if (!HaveAvx2() || setup.premultiplied == nullptr || !MagnifiedSteps(dqdx))
         return nullptr;
     return setup.addAlpha ? &MagnifiedSpanInside<true> : &MagnifiedSpanInside<false>;
 }

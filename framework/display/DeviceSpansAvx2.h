@@ -23,8 +23,6 @@ struct DeviceSpanSetup
     // read in place of texels and colour; texel (0, 0) of a copy bordered all round by
     // kDevicePremultipliedBorder repeats of its edge texels, rows width + 2 x border apart.
     const std::uint32_t* premultiplied = nullptr;
-    // With premultiplied, for magnified spans: DeviceClearReach of it.
-    const std::uint8_t* clearReach = nullptr;
 };
 
 // The border of premultiplied texels: a span reaching that far past the texture reads the clamped
@@ -42,7 +40,7 @@ using DeviceSpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, cons
 // The form for the spans of a triangle with steps dqdx from premultiplied texels magnified more than
 // seven times, the one form that beats wider gathers: it draws a span of eight pixels or more inside
 // the texels' border and returns n, and returns 0 for any other span. Null without AVX2, without
-// premultiplied texels and their clear reach, or for other steps.
+// premultiplied texels or for other steps.
 DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std::uint32_t* dqdx);
 
 // A row of an unscaled blit quad: n texels in one run onto n pixels from p, in one colour. Returns

@@ -1,14 +1,11 @@
 // A texture's texels premultiplied for the colour its unscaled quads are mostly drawn in: made only
 // once that colour's draws have led the others' by four pixels a texel, lent for that colour and
-// alpha modulation alone, never for white, with each row's first and last texel that is not clear
-// and how far around each texel they are all clear, and made again when another colour takes the
-// lead or the texels change.
+// alpha modulation alone, never for white, with each row's first and last texel that is not clear,
+// and made again when another colour takes the lead or the texels change.
 #include "DevicePremultipliedTexels.h"
-#include "DeviceSpansAvx2.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +40,6 @@ struct Lent
     const std::uint32_t* premultiplied;
     std::uint32_t tint;
     const std::int32_t* extents;
-    const std::uint8_t* clearReach;
 };
 
 Lent DrawIn(DevicePremultipliedTexels& cache, const std::vector<std::uint32_t>& texels, std::uint32_t color,
@@ -51,7 +47,7 @@ Lent DrawIn(DevicePremultipliedTexels& cache, const std::vector<std::uint32_t>& 
 {
     DeviceTexels t{texels.data(), kTexelsAcross + 3, kTexelsAcross, kTexelsDown};
     cache.Lend(t, color, modulate, pixels);
-    return {t.premultiplied, t.tint, t.premultipliedExtents, t.premultipliedClearReach};
+    return {t.premultiplied, t.tint, t.premultipliedExtents};
 }
 
 TEST(DevicePremultipliedTexels, AreMadeOnceTheirColourHasDrawnFourPixelsATexel)
@@ -78,15 +74,6 @@ TEST(DevicePremultipliedTexels, AreMadeOnceTheirColourHasDrawnFourPixelsATexel)
             EXPECT_EQ(lent.extents[2 * y + 1], kTexelsAcross - y / 2) << "row " << y;
         }
     }
-    // The clear reach of the copy lent, border included.
-    const std::size_t size = Tesk::DevicePremultipliedSize(kTexelsAcross, kTexelsDown);
-    const int border = Tesk::kDevicePremultipliedBorder;
-    const std::ptrdiff_t toOrigin = border * Tesk::DevicePremultipliedStride(kTexelsAcross) + border;
-    std::vector<std::uint8_t> reach(size);
-    Tesk::DeviceClearReach(lent.premultiplied, kTexelsAcross, kTexelsDown, reach.data());
-    ASSERT_NE(lent.clearReach, nullptr);
-    EXPECT_EQ(std::vector<std::uint8_t>(lent.clearReach - toOrigin, lent.clearReach - toOrigin + size),
-              reach);
     // The same colour without alpha modulation is another colour.
     EXPECT_EQ(DrawIn(cache, texels, kFogColour, false, 1).premultiplied, nullptr);
     EXPECT_EQ(DrawIn(cache, texels, kFogColour, true, 1).premultiplied, lent.premultiplied);

@@ -119,13 +119,10 @@ std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, 
                                                                     : Texels(texWidth * texHeight);
     DeviceTexels t{texels.data(), texWidth, texWidth, texHeight};
     std::vector<std::uint32_t> amounts(Tesk::DevicePremultipliedSize(texWidth, texHeight));
-    std::vector<std::uint8_t> clearReach(amounts.size());
     if (premultiplied)
     {
         t.premultiplied = Tesk::DevicePremultiplyBordered(t, tint, c.modulateAlpha, amounts.data());
         t.tint = tint;
-        t.premultipliedClearReach =
-            Tesk::DeviceClearReach(t.premultiplied, texWidth, texHeight, clearReach.data());
     }
     std::vector<std::uint32_t> target = Background();
     DeviceDraw draw;
@@ -272,9 +269,9 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsMagnifiedAboutSevenTimesGiveTheOneP
     });
 }
 
-// Magnified spans pass by runs of clear texels by how far around a texel all of them are clear:
-// textures clear but for single texels far apart, magnified just past seven times and more, with
-// steps forward and backward along both axes.
+// Magnified spans pass by the runs of clear groups at their ends, and blend those between: textures
+// clear but for single texels far apart, magnified just past seven times and more, with steps
+// forward and backward along both axes.
 TEST(DeviceWideSpans, FromMagnifiedTexelsMostlyClearGiveTheOnePixelWalksPixels)
 {
     TeskTest::OnEverySimdLevel([] {

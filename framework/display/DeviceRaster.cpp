@@ -218,6 +218,8 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     std::uint32_t color;
     bool modulateAlpha;
     DeviceSpanSetup wide;
+    // The triangle's form for magnified spans, when its steps take one.
+    DeviceSpanFunc magnified = nullptr;
 
     void Shade(Pixel* p, const std::uint32_t* q)
     {
@@ -234,10 +236,18 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
         else
             Finish<Dest, Blend>(p, c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
+    // The steps are the same for every span of the triangle: what depends on them alone is decided once.
+    void Steps(const std::uint32_t* dqdx)
+    {
+        if constexpr (kWide)
+            magnified = gSpans == DeviceSpans::OnePixel ? nullptr : DeviceMagnifiedSpansAvx2(wide, dqdx);
+    }
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
     {
         if constexpr (kWide)
         {
+            if (magnified != nullptr && magnified(wide, p, n, q, dqdx) == n)
+                return;
             const int done = WideSpan(wide, p, n, q, dqdx);
             if (done == n)
                 return;
@@ -264,7 +274,7 @@ void WalkTriangle(const Job& job)
 {
     using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
     S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
-            job.draw->modulateAlpha, DeviceSpanSetup{}};
+            job.draw->modulateAlpha, DeviceSpanSetup{}, nullptr};
     if constexpr (S::kWide)
         stage.wide = DeviceSpanSetup{
             stage.texels.bits,

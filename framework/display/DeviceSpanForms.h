@@ -8,8 +8,6 @@
 namespace Tesk
 {
 
-using DeviceSpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, const std::uint32_t*,
-                               const std::uint32_t*);
 using DeviceBlitRowFunc = int (*)(const std::uint32_t*, std::uint32_t*, int, std::uint32_t, bool);
 
 // Forms::kSpan<Bilinear, Gouraud, AddAlpha> draws the span.

@@ -147,13 +147,6 @@ TESK_AVX2 inline __m256i Interpolant(const std::uint32_t* q, const std::uint32_t
                             _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dqdx[i]))));
 }
 
-// As Interpolant for the eight pixels from pixel `at`.
-TESK_AVX2 inline __m256i InterpolantFrom(const std::uint32_t* q, const std::uint32_t* dqdx, int i, int at)
-{
-    return _mm256_add_epi32(Interpolant(q, dqdx, i),
-                            _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(at) * dqdx[i])));
-}
-
 template <int Count> TESK_AVX2 inline void Advance(__m256i* value, const __m256i* step)
 {
     for (int i = 0; i < Count; ++i)
@@ -447,16 +440,20 @@ template <bool AddAlpha> TESK_AVX2 inline __m256i MixedAmounts(__m256i amount, _
         sum = _mm256_adds_epu8(amount, d);
     else
     {
-        // The inverse alpha byte of each pixel spread over its four 16-bit channel lanes.
-        const __m256i alphasLow = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3,
-                                                   -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-        const __m256i alphasHigh =
-            _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11, -1,
-                             11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-        const __m256i inverse = _mm256_xor_si256(amount, top);
-        const __m256i share = _mm256_packus_epi16(
-            Mul255(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasLow)),
-            Mul255(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(inverse, alphasHigh)));
+        // The target's even bytes (blue, red) and odd bytes (green, alpha) each widened in their own
+        // 16-bit lanes, so that no unpacking and packing is needed around the multiplies.
+        const __m256i lowBytes = _mm256_set1_epi16(0xFF);
+        const __m256i alphas = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3,
+                                                -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        const __m256i inverse = _mm256_xor_si256(_mm256_shuffle_epi8(amount, alphas), lowBytes);
+        const __m256i rounding = _mm256_set1_epi16(128);
+        const __m256i even =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), inverse), rounding);
+        const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), inverse), rounding);
+        // Mul255 of each, the odd ones as (t + (t >> 8)) >> 8 left in their high bytes.
+        const __m256i share =
+            _mm256_or_si256(_mm256_mulhi_epu16(even, _mm256_set1_epi16(257)),
+                            _mm256_andnot_si256(lowBytes, _mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8))));
         sum = _mm256_adds_epu8(amount, share);
     }
     // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and
@@ -499,15 +496,6 @@ struct GroupWalk
         leastU += blockStepU;
         leastV += blockStepV;
     }
-
-    TESK_AVX2 void Skip(int groups)
-    {
-        const auto k = static_cast<std::uint32_t>(groups);
-        u = _mm256_add_epi32(u, _mm256_set1_epi32(static_cast<int>(k * blockStepU)));
-        v = _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(k * blockStepV)));
-        leastU += k * blockStepU;
-        leastV += k * blockStepV;
-    }
 };
 
 // Point sampled flat spans from premultiplied texels.
@@ -548,24 +536,30 @@ TESK_AVX2 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int 
     return n;
 }
 
-// Whether a span of n pixels from premultiplied texels takes the magnified form: eight pixels or
-// more, texels magnified more than seven times along both axes, so that a group's eight lanes cross
-// at most one texel edge each way, and every pixel's coordinates inside the texels' border less
-// one texel, so that the block of two by two texels at a group's least lane lies in the copy and
-// its lanes need no clamping.
-bool Magnified(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
+// Whether steps magnify the texels more than seven times along both axes, so that a group's eight
+// lanes cross at most one texel edge each way.
+bool MagnifiedSteps(const std::uint32_t* dqdx)
 {
-    if (n < 8)
-        return false;
-    constexpr std::int64_t kBorder = std::int64_t{kDevicePremultipliedBorder} << 16;
     for (int i = 0; i < 2; ++i)
     {
         const std::int64_t step = static_cast<std::int32_t>(dqdx[i]);
         if (7 * (step < 0 ? -step : step) >= 0x10000)
             return false;
+    }
+    return true;
+}
+
+// Whether a span of n pixels with magnified steps keeps every pixel's coordinates inside the texels'
+// border less one texel, so that the block of two by two texels at a group's least lane lies in the
+// copy and its lanes need no clamping.
+bool InsideBorder(const DeviceSpanSetup& s, int n, const std::uint32_t* q, const std::uint32_t* dqdx)
+{
+    constexpr std::int64_t kBorder = std::int64_t{kDevicePremultipliedBorder} << 16;
+    for (int i = 0; i < 2; ++i)
+    {
         // The coordinates wrap nowhere between the ends: the lanes step them in 32 bits.
         const std::int64_t first = static_cast<std::int32_t>(q[i]);
-        const std::int64_t last = first + (n - 1) * step;
+        const std::int64_t last = first + (n - 1) * std::int64_t{static_cast<std::int32_t>(dqdx[i])};
         const std::int64_t size = std::int64_t{i == 0 ? s.width : s.height} << 16;
         if (std::min(first, last) < -kBorder || std::max(first, last) >= size + kBorder - 0x10000)
             return false;
@@ -582,22 +576,37 @@ inline const std::uint32_t* BlockAt(const std::uint32_t* premultiplied, int stri
            (static_cast<std::int32_t>(lu) >> 16);
 }
 
-// The amounts of a group of eight lanes at coordinates u, v that cross at most one texel edge each
-// way from their least lane's (lu, lv), picked from the block there.
-TESK_AVX2 inline __m256i BlockAmounts(const std::uint32_t* premultiplied, int stride, std::uint32_t lu,
-                                      std::uint32_t lv, __m256i u, __m256i v)
+// A lane of a magnified group lies past its least lane's texel along u where its offset from the
+// least lane's u exceeds 0xFFFF less the least lane's fraction, and likewise along v. Offsets and
+// those limits fit 16 bits: each lane holds u's in its low half and v's in its high half, both
+// xor 0x8000 so that one signed compare of halves answers for both axes.
+TESK_AVX2 inline __m256i EdgeLimits(std::uint32_t lu, std::uint32_t lv)
 {
-    const std::uint32_t* b = BlockAt(premultiplied, stride, lu, lv);
-    const __m128i texels =
-        _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))),
-                                      reinterpret_cast<const __m64*>(b + stride)));
-    // Each lane's texel as 2 x row + column, less the block's own.
-    const int corner = (static_cast<std::int32_t>(lu) >> 16) + 2 * (static_cast<std::int32_t>(lv) >> 16);
-    const __m256i x = _mm256_srai_epi32(u, 16);
-    const __m256i y = _mm256_srai_epi32(v, 16);
-    const __m256i index =
-        _mm256_sub_epi32(_mm256_add_epi32(x, _mm256_add_epi32(y, y)), _mm256_set1_epi32(corner));
-    return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(texels), index);
+    return _mm256_set1_epi32(static_cast<int>(((0x7FFFu - lu) & 0xFFFFu) | (0x7FFFu - lv) << 16));
+}
+
+// Each lane's offset from a group's least lane along an axis with this step: its distance from the
+// least lane (the first, or the last for a backward step) times the step's size.
+TESK_AVX2 inline __m256i LaneOffsets(std::uint32_t step)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto signedStep = static_cast<std::int32_t>(step);
+    return _mm256_mullo_epi32(signedStep < 0 ? _mm256_sub_epi32(_mm256_set1_epi32(7), lanes) : lanes,
+                              _mm256_set1_epi32(signedStep < 0 ? -signedStep : signedStep));
+}
+
+// The amounts of a group that crosses at most one texel edge each way from the block of two by two
+// texels at b (its least lane's), its lanes' offsets and limits as EdgeLimits gives them: each
+// lane's compare of halves, shifted, is its texel's index in the block, row by row.
+TESK_AVX2 inline __m256i BlockAmounts(const std::uint32_t* b, int stride, __m256i offsets, __m256i limits)
+{
+    long long upper;
+    long long lower;
+    std::memcpy(&upper, b, sizeof upper);
+    std::memcpy(&lower, b + stride, sizeof lower);
+    const __m256i block = _mm256_blend_epi32(_mm256_set1_epi64x(upper), _mm256_set1_epi64x(lower), 0xCC);
+    const __m256i index = _mm256_srli_epi32(_mm256_cmpgt_epi16(offsets, limits), 15);
+    return _mm256_castps_si256(_mm256_permutevar_ps(_mm256_castsi256_ps(block), index));
 }
 
 // Premultiplied spans of eight pixels or more from texels magnified more than seven times, inside
@@ -612,72 +621,83 @@ TESK_AVX2 int MagnifiedPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t
     const std::uint32_t* const premultiplied = s.premultiplied;
     const std::uint32_t leastU = static_cast<std::int32_t>(dqdx[0]) < 0 ? 7 * dqdx[0] : 0;
     const std::uint32_t leastV = static_cast<std::int32_t>(dqdx[1]) < 0 ? 7 * dqdx[1] : 0;
-    const int whole = n / 8;
-    const int groups = whole + (n % 8 != 0 ? 1 : 0);
-    auto start = [&](int group) { return group < whole ? 8 * group : n - 8; };
+    const std::uint32_t blockStepU = 8 * dqdx[0];
+    const std::uint32_t blockStepV = 8 * dqdx[1];
     // The least lane's coordinates of the group of pixels from `at`.
     auto least = [&](int at, int i) {
         return q[i] + static_cast<std::uint32_t>(at) * dqdx[i] + (i == 0 ? leastU : leastV);
     };
-    // A sprite's clear margin leaves the groups at either end of its spans as they are: found by
-    // their blocks alone, they are passed by before any blending.
-    auto clear = [&](int group) {
-        const std::uint32_t* b =
-            BlockAt(premultiplied, stride, least(start(group), 0), least(start(group), 1));
+    auto clear = [&](std::uint32_t lu, std::uint32_t lv) {
+        const std::uint32_t* b = BlockAt(premultiplied, stride, lu, lv);
         return (b[0] | b[1] | b[stride] | b[stride + 1]) == 0;
     };
+    // Whole groups run from the span's start; where n is not a multiple of eight, a last group ends
+    // at its end. A sprite's clear margin leaves the groups at either end of its spans as they are:
+    // found by their blocks alone, they are passed by before any blending.
+    const int whole = n / 8;
+    const bool tailDrawn = n % 8 != 0 && !clear(least(n - 8, 0), least(n - 8, 1));
+    std::uint32_t lu = least(0, 0);
+    std::uint32_t lv = least(0, 1);
     int first = 0;
-    while (first < groups && clear(first))
-        ++first;
-    int end = groups;
-    while (end > first && clear(end - 1))
-        --end;
-    if (first == end)
+    for (; first < whole && clear(lu, lv); ++first)
+    {
+        lu += blockStepU;
+        lv += blockStepV;
+    }
+    int last = whole;
+    if (!tailDrawn && last > first)
+    {
+        std::uint32_t eu = least(8 * (last - 1), 0);
+        std::uint32_t ev = least(8 * (last - 1), 1);
+        for (; last > first && clear(eu, ev); --last)
+        {
+            eu -= blockStepU;
+            ev -= blockStepV;
+        }
+    }
+    if (first == last && !tailDrawn)
         return n;
     // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
     _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first) + s.pitch, _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(p + 8 * first + 16) + s.pitch, _MM_HINT_T0);
     // The overlapping last group blends the pixels as they were: the group before writes some first.
-    const bool overlap = end > whole;
     const __m256i tail =
-        overlap ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();
-    const int last = overlap ? whole : end;
-    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dqdx[0] * 8u));
-    const __m256i stepV = _mm256_set1_epi32(static_cast<int>(dqdx[1] * 8u));
-    __m256i u = InterpolantFrom(q, dqdx, 0, 8 * first);
-    __m256i v = InterpolantFrom(q, dqdx, 1, 8 * first);
-    std::uint32_t lu = least(8 * first, 0);
-    std::uint32_t lv = least(8 * first, 1);
-    const std::uint32_t blockStepU = 8 * dqdx[0];
-    const std::uint32_t blockStepV = 8 * dqdx[1];
+        tailDrawn ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)) : _mm256_setzero_si256();
+    const __m256i offsets =
+        _mm256_xor_si256(_mm256_or_si256(LaneOffsets(dqdx[0]), _mm256_slli_epi32(LaneOffsets(dqdx[1]), 16)),
+                         _mm256_set1_epi16(-0x8000));
+    // The limits fall by the group's step, wrapping in 16 bits as the fractions do.
+    const __m256i limitStep = _mm256_set1_epi32(static_cast<int>((blockStepU & 0xFFFFu) | blockStepV << 16));
+    __m256i limits = EdgeLimits(lu, lv);
     // Clear groups between drawn ones are blended too: they come and go too irregularly for a
     // branch around them to pay for its mispredictions.
     for (int at = 8 * first; at < 8 * last; at += 8)
     {
         auto* target = reinterpret_cast<__m256i*>(p + at);
-        _mm256_storeu_si256(target, MixedAmounts<AddAlpha>(BlockAmounts(premultiplied, stride, lu, lv, u, v),
-                                                           _mm256_loadu_si256(target)));
-        u = _mm256_add_epi32(u, stepU);
-        v = _mm256_add_epi32(v, stepV);
+        _mm256_storeu_si256(target,
+                            MixedAmounts<AddAlpha>(
+                                BlockAmounts(BlockAt(premultiplied, stride, lu, lv), stride, offsets, limits),
+                                _mm256_loadu_si256(target)));
         lu += blockStepU;
         lv += blockStepV;
+        limits = _mm256_sub_epi16(limits, limitStep);
     }
-    if (overlap)
+    if (tailDrawn)
     {
+        const std::uint32_t tu = least(n - 8, 0);
+        const std::uint32_t tv = least(n - 8, 1);
         const __m256i amount =
-            BlockAmounts(premultiplied, stride, least(n - 8, 0), least(n - 8, 1),
-                         InterpolantFrom(q, dqdx, 0, n - 8), InterpolantFrom(q, dqdx, 1, n - 8));
+            BlockAmounts(BlockAt(premultiplied, stride, tu, tv), stride, offsets, EdgeLimits(tu, tv));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), MixedAmounts<AddAlpha>(amount, tail));
     }
     return n;
 }
 
 template <bool AddAlpha>
-TESK_AVX2 int AnyPremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
-                                   const std::uint32_t* dqdx)
+TESK_AVX2 int MagnifiedSpanInside(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                  const std::uint32_t* dqdx)
 {
-    return Magnified(s, n, q, dqdx) ? MagnifiedPremultipliedSpan<AddAlpha>(s, p, n, q, dqdx)
-                                    : PremultipliedSpan<AddAlpha>(s, p, n, q, dqdx);
+    return n >= 8 && InsideBorder(s, n, q, dqdx) ? MagnifiedPremultipliedSpan<AddAlpha>(s, p, n, q, dqdx) : 0;
 }
 
 // A row of an unscaled blit quad from texels premultiplied for its colour: the tinting and the
@@ -717,18 +737,16 @@ int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n
     if (!HaveAvx2())
         return 0;
     if (setup.premultiplied != nullptr)
-        return setup.addAlpha ? AnyPremultipliedSpan<true>(setup, p, n, q, dqdx)
-                              : AnyPremultipliedSpan<false>(setup, p, n, q, dqdx);
+        return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
+                              : PremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
 }
 
-int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-                            const std::uint32_t* dqdx)
+DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std::uint32_t* dqdx)
 {
-    if (!HaveAvx2() || setup.premultiplied == nullptr || !Magnified(setup, n, q, dqdx))
-        return 0;
-    return setup.addAlpha ? MagnifiedPremultipliedSpan<true>(setup, p, n, q, dqdx)
-                          : MagnifiedPremultipliedSpan<false>(setup, p, n, q, dqdx);
+    if (!HaveAvx2() || setup.premultiplied == nullptr || !MagnifiedSteps(dqdx))
+        return nullptr;
+    return setup.addAlpha ? &MagnifiedSpanInside<true> : &MagnifiedSpanInside<false>;
 }
 
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)

@@ -34,10 +34,14 @@ constexpr int kDevicePremultipliedBorder = 2;
 int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                            const std::uint32_t* dqdx);
 
-// Draws a span from premultiplied texels magnified more than seven times, the one form that beats
-// wider gathers, and returns n; 0 without AVX2 or for any other span.
-int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-                            const std::uint32_t* dqdx);
+using DeviceSpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, const std::uint32_t*,
+                               const std::uint32_t*);
+
+// The form for the spans of a triangle with steps dqdx from premultiplied texels magnified more than
+// seven times, the one form that beats wider gathers: it draws a span of eight pixels or more inside
+// the texels' border and returns n, and returns 0 for any other span. Null without AVX2, without
+// premultiplied texels or for other steps.
+DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std::uint32_t* dqdx);
 
 // A row of an unscaled blit quad: n texels in one run onto n pixels from p, in one colour. Returns
 // n, or 0 without AVX2.

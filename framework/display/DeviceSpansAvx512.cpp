@@ -381,8 +381,6 @@ int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int
 {
     if (!HaveAvx512())
         return 0;
-    if (const int done = DeviceMagnifiedSpanAvx2(setup, p, n, q, dqdx); done != 0)
-        return done;
     if (setup.premultiplied != nullptr)
         return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : PremultipliedSpan<false>(setup, p, n, q, dqdx);

@@ -23,7 +23,8 @@ inline std::int64_t SWTriCeilFixed64(std::int64_t v)
 }
 
 // Sorts the triangle, sets up edges and the Count interpolants that start at field First of the
-// vertex (a, r, g, b = 2..5, u, v = 6..7) and hands every span to stage.Span(pixel, n, q, dqdx).
+// vertex (a, r, g, b = 2..5, u, v = 6..7) and hands every span to stage.Span(pixel, n, q, dqdx),
+// after the steps to stage.Steps(dqdx) where the stage has it.
 template <typename Pixel, int First, int Count, typename Stage>
 inline void SWTriWalk(const SWTriFixedVertex* vertices, void* destBits, int destPitch, Stage& stage)
 {
@@ -75,6 +76,8 @@ inline void SWTriWalk(const SWTriFixedVertex* vertices, void* destBits, int dest
             std::int64_t{m[First + i]} - t[First + i] - ((std::int64_t{dq} * midDy) >> 16);
         dqdx[i] = static_cast<std::uint32_t>(SWTriMulShift(diff, rw, 32));
     }
+    if constexpr (requires { stage.Steps(dqdx); })
+        stage.Steps(dqdx);
 
     const bool longLeft = xm < m[X];
     const std::int64_t colMin =

@@ -3,8 +3,8 @@
 // exactly:
 // quads filled in one colour, unscaled textured quads (from their texels or premultiplied ones), turned and
 // scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours, alpha modulated or not,
-// both blends by alpha, over targets with any top byte, from textures of mixed texels and from sprites with
-// clear margins and solid middles.
+// both blends by alpha, over targets with any top byte, from textures of mixed texels, from sprites with
+// clear margins and solid middles, and from textures clear but for a few texels.
 #include "DevicePremultipliedTexels.h"
 #include "DeviceRaster.h"
 #include "OnEverySimdLevel.h"
@@ -63,6 +63,25 @@ std::vector<std::uint32_t> SpriteTexels(int width, int height)
     return texels;
 }
 
+// Clear texels but for a few single ones far apart, so that groups of pixels pass by long runs of
+// clear texels next to ones that are not.
+std::vector<std::uint32_t> SpotTexels(int width, int height)
+{
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height, 0x00FFFFFFu);
+    for (int y = 1; y < height; y += 7)
+        for (int x = (y * 3) % 11; x < width; x += 11)
+            texels[static_cast<std::size_t>(y) * width + x] = 0xC0408020u + static_cast<std::uint32_t>(x + y);
+    return texels;
+}
+
+// The texels a quad is drawn from.
+enum class Look
+{
+    Mixed,  // Texels
+    Sprite, // SpriteTexels
+    Spots,  // SpotTexels
+};
+
 std::vector<std::uint32_t> Background()
 {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
@@ -90,13 +109,14 @@ struct Reach
 // A quad turned by `angle` and scaled by `scale`, reaching a little beyond the texture (or as far as
 // `reach`) and the target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the
 // texels also come premultiplied for the colour `tint`.
-std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, bool sprite,
+std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, Look look,
                                 bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3,
                                 int texHeight = 13, Reach reach = {})
 {
     Tesk::DeviceUseSpans(spans);
-    const std::vector<std::uint32_t> texels =
-        sprite ? SpriteTexels(texWidth, texHeight) : Texels(texWidth * texHeight);
+    const std::vector<std::uint32_t> texels = look == Look::Sprite  ? SpriteTexels(texWidth, texHeight)
+                                              : look == Look::Spots ? SpotTexels(texWidth, texHeight)
+                                                                    : Texels(texWidth * texHeight);
     DeviceTexels t{texels.data(), texWidth, texWidth, texHeight};
     std::vector<std::uint32_t> amounts(Tesk::DevicePremultipliedSize(texWidth, texHeight));
     if (premultiplied)
@@ -149,20 +169,20 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
                 for (std::uint32_t color : {0xFFFFFFFFu, 0x80FFFFFFu, 0xB0FF8040u, 0x46C8C8C8u, 0x00FFFFFFu})
                 {
                     const Case c{false, modulate, blend, {color, color, color}};
-                    for (bool sprite : {false, true})
+                    for (Look look : {Look::Mixed, Look::Sprite})
                         // Magnified (two texels by two feed eight pixels), one texel, and narrow.
                         for (int texWidth : {3, 1, 19, 70})
                             for (double angle : {0.0, 0.3, 2.2})
                             {
                                 const std::vector<std::uint32_t> walk =
-                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite);
+                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, look);
                                 for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
                                     for (std::uint32_t tint : {color, color ^ 0x01000001u})
-                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, true, tint), walk)
+                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, look, true, tint), walk)
                                             << "spans " << static_cast<int>(spans) << " modulate " << modulate
                                             << " blend " << static_cast<int>(blend) << " colour " << std::hex
                                             << color << " tint " << tint << std::dec << " angle " << angle
-                                            << " width " << texWidth << " sprite " << sprite;
+                                            << " width " << texWidth << " look " << static_cast<int>(look);
                             }
                 }
     });
@@ -187,7 +207,7 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsGiveTheOnePixelWalksPixels)
                                  blend,
                                  {color == 0 ? gouraud[0] : color, color == 0 ? gouraud[1] : color,
                                   color == 0 ? gouraud[2] : color}};
-                    for (bool sprite : {false, true})
+                    for (Look look : {Look::Mixed, Look::Sprite})
                         for (const auto& [texWidth, texHeight] :
                              {std::pair{3, 13}, std::pair{4, 13}, std::pair{5, 13}, std::pair{9, 13},
                               std::pair{6, 2}, std::pair{6, 3}})
@@ -196,17 +216,17 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsGiveTheOnePixelWalksPixels)
                                 for (double angle : {0.0, 0.3, 1.2, 2.2, 3.9})
                                 {
                                     const std::vector<std::uint32_t> walk =
-                                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0,
-                                             scale, texHeight);
+                                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, look, false, 0, scale,
+                                             texHeight);
                                     for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, !bilinear, color,
+                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, look, !bilinear, color,
                                                        scale, texHeight),
                                                   walk)
                                             << "spans " << static_cast<int>(spans) << " bilinear " << bilinear
                                             << " blend " << static_cast<int>(blend) << " colour " << std::hex
                                             << color << std::dec << " size " << texWidth << "x" << texHeight
-                                            << " scale " << scale << " angle " << angle << " sprite "
-                                            << sprite;
+                                            << " scale " << scale << " angle " << angle << " look "
+                                            << static_cast<int>(look);
                                 }
                 }
     });
@@ -223,7 +243,7 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsMagnifiedAboutSevenTimesGiveTheOneP
             for (std::uint32_t color : {0x46C8C8C8u, 0xFFFFFFFFu})
             {
                 const Case c{false, color != 0xFFFFFFFFu, blend, {color, color, color}};
-                for (bool sprite : {false, true})
+                for (Look look : {Look::Mixed, Look::Sprite})
                     for (const auto& [texWidth, texHeight] :
                          {std::pair{2, 2}, std::pair{3, 2}, std::pair{2, 3}, std::pair{5, 7},
                           std::pair{9, 13}})
@@ -233,19 +253,49 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsMagnifiedAboutSevenTimesGiveTheOneP
                             {
                                 const double scale = magnified * 1.1 * texWidth / 20;
                                 const std::vector<std::uint32_t> walk =
-                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite, false, 0, scale,
+                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, look, false, 0, scale,
                                          texHeight);
                                 for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                    EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite, true, color, scale,
-                                                   texHeight),
-                                              walk)
+                                    EXPECT_EQ(
+                                        Draw(c, spans, angle, texWidth, look, true, color, scale, texHeight),
+                                        walk)
                                         << "spans " << static_cast<int>(spans) << " blend "
                                         << static_cast<int>(blend) << " colour " << std::hex << color
                                         << std::dec << " size " << texWidth << "x" << texHeight
-                                        << " magnified " << magnified << " angle " << angle << " sprite "
-                                        << sprite;
+                                        << " magnified " << magnified << " angle " << angle << " look "
+                                        << static_cast<int>(look);
                             }
             }
+    });
+}
+
+// Magnified spans pass by the runs of clear groups at their ends, and blend those between: textures
+// clear but for single texels far apart, magnified just past seven times and more, with steps
+// forward and backward along both axes.
+TEST(DeviceWideSpans, FromMagnifiedTexelsMostlyClearGiveTheOnePixelWalksPixels)
+{
+    TeskTest::OnEverySimdLevel([] {
+        for (DeviceBlend blend : {DeviceBlend::Alpha, DeviceBlend::AlphaAdd})
+        {
+            const std::uint32_t color = 0x46C8C8C8u;
+            const Case c{false, true, blend, {color, color, color}};
+            for (const auto& [texWidth, texHeight] : {std::pair{11, 8}, std::pair{24, 20}, std::pair{40, 30}})
+                for (double magnified : {7.01, 7.3, 9.0})
+                    for (double angle : {0.0, 0.05, 0.8, 1.5708, 2.5, 4.0, 5.5})
+                    {
+                        const double scale = magnified * 1.1 * texWidth / 20;
+                        const std::vector<std::uint32_t> walk =
+                            Draw(c, DeviceSpans::OnePixel, angle, texWidth, Look::Spots, false, 0, scale,
+                                 texHeight);
+                        for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
+                            EXPECT_EQ(
+                                Draw(c, spans, angle, texWidth, Look::Spots, true, color, scale, texHeight),
+                                walk)
+                                << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
+                                << " size " << texWidth << "x" << texHeight << " magnified " << magnified
+                                << " angle " << angle;
+                    }
+        }
     });
 }
 
@@ -270,10 +320,10 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsPastTheTextureGiveTheOnePixelWalksPixel
                             const Reach reach{before / texWidth, after / texWidth};
                             const double scale = magnified * (texWidth + before + after) / 20;
                             const std::vector<std::uint32_t> walk =
-                                Draw(c, DeviceSpans::OnePixel, angle, texWidth, false, false, 0, scale,
+                                Draw(c, DeviceSpans::OnePixel, angle, texWidth, Look::Mixed, false, 0, scale,
                                      texHeight, reach);
                             for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                EXPECT_EQ(Draw(c, spans, angle, texWidth, false, true, color, scale,
+                                EXPECT_EQ(Draw(c, spans, angle, texWidth, Look::Mixed, true, color, scale,
                                                texHeight, reach),
                                           walk)
                                     << "spans " << static_cast<int>(spans) << " blend "
@@ -439,20 +489,20 @@ void CheckEveryCase()
                 for (const std::uint32_t* colors : {white, faded, tint, gouraud})
                     cases.push_back({bilinear, modulate, blend, {colors[0], colors[1], colors[2]}});
     for (const Case& c : cases)
-        for (bool sprite : {false, true})
+        for (Look look : {Look::Mixed, Look::Sprite})
             // Narrow, one texel, and wide enough that a group of pixels reads texels far apart.
             for (int texWidth : {19, 1, 70, 300})
                 for (double angle : {0.0, 0.3, 2.2})
                 {
                     const std::vector<std::uint32_t> walk =
-                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, sprite);
+                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, look);
                     ASSERT_NE(walk, Background());
                     for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                        EXPECT_EQ(Draw(c, spans, angle, texWidth, sprite), walk)
+                        EXPECT_EQ(Draw(c, spans, angle, texWidth, look), walk)
                             << "spans " << static_cast<int>(spans) << " bilinear " << c.bilinear
                             << " modulate " << c.modulateAlpha << " blend " << static_cast<int>(c.blend)
                             << " colour " << std::hex << c.colors[1] << " angle " << angle << " width "
-                            << texWidth << " sprite " << sprite;
+                            << texWidth << " look " << static_cast<int>(look);
                 }
 }
 

@@ -484,9 +484,7 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
                                   end - first);
                 }
             }
-            // Opaque texels blended by alpha or drawn opaque under white are the texels.
-            if (inside && t.opaque && color == 0xFFFFFFFFu &&
-                (Blend == DeviceBlend::Alpha || Blend == DeviceBlend::Opaque))
+            if (inside && DeviceQuadCopies(draw, color))
             {
                 std::memcpy(p, texels + u, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
                 continue;
@@ -753,6 +751,19 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
     }
 }
 
+bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color)
+{
+    // Opaque texels blended by alpha or drawn opaque under white are the texels.
+    return draw.format == 0x888 && draw.texels != nullptr && draw.texels->opaque && color == 0xFFFFFFFFu &&
+           (draw.blend == DeviceBlend::Alpha || draw.blend == DeviceBlend::Opaque);
+}
+
+bool DeviceFillIsSolid(const DeviceDraw& draw, std::uint32_t color)
+{
+    return draw.format == 0x888 &&
+           (draw.blend == DeviceBlend::Opaque || (draw.blend == DeviceBlend::Alpha && color >> 24 == 255));
+}
+
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw)
 {
@@ -784,9 +795,7 @@ void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32
     const std::uint32_t b = color & 0xFF;
     WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
         auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
-        // A solid colour over a 32-bit target is the same word in every pixel.
-        const bool solid = std::is_same_v<Dest, Dest888> &&
-                           (Blend == DeviceBlend::Opaque || (Blend == DeviceBlend::Alpha && a == 255));
+        const bool solid = std::is_same_v<Dest, Dest888> && DeviceFillIsSolid(draw, color);
         // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
         constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
         if (kByAlpha && a == 0)

@@ -94,6 +94,14 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw);
 
+// Whether the rows of an unscaled quad inside its texture are copies of its texels: every pixel
+// written, none read.
+bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color);
+
+// Whether a quad filled in the colour writes the same 32-bit word, 0xFF000000 | its RGB, into every
+// pixel of a 888 target without reading it.
+bool DeviceFillIsSolid(const DeviceDraw& draw, std::uint32_t color);
+
 // The quad from (left, top) to (right, bottom) in whole pixels in one colour, untextured.
 void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
                            const DeviceDraw& draw);

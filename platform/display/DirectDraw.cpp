@@ -219,17 +219,57 @@ HRESULT DDSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) const
 
 HRESULT DDSurface::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*)
 {
-    if (rect != nullptr || desc == nullptr)
+    return LockArea(rect, desc, flags, false);
+}
+
+HRESULT DDSurface::LockToCover(const RECT& rect, DDSURFACEDESC2* desc)
+{
+    if (BytesPerPixel(mFormat) != 4)
+        return DDERR_INVALIDPIXELFORMAT;
+    return LockArea(&rect, desc, 0, true);
+}
+
+HRESULT DDSurface::LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, bool cover)
+{
+    const RECT area = rect != nullptr ? *rect : RECT{0, 0, mWidth, mHeight};
+    if (desc == nullptr || !RectInside(area, mWidth, mHeight))
         return DDERR_INVALIDPARAMS;
     if (IsLostNow())
         return DDERR_SURFACELOST;
     if (mLocked || GetDisplaySettings().failLock)
         return DDERR_SURFACEBUSY;
+    if (cover)
+        mFills.Drop(area, mPixels.data(), mPitch);
+    else
+        WriteFills(area);
     GetSurfaceDesc(desc);
-    desc->lpSurface = mPixels.data();
+    desc->lpSurface = mPixels.data() + static_cast<size_t>(area.top) * mPitch +
+                      static_cast<size_t>(area.left) * BytesPerPixel(mFormat);
     mLocked = true;
     mLockWrites = (flags & DDLOCK_READONLY) == 0;
     return DD_OK;
+}
+
+HRESULT DDSurface::FillLater(const RECT& rect, DWORD value)
+{
+    if (BytesPerPixel(mFormat) != 4)
+        return DDERR_INVALIDPIXELFORMAT;
+    if (!RectInside(rect, mWidth, mHeight))
+        return DDERR_INVALIDRECT;
+    if (IsLostNow())
+        return DDERR_SURFACELOST;
+    if (mLocked || GetDisplaySettings().failLock)
+        return DDERR_SURFACEBUSY;
+    if (rect.left < rect.right && rect.top < rect.bottom)
+        mFills.Add(rect, value, mPixels.data(), mPitch);
+    ++mVersion;
+    return DD_OK;
+}
+
+void DDSurface::WriteFills(const RECT& rect) const
+{
+    if (!mFills.Empty())
+        mFills.Complete(rect, const_cast<uint8_t*>(mPixels.data()), mPitch);
 }
 
 HRESULT DDSurface::Unlock(const RECT*)
@@ -344,6 +384,9 @@ HRESULT DDSurface::Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect
     const RECT dest = destRect != nullptr ? *destRect : RECT{0, 0, mWidth, mHeight};
     if (!RectInside(dest, mWidth, mHeight))
         return DDERR_INVALIDRECT;
+    WriteFills(RECT{0, 0, mWidth, mHeight});
+    if (src != nullptr)
+        src->WriteFills(RECT{0, 0, src->mWidth, src->mHeight});
     const int bytes = BytesPerPixel(mFormat);
     const int destW = dest.right - dest.left;
     const int destH = dest.bottom - dest.top;
@@ -427,6 +470,8 @@ HRESULT DDSurface::Flip(DDSurface*, DWORD)
         return DDERR_SURFACEBUSY;
     if (IsLostNow())
         return DDERR_SURFACELOST;
+    WriteFills(RECT{0, 0, mWidth, mHeight});
+    mBackBuffer->WriteFills(RECT{0, 0, mBackBuffer->mWidth, mBackBuffer->mHeight});
     mPixels.swap(mBackBuffer->mPixels);
     Present();
     return IsLost();
@@ -439,6 +484,7 @@ void DDSurface::Present()
     HWND window = mClipper != nullptr && mClipper->Window() != nullptr ? mClipper->Window() : mOwner->mWindow;
     if (window == nullptr)
         return;
+    WriteFills(RECT{0, 0, mWidth, mHeight});
     const bool plain = mFormat.dwRGBBitCount == 32 && mFormat.dwRBitMask == 0xFF0000 &&
                        mFormat.dwGBitMask == 0xFF00 && mFormat.dwBBitMask == 0xFF &&
                        (mGamma == nullptr || mGamma->IsIdentity());

@@ -14,6 +14,7 @@
 
 #include "DirectDrawTypes.h"
 #include "LargePages.h"
+#include "PendingFills.h"
 #include "WindowTypes.h"
 
 namespace Platform
@@ -86,8 +87,16 @@ public:
 
     // Fills width, height, pitch, pixel format and caps (the pointer only while locked).
     HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) const;
-    // One lock at a time; `rect` must be null (the whole surface).
+    // One lock at a time, of the whole surface (null) or of a rectangle inside it, whose first pixel
+    // lpSurface then points at.
     HRESULT Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event);
+    // A lock of a rectangle of a 32-bit surface whose every pixel the holder writes without reading:
+    // fills waiting there (FillLater) are not written.
+    HRESULT LockToCover(const RECT& rect, DDSURFACEDESC2* desc);
+    // Fills a rectangle of a 32-bit surface with one pixel value as a colour fill does, fails as a
+    // lock does, and writes it only when something reaches those pixels: a lock of them, a copy,
+    // a present, Pixels().
+    HRESULT FillLater(const RECT& rect, DWORD value);
     HRESULT Unlock(const RECT* rect);
     // Copies src's srcRect (null: all) onto destRect (null: all) of this surface, stretching by
     // nearest pixels when the sizes differ; DDBLT_KEYSRC skips source pixels equal to its source
@@ -115,7 +124,11 @@ public:
     int Pitch() const { return mPitch; }
     const DDPIXELFORMAT& Format() const { return mFormat; }
     DWORD Caps() const { return mCaps; }
-    const uint8_t* Pixels() const { return mPixels.data(); }
+    const uint8_t* Pixels() const
+    {
+        WriteFills(RECT{0, 0, mWidth, mHeight});
+        return mPixels.data();
+    }
     // Set while nothing will look at the pixels before they are drawn whole again (a frame drawn
     // for what drawing does to the game, never shown): a 3D device may then leave its drawing out.
     void SetPixelsUnseen(bool unseen) { mPixelsUnseen = unseen; }
@@ -126,6 +139,8 @@ private:
     friend class DDGammaControl;
     DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps);
     bool IsLostNow() const;
+    HRESULT LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, bool cover);
+    void WriteFills(const RECT& rect) const;
     void Present();
 
     DirectDraw* mOwner; // null once the device is gone
@@ -135,6 +150,8 @@ private:
     DDPIXELFORMAT mFormat;
     DWORD mCaps;
     std::vector<uint8_t, LargePageAllocator<uint8_t>> mPixels;
+    // Written as soon as anything reaches their pixels, even through a const look at them.
+    mutable PendingFills mFills;
     bool mLocked = false;
     bool mLockWrites = false;
     bool mPixelsUnseen = false;

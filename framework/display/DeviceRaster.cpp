@@ -523,6 +523,13 @@ template <typename Dest, DeviceBlend Blend>
 void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
 {
     const bool gradient = b.color != a.color;
+    constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+    if (kByAlpha && !gradient && a.color >> 24 == 0)
+        return;
+    // One colour into a 32-bit target blends each pixel as the blit rows blend two.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a.color)), zero);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     DeviceLineWalk walk(a, b, draw.clip, gradient);
     // Placed in batches, whose pixels are fetched before they are blended.
     DeviceLinePixel pixels[64];
@@ -538,6 +545,15 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
             _mm_prefetch(reinterpret_cast<const char*>(at(pixels[i])), _MM_HINT_T0);
         for (int i = 0; i < n; ++i)
         {
+            if constexpr (std::is_same_v<Dest, Dest888>)
+                if (!gradient)
+                {
+                    auto* p = at(pixels[i]);
+                    const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(*p)), zero);
+                    *p = static_cast<std::uint32_t>(
+                        _mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(Combine<Blend>(one, d), zero), top)));
+                    continue;
+                }
             // One colour at both ends is that colour all along: each channel moves by 0 t.
             std::uint32_t c = a.color;
             if (gradient)

@@ -780,6 +780,40 @@ bool DeviceFillIsSolid(const DeviceDraw& draw, std::uint32_t color)
            (draw.blend == DeviceBlend::Opaque || (draw.blend == DeviceBlend::Alpha && color >> 24 == 255));
 }
 
+void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePitch, std::uint32_t value,
+                   std::uint8_t* p, int pitch, int width, int height)
+{
+    // The colour's share is the same in every pixel: bytes added with saturation give the blend.
+    const std::uint32_t a = color >> 24;
+    const auto share = static_cast<int>(Mul255((color >> 16) & 0xFF, a) << 16 |
+                                        Mul255((color >> 8) & 0xFF, a) << 8 | Mul255(color & 0xFF, a));
+    const __m128i shares = _mm_set1_epi32(share);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto add = [&](__m128i pixels) { return _mm_or_si128(_mm_adds_epu8(pixels, shares), top); };
+    const auto filled =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(add(_mm_cvtsi32_si128(static_cast<int>(value)))));
+    for (int y = 0; y < height; ++y, p += pitch)
+    {
+        auto* out = reinterpret_cast<std::uint32_t*>(p);
+        if (source == nullptr)
+        {
+            std::fill(out, out + width, filled);
+            continue;
+        }
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
+        int x = gSpans == DeviceSpans::OnePixel
+                    ? 0
+                    : DeviceAddShareRowAvx2(in, out, width, static_cast<std::uint32_t>(share));
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+        for (; x < width; ++x)
+            out[x] = static_cast<std::uint32_t>(
+                _mm_cvtsi128_si32(add(_mm_cvtsi32_si128(static_cast<int>(in[x])))));
+    }
+}
+
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw)
 {

@@ -102,6 +102,12 @@ bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color);
 // pixel of a 888 target without reading it.
 bool DeviceFillIsSolid(const DeviceDraw& draw, std::uint32_t color);
 
+// The additive blend (source alpha, one) of an ARGB colour, its alpha not 0, over pixels of a 888
+// target not yet written: width x height words from `source`, rows sourcePitch bytes apart, or
+// the word `value` in each where source is null. Written to p, rows pitch bytes apart.
+void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePitch, std::uint32_t value,
+                   std::uint8_t* p, int pitch, int width, int height);
+
 // The quad from (left, top) to (right, bottom) in whole pixels in one colour, untextured.
 void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
                            const DeviceDraw& draw);

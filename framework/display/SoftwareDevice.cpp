@@ -372,16 +372,34 @@ public:
             Premultiply(texels, v, n, draw);
         AlignedDraw quad;
         const bool aligned = type == D3DPT_TRIANGLESTRIP && n == 4 && FindAligned(v, draw, quad);
-        // A 32-bit target is locked only where the draw reaches: a solid fill waits there until
-        // something reaches its pixels, and a quad that copies its texels need not write it first.
+        // A 32-bit target is locked only where the draw reaches. A solid fill, and a copy of a
+        // texture's own texels, wait there until something reaches their pixels: a quad that copies
+        // its texels need not write them first, and an additive fill over them blends them as it
+        // writes them.
         const bool words = mTarget->Format().dwRGBBitCount == 32;
-        if (aligned && words && quad.texels.bits == nullptr && DeviceFillIsSolid(draw, quad.color))
-            return mTarget->FillLater(Clipped(quad, draw.clip), 0xFF000000u | (quad.color & 0xFFFFFFu));
         const RECT area = aligned ? Clipped(quad, draw.clip) : Reach(v, n, draw.clip);
-        const HRESULT locked = LockTarget(draw, words ? &area : nullptr, words && aligned && quad.copies);
+        const bool fill = aligned && words && quad.texels.bits == nullptr;
+        if (fill && DeviceFillIsSolid(draw, quad.color))
+            return mTarget->FillLater(area, 0xFF000000u | (quad.color & 0xFFFFFFu));
+        if (aligned && words && quad.copies && KindOf(mTexture->Format()) == TexelKind::Argb8888)
+            return mTarget->CopyLater(area, mTexture, quad.u + (area.left - quad.left),
+                                      quad.v + (area.top - quad.top));
+        const Waiting waiting = fill && draw.blend == DeviceBlend::AlphaAdd && quad.color >> 24 != 0
+                                    ? Waiting::Take
+                                : aligned && quad.copies ? Waiting::Drop
+                                                         : Waiting::Write;
+        const HRESULT locked = LockTarget(draw, words ? &area : nullptr, waiting);
         if (locked != D3D_OK)
             return locked;
-        if (aligned)
+        for (const Platform::PendingPiece& piece : mTaken)
+            DeviceAddOver(quad.color, piece.source, piece.sourcePitch, piece.value,
+                          static_cast<std::uint8_t*>(draw.bits) +
+                              static_cast<std::ptrdiff_t>(piece.area.top) * draw.pitch +
+                              std::ptrdiff_t{4} * piece.area.left,
+                          draw.pitch, piece.area.right - piece.area.left, piece.area.bottom - piece.area.top);
+        if (!mTaken.empty())
+            mTaken.clear();
+        else if (aligned)
             DrawAligned(quad, draw);
         else
             Rasterize(type, v, n, draw);
@@ -478,11 +496,25 @@ private:
     }
 
     // Locks the target, where it is 32-bit only the area, to be covered whole when asked.
-    HRESULT LockTarget(DeviceDraw& draw, const RECT* area = nullptr, bool cover = false)
+    // What a lock of an area of a 32-bit target does with what waits there: writes it, drops it
+    // (the draw covers the area), or takes it into mTaken where it covers the area whole.
+    enum class Waiting
+    {
+        Write,
+        Drop,
+        Take,
+    };
+
+    HRESULT LockTarget(DeviceDraw& draw, const RECT* area = nullptr, Waiting waiting = Waiting::Write)
     {
         DDSURFACEDESC2 desc{};
-        const HRESULT locked =
-            cover ? mTarget->LockToCover(*area, &desc) : mTarget->Lock(area, &desc, DDLOCK_WAIT, nullptr);
+        HRESULT locked = DD_OK;
+        if (area != nullptr && waiting == Waiting::Drop)
+            locked = mTarget->LockToCover(*area, &desc);
+        else if (area != nullptr && waiting == Waiting::Take)
+            locked = mTarget->LockTaking(*area, &desc, mTaken);
+        else
+            locked = mTarget->Lock(area, &desc, DDLOCK_WAIT, nullptr);
         if (locked != DD_OK)
             return locked;
         draw.bits = desc.lpSurface;
@@ -786,6 +818,8 @@ private:
     // The lock of a 24-bit target while it is drawn through mWide; no pixels otherwise.
     DDSURFACEDESC2 mPacked{};
     std::vector<std::uint32_t> mWide;
+    // What the lock of an additive fill took to write.
+    std::vector<Platform::PendingPiece> mTaken;
 };
 
 class SoftwareDirect3D final : public Platform::Direct3D7

@@ -168,6 +168,9 @@ DDSurface::DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORM
 
 DDSurface::~DDSurface()
 {
+    // Each surface copied into holds this one: none is left waiting to copy from here.
+    mFills.Drop(RECT{0, 0, mWidth, mHeight}, mPixels.data(), mPitch);
+    SettleSources();
     if (mBackBuffer != nullptr)
         mBackBuffer->Release();
     if (mClipper != nullptr)
@@ -219,17 +222,26 @@ HRESULT DDSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) const
 
 HRESULT DDSurface::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*)
 {
-    return LockArea(rect, desc, flags, false);
+    return LockArea(rect, desc, flags, Waiting::Write);
 }
 
 HRESULT DDSurface::LockToCover(const RECT& rect, DDSURFACEDESC2* desc)
 {
     if (BytesPerPixel(mFormat) != 4)
         return DDERR_INVALIDPIXELFORMAT;
-    return LockArea(&rect, desc, 0, true);
+    return LockArea(&rect, desc, 0, Waiting::Drop);
 }
 
-HRESULT DDSurface::LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, bool cover)
+HRESULT DDSurface::LockTaking(const RECT& rect, DDSURFACEDESC2* desc, std::vector<PendingPiece>& taken)
+{
+    taken.clear();
+    if (BytesPerPixel(mFormat) != 4)
+        return DDERR_INVALIDPIXELFORMAT;
+    return LockArea(&rect, desc, 0, Waiting::Take, &taken);
+}
+
+HRESULT DDSurface::LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, Waiting waiting,
+                            std::vector<PendingPiece>* taken)
 {
     const RECT area = rect != nullptr ? *rect : RECT{0, 0, mWidth, mHeight};
     if (desc == nullptr || !RectInside(area, mWidth, mHeight))
@@ -238,8 +250,16 @@ HRESULT DDSurface::LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
         return DDERR_SURFACELOST;
     if (mLocked || GetDisplaySettings().failLock)
         return DDERR_SURFACEBUSY;
-    if (cover)
+    if ((flags & DDLOCK_READONLY) == 0)
+        WriteCopiesOut();
+    if (waiting == Waiting::Drop)
+    {
         mFills.Drop(area, mPixels.data(), mPitch);
+        SettleSources();
+    }
+    else if (waiting == Waiting::Take)
+        // The sources of the pieces taken are held until the unlock.
+        mFills.Take(area, *taken, mPixels.data(), mPitch);
     else
         WriteFills(area);
     GetSurfaceDesc(desc);
@@ -250,7 +270,7 @@ HRESULT DDSurface::LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
     return DD_OK;
 }
 
-HRESULT DDSurface::FillLater(const RECT& rect, DWORD value)
+HRESULT DDSurface::RefuseWaiting(const RECT& rect) const
 {
     if (BytesPerPixel(mFormat) != 4)
         return DDERR_INVALIDPIXELFORMAT;
@@ -260,16 +280,85 @@ HRESULT DDSurface::FillLater(const RECT& rect, DWORD value)
         return DDERR_SURFACELOST;
     if (mLocked || GetDisplaySettings().failLock)
         return DDERR_SURFACEBUSY;
+    return DD_OK;
+}
+
+HRESULT DDSurface::FillLater(const RECT& rect, DWORD value)
+{
+    if (const HRESULT refused = RefuseWaiting(rect); refused != DD_OK)
+        return refused;
+    WriteCopiesOut();
     if (rect.left < rect.right && rect.top < rect.bottom)
-        mFills.Add(rect, value, mPixels.data(), mPitch);
+    {
+        mFills.Add(PendingPiece{rect, value, nullptr, 0, nullptr}, mPixels.data(), mPitch);
+        SettleSources();
+    }
+    ++mVersion;
+    return DD_OK;
+}
+
+HRESULT DDSurface::CopyLater(const RECT& rect, DDSurface* from, int fromX, int fromY)
+{
+    if (from == nullptr || from == this || BytesPerPixel(from->mFormat) != 4)
+        return DDERR_INVALIDPARAMS;
+    const RECT source{fromX, fromY, fromX + rect.right - rect.left, fromY + rect.bottom - rect.top};
+    if (!RectInside(source, from->mWidth, from->mHeight))
+        return DDERR_INVALIDRECT;
+    if (from->IsLostNow())
+        return DDERR_SURFACELOST;
+    if (from->mLocked && from->mLockWrites)
+        return DDERR_SURFACEBUSY;
+    if (const HRESULT refused = RefuseWaiting(rect); refused != DD_OK)
+        return refused;
+    WriteCopiesOut();
+    from->WriteFills(source);
+    if (rect.left < rect.right && rect.top < rect.bottom)
+    {
+        const uint8_t* first =
+            from->mPixels.data() + static_cast<size_t>(fromY) * from->mPitch + static_cast<size_t>(fromX) * 4;
+        mFills.Add(PendingPiece{rect, 0, first, from->mPitch, from}, mPixels.data(), mPitch);
+        if (std::find(mSources.begin(), mSources.end(), from) == mSources.end())
+        {
+            from->AddRef();
+            mSources.push_back(from);
+            from->mCopiedInto.push_back(this);
+        }
+        SettleSources();
+    }
     ++mVersion;
     return DD_OK;
 }
 
 void DDSurface::WriteFills(const RECT& rect) const
 {
-    if (!mFills.Empty())
-        mFills.Complete(rect, const_cast<uint8_t*>(mPixels.data()), mPitch);
+    if (mFills.Empty())
+        return;
+    mFills.Complete(rect, const_cast<uint8_t*>(mPixels.data()), mPitch);
+    SettleSources();
+}
+
+void DDSurface::WriteCopiesOut()
+{
+    while (!mCopiedInto.empty())
+    {
+        DDSurface* into = mCopiedInto.back();
+        into->mFills.CompleteFrom(this, into->mPixels.data(), into->mPitch);
+        into->SettleSources();
+    }
+}
+
+void DDSurface::SettleSources() const
+{
+    for (std::size_t i = mSources.size(); i-- > 0;)
+    {
+        DDSurface* source = mSources[i];
+        if (mFills.CopiesFrom(source))
+            continue;
+        mSources.erase(mSources.begin() + static_cast<std::ptrdiff_t>(i));
+        auto& into = source->mCopiedInto;
+        into.erase(std::find(into.begin(), into.end(), this));
+        source->Release();
+    }
 }
 
 HRESULT DDSurface::Unlock(const RECT*)
@@ -277,6 +366,7 @@ HRESULT DDSurface::Unlock(const RECT*)
     if (!mLocked)
         return DDERR_NOTLOCKED;
     mLocked = false;
+    SettleSources();
     if (mLockWrites)
         ++mVersion;
     return DD_OK;
@@ -385,6 +475,7 @@ HRESULT DDSurface::Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect
     if (!RectInside(dest, mWidth, mHeight))
         return DDERR_INVALIDRECT;
     WriteFills(RECT{0, 0, mWidth, mHeight});
+    WriteCopiesOut();
     if (src != nullptr)
         src->WriteFills(RECT{0, 0, src->mWidth, src->mHeight});
     const int bytes = BytesPerPixel(mFormat);
@@ -471,7 +562,9 @@ HRESULT DDSurface::Flip(DDSurface*, DWORD)
     if (IsLostNow())
         return DDERR_SURFACELOST;
     WriteFills(RECT{0, 0, mWidth, mHeight});
+    WriteCopiesOut();
     mBackBuffer->WriteFills(RECT{0, 0, mBackBuffer->mWidth, mBackBuffer->mHeight});
+    mBackBuffer->WriteCopiesOut();
     mPixels.swap(mBackBuffer->mPixels);
     Present();
     return IsLost();

@@ -90,14 +90,20 @@ public:
     // One lock at a time, of the whole surface (null) or of a rectangle inside it, whose first pixel
     // lpSurface then points at.
     HRESULT Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event);
+    HRESULT Unlock(const RECT* rect);
     // A lock of a rectangle of a 32-bit surface whose every pixel the holder writes without reading:
-    // fills waiting there (FillLater) are not written.
+    // what waits there (FillLater, CopyLater) is not written.
     HRESULT LockToCover(const RECT& rect, DDSURFACEDESC2* desc);
+    // A lock of a rectangle of a 32-bit surface that, where what waits covers it whole, hands those
+    // pieces to the holder to write (`taken` is left empty otherwise, and they are written).
+    HRESULT LockTaking(const RECT& rect, DDSURFACEDESC2* desc, std::vector<PendingPiece>& taken);
     // Fills a rectangle of a 32-bit surface with one pixel value as a colour fill does, fails as a
     // lock does, and writes it only when something reaches those pixels: a lock of them, a copy,
     // a present, Pixels().
     HRESULT FillLater(const RECT& rect, DWORD value);
-    HRESULT Unlock(const RECT* rect);
+    // As FillLater for a copy of the pixels of `from` (32-bit, not this) from (fromX, fromY) on:
+    // written at the latest before anything writes into `from`.
+    HRESULT CopyLater(const RECT& rect, DDSurface* from, int fromX, int fromY);
     // Copies src's srcRect (null: all) onto destRect (null: all) of this surface, stretching by
     // nearest pixels when the sizes differ; DDBLT_KEYSRC skips source pixels equal to its source
     // colour key; DDBLT_COLORFILL fills destRect with fx->dwFillColor. Both surfaces must share
@@ -139,8 +145,20 @@ private:
     friend class DDGammaControl;
     DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps);
     bool IsLostNow() const;
-    HRESULT LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, bool cover);
+    enum class Waiting
+    {
+        Write,
+        Drop,
+        Take,
+    };
+    HRESULT LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, Waiting waiting,
+                     std::vector<PendingPiece>* taken = nullptr);
+    HRESULT RefuseWaiting(const RECT& rect) const;
     void WriteFills(const RECT& rect) const;
+    // About to be written: what other surfaces copy from this one is written first.
+    void WriteCopiesOut();
+    // Lets go of the surfaces no waiting copy reads any more.
+    void SettleSources() const;
     void Present();
 
     DirectDraw* mOwner; // null once the device is gone
@@ -152,6 +170,9 @@ private:
     std::vector<uint8_t, LargePageAllocator<uint8_t>> mPixels;
     // Written as soon as anything reaches their pixels, even through a const look at them.
     mutable PendingFills mFills;
+    // The surfaces waiting copies here read (each held), and those waiting to copy from here.
+    mutable std::vector<DDSurface*> mSources;
+    std::vector<DDSurface*> mCopiedInto;
     bool mLocked = false;
     bool mLockWrites = false;
     bool mPixelsUnseen = false;

@@ -1,6 +1,7 @@
 #include "PendingFills.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Platform
 {
@@ -8,7 +9,7 @@ namespace Platform
 namespace
 {
 
-// Past this many pieces, fills are written rather than cut finer.
+// Past this many pieces, they are written rather than cut finer.
 constexpr std::size_t kMostPieces = 16;
 
 bool Nothing(const RECT& r)
@@ -22,67 +23,122 @@ RECT Overlap(const RECT& a, const RECT& b)
                 std::min(a.bottom, b.bottom)};
 }
 
-} // namespace
-
-template <typename Writer> void PendingFills::Remove(const RECT& area, Writer write)
+std::int64_t Size(const RECT& r)
 {
-    mScratch.clear();
-    for (const Fill& fill : mFills)
-    {
-        const RECT inside = Overlap(fill.area, area);
-        if (Nothing(inside))
-        {
-            mScratch.push_back(fill);
-            continue;
-        }
-        write(inside, fill.value);
-        const RECT& f = fill.area;
-        const RECT parts[4] = {{f.left, f.top, f.right, inside.top},
-                               {f.left, inside.bottom, f.right, f.bottom},
-                               {f.left, inside.top, inside.left, inside.bottom},
-                               {inside.right, inside.top, f.right, inside.bottom}};
-        for (const RECT& part : parts)
-            if (!Nothing(part))
-                mScratch.push_back(Fill{part, fill.value});
-    }
-    mFills.swap(mScratch);
+    return static_cast<std::int64_t>(r.right - r.left) * (r.bottom - r.top);
 }
 
-void PendingFills::WriteFill(const RECT& area, uint32_t value, uint8_t* pixels, int pitch) const
+} // namespace
+
+PendingPiece PendingPart(const PendingPiece& piece, const RECT& part)
 {
-    for (int y = area.top; y < area.bottom; ++y)
+    PendingPiece cut = piece;
+    cut.area = part;
+    if (piece.source != nullptr)
+        cut.source = piece.source +
+                     static_cast<std::ptrdiff_t>(part.top - piece.area.top) * piece.sourcePitch +
+                     std::ptrdiff_t{4} * (part.left - piece.area.left);
+    return cut;
+}
+
+void WritePending(const PendingPiece& piece, uint8_t* pixels, int pitch)
+{
+    const RECT& a = piece.area;
+    for (int y = a.top; y < a.bottom; ++y)
     {
-        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
-        std::fill(row + area.left, row + area.right, value);
+        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch) + a.left;
+        if (piece.source != nullptr)
+            std::memcpy(row, piece.source + static_cast<std::ptrdiff_t>(y - a.top) * piece.sourcePitch,
+                        static_cast<std::size_t>(a.right - a.left) * 4);
+        else
+            std::fill(row, row + (a.right - a.left), piece.value);
     }
+}
+
+bool PendingFills::CopiesFrom(const void* from) const
+{
+    return std::any_of(mPieces.begin(), mPieces.end(), [&](const PendingPiece& piece) {
+        return piece.source != nullptr && piece.from == from;
+    });
+}
+
+template <typename Inside> void PendingFills::Remove(const RECT& area, Inside inside)
+{
+    mScratch.clear();
+    for (const PendingPiece& piece : mPieces)
+    {
+        const RECT overlap = Overlap(piece.area, area);
+        if (Nothing(overlap))
+        {
+            mScratch.push_back(piece);
+            continue;
+        }
+        inside(PendingPart(piece, overlap));
+        const RECT& f = piece.area;
+        const RECT parts[4] = {{f.left, f.top, f.right, overlap.top},
+                               {f.left, overlap.bottom, f.right, f.bottom},
+                               {f.left, overlap.top, overlap.left, overlap.bottom},
+                               {overlap.right, overlap.top, f.right, overlap.bottom}};
+        for (const RECT& part : parts)
+            if (!Nothing(part))
+                mScratch.push_back(PendingPart(piece, part));
+    }
+    mPieces.swap(mScratch);
 }
 
 void PendingFills::Bound(uint8_t* pixels, int pitch)
 {
-    if (mFills.size() <= kMostPieces)
+    if (mPieces.size() <= kMostPieces)
         return;
-    for (const Fill& fill : mFills)
-        WriteFill(fill.area, fill.value, pixels, pitch);
-    mFills.clear();
+    for (const PendingPiece& piece : mPieces)
+        WritePending(piece, pixels, pitch);
+    mPieces.clear();
 }
 
-void PendingFills::Add(const RECT& area, uint32_t value, uint8_t* pixels, int pitch)
+void PendingFills::Add(const PendingPiece& piece, uint8_t* pixels, int pitch)
 {
-    Remove(area, [](const RECT&, uint32_t) {});
-    mFills.push_back(Fill{area, value});
+    Remove(piece.area, [](const PendingPiece&) {});
+    mPieces.push_back(piece);
     Bound(pixels, pitch);
 }
 
 void PendingFills::Drop(const RECT& area, uint8_t* pixels, int pitch)
 {
-    Remove(area, [](const RECT&, uint32_t) {});
+    Remove(area, [](const PendingPiece&) {});
     Bound(pixels, pitch);
 }
 
 void PendingFills::Complete(const RECT& area, uint8_t* pixels, int pitch)
 {
-    Remove(area, [&](const RECT& part, uint32_t value) { WriteFill(part, value, pixels, pitch); });
+    Remove(area, [&](const PendingPiece& part) { WritePending(part, pixels, pitch); });
     Bound(pixels, pitch);
+}
+
+void PendingFills::CompleteFrom(const void* from, uint8_t* pixels, int pitch)
+{
+    mScratch.clear();
+    for (const PendingPiece& piece : mPieces)
+        if (piece.source != nullptr && piece.from == from)
+            WritePending(piece, pixels, pitch);
+        else
+            mScratch.push_back(piece);
+    mPieces.swap(mScratch);
+}
+
+bool PendingFills::Take(const RECT& area, std::vector<PendingPiece>& taken, uint8_t* pixels, int pitch)
+{
+    std::int64_t covered = 0;
+    for (const PendingPiece& piece : mPieces)
+        if (const RECT overlap = Overlap(piece.area, area); !Nothing(overlap))
+            covered += Size(overlap);
+    if (Nothing(area) || covered != Size(area))
+    {
+        Complete(area, pixels, pitch);
+        return false;
+    }
+    Remove(area, [&](const PendingPiece& part) { taken.push_back(part); });
+    Bound(pixels, pitch);
+    return true;
 }
 
 } // namespace Platform

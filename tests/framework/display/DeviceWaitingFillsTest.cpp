@@ -70,6 +70,20 @@ struct Scene
                                             {40, 77, 0, 1, 0x60FFFFFF, 0, 0, 0}};
         ASSERT_EQ(DrawStrip(kit.mDevice, v, D3DPT_LINESTRIP), D3D_OK);
     }
+    // Every texel of the texture becomes its inverse.
+    static void Repaint(Platform::DDSurface* texture)
+    {
+        DDSURFACEDESC2 desc{};
+        ASSERT_EQ(texture->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        for (int y = 0; y < kSide; ++y)
+        {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(desc.lpSurface) +
+                                                         y * desc.lPitch);
+            for (int x = 0; x < kSide; ++x)
+                row[x] ^= 0x00FFFFFFu;
+        }
+        texture->Unlock(nullptr);
+    }
     void Additive() const { kit.Blend(D3DBLEND_SRCALPHA, D3DBLEND_ONE); }
     void ByAlpha() const { kit.Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA); }
     void Viewport(int x, int y, int width, int height) const
@@ -150,6 +164,22 @@ TEST(DeviceWaitingFills, DrawsOverAWaitingFillGiveTheTrianglesFrames)
          {[](const Scene& s) { s.kit.mDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0); },
           [](const Scene& s) { s.FillAll(0x40804020); },
           [](const Scene& s) { s.Show(s.translucent, 8, 8); }}},
+        {"an additive fill over copied pictures",
+         {[](const Scene& s) { s.FillAll(0xFF000000); }, [](const Scene& s) { s.Show(s.opaque, 0, 0); },
+          [](const Scene& s) { s.Show(s.opaque, 35, 13); }, [](const Scene& s) { s.Additive(); },
+          [](const Scene& s) { s.FillAll(0xC8FFF0E0); }}},
+        {"an additive fill inside a copied picture",
+         {[](const Scene& s) { s.Show(s.opaque, 20, 10); }, [](const Scene& s) { s.Additive(); },
+          [](const Scene& s) { s.Fill(21, 11, 82, 70, 0x30FF8040); },
+          [](const Scene& s) { s.Fill(30, 20, 33, 60, 0x00FFFFFF); }}},
+        {"an additive fill reaching past a copied picture",
+         {[](const Scene& s) { s.Show(s.opaque, 20, 10); }, [](const Scene& s) { s.Additive(); },
+          [](const Scene& s) { s.Fill(10, 11, 82, 70, 0x30FF8040); }}},
+        {"a picture changed after it was drawn",
+         {[](const Scene& s) { s.Show(s.opaque, 20, 10); }, [](const Scene& s) { Scene::Repaint(s.opaque); },
+          [](const Scene& s) { s.Show(s.opaque, 0, 0, 0x80FFFFFF); },
+          [](const Scene& s) { s.Show(s.opaque, 30, 16); },
+          [](const Scene& s) { Scene::Repaint(s.opaque); }}},
         {"many small fills cut a waiting fill",
          {[](const Scene& s) {
               s.FillAll(0xFF000000);

@@ -517,3 +517,77 @@ TEST_F(WaitingFillTest, AFillIsRefusedAsALockIsAndOnlyTakesWholeWords)
     EXPECT_EQ(sixteen->FillLater(kArea, kFill), DDERR_INVALIDPIXELFORMAT);
     EXPECT_EQ(sixteen->LockToCover(kArea, &desc), DDERR_INVALIDPIXELFORMAT);
 }
+
+TEST_F(WaitingFillTest, AWaitingCopyIsWrittenBeforeItsSourceChangesOrGoes)
+{
+    for (int change = 0; change < 3; ++change)
+    {
+        SCOPED_TRACE(change);
+        DDSurface* into = Offscreen(6, 4);
+        DDSurface* from = Waiting();
+        const std::vector<uint32_t> before = Read(from->Pixels(), from->Pitch());
+        from->AddRef();
+        ASSERT_EQ(into->CopyLater(RECT{0, 0, 5, 3}, from, 1, 1), DD_OK);
+        if (change == 0)
+            Put(from, 2, 2, 0x777777);
+        else if (change == 1)
+        {
+            DDBLTFX fill{0, 0x00ABCDEF};
+            ASSERT_EQ(from->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill), DD_OK);
+        }
+        // The fixture's hold on it goes; the copy's own keeps it.
+        from->Release();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(Get(into, x, y), x < 5 && y < 3 ? before[(y + 1) * 6 + x + 1] : 0u)
+                    << x << "," << y;
+    }
+}
+
+TEST_F(WaitingFillTest, ALockTakesWhatWaitsOnlyWhereItCoversTheAreaWhole)
+{
+    DDSurface* into = Offscreen(6, 4);
+    DDSurface* from = Waiting();
+    ASSERT_EQ(into->FillLater(RECT{0, 0, 6, 4}, 0xFF010203), DD_OK);
+    ASSERT_EQ(into->CopyLater(RECT{2, 0, 6, 2}, from, 0, 0), DD_OK);
+    std::vector<PendingPiece> taken;
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(into->LockTaking(RECT{1, 1, 4, 3}, &desc, taken), DD_OK);
+    uint32_t copied = 0;
+    uint32_t filled = 0;
+    for (const PendingPiece& piece : taken)
+    {
+        const int64_t size =
+            static_cast<int64_t>(piece.area.right - piece.area.left) * (piece.area.bottom - piece.area.top);
+        if (piece.source == nullptr)
+        {
+            EXPECT_EQ(piece.value, 0xFF010203u);
+            filled += static_cast<uint32_t>(size);
+            continue;
+        }
+        copied += static_cast<uint32_t>(size);
+        uint32_t first = 0;
+        std::memcpy(&first, piece.source, 4);
+        EXPECT_EQ(first, Expected()[(piece.area.top) * 6 + piece.area.left - 2]);
+    }
+    EXPECT_EQ(copied, 2u);
+    EXPECT_EQ(filled, 4u);
+    // The holder writes the pieces taken; the rest still waits.
+    for (int y = 0; y < 2; ++y)
+        std::memset(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, 0x11, 12);
+    into->Unlock(nullptr);
+    EXPECT_EQ(Get(into, 2, 1), 0x11111111u);
+    EXPECT_EQ(Get(into, 4, 1), Expected()[1 * 6 + 2]);
+    EXPECT_EQ(Get(into, 1, 3), 0xFF010203u);
+
+    DDSurface* other = Offscreen(6, 4);
+    Put(other, 1, 1, 0x00C0FFEE);
+    ASSERT_EQ(other->FillLater(RECT{2, 0, 6, 4}, 0xFF010203), DD_OK);
+    ASSERT_EQ(other->LockTaking(RECT{1, 1, 4, 3}, &desc, taken), DD_OK);
+    EXPECT_TRUE(taken.empty()) << "not covered whole";
+    uint32_t written = 0;
+    std::memcpy(&written, static_cast<uint8_t*>(desc.lpSurface) + 4, 4);
+    EXPECT_EQ(written, 0xFF010203u);
+    other->Unlock(nullptr);
+    EXPECT_EQ(Get(other, 1, 1), 0x00C0FFEEu);
+}

@@ -391,14 +391,8 @@ public:
         const HRESULT locked = LockTarget(draw, words ? &area : nullptr, waiting);
         if (locked != D3D_OK)
             return locked;
-        for (const Platform::PendingPiece& piece : mTaken)
-            DeviceAddOver(quad.color, piece.source, piece.sourcePitch, piece.value,
-                          static_cast<std::uint8_t*>(draw.bits) +
-                              static_cast<std::ptrdiff_t>(piece.area.top) * draw.pitch +
-                              std::ptrdiff_t{4} * piece.area.left,
-                          draw.pitch, piece.area.right - piece.area.left, piece.area.bottom - piece.area.top);
         if (!mTaken.empty())
-            mTaken.clear();
+            AddOverTaken(quad.color, draw);
         else if (aligned)
             DrawAligned(quad, draw);
         else
@@ -495,7 +489,6 @@ private:
         return reach;
     }
 
-    // Locks the target, where it is 32-bit only the area, to be covered whole when asked.
     // What a lock of an area of a 32-bit target does with what waits there: writes it, drops it
     // (the draw covers the area), or takes it into mTaken where it covers the area whole.
     enum class Waiting
@@ -505,6 +498,7 @@ private:
         Take,
     };
 
+    // Locks the target, a 32-bit one only in the area when given.
     HRESULT LockTarget(DeviceDraw& draw, const RECT* area = nullptr, Waiting waiting = Waiting::Write)
     {
         DDSURFACEDESC2 desc{};
@@ -533,6 +527,18 @@ private:
             draw.pitch = static_cast<int>(mPacked.dwWidth) * 4;
         }
         return DD_OK;
+    }
+
+    // The additive fill in `color` over the pieces the lock took, written in their place.
+    void AddOverTaken(std::uint32_t color, const DeviceDraw& draw)
+    {
+        for (const Platform::PendingPiece& piece : mTaken)
+            DeviceAddOver(color, piece.source, piece.sourcePitch, piece.value,
+                          static_cast<std::uint8_t*>(draw.bits) +
+                              static_cast<std::ptrdiff_t>(piece.area.top) * draw.pitch +
+                              std::ptrdiff_t{4} * piece.area.left,
+                          draw.pitch, piece.area.right - piece.area.left, piece.area.bottom - piece.area.top);
+        mTaken.clear();
     }
 
     // Puts the drawing of a 24-bit target back into its pixels, then unlocks it.

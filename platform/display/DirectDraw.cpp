@@ -349,10 +349,13 @@ void DDSurface::WriteCopiesOut()
 
 void DDSurface::SettleSources() const
 {
+    if (mSources.empty())
+        return;
+    mFills.Sources(mLiveSources);
     for (std::size_t i = mSources.size(); i-- > 0;)
     {
         DDSurface* source = mSources[i];
-        if (mFills.CopiesFrom(source))
+        if (std::find(mLiveSources.begin(), mLiveSources.end(), source) != mLiveSources.end())
             continue;
         mSources.erase(mSources.begin() + static_cast<std::ptrdiff_t>(i));
         auto& into = source->mCopiedInto;

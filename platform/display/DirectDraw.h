@@ -172,6 +172,7 @@ private:
     mutable PendingFills mFills;
     // The surfaces waiting copies here read (each held), and those waiting to copy from here.
     mutable std::vector<DDSurface*> mSources;
+    mutable std::vector<const void*> mLiveSources;
     std::vector<DDSurface*> mCopiedInto;
     bool mLocked = false;
     bool mLockWrites = false;

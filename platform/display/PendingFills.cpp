@@ -10,7 +10,7 @@ namespace
 {
 
 // Past this many pieces, they are written rather than cut finer.
-constexpr std::size_t kMostPieces = 16;
+constexpr std::size_t kMostPieces = 64;
 
 bool Nothing(const RECT& r)
 {
@@ -55,11 +55,13 @@ void WritePending(const PendingPiece& piece, uint8_t* pixels, int pitch)
     }
 }
 
-bool PendingFills::CopiesFrom(const void* from) const
+void PendingFills::Sources(std::vector<const void*>& out) const
 {
-    return std::any_of(mPieces.begin(), mPieces.end(), [&](const PendingPiece& piece) {
-        return piece.source != nullptr && piece.from == from;
-    });
+    out.clear();
+    for (const PendingPiece& piece : mPieces)
+        if (piece.source != nullptr && (out.empty() || out.back() != piece.from) &&
+            std::find(out.begin(), out.end(), piece.from) == out.end())
+            out.push_back(piece.from);
 }
 
 template <typename Inside> void PendingFills::Remove(const RECT& area, Inside inside)

@@ -26,7 +26,8 @@ class PendingFills
 {
 public:
     bool Empty() const { return mPieces.empty(); }
-    bool CopiesFrom(const void* from) const;
+    // Whose pixels the waiting copies read, each once, in `out`.
+    void Sources(std::vector<const void*>& out) const;
 
     // Each takes the surface's pixels (32-bit, pitch bytes a row), for the pieces it writes: those
     // the area asks for, and all when they come in too many pieces.

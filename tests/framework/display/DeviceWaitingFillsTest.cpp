@@ -183,7 +183,7 @@ TEST(DeviceWaitingFills, DrawsOverAWaitingFillGiveTheTrianglesFrames)
         {"many small fills cut a waiting fill",
          {[](const Scene& s) {
               s.FillAll(0xFF000000);
-              for (int i = 0; i < 40; ++i)
+              for (int i = 0; i < 160; ++i)
                   s.Fill(static_cast<float>(i * 2 % 90), static_cast<float>(i * 7 % 70),
                          static_cast<float>(i * 2 % 90 + 3), static_cast<float>(i * 7 % 70 + 4),
                          0xFF000000u | static_cast<std::uint32_t>(i));

@@ -465,7 +465,7 @@ TEST_F(WaitingFillTest, FillsAndCoversInManyPiecesKeepEveryPixel)
                 expected[y * 40 + x] = value;
     };
     fill(RECT{0, 0, 40, 30}, 0xFF000001);
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 240; ++i)
     {
         const int x = i * 7 % 37;
         const int y = i * 5 % 27;

@@ -306,8 +306,6 @@ HRESULT DDSurface::CopyLater(const RECT& rect, DDSurface* from, int fromX, int f
         return DDERR_INVALIDRECT;
     if (from->IsLostNow())
         return DDERR_SURFACELOST;
-    if (from->mLocked && from->mLockWrites)
-        return DDERR_SURFACEBUSY;
     if (const HRESULT refused = RefuseWaiting(rect); refused != DD_OK)
         return refused;
     WriteCopiesOut();
@@ -316,12 +314,22 @@ HRESULT DDSurface::CopyLater(const RECT& rect, DDSurface* from, int fromX, int f
     {
         const uint8_t* first =
             from->mPixels.data() + static_cast<size_t>(fromY) * from->mPitch + static_cast<size_t>(fromX) * 4;
-        mFills.Add(PendingPiece{rect, 0, first, from->mPitch, from}, mPixels.data(), mPitch);
-        if (std::find(mSources.begin(), mSources.end(), from) == mSources.end())
+        const PendingPiece copy{rect, 0, first, from->mPitch, from};
+        if (from->mLocked && from->mLockWrites)
         {
-            from->AddRef();
-            mSources.push_back(from);
-            from->mCopiedInto.push_back(this);
+            // Its holder may change it at any time: copied now.
+            mFills.Drop(rect, mPixels.data(), mPitch);
+            WritePending(copy, mPixels.data(), mPitch);
+        }
+        else
+        {
+            mFills.Add(copy, mPixels.data(), mPitch);
+            if (std::find(mSources.begin(), mSources.end(), from) == mSources.end())
+            {
+                from->AddRef();
+                mSources.push_back(from);
+                from->mCopiedInto.push_back(this);
+            }
         }
         SettleSources();
     }

@@ -520,15 +520,26 @@ TEST_F(WaitingFillTest, AFillIsRefusedAsALockIsAndOnlyTakesWholeWords)
 
 TEST_F(WaitingFillTest, AWaitingCopyIsWrittenBeforeItsSourceChangesOrGoes)
 {
-    for (int change = 0; change < 3; ++change)
+    for (int change = 0; change < 4; ++change)
     {
         SCOPED_TRACE(change);
         DDSurface* into = Offscreen(6, 4);
         DDSurface* from = Waiting();
         const std::vector<uint32_t> before = Read(from->Pixels(), from->Pitch());
         from->AddRef();
+        DDSURFACEDESC2 desc{};
+        if (change == 3)
+        {
+            ASSERT_EQ(from->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        }
         ASSERT_EQ(into->CopyLater(RECT{0, 0, 5, 3}, from, 1, 1), DD_OK);
-        if (change == 0)
+        if (change == 3)
+        {
+            // Written through a lock held before the copy.
+            std::memset(desc.lpSurface, 0x55, static_cast<std::size_t>(desc.lPitch) * 4);
+            from->Unlock(nullptr);
+        }
+        else if (change == 0)
             Put(from, 2, 2, 0x777777);
         else if (change == 1)
         {

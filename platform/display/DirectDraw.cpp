@@ -357,7 +357,7 @@ void DDSurface::WriteCopiesOut()
 
 void DDSurface::SettleSources() const
 {
-    if (mSources.empty())
+    if (mSources.empty() || !mFills.CopiesGone())
         return;
     mFills.Sources(mLiveSources);
     for (std::size_t i = mSources.size(); i-- > 0;)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Platform
 {
@@ -64,6 +65,11 @@ void PendingFills::Sources(std::vector<const void*>& out) const
             out.push_back(piece.from);
 }
 
+bool PendingFills::CopiesGone()
+{
+    return std::exchange(mCopiesGone, false);
+}
+
 template <typename Inside> void PendingFills::Remove(const RECT& area, Inside inside)
 {
     mScratch.clear();
@@ -75,6 +81,7 @@ template <typename Inside> void PendingFills::Remove(const RECT& area, Inside in
             mScratch.push_back(piece);
             continue;
         }
+        mCopiesGone = mCopiesGone || piece.source != nullptr;
         inside(PendingPart(piece, overlap));
         const RECT& f = piece.area;
         const RECT parts[4] = {{f.left, f.top, f.right, overlap.top},
@@ -93,7 +100,10 @@ void PendingFills::Bound(uint8_t* pixels, int pitch)
     if (mPieces.size() <= kMostPieces)
         return;
     for (const PendingPiece& piece : mPieces)
+    {
+        mCopiesGone = mCopiesGone || piece.source != nullptr;
         WritePending(piece, pixels, pitch);
+    }
     mPieces.clear();
 }
 
@@ -121,7 +131,10 @@ void PendingFills::CompleteFrom(const void* from, uint8_t* pixels, int pitch)
     mScratch.clear();
     for (const PendingPiece& piece : mPieces)
         if (piece.source != nullptr && piece.from == from)
+        {
+            mCopiesGone = true;
             WritePending(piece, pixels, pitch);
+        }
         else
             mScratch.push_back(piece);
     mPieces.swap(mScratch);

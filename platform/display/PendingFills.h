@@ -28,6 +28,8 @@ public:
     bool Empty() const { return mPieces.empty(); }
     // Whose pixels the waiting copies read, each once, in `out`.
     void Sources(std::vector<const void*>& out) const;
+    // Whether a copy was cut or written since the last call.
+    bool CopiesGone();
 
     // Each takes the surface's pixels (32-bit, pitch bytes a row), for the pieces it writes: those
     // the area asks for, and all when they come in too many pieces.
@@ -52,6 +54,7 @@ private:
 
     std::vector<PendingPiece> mPieces; // disjoint
     std::vector<PendingPiece> mScratch;
+    bool mCopiesGone = false;
 };
 
 // The piece cut to a part of its area.

@@ -494,9 +494,7 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
                                   end - first);
                 }
             }
-            // Opaque texels blended by alpha or drawn opaque under white are the texels.
-            if (inside && t.opaque && color == 0xFFFFFFFFu &&
-                (Blend == DeviceBlend::Alpha || Blend == DeviceBlend::Opaque))
+            if (inside && DeviceQuadCopies(draw, color))
             {
                 std::memcpy(p, texels + u, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
                 continue;
@@ -535,6 +533,13 @@ template <typename Dest, DeviceBlend Blend>
 void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
 {
     const bool gradient = b.color != a.color;
+    constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+    if (kByAlpha && !gradient && a.color >> 24 == 0)
+        return;
+    // One colour into a 32-bit target blends each pixel as the blit rows blend two.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(a.color)), zero);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     DeviceLineWalk walk(a, b, draw.clip, gradient);
     // Placed in batches, whose pixels are fetched before they are blended.
     DeviceLinePixel pixels[64];
@@ -550,6 +555,15 @@ void LinePixels(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)
             _mm_prefetch(reinterpret_cast<const char*>(at(pixels[i])), _MM_HINT_T0);
         for (int i = 0; i < n; ++i)
         {
+            if constexpr (std::is_same_v<Dest, Dest888>)
+                if (!gradient)
+                {
+                    auto* p = at(pixels[i]);
+                    const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(*p)), zero);
+                    *p = static_cast<std::uint32_t>(
+                        _mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(Combine<Blend>(one, d), zero), top)));
+                    continue;
+                }
             // One colour at both ends is that colour all along: each channel moves by 0 t.
             std::uint32_t c = a.color;
             if (gradient)
@@ -763,6 +777,53 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
     }
 }
 
+bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color)
+{
+    // Opaque texels blended by alpha or drawn opaque under white are the texels.
+    return draw.format == 0x888 && draw.texels != nullptr && draw.texels->opaque && color == 0xFFFFFFFFu &&
+           (draw.blend == DeviceBlend::Alpha || draw.blend == DeviceBlend::Opaque);
+}
+
+bool DeviceFillIsSolid(const DeviceDraw& draw, std::uint32_t color)
+{
+    return draw.format == 0x888 &&
+           (draw.blend == DeviceBlend::Opaque || (draw.blend == DeviceBlend::Alpha && color >> 24 == 255));
+}
+
+void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePitch, std::uint32_t value,
+                   std::uint8_t* p, int pitch, int width, int height)
+{
+    // The colour's share is the same in every pixel: bytes added with saturation give the blend.
+    const std::uint32_t a = color >> 24;
+    const auto share = static_cast<int>(Mul255((color >> 16) & 0xFF, a) << 16 |
+                                        Mul255((color >> 8) & 0xFF, a) << 8 | Mul255(color & 0xFF, a));
+    const __m128i shares = _mm_set1_epi32(share);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto add = [&](__m128i pixels) { return _mm_or_si128(_mm_adds_epu8(pixels, shares), top); };
+    const auto filled =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(add(_mm_cvtsi32_si128(static_cast<int>(value)))));
+    for (int y = 0; y < height; ++y, p += pitch)
+    {
+        auto* out = reinterpret_cast<std::uint32_t*>(p);
+        if (source == nullptr)
+        {
+            std::fill(out, out + width, filled);
+            continue;
+        }
+        const auto* in =
+            reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
+        int x = gSpans == DeviceSpans::OnePixel
+                    ? 0
+                    : DeviceAddShareRowAvx2(in, out, width, static_cast<std::uint32_t>(share));
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+        for (; x < width; ++x)
+            out[x] = static_cast<std::uint32_t>(
+                _mm_cvtsi128_si32(add(_mm_cvtsi32_si128(static_cast<int>(in[x])))));
+    }
+}
+
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw)
 {
@@ -794,9 +855,7 @@ void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32
     const std::uint32_t b = color & 0xFF;
     WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
         auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
-        // A solid colour over a 32-bit target is the same word in every pixel.
-        const bool solid = std::is_same_v<Dest, Dest888> &&
-                           (Blend == DeviceBlend::Opaque || (Blend == DeviceBlend::Alpha && a == 255));
+        const bool solid = std::is_same_v<Dest, Dest888> && DeviceFillIsSolid(draw, color);
         // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
         constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
         if (kByAlpha && a == 0)

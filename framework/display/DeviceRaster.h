@@ -94,6 +94,20 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw);
 
+// Whether the rows of an unscaled quad inside its texture are copies of its texels: every pixel
+// written, none read.
+bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color);
+
+// Whether a quad filled in the colour writes the same 32-bit word, 0xFF000000 | its RGB, into every
+// pixel of a 888 target without reading it.
+bool DeviceFillIsSolid(const DeviceDraw& draw, std::uint32_t color);
+
+// The additive blend (source alpha, one) of an ARGB colour, its alpha not 0, over pixels of a 888
+// target not yet written: width x height words from `source`, rows sourcePitch bytes apart, or
+// the word `value` in each where source is null. Written to p, rows pitch bytes apart.
+void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePitch, std::uint32_t value,
+                   std::uint8_t* p, int pitch, int width, int height);
+
 // The quad from (left, top) to (right, bottom) in whole pixels in one colour, untextured.
 void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
                            const DeviceDraw& draw);

@@ -403,6 +403,20 @@ TESK_AVX2 int AddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)
     return i;
 }
 
+TESK_AVX2 int AddShareRow(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share)
+{
+    const __m256i shares = _mm256_set1_epi32(static_cast<int>(share));
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(p + i),
+            _mm256_or_si256(
+                _mm256_adds_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), shares),
+                top));
+    return i;
+}
+
 template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uint32_t color)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -752,6 +766,11 @@ DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std:
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
 {
     return HaveAvx2() ? AddRow(p, amounts, n) : 0;
+}
+
+int DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share)
+{
+    return HaveAvx2() ? AddShareRow(source, p, n, share) : 0;
 }
 
 int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)

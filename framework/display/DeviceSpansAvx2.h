@@ -57,6 +57,11 @@ int DevicePremultipliedRowAvx2(const std::uint32_t* amounts, std::uint32_t* p, i
 // how many it added (a multiple of eight, 0 without AVX2).
 int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n);
 
+// n words from source with the bytes of `share` added with saturation and a full top byte, to p:
+// an additive fill over pixels not yet written. Returns how many it wrote (a multiple of eight, 0
+// without AVX2).
+int DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share);
+
 // A row of n pixels from p under one colour, blended by its alpha (1 to 254 for the inverse source
 // alpha blend, 1 to 255 for the additive one). Returns n, or 0 without AVX2.
 int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);

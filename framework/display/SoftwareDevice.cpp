@@ -356,16 +356,47 @@ public:
         }
         draw.bilinear = mLinear;
         draw.modulateAlpha = mModulateAlpha;
-        const HRESULT locked = LockTarget(draw);
+        // Locked and unlocked even when unseen, so that a lost target fails the same way.
+        if (mTarget->PixelsUnseen())
+        {
+            const HRESULT locked = LockTarget(draw);
+            if (locked == D3D_OK)
+                UnlockTarget();
+            return locked;
+        }
+        const auto* v = static_cast<const D3DTLVERTEX*>(vertices);
+        const int n = static_cast<int>(count);
+        draw.format = TargetFormat(mTarget->Format());
+        draw.clip = Viewport();
+        if (draw.texels != nullptr && type != D3DPT_LINESTRIP)
+            Premultiply(texels, v, n, draw);
+        AlignedDraw quad;
+        const bool aligned = type == D3DPT_TRIANGLESTRIP && n == 4 && FindAligned(v, draw, quad);
+        // A 32-bit target is locked only where the draw reaches. A solid fill, and a copy of a
+        // texture's own texels, wait there until something reaches their pixels: a quad that copies
+        // its texels need not write them first, and an additive fill over them blends them as it
+        // writes them.
+        const bool words = mTarget->Format().dwRGBBitCount == 32;
+        const RECT area = aligned ? Clipped(quad, draw.clip) : Reach(v, n, draw.clip);
+        const bool fill = aligned && words && quad.texels.bits == nullptr;
+        if (fill && DeviceFillIsSolid(draw, quad.color))
+            return mTarget->FillLater(area, 0xFF000000u | (quad.color & 0xFFFFFFu));
+        if (aligned && words && quad.copies && KindOf(mTexture->Format()) == TexelKind::Argb8888)
+            return mTarget->CopyLater(area, mTexture, quad.u + (area.left - quad.left),
+                                      quad.v + (area.top - quad.top));
+        const Waiting waiting = fill && draw.blend == DeviceBlend::AlphaAdd && quad.color >> 24 != 0
+                                    ? Waiting::Take
+                                : aligned && quad.copies ? Waiting::Drop
+                                                         : Waiting::Write;
+        const HRESULT locked = LockTarget(draw, words ? &area : nullptr, waiting);
         if (locked != D3D_OK)
             return locked;
-        // Locked and unlocked even when unseen, so that a lost target fails the same way.
-        if (!mTarget->PixelsUnseen())
-        {
-            if (draw.texels != nullptr && type != D3DPT_LINESTRIP)
-                Premultiply(texels, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count), draw);
-            Rasterize(type, static_cast<const D3DTLVERTEX*>(vertices), static_cast<int>(count), draw);
-        }
+        if (!mTaken.empty())
+            AddOverTaken(quad.color, draw);
+        else if (aligned)
+            DrawAligned(quad, draw);
+        else
+            Rasterize(type, v, n, draw);
         UnlockTarget();
         return D3D_OK;
     }
@@ -421,21 +452,73 @@ private:
             for (int i = 0; i + 1 < n; ++i)
                 DeviceDrawLine(Corner(v[i]), Corner(v[i + 1]), draw);
         }
-        else if (!(type == D3DPT_TRIANGLESTRIP && n == 4 && DrawAligned(v, draw)))
+        else
             DrawTriangles(type, v, n, draw);
     }
 
-    HRESULT LockTarget(DeviceDraw& draw)
+    Rect Viewport() const
+    {
+        return Rect(static_cast<int>(mViewport.dwX), static_cast<int>(mViewport.dwY),
+                    static_cast<int>(mViewport.dwWidth), static_cast<int>(mViewport.dwHeight));
+    }
+
+    // The pixels a draw through the vertices may reach, inside the clip.
+    static RECT Reach(const D3DTLVERTEX* v, int n, const Rect& clip)
+    {
+        const RECT whole{clip.mX, clip.mY, clip.mX + clip.mWidth, clip.mY + clip.mHeight};
+        if (n <= 0)
+            return RECT{whole.left, whole.top, whole.left, whole.top};
+        double left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+        for (int i = 0; i < n; ++i)
+        {
+            if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+                return whole;
+            left = std::min(left, static_cast<double>(v[i].x));
+            right = std::max(right, static_cast<double>(v[i].x));
+            top = std::min(top, static_cast<double>(v[i].y));
+            bottom = std::max(bottom, static_cast<double>(v[i].y));
+        }
+        // Two pixels of margin round what rounding to pixel centres can reach.
+        auto within = [](double value, int low, int high) {
+            return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+        };
+        RECT reach{within(std::floor(left) - 2, whole.left, whole.right),
+                   within(std::floor(top) - 2, whole.top, whole.bottom),
+                   within(std::ceil(right) + 2, whole.left, whole.right),
+                   within(std::ceil(bottom) + 2, whole.top, whole.bottom)};
+        return reach;
+    }
+
+    // What a lock of an area of a 32-bit target does with what waits there: writes it, drops it
+    // (the draw covers the area), or takes it into mTaken where it covers the area whole.
+    enum class Waiting
+    {
+        Write,
+        Drop,
+        Take,
+    };
+
+    // Locks the target, a 32-bit one only in the area when given.
+    HRESULT LockTarget(DeviceDraw& draw, const RECT* area = nullptr, Waiting waiting = Waiting::Write)
     {
         DDSURFACEDESC2 desc{};
-        const HRESULT locked = mTarget->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr);
+        HRESULT locked = DD_OK;
+        if (area != nullptr && waiting == Waiting::Drop)
+            locked = mTarget->LockToCover(*area, &desc);
+        else if (area != nullptr && waiting == Waiting::Take)
+            locked = mTarget->LockTaking(*area, &desc, mTaken);
+        else
+            locked = mTarget->Lock(area, &desc, DDLOCK_WAIT, nullptr);
         if (locked != DD_OK)
             return locked;
         draw.bits = desc.lpSurface;
         draw.pitch = desc.lPitch;
+        if (area != nullptr)
+            // The draws place pixels from the target's own first pixel.
+            draw.bits = static_cast<std::uint8_t*>(desc.lpSurface) -
+                        static_cast<std::ptrdiff_t>(area->top) * desc.lPitch - std::ptrdiff_t{4} * area->left;
         draw.format = TargetFormat(desc.ddpfPixelFormat);
-        draw.clip = Rect(static_cast<int>(mViewport.dwX), static_cast<int>(mViewport.dwY),
-                         static_cast<int>(mViewport.dwWidth), static_cast<int>(mViewport.dwHeight));
+        draw.clip = Viewport();
         mPacked = desc.ddpfPixelFormat.dwRGBBitCount == 24 ? desc : DDSURFACEDESC2{};
         if (mPacked.lpSurface != nullptr)
         {
@@ -444,6 +527,18 @@ private:
             draw.pitch = static_cast<int>(mPacked.dwWidth) * 4;
         }
         return DD_OK;
+    }
+
+    // The additive fill in `color` over the pieces the lock took, written in their place.
+    void AddOverTaken(std::uint32_t color, const DeviceDraw& draw)
+    {
+        for (const Platform::PendingPiece& piece : mTaken)
+            DeviceAddOver(color, piece.source, piece.sourcePitch, piece.value,
+                          static_cast<std::uint8_t*>(draw.bits) +
+                              static_cast<std::ptrdiff_t>(piece.area.top) * draw.pitch +
+                              std::ptrdiff_t{4} * piece.area.left,
+                          draw.pitch, piece.area.right - piece.area.left, piece.area.bottom - piece.area.top);
+        mTaken.clear();
     }
 
     // Puts the drawing of a 24-bit target back into its pixels, then unlocks it.
@@ -575,10 +670,34 @@ private:
         texels.tint = v[0].diffuse;
     }
 
+    // An unscaled quad from (left, top) to (right, bottom): a fill in `color` without texels, or
+    // texels from (u, v).
+    struct AlignedDraw
+    {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        std::uint32_t color = 0;
+        int u = 0;
+        int v = 0;
+        DeviceTexels texels;
+        // Its rows are copies of its texels.
+        bool copies = false;
+    };
+
+    static RECT Clipped(const AlignedDraw& quad, const Rect& clip)
+    {
+        const int left = std::clamp(quad.left, clip.mX, clip.mX + clip.mWidth);
+        const int top = std::clamp(quad.top, clip.mY, clip.mY + clip.mHeight);
+        return RECT{left, top, std::clamp(quad.right, left, clip.mX + clip.mWidth),
+                    std::clamp(quad.bottom, top, clip.mY + clip.mHeight)};
+    }
+
     // The quad of an unscaled image blit or of a filled rectangle: a strip top-left, bottom-left,
     // top-right, bottom-right on pixel corners, one colour, and if textured one texel per pixel
     // from a whole texel. Drawn by rows; the pixels are those the triangles would give.
-    bool DrawAligned(const D3DTLVERTEX* v, const DeviceDraw& draw)
+    bool FindAligned(const D3DTLVERTEX* v, const DeviceDraw& draw, AlignedDraw& quad)
     {
         if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y ||
             v[1].diffuse != v[0].diffuse || v[2].diffuse != v[0].diffuse || v[3].diffuse != v[0].diffuse)
@@ -592,12 +711,13 @@ private:
             !whole(static_cast<double>(v[2].x) - v[0].x, w) ||
             !whole(static_cast<double>(v[1].y) - v[0].y, h) || w <= 0 || h <= 0)
             return false;
+        quad.left = static_cast<int>(left);
+        quad.top = static_cast<int>(top);
+        quad.right = static_cast<int>(left + w);
+        quad.bottom = static_cast<int>(top + h);
+        quad.color = v[0].diffuse;
         if (draw.texels == nullptr)
-        {
-            DeviceFillAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
-                                  static_cast<int>(top + h), v[0].diffuse, draw);
             return true;
-        }
         if (v[0].tu != v[1].tu || v[2].tu != v[3].tu || v[0].tv != v[2].tv || v[1].tv != v[3].tv)
             return false;
         const double texWidth = draw.texels->width;
@@ -613,22 +733,34 @@ private:
         // colour is drawn without reading its texels.
         if (area != nullptr && area->solid)
         {
-            DeviceFillAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
-                                  static_cast<int>(top + h),
-                                  DeviceTintTexel(area->texel, v[0].diffuse, draw.modulateAlpha), draw);
+            quad.color = DeviceTintTexel(area->texel, v[0].diffuse, draw.modulateAlpha);
             return true;
         }
-        DeviceTexels texels = *draw.texels;
-        texels.opaque = area != nullptr && area->opaque;
+        quad.texels = *draw.texels;
+        quad.texels.opaque = area != nullptr && area->opaque;
         if (TakesPremultiplied(draw))
-            mDrawCache->quadPremultiplied.Lend(texels, v[0].diffuse, draw.modulateAlpha,
+            mDrawCache->quadPremultiplied.Lend(quad.texels, v[0].diffuse, draw.modulateAlpha,
                                                static_cast<std::int64_t>(w * h));
-        DeviceDraw quad = draw;
-        quad.texels = &texels;
-        DeviceDrawAlignedQuad(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w),
-                              static_cast<int>(top + h), static_cast<int>(tu), static_cast<int>(tv),
-                              v[0].diffuse, quad);
+        quad.u = static_cast<int>(tu);
+        quad.v = static_cast<int>(tv);
+        DeviceDraw copy = draw;
+        copy.texels = &quad.texels;
+        // Looked at, the area lies inside the texture.
+        quad.copies = area != nullptr && DeviceQuadCopies(copy, quad.color);
         return true;
+    }
+
+    static void DrawAligned(const AlignedDraw& quad, const DeviceDraw& draw)
+    {
+        if (quad.texels.bits == nullptr)
+        {
+            DeviceFillAlignedQuad(quad.left, quad.top, quad.right, quad.bottom, quad.color, draw);
+            return;
+        }
+        DeviceDraw textured = draw;
+        textured.texels = &quad.texels;
+        DeviceDrawAlignedQuad(quad.left, quad.top, quad.right, quad.bottom, quad.u, quad.v, quad.color,
+                              textured);
     }
 
     // Whether the rows of an unscaled quad may blend texels premultiplied for its colour.
@@ -692,6 +824,8 @@ private:
     // The lock of a 24-bit target while it is drawn through mWide; no pixels otherwise.
     DDSURFACEDESC2 mPacked{};
     std::vector<std::uint32_t> mWide;
+    // What the lock of an additive fill took to write.
+    std::vector<Platform::PendingPiece> mTaken;
 };
 
 class SoftwareDirect3D final : public Platform::Direct3D7

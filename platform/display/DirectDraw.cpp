@@ -168,6 +168,9 @@ DDSurface::DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORM
 
 DDSurface::~DDSurface()
 {
+    // Each surface copied into holds this one: none is left waiting to copy from here.
+    mFills.Drop(RECT{0, 0, mWidth, mHeight}, mPixels.data(), mPitch);
+    SettleSources();
     if (mBackBuffer != nullptr)
         mBackBuffer->Release();
     if (mClipper != nullptr)
@@ -219,17 +222,154 @@ HRESULT DDSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) const
 
 HRESULT DDSurface::Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void*)
 {
-    if (rect != nullptr || desc == nullptr)
+    return LockArea(rect, desc, flags, Waiting::Write);
+}
+
+HRESULT DDSurface::LockToCover(const RECT& rect, DDSURFACEDESC2* desc)
+{
+    if (BytesPerPixel(mFormat) != 4)
+        return DDERR_INVALIDPIXELFORMAT;
+    return LockArea(&rect, desc, 0, Waiting::Drop);
+}
+
+HRESULT DDSurface::LockTaking(const RECT& rect, DDSURFACEDESC2* desc, std::vector<PendingPiece>& taken)
+{
+    taken.clear();
+    if (BytesPerPixel(mFormat) != 4)
+        return DDERR_INVALIDPIXELFORMAT;
+    return LockArea(&rect, desc, 0, Waiting::Take, &taken);
+}
+
+HRESULT DDSurface::LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, Waiting waiting,
+                            std::vector<PendingPiece>* taken)
+{
+    const RECT area = rect != nullptr ? *rect : RECT{0, 0, mWidth, mHeight};
+    if (desc == nullptr || !RectInside(area, mWidth, mHeight))
         return DDERR_INVALIDPARAMS;
     if (IsLostNow())
         return DDERR_SURFACELOST;
     if (mLocked || GetDisplaySettings().failLock)
         return DDERR_SURFACEBUSY;
+    if ((flags & DDLOCK_READONLY) == 0)
+        WriteCopiesOut();
+    if (waiting == Waiting::Drop)
+    {
+        mFills.Drop(area, mPixels.data(), mPitch);
+        SettleSources();
+    }
+    else if (waiting == Waiting::Take)
+        // The sources of the pieces taken are held until the unlock.
+        mFills.Take(area, *taken, mPixels.data(), mPitch);
+    else
+        WriteFills(area);
     GetSurfaceDesc(desc);
-    desc->lpSurface = mPixels.data();
+    desc->lpSurface = mPixels.data() + static_cast<size_t>(area.top) * mPitch +
+                      static_cast<size_t>(area.left) * BytesPerPixel(mFormat);
     mLocked = true;
     mLockWrites = (flags & DDLOCK_READONLY) == 0;
     return DD_OK;
+}
+
+HRESULT DDSurface::RefuseWaiting(const RECT& rect) const
+{
+    if (BytesPerPixel(mFormat) != 4)
+        return DDERR_INVALIDPIXELFORMAT;
+    if (!RectInside(rect, mWidth, mHeight))
+        return DDERR_INVALIDRECT;
+    if (IsLostNow())
+        return DDERR_SURFACELOST;
+    if (mLocked || GetDisplaySettings().failLock)
+        return DDERR_SURFACEBUSY;
+    return DD_OK;
+}
+
+HRESULT DDSurface::FillLater(const RECT& rect, DWORD value)
+{
+    if (const HRESULT refused = RefuseWaiting(rect); refused != DD_OK)
+        return refused;
+    WriteCopiesOut();
+    if (rect.left < rect.right && rect.top < rect.bottom)
+    {
+        mFills.Add(PendingPiece{rect, value, nullptr, 0, nullptr}, mPixels.data(), mPitch);
+        SettleSources();
+    }
+    ++mVersion;
+    return DD_OK;
+}
+
+HRESULT DDSurface::CopyLater(const RECT& rect, DDSurface* from, int fromX, int fromY)
+{
+    if (from == nullptr || from == this || BytesPerPixel(from->mFormat) != 4)
+        return DDERR_INVALIDPARAMS;
+    const RECT source{fromX, fromY, fromX + rect.right - rect.left, fromY + rect.bottom - rect.top};
+    if (!RectInside(source, from->mWidth, from->mHeight))
+        return DDERR_INVALIDRECT;
+    if (from->IsLostNow())
+        return DDERR_SURFACELOST;
+    if (const HRESULT refused = RefuseWaiting(rect); refused != DD_OK)
+        return refused;
+    WriteCopiesOut();
+    from->WriteFills(source);
+    if (rect.left < rect.right && rect.top < rect.bottom)
+    {
+        const uint8_t* first =
+            from->mPixels.data() + static_cast<size_t>(fromY) * from->mPitch + static_cast<size_t>(fromX) * 4;
+        const PendingPiece copy{rect, 0, first, from->mPitch, from};
+        if (from->mLocked && from->mLockWrites)
+        {
+            // Its holder may change it at any time: copied now.
+            mFills.Drop(rect, mPixels.data(), mPitch);
+            WritePending(copy, mPixels.data(), mPitch);
+        }
+        else
+        {
+            mFills.Add(copy, mPixels.data(), mPitch);
+            if (std::find(mSources.begin(), mSources.end(), from) == mSources.end())
+            {
+                from->AddRef();
+                mSources.push_back(from);
+                from->mCopiedInto.push_back(this);
+            }
+        }
+        SettleSources();
+    }
+    ++mVersion;
+    return DD_OK;
+}
+
+void DDSurface::WriteFills(const RECT& rect) const
+{
+    if (mFills.Empty())
+        return;
+    mFills.Complete(rect, const_cast<uint8_t*>(mPixels.data()), mPitch);
+    SettleSources();
+}
+
+void DDSurface::WriteCopiesOut()
+{
+    while (!mCopiedInto.empty())
+    {
+        DDSurface* into = mCopiedInto.back();
+        into->mFills.CompleteFrom(this, into->mPixels.data(), into->mPitch);
+        into->SettleSources();
+    }
+}
+
+void DDSurface::SettleSources() const
+{
+    if (mSources.empty() || !mFills.CopiesGone())
+        return;
+    mFills.Sources(mLiveSources);
+    for (std::size_t i = mSources.size(); i-- > 0;)
+    {
+        DDSurface* source = mSources[i];
+        if (std::find(mLiveSources.begin(), mLiveSources.end(), source) != mLiveSources.end())
+            continue;
+        mSources.erase(mSources.begin() + static_cast<std::ptrdiff_t>(i));
+        auto& into = source->mCopiedInto;
+        into.erase(std::find(into.begin(), into.end(), this));
+        source->Release();
+    }
 }
 
 HRESULT DDSurface::Unlock(const RECT*)
@@ -237,6 +377,7 @@ HRESULT DDSurface::Unlock(const RECT*)
     if (!mLocked)
         return DDERR_NOTLOCKED;
     mLocked = false;
+    SettleSources();
     if (mLockWrites)
         ++mVersion;
     return DD_OK;
@@ -344,6 +485,10 @@ HRESULT DDSurface::Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect
     const RECT dest = destRect != nullptr ? *destRect : RECT{0, 0, mWidth, mHeight};
     if (!RectInside(dest, mWidth, mHeight))
         return DDERR_INVALIDRECT;
+    WriteFills(RECT{0, 0, mWidth, mHeight});
+    WriteCopiesOut();
+    if (src != nullptr)
+        src->WriteFills(RECT{0, 0, src->mWidth, src->mHeight});
     const int bytes = BytesPerPixel(mFormat);
     const int destW = dest.right - dest.left;
     const int destH = dest.bottom - dest.top;
@@ -427,6 +572,10 @@ HRESULT DDSurface::Flip(DDSurface*, DWORD)
         return DDERR_SURFACEBUSY;
     if (IsLostNow())
         return DDERR_SURFACELOST;
+    WriteFills(RECT{0, 0, mWidth, mHeight});
+    WriteCopiesOut();
+    mBackBuffer->WriteFills(RECT{0, 0, mBackBuffer->mWidth, mBackBuffer->mHeight});
+    mBackBuffer->WriteCopiesOut();
     mPixels.swap(mBackBuffer->mPixels);
     Present();
     return IsLost();
@@ -439,6 +588,7 @@ void DDSurface::Present()
     HWND window = mClipper != nullptr && mClipper->Window() != nullptr ? mClipper->Window() : mOwner->mWindow;
     if (window == nullptr)
         return;
+    WriteFills(RECT{0, 0, mWidth, mHeight});
     const bool plain = mFormat.dwRGBBitCount == 32 && mFormat.dwRBitMask == 0xFF0000 &&
                        mFormat.dwGBitMask == 0xFF00 && mFormat.dwBBitMask == 0xFF &&
                        (mGamma == nullptr || mGamma->IsIdentity());

@@ -14,6 +14,7 @@
 
 #include "DirectDrawTypes.h"
 #include "LargePages.h"
+#include "PendingFills.h"
 #include "WindowTypes.h"
 
 namespace Platform
@@ -86,9 +87,23 @@ public:
 
     // Fills width, height, pitch, pixel format and caps (the pointer only while locked).
     HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) const;
-    // One lock at a time; `rect` must be null (the whole surface).
+    // One lock at a time, of the whole surface (null) or of a rectangle inside it, whose first pixel
+    // lpSurface then points at.
     HRESULT Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event);
     HRESULT Unlock(const RECT* rect);
+    // A lock of a rectangle of a 32-bit surface whose every pixel the holder writes without reading:
+    // what waits there (FillLater, CopyLater) is not written.
+    HRESULT LockToCover(const RECT& rect, DDSURFACEDESC2* desc);
+    // A lock of a rectangle of a 32-bit surface that, where what waits covers it whole, hands those
+    // pieces to the holder to write (`taken` is left empty otherwise, and they are written).
+    HRESULT LockTaking(const RECT& rect, DDSURFACEDESC2* desc, std::vector<PendingPiece>& taken);
+    // Fills a rectangle of a 32-bit surface with one pixel value as a colour fill does, fails as a
+    // lock does, and writes it only when something reaches those pixels: a lock of them, a copy,
+    // a present, Pixels().
+    HRESULT FillLater(const RECT& rect, DWORD value);
+    // As FillLater for a copy of the pixels of `from` (32-bit, not this) from (fromX, fromY) on:
+    // written at the latest before anything writes into `from`.
+    HRESULT CopyLater(const RECT& rect, DDSurface* from, int fromX, int fromY);
     // Copies src's srcRect (null: all) onto destRect (null: all) of this surface, stretching by
     // nearest pixels when the sizes differ; DDBLT_KEYSRC skips source pixels equal to its source
     // colour key; DDBLT_COLORFILL fills destRect with fx->dwFillColor. Both surfaces must share
@@ -115,7 +130,11 @@ public:
     int Pitch() const { return mPitch; }
     const DDPIXELFORMAT& Format() const { return mFormat; }
     DWORD Caps() const { return mCaps; }
-    const uint8_t* Pixels() const { return mPixels.data(); }
+    const uint8_t* Pixels() const
+    {
+        WriteFills(RECT{0, 0, mWidth, mHeight});
+        return mPixels.data();
+    }
     // Set while nothing will look at the pixels before they are drawn whole again (a frame drawn
     // for what drawing does to the game, never shown): a 3D device may then leave its drawing out.
     void SetPixelsUnseen(bool unseen) { mPixelsUnseen = unseen; }
@@ -126,6 +145,20 @@ private:
     friend class DDGammaControl;
     DDSurface(DirectDraw* owner, int width, int height, const DDPIXELFORMAT& format, DWORD caps);
     bool IsLostNow() const;
+    enum class Waiting
+    {
+        Write,
+        Drop,
+        Take,
+    };
+    HRESULT LockArea(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, Waiting waiting,
+                     std::vector<PendingPiece>* taken = nullptr);
+    HRESULT RefuseWaiting(const RECT& rect) const;
+    void WriteFills(const RECT& rect) const;
+    // About to be written: what other surfaces copy from this one is written first.
+    void WriteCopiesOut();
+    // Lets go of the surfaces no waiting copy reads any more.
+    void SettleSources() const;
     void Present();
 
     DirectDraw* mOwner; // null once the device is gone
@@ -135,6 +168,12 @@ private:
     DDPIXELFORMAT mFormat;
     DWORD mCaps;
     std::vector<uint8_t, LargePageAllocator<uint8_t>> mPixels;
+    // Written as soon as anything reaches their pixels, even through a const look at them.
+    mutable PendingFills mFills;
+    // The surfaces waiting copies here read (each held), and those waiting to copy from here.
+    mutable std::vector<DDSurface*> mSources;
+    mutable std::vector<const void*> mLiveSources;
+    std::vector<DDSurface*> mCopiedInto;
     bool mLocked = false;
     bool mLockWrites = false;
     bool mPixelsUnseen = false;

@@ -483,6 +483,49 @@ TEST(SoftwareDevice, ALineStripLeavesOutEachSegmentsLastPixel)
     EXPECT_EQ(kit.Pixel(2, 2), 0u);
 }
 
+TEST(SoftwareDevice, OneColourLinesBlendAsFilledQuadsOfThatColour)
+{
+    std::vector<std::uint32_t> below;
+    for (int i = 0; i < 64; ++i)
+        below.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x3B1F07 + 0x0A1420) % 0x1000000u);
+    const DWORD pairs[][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                              {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                              {D3DBLEND_ONE, D3DBLEND_ONE},
+                              {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
+                              {D3DBLEND_ONE, D3DBLEND_ZERO}};
+    // Each row a line of one colour and below it a quad one pixel high of the same colour, both
+    // over the same pixels.
+    auto frame = [&](bool lines) {
+        DeviceKit kit(64, 12);
+        kit.Clear(0xFF000000);
+        EXPECT_EQ(kit.mDevice->SetTexture(0, kit.Texture(64, 1, PixelFormat_A8R8G8B8, below)), D3D_OK);
+        for (int y = 0; y < 12; ++y)
+            EXPECT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, y - 0.5f, 63.5f, y + 0.5f, 0xFFFFFFFF)), D3D_OK);
+        EXPECT_EQ(kit.mDevice->SetTexture(0, nullptr), D3D_OK);
+        int y = 0;
+        for (const auto& pair : pairs)
+        {
+            kit.Blend(pair[0], pair[1]);
+            for (std::uint32_t color : {0x00C08040u, 0x01FF7F00u, 0x28969CB4u, 0xFE10E0F0u, 0xFF204060u})
+            {
+                const float row = static_cast<float>(y++ % 12);
+                if (lines)
+                {
+                    const std::vector<D3DTLVERTEX> line = {{0, row, 0, 1, color, 0, 0, 0},
+                                                           {63, row, 0, 1, color, 0, 0, 0},
+                                                           {63.5f, row, 0, 1, color, 0, 0, 0}};
+                    EXPECT_EQ(DrawStrip(kit.mDevice, line, D3DPT_LINESTRIP), D3D_OK);
+                }
+                else
+                    EXPECT_EQ(DrawStrip(kit.mDevice, Quad(-0.5f, row - 0.5f, 63.5f, row + 0.5f, color)),
+                              D3D_OK);
+            }
+        }
+        return kit.Frame();
+    };
+    TeskTest::OnEverySimdLevel([&] { EXPECT_EQ(frame(true), frame(false)); });
+}
+
 TEST(SoftwareDevice, ClearFillsTheViewportOnly)
 {
     DeviceKit kit(6, 6);

@@ -326,3 +326,279 @@ TEST_F(DirectDrawTest, TheBeamRunsOverTheScreenOrTheQueryFails)
 }
 
 } // namespace
+
+// A 6 x 4 surface of distinct pixels with the fill waiting in (1, 1)-(5, 3); the pixels it should
+// then hold.
+class WaitingFillTest : public DirectDrawTest
+{
+protected:
+    static constexpr uint32_t kFill = 0xFF123456;
+    static constexpr RECT kArea{1, 1, 5, 3};
+
+    DDSurface* Waiting()
+    {
+        DDSurface* surface = Offscreen(6, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                Put(surface, x, y, static_cast<uint32_t>(0x010101 * (y * 6 + x + 1)));
+        EXPECT_EQ(surface->FillLater(kArea, kFill), DD_OK);
+        return surface;
+    }
+
+    static std::vector<uint32_t> Expected()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                pixels.push_back(x >= kArea.left && x < kArea.right && y >= kArea.top && y < kArea.bottom
+                                     ? kFill
+                                     : static_cast<uint32_t>(0x010101 * (y * 6 + x + 1)));
+        return pixels;
+    }
+
+    static std::vector<uint32_t> Read(const uint8_t* pixels, int pitch)
+    {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+            {
+                uint32_t value = 0;
+                std::memcpy(&value, pixels + y * pitch + 4 * x, 4);
+                out.push_back(value);
+            }
+        return out;
+    }
+};
+
+TEST_F(WaitingFillTest, EveryWayToThePixelsFindsTheFillWritten)
+{
+    {
+        SCOPED_TRACE("a lock");
+        DDSurface* surface = Waiting();
+        DDSURFACEDESC2 desc{};
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+        EXPECT_EQ(Read(static_cast<const uint8_t*>(desc.lpSurface), desc.lPitch), Expected());
+        surface->Unlock(nullptr);
+    }
+    {
+        SCOPED_TRACE("a look at the pixels");
+        DDSurface* surface = Waiting();
+        EXPECT_EQ(Read(surface->Pixels(), surface->Pitch()), Expected());
+    }
+    {
+        SCOPED_TRACE("a copy from the surface");
+        DDSurface* surface = Waiting();
+        DDSurface* copy = Offscreen(6, 4);
+        ASSERT_EQ(copy->Blt(nullptr, surface, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        EXPECT_EQ(Read(copy->Pixels(), copy->Pitch()), Expected());
+    }
+    {
+        SCOPED_TRACE("a copy into part of the surface");
+        DDSurface* surface = Waiting();
+        DDSurface* other = Offscreen(1, 1);
+        Put(other, 0, 0, 0xABCDEF);
+        const RECT corner{4, 2, 5, 3};
+        ASSERT_EQ(surface->Blt(&corner, other, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        std::vector<uint32_t> expected = Expected();
+        expected[2 * 6 + 4] = 0xABCDEF;
+        EXPECT_EQ(Read(surface->Pixels(), surface->Pitch()), expected);
+    }
+    {
+        SCOPED_TRACE("a present");
+        DDSurface* primary = WindowedPrimary(6, 4);
+        DDSurface* frame = Waiting();
+        const RECT all{0, 0, 6, 4};
+        ASSERT_EQ(primary->FillLater(all, 0x00FFFFFF), DD_OK);
+        ASSERT_EQ(primary->Blt(&kArea, frame, &kArea, DDBLT_WAIT, nullptr), DD_OK);
+        std::vector<uint32_t> expected(24, 0x00FFFFFF);
+        for (int y = kArea.top; y < kArea.bottom; ++y)
+            for (int x = kArea.left; x < kArea.right; ++x)
+                expected[y * 6 + x] = kFill & 0xFFFFFF;
+        EXPECT_EQ(windows.LastFrame().pixels, expected);
+    }
+}
+
+TEST_F(WaitingFillTest, AreaLocksWriteTheFillOnlyWhereTheyReachOrLeaveItToTheirHolder)
+{
+    DDSurface* surface = Waiting();
+    const RECT right{3, 0, 6, 4};
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(surface->Lock(&right, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    uint32_t first = 0;
+    std::memcpy(&first, desc.lpSurface, 4);
+    EXPECT_EQ(first, 0x040404u) << "the pointer is the area's first pixel";
+    std::memcpy(&first, static_cast<uint8_t*>(desc.lpSurface) + desc.lPitch, 4);
+    EXPECT_EQ(first, kFill) << "written where the lock reaches";
+    surface->Unlock(nullptr);
+
+    // The holder of a covering lock writes every pixel of it: the fill there is not written.
+    const RECT left{1, 1, 3, 3};
+    ASSERT_EQ(surface->LockToCover(left, &desc), DD_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+        {
+            uint32_t old = 0;
+            std::memcpy(&old, static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + 4 * x, 4);
+            EXPECT_NE(old, kFill);
+            const uint32_t mine = 0xEE0000u + static_cast<uint32_t>(x + y);
+            std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + 4 * x, &mine, 4);
+        }
+    surface->Unlock(nullptr);
+    std::vector<uint32_t> expected = Expected();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            expected[(1 + y) * 6 + 1 + x] = 0xEE0000u + static_cast<uint32_t>(x + y);
+    EXPECT_EQ(Read(surface->Pixels(), surface->Pitch()), expected);
+
+    const RECT outside{4, 2, 7, 3};
+    EXPECT_EQ(surface->Lock(&outside, &desc, DDLOCK_WAIT, nullptr), DDERR_INVALIDPARAMS);
+}
+
+TEST_F(WaitingFillTest, FillsAndCoversInManyPiecesKeepEveryPixel)
+{
+    DDSurface* surface = Offscreen(40, 30);
+    std::vector<uint32_t> expected(40 * 30, 0);
+    auto fill = [&](const RECT& r, uint32_t value) {
+        ASSERT_EQ(surface->FillLater(r, value), DD_OK);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                expected[y * 40 + x] = value;
+    };
+    fill(RECT{0, 0, 40, 30}, 0xFF000001);
+    for (int i = 0; i < 240; ++i)
+    {
+        const int x = i * 7 % 37;
+        const int y = i * 5 % 27;
+        if (i % 3 == 0)
+        {
+            fill(RECT{x, y, x + 3, y + 2}, 0xFF000100u + static_cast<uint32_t>(i));
+            continue;
+        }
+        DDSURFACEDESC2 desc{};
+        const RECT cover{x, y, x + 2, y + 3};
+        ASSERT_EQ(surface->LockToCover(cover, &desc), DD_OK);
+        for (int dy = 0; dy < 3; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+            {
+                const uint32_t value = 0xFF010000u + static_cast<uint32_t>(i);
+                std::memcpy(static_cast<uint8_t*>(desc.lpSurface) + dy * desc.lPitch + 4 * dx, &value, 4);
+                expected[(y + dy) * 40 + x + dx] = value;
+            }
+        surface->Unlock(nullptr);
+    }
+    std::vector<uint32_t> got;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            got.push_back(Get(surface, x, y));
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(WaitingFillTest, AFillIsRefusedAsALockIsAndOnlyTakesWholeWords)
+{
+    DDSurface* surface = Offscreen(6, 4);
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(surface->FillLater(kArea, kFill), DDERR_SURFACEBUSY);
+    surface->Unlock(nullptr);
+    EXPECT_EQ(surface->FillLater(RECT{0, 0, 7, 1}, kFill), DDERR_INVALIDRECT);
+    GetDisplaySettings().failLock = true;
+    EXPECT_EQ(surface->FillLater(kArea, kFill), DDERR_SURFACEBUSY);
+    GetDisplaySettings().failLock = false;
+    EXPECT_EQ(Get(surface, 1, 1), 0u);
+
+    desc = DDSURFACEDESC2{};
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = desc.dwHeight = 4;
+    desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY;
+    desc.ddpfPixelFormat = PixelFormatOfDepth(16);
+    DDSurface* sixteen = nullptr;
+    ASSERT_EQ(Device()->CreateSurface(&desc, &sixteen), DD_OK);
+    made.push_back(sixteen);
+    EXPECT_EQ(sixteen->FillLater(kArea, kFill), DDERR_INVALIDPIXELFORMAT);
+    EXPECT_EQ(sixteen->LockToCover(kArea, &desc), DDERR_INVALIDPIXELFORMAT);
+}
+
+TEST_F(WaitingFillTest, AWaitingCopyIsWrittenBeforeItsSourceChangesOrGoes)
+{
+    for (int change = 0; change < 4; ++change)
+    {
+        SCOPED_TRACE(change);
+        DDSurface* into = Offscreen(6, 4);
+        DDSurface* from = Waiting();
+        const std::vector<uint32_t> before = Read(from->Pixels(), from->Pitch());
+        from->AddRef();
+        DDSURFACEDESC2 desc{};
+        if (change == 3)
+        {
+            ASSERT_EQ(from->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        }
+        ASSERT_EQ(into->CopyLater(RECT{0, 0, 5, 3}, from, 1, 1), DD_OK);
+        if (change == 3)
+        {
+            // Written through a lock held before the copy.
+            std::memset(desc.lpSurface, 0x55, static_cast<std::size_t>(desc.lPitch) * 4);
+            from->Unlock(nullptr);
+        }
+        else if (change == 0)
+            Put(from, 2, 2, 0x777777);
+        else if (change == 1)
+        {
+            DDBLTFX fill{0, 0x00ABCDEF};
+            ASSERT_EQ(from->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill), DD_OK);
+        }
+        // The fixture's hold on it goes; the copy's own keeps it.
+        from->Release();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(Get(into, x, y), x < 5 && y < 3 ? before[(y + 1) * 6 + x + 1] : 0u)
+                    << x << "," << y;
+    }
+}
+
+TEST_F(WaitingFillTest, ALockTakesWhatWaitsOnlyWhereItCoversTheAreaWhole)
+{
+    DDSurface* into = Offscreen(6, 4);
+    DDSurface* from = Waiting();
+    ASSERT_EQ(into->FillLater(RECT{0, 0, 6, 4}, 0xFF010203), DD_OK);
+    ASSERT_EQ(into->CopyLater(RECT{2, 0, 6, 2}, from, 0, 0), DD_OK);
+    std::vector<PendingPiece> taken;
+    DDSURFACEDESC2 desc{};
+    ASSERT_EQ(into->LockTaking(RECT{1, 1, 4, 3}, &desc, taken), DD_OK);
+    uint32_t copied = 0;
+    uint32_t filled = 0;
+    for (const PendingPiece& piece : taken)
+    {
+        const int64_t size =
+            static_cast<int64_t>(piece.area.right - piece.area.left) * (piece.area.bottom - piece.area.top);
+        if (piece.source == nullptr)
+        {
+            EXPECT_EQ(piece.value, 0xFF010203u);
+            filled += static_cast<uint32_t>(size);
+            continue;
+        }
+        copied += static_cast<uint32_t>(size);
+        uint32_t first = 0;
+        std::memcpy(&first, piece.source, 4);
+        EXPECT_EQ(first, Expected()[(piece.area.top) * 6 + piece.area.left - 2]);
+    }
+    EXPECT_EQ(copied, 2u);
+    EXPECT_EQ(filled, 4u);
+    // The holder writes the pieces taken; the rest still waits.
+    for (int y = 0; y < 2; ++y)
+        std::memset(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch, 0x11, 12);
+    into->Unlock(nullptr);
+    EXPECT_EQ(Get(into, 2, 1), 0x11111111u);
+    EXPECT_EQ(Get(into, 4, 1), Expected()[1 * 6 + 2]);
+    EXPECT_EQ(Get(into, 1, 3), 0xFF010203u);
+
+    DDSurface* other = Offscreen(6, 4);
+    Put(other, 1, 1, 0x00C0FFEE);
+    ASSERT_EQ(other->FillLater(RECT{2, 0, 6, 4}, 0xFF010203), DD_OK);
+    ASSERT_EQ(other->LockTaking(RECT{1, 1, 4, 3}, &desc, taken), DD_OK);
+    EXPECT_TRUE(taken.empty()) << "not covered whole";
+    uint32_t written = 0;
+    std::memcpy(&written, static_cast<uint8_t*>(desc.lpSurface) + 4, 4);
+    EXPECT_EQ(written, 0xFF010203u);
+    other->Unlock(nullptr);
+    EXPECT_EQ(Get(other, 1, 1), 0x00C0FFEEu);
+}

@@ -41,6 +41,21 @@ protected:
     }
 
     // A surface of the given size (a primary too: a window's primary takes its size).
+    // A 4 x 4 surface of 16-bit pixels in system memory.
+    DDSurface* Sixteen()
+    {
+        DDSURFACEDESC2 desc{};
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.dwWidth = desc.dwHeight = 4;
+        desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY;
+        desc.ddpfPixelFormat = PixelFormatOfDepth(16);
+        DDSurface* surface = nullptr;
+        EXPECT_EQ(Device()->CreateSurface(&desc, &surface), DD_OK);
+        if (surface != nullptr)
+            made.push_back(surface);
+        return surface;
+    }
+
     DDSurface* Offscreen(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)
     {
         DDSURFACEDESC2 desc{};
@@ -145,14 +160,8 @@ TEST_F(DirectDrawTest, BlitsRefuseBadRectanglesAndMixedFormats)
     const RECT outside{2, 2, 6, 4};
     EXPECT_EQ(a->Blt(&outside, a, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
 
-    DDSURFACEDESC2 desc{};
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = desc.dwHeight = 4;
-    desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY;
-    desc.ddpfPixelFormat = PixelFormatOfDepth(16);
-    DDSurface* sixteen = nullptr;
-    ASSERT_EQ(Device()->CreateSurface(&desc, &sixteen), DD_OK);
-    made.push_back(sixteen);
+    DDSurface* sixteen = Sixteen();
+    ASSERT_NE(sixteen, nullptr);
     EXPECT_EQ(a->Blt(nullptr, sixteen, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDPIXELFORMAT);
 }
 
@@ -506,14 +515,8 @@ TEST_F(WaitingFillTest, AFillIsRefusedAsALockIsAndOnlyTakesWholeWords)
     GetDisplaySettings().failLock = false;
     EXPECT_EQ(Get(surface, 1, 1), 0u);
 
-    desc = DDSURFACEDESC2{};
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = desc.dwHeight = 4;
-    desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY;
-    desc.ddpfPixelFormat = PixelFormatOfDepth(16);
-    DDSurface* sixteen = nullptr;
-    ASSERT_EQ(Device()->CreateSurface(&desc, &sixteen), DD_OK);
-    made.push_back(sixteen);
+    DDSurface* sixteen = Sixteen();
+    ASSERT_NE(sixteen, nullptr);
     EXPECT_EQ(sixteen->FillLater(kArea, kFill), DDERR_INVALIDPIXELFORMAT);
     EXPECT_EQ(sixteen->LockToCover(kArea, &desc), DDERR_INVALIDPIXELFORMAT);
 }

@@ -60,8 +60,7 @@ void PendingFills::Sources(std::vector<const void*>& out) const
 {
     out.clear();
     for (const PendingPiece& piece : mPieces)
-        if (piece.source != nullptr && (out.empty() || out.back() != piece.from) &&
-            std::find(out.begin(), out.end(), piece.from) == out.end())
+        if (piece.source != nullptr && std::find(out.begin(), out.end(), piece.from) == out.end())
             out.push_back(piece.from);
 }
 

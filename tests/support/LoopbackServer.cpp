@@ -82,6 +82,8 @@ void LoopbackServer::Serve()
         if (headEnd != std::string::npos && mRequest.size() >= headEnd + 4 + AnnouncedBodyLength(mRequest))
             break;
     }
+    while (mHeld && !mStop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (const std::string& piece : mAnswer)
     {
         send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);

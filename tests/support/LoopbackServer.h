@@ -18,6 +18,10 @@ public:
     // The request as received, complete once the answer has been sent.
     std::string GetRequest();
     void Stop() { mStop = true; }
+    // Until released, the request is read but nothing is sent: a test sees the transfer waiting
+    // however quickly the machine would have answered. Called before the request is made.
+    void HoldAnswer() { mHeld = true; }
+    void ReleaseAnswer() { mHeld = false; }
 
 private:
     void Serve();
@@ -27,6 +31,7 @@ private:
     int mListenFd = -1;
     int mPort = 0;
     std::atomic<bool> mStop{false};
+    std::atomic<bool> mHeld{false};
     std::atomic<bool> mAnswered{false};
     std::string mRequest;
     std::thread mThread;

@@ -187,9 +187,12 @@ protected:
 TEST_F(HTTPTransferDemoTest, RecordsEachNewResult)
 {
     LoopbackServer server({kOk + "Content-Length: 4\r\n\r\ndata"});
+    server.HoldAnswer();
     HTTPTransfer transfer;
     transfer.Get(LocalURL(server.GetPort()));
     int id = transfer.mTransferId;
+    EXPECT_EQ(transfer.GetResultCode(), HTTP_NOT_COMPLETED);
+    server.ReleaseAnswer();
     EXPECT_EQ(RunToEnd(transfer), HTTP_DONE);
 
     Buffer& demo = mDemo.mBuffer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -55,12 +56,27 @@ void KeepLoadedLibraries()
         nullptr);
 }
 
+// Where no screen can be reached SDL falls back on drivers that show nothing, and the program
+// would run where nobody sees it. They serve only when asked for by name.
+bool ShowsNothingUnasked(const char* driver)
+{
+    if (driver == nullptr)
+        return true;
+    const std::string name = driver;
+    return (name == "offscreen" || name == "dummy") && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Open()
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
+    if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver()))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     // Nearest-neighbour scaling keeps a letterboxed picture's pixels exact at whole scales.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Minimising on focus loss would fight the application's own focus handling in full screen.

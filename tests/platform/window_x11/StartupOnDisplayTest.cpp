@@ -198,3 +198,21 @@ TEST(StartupOnDisplayTest, TheProgramShowsItsWidgetsAnswersAClickAndQuits)
     delete app;
     EXPECT_EQ(gTeskAppBase, nullptr);
 }
+
+// Where no screen can be reached, as from a console without a desktop, the start has no display:
+// the program then says so rather than run where nobody sees it.
+TEST(StartupOnDisplayTest, WithoutAScreenTheStartHasNoDisplay)
+{
+    const char* before = std::getenv("DISPLAY");
+    const std::string display = before != nullptr ? before : "";
+    setenv("DISPLAY", "", 1);
+    {
+        const char* argv[] = {"startup-test"};
+        Platform::ProgramStart start(1, argv);
+        EXPECT_FALSE(start.HasDisplay()) << SDL_GetCurrentVideoDriver();
+    }
+    if (before != nullptr)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}

@@ -389,6 +389,19 @@ TEST(GameWindow, TheSessionsEndClosesANativeMessageBoxAndNoBoxOutlivesTheGame)
     }
 }
 
+// Started where no screen can be reached, as from a console without a desktop, the game says so and
+// ends instead of running where nobody sees it.
+TEST(GameWindow, WithoutAScreenTheGameSaysSoAndEnds)
+{
+    TeskTest::TempDir user;
+    GameProcess game(user.Path(), "", user.File("log.txt"));
+    ASSERT_TRUE(game.Ended(std::chrono::seconds(60))) << "the game runs unseen";
+    const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
+    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
+    EXPECT_NE(log.find("tesk_game: no display"), std::string::npos) << log;
+}
+
 // A fatal error at the start, with the sound already playing: the game ends with its error status
 // and nothing else, as the sound stops before the process's end takes what it mixes into.
 TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)

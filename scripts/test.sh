@@ -12,5 +12,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Libraries the display brings in keep some data until the process ends.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 cd "$build"
-# The window tests (label "window") open real windows: every test runs on a virtual X display.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+# The window tests (label "window") open real windows: every test runs on a virtual X display. The
+# server is not reset when its last client goes: a reset takes it away for tens of milliseconds,
+# in which a test's new connection fails.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" "$@"

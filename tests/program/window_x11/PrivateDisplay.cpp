@@ -39,11 +39,12 @@ PrivateDisplay::PrivateDisplay()
     mDir.Write("fonts/unicode.bdf", BoxFont(unicode));
     mDir.Write("fonts/latin1.bdf", BoxFont(latin1));
     mDir.Write("fonts/fonts.dir", "2\nunicode.bdf " + unicode + "\nlatin1.bdf " + latin1 + "\n");
-    // The server picks a free number and writes it, alone on a line, to its output.
+    // The server picks a free number and writes it, alone on a line, to its output. It is not reset
+    // between clients, which would refuse a new connection while it lasts.
     mServer = std::make_unique<ChildProgram>(
         "/usr/bin", "Xvfb",
-        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-fp",
-                                 "built-ins," + mDir.File("fonts")},
+        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
+                                 "tcp", "-fp", "built-ins," + mDir.File("fonts")},
         std::vector<std::pair<std::string, std::string>>{}, mDir.File("server.txt"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (mName.empty() && mServer->Running() && std::chrono::steady_clock::now() < deadline)

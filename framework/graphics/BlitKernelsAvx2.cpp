@@ -199,6 +199,9 @@ TESK_AVX2 __attribute__((always_inline)) inline void BlendOverRow(const std::uin
 TESK_AVX2 void BlendOverRowsAvx2(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
                                  std::ptrdiff_t dstStride, int width, int height)
 {
+    // An empty row has no last pixel to ask for (nor, when empty, a picture to point into).
+    if (width <= 0)
+        return;
     const Constants k;
     for (int row = 0; row < height; ++row)
     {

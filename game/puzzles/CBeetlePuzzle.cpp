@@ -5,6 +5,7 @@
 #include "ProfileStore.h"
 #include "PuzzleKind.h"
 #include "PuzzleSaveKeys.h"
+#include "SavedNumbers.h"
 #include "SceneText.h"
 
 #include <algorithm>
@@ -165,9 +166,9 @@ bool CBeetlePuzzle::SaveState(Tesk::ProfileStore* store)
         WriteSavedString(*store, "p.n", index, mScene->GetObjectName(static_cast<unsigned>(i)));
         WriteSavedString(*store, "p.o", index, object.mHidden != 0 ? "1" : "");
         WriteSavedInt(*store, "p.f", index, object.mFlags);
-        WriteSavedInt(*store, "p.x", index, static_cast<int>(object.mX));
-        WriteSavedInt(*store, "p.y", index, static_cast<int>(object.mY));
-        WriteSavedInt(*store, "p.a", index, static_cast<int>(object.mRotation));
+        WriteSavedInt(*store, "p.x", index, Tesk::SavedInteger(object.mX));
+        WriteSavedInt(*store, "p.y", index, Tesk::SavedInteger(object.mY));
+        WriteSavedInt(*store, "p.a", index, Tesk::SavedInteger(object.mRotation));
     }
     return true;
 }

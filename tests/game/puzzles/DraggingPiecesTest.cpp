@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -308,6 +309,33 @@ TEST(ScatteredPieces, ALoadedBoardKeepsItsDrawOrderAndIsSavedAgainAsLoaded)
     EXPECT_EQ(order(loaded), drawn);
     ASSERT_TRUE(loaded.Driver().SaveState(files.File("second.dat")));
     EXPECT_EQ(entries(files.File("second.dat")), entries(files.File("first.dat")));
+}
+
+// A doctored profile can place a piece at the ends of the int range, where the nearest float lies
+// beyond it: saved again, the place stays at the bound instead of wrapping to the other end.
+TEST(ScatteredPieces, APlaceLoadedAtTheEndsOfTheRangeIsSavedAtThem)
+{
+    TeskTest::TempDir files;
+    const std::string path = files.File("profile.dat");
+    {
+        Pieces played;
+        ASSERT_TRUE(played.Driver().SaveState(path));
+    }
+    Tesk::ProfileStore doctored;
+    ASSERT_TRUE(doctored.Load(path.c_str()));
+    doctored.SetInt(doctored.MakeKey("p.x", 0), INT_MAX);
+    doctored.SetInt(doctored.MakeKey("p.y", 0), INT_MIN);
+    doctored.SetInt(doctored.MakeKey("p.a", 0), INT_MAX);
+    ASSERT_TRUE(doctored.Save(path.c_str()));
+
+    Pieces loaded;
+    ASSERT_TRUE(loaded.Driver().LoadState(path));
+    ASSERT_TRUE(loaded.Driver().SaveState(path));
+    Tesk::ProfileStore saved;
+    ASSERT_TRUE(saved.Load(path.c_str()));
+    EXPECT_EQ(saved.GetInt(saved.MakeKey("p.x", 0)), INT_MAX);
+    EXPECT_EQ(saved.GetInt(saved.MakeKey("p.y", 0)), INT_MIN);
+    EXPECT_EQ(saved.GetInt(saved.MakeKey("p.a", 0)), INT_MAX);
 }
 
 TEST(ScatteredPieces, APieceWiderOrHigherThanTheAreaScattersToItsMiddle)

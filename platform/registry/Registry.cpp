@@ -1,8 +1,12 @@
 #include "Registry.h"
 
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "Folders.h"
 #include "PlatformFiles.h"
@@ -127,9 +131,41 @@ bool WriteValues(const std::string& path, const Values& values)
         bytes += Escape(name) + "=" + Escape(value) + "\n";
     if (bytes.size() > kMaxRegistryFileBytes)
         return false;
-    MakeParentFolders(path);
     return WriteWholeFile(path, bytes);
 }
+
+// Other programs of the maker share the file: a change holds a lock they see from its read to the
+// rename of its write. The lock is on a file beside the store, which the rename never replaces.
+class ChangeLock
+{
+public:
+    explicit ChangeLock(const std::string& path)
+    {
+        MakeParentFolders(path);
+        mFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (mFd < 0)
+            return;
+        int result = 0;
+        while ((result = flock(mFd, LOCK_EX)) != 0 && errno == EINTR)
+        {
+        }
+        // Where the file system has no locks, changes go on as they did without them.
+        static_cast<void>(result);
+    }
+    ~ChangeLock()
+    {
+        if (mFd >= 0)
+            close(mFd);
+    }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+
+    // Without the lock file no change can be written beside it either.
+    bool Held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
 
 std::string PathLocked()
 {
@@ -168,8 +204,9 @@ bool RegistrySetValue(const std::string& keyPath, const std::string& name, const
 {
     std::lock_guard<std::mutex> lock(gRegistryLock);
     std::string path = PathLocked();
+    ChangeLock change(path);
     Values values;
-    if (!ReadValues(path, values))
+    if (!change.Held() || !ReadValues(path, values))
         return false;
     values[FullName(keyPath, name)] = value;
     return WriteValues(path, values);
@@ -179,8 +216,9 @@ bool RegistryDeleteValue(const std::string& keyPath, const std::string& name)
 {
     std::lock_guard<std::mutex> lock(gRegistryLock);
     std::string path = PathLocked();
+    ChangeLock change(path);
     Values values;
-    if (!ReadValues(path, values) || values.erase(FullName(keyPath, name)) == 0)
+    if (!change.Held() || !ReadValues(path, values) || values.erase(FullName(keyPath, name)) == 0)
         return false;
     return WriteValues(path, values);
 }

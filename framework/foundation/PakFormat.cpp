@@ -81,19 +81,33 @@ bool ReadPakDirectory(const uint8_t* data, uint64_t size, std::vector<PakDirecto
         *error = "archive of 2 GiB or more";
         return false;
     }
-    DirectoryReader reader(data, size);
-    uint32_t magic = 0;
-    uint32_t version = 0;
-    if (!reader.UInt32(&magic) || magic != PAK_MAGIC)
+    // A file that starts as an archive but ends inside the header was cut short; one that does not
+    // start as an archive is none, however short.
+    constexpr uint64_t kHeaderBytes = 8;
+    uint8_t header[kHeaderBytes];
+    const size_t present = static_cast<size_t>(size < kHeaderBytes ? size : kHeaderBytes);
+    UnscrambleBytes(header, data, present);
+    const uint8_t magicBytes[4] = {PAK_MAGIC & 0xFF, (PAK_MAGIC >> 8) & 0xFF, (PAK_MAGIC >> 16) & 0xFF,
+                                   PAK_MAGIC >> 24};
+    if (std::memcmp(header, magicBytes, present < 4 ? present : 4) != 0)
     {
         *error = "not a pak archive (bad magic)";
         return false;
     }
-    if (!reader.UInt32(&version) || version != PAK_VERSION)
+    if (present < kHeaderBytes)
+    {
+        *error = "pak archive header cut short";
+        return false;
+    }
+    const uint32_t version =
+        header[4] | (header[5] << 8) | (header[6] << 16) | (static_cast<uint32_t>(header[7]) << 24);
+    if (version != PAK_VERSION)
     {
         *error = "unsupported pak archive version";
         return false;
     }
+    DirectoryReader reader(data, size);
+    reader.Bytes(header, kHeaderBytes); // past the header, read above
 
     uint64_t dataOffset = 0;
     for (;;)

@@ -39,7 +39,7 @@ struct PakDirectoryRecord
 void UnscrambleBytes(void* dest, const void* source, size_t length);
 
 // Reads the directory of an archive held in memory (scrambled, as on the disk). False, with a
-// one-line reason in *error, for a bad magic or version, a directory cut short, an entry whose
+// one-line reason in *error, for a bad magic or version, a header or directory cut short, an entry whose
 // data runs past the end of the file, more than PAK_MAX_ENTRIES entries, or a file of 2 GiB or more.
 bool ReadPakDirectory(const uint8_t* data, uint64_t size, std::vector<PakDirectoryRecord>* records,
                       std::string* error);

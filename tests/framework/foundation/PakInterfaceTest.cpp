@@ -257,7 +257,8 @@ TEST(PakAddArchiveTest, RejectsDamagedArchivesAndAddsNothing)
         {"unscrambled", RawArchive({{"a.txt", "x"}}), "not a pak archive (bad magic)"},
         {"bad version", Scramble(RawArchive({{"a.txt", "x"}}, true, Tesk::PAK_MAGIC, 1)),
          "unsupported pak archive version"},
-        {"header only", Scramble(good.substr(0, 6)), "unsupported pak archive version"},
+        {"header only", Scramble(good.substr(0, 6)), "pak archive header cut short"},
+        {"three bytes of text", "abc", "not a pak archive (bad magic)"},
         {"cut directory", Scramble(good.substr(0, 8 + 2 + 3)), "pak directory cut short"},
         {"no end marker", Scramble(RawArchive({{"a.txt", ""}}, false)), "pak directory cut short"},
         {"entry past the end", Scramble(entryPastEnd), pastTheEnd},
@@ -281,6 +282,26 @@ TEST(PakAddArchiveTest, RejectsDamagedArchivesAndAddsNothing)
     EXPECT_TRUE(pak.AddArchive(dir.Write("good.pak", Scramble(good)), &refusal));
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(pak.mEntries.size(), 2u);
+}
+
+// Magic and version take 8 bytes; a main.pak cut anywhere inside them says so, not that its
+// version or magic is wrong.
+TEST(PakAddArchiveTest, AnArchiveCutShortInItsHeaderSaysSo)
+{
+    TempDir dir;
+    const std::string good = Scramble(RawArchive({{"a.txt", "hello"}}));
+    for (size_t length = 0; length <= 8; ++length)
+    {
+        SCOPED_TRACE(length);
+        const char* expected = length == 0   ? "the file is empty"
+                               : length == 8 ? "pak directory cut short"
+                                             : "pak archive header cut short";
+        PakInterface pak;
+        std::string refusal;
+        EXPECT_FALSE(pak.AddArchive(dir.Write("main.pak", good.substr(0, length)), &refusal));
+        EXPECT_EQ(refusal, expected);
+        EXPECT_TRUE(pak.mEntries.empty());
+    }
 }
 
 TEST(PakAddArchiveTest, TheSameUnchangedArchiveAddedLastIsNotReadAgain)

@@ -203,6 +203,8 @@ TEST(GameInitDeathTest, ADamagedDataArchiveEndsNamingTheArchiveAndWhy)
     const Case cases[] = {
         {"not an archive at all", "main.pak is damaged: not a pak archive \\(bad magic\\)"},
         {"", "main.pak is damaged: the file is empty"},
+        // The magic and half the version, scrambled as every archive byte is.
+        {std::string("\x37\xBD\x37\x4D\xF7\xF7", 6), "main.pak is damaged: pak archive header cut short"},
     };
     for (const Case& c : cases)
     {

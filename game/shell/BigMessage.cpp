@@ -102,6 +102,43 @@ Rect BigMessage::BodyBox(int fontHeight)
     return Rect(px - width / 2 - 3, y, width, height);
 }
 
+int BigMessage::BodyWidth() const
+{
+    return mPanel != nullptr ? GetFrameWidth(mPanel->mFrame) - 100 : 0;
+}
+
+int BigMessage::BodyTextWidth(const std::string& text) const
+{
+    if (FONT_CORVANEMEDIUM == nullptr)
+        return 0;
+    Graphics measure(nullptr);
+    measure.SetFont(FONT_CORVANEMEDIUM);
+    return measure.GetStringWidth(text);
+}
+
+bool BigMessage::BodyFits(const std::string& text)
+{
+    if (mPanel == nullptr || FONT_CORVANEMEDIUM == nullptr)
+        return true;
+    const std::string kept = mText;
+    mText = text;
+    const int F = FontHeight(FONT_CORVANEMEDIUM);
+    const Rect box = BodyBox(F);
+    mText = kept;
+    const int top = static_cast<int>(mPanel->mY) - GetFrameHeight(mPanel->mFrame) / 2 + mOriginY;
+    const int rule = static_cast<int>(top + 0.9 * F + mHeaderY + 20);
+    // Glyphs reach a little above the box's top and below its height.
+    const int textTop = box.mY - FONT_CORVANEMEDIUM->GetAscentPadding();
+    const int textBottom = box.mY + box.mHeight;
+    int buttonsTop = static_cast<int>(mPanel->mY) + GetFrameHeight(mPanel->mFrame) / 2 + mOriginY;
+    const int ok = FindObjectIndex("OK_Unpressed copy");
+    if (ok >= 0)
+        buttonsTop = static_cast<int>(mObjects[static_cast<std::size_t>(ok)]->mY) + mOriginY -
+                     GetObjectHeight(static_cast<unsigned>(ok)) / 2;
+    // A quarter line clear of each, so that the text does not crowd them.
+    return textTop > rule + F / 4 && textBottom < buttonsTop - F / 4;
+}
+
 std::string BigMessage::ListLine(int i)
 {
     static const char* const kLines[3] = {"EXTRAMENU_1", "EXTRAMENU_2", "EXTRAMENU_3"};

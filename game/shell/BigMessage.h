@@ -39,6 +39,11 @@ public:
     void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override { MouseMove(x, y); }
     void DrawCredits(Graphics* g);
+    // What the body can hold: its width (0 without a panel: no bound), a text's width in the
+    // body's font, and whether a body text stays below the title's rule and above the buttons.
+    int BodyWidth() const;
+    int BodyTextWidth(const std::string& text) const;
+    bool BodyFits(const std::string& text);
     // The height the credits roll scrolls through (the lines are built on first use).
     int CreditRollHeight();
 

@@ -8,6 +8,7 @@
 #include "NewGame.h"
 #include "Options.h"
 #include "Profile.h"
+#include "ProfileFaultsMessage.h"
 #include "ProfileFiles.h"
 
 #include <algorithm>
@@ -20,48 +21,6 @@ namespace
 
 // The welcome strip: everything below this row, the link corner included.
 constexpr int kWelcomeStripTop = 740;
-
-// Files named per fate: the message box has room for a few lines only.
-constexpr int kNamedFaults = 3;
-
-// One sentence per fate: its text, then the first files it befell, each with its reason, and how
-// many more.
-std::string DescribeProfileFaults(GameApp& app, const std::vector<ProfileFileFault>& faults)
-{
-    struct Group
-    {
-        ProfileFileFault::Fate fate;
-        const char* textId;
-    };
-    static const Group kGroups[] = {{ProfileFileFault::Removed, "PROFILE_SOME_CORRUPTED_TEXT"},
-                                    {ProfileFileFault::NotRemoved, "PROFILE_SOME_NOT_REMOVED_TEXT"},
-                                    {ProfileFileFault::Unread, "PROFILE_SOME_UNREAD_TEXT"}};
-    std::string message;
-    for (const Group& group : kGroups)
-    {
-        std::string files;
-        int count = 0;
-        for (const ProfileFileFault& fault : faults)
-        {
-            if (fault.mFate != group.fate || ++count > kNamedFaults)
-                continue;
-            files += (files.empty() ? " " : ", ") + fault.mFileName;
-            if (!fault.mReason.empty())
-                files += " (" + fault.mReason + ")";
-        }
-        if (count > kNamedFaults)
-        {
-            std::string more = app.GetStringOrDefault("PROFILE_MORE_FILES", "and %d more");
-            const std::size_t at = more.find("%d");
-            if (at != std::string::npos)
-                more.replace(at, 2, std::to_string(count - kNamedFaults));
-            files += " " + more;
-        }
-        if (!files.empty())
-            message += (message.empty() ? "" : " ") + app.GetString(group.textId) + files + ".";
-    }
-    return message;
-}
 
 } // namespace
 
@@ -95,9 +54,9 @@ void MainMenu::OpenProfileDialog()
         const bool damaged = std::any_of(faults.begin(), faults.end(), [](const ProfileFileFault& fault) {
             return fault.mFate != ProfileFileFault::Unread;
         });
-        ShowMessageBox(DescribeProfileFaults(*mApp, faults),
-                       mApp->GetString(damaged ? "PROFILE_SOME_CORRUPTED" : "PROFILE_SOME_UNREAD"), false,
-                       false, false, false);
+        const std::string title = mApp->GetString(damaged ? "PROFILE_SOME_CORRUPTED" : "PROFILE_SOME_UNREAD");
+        BigMessage measure(mApp, "", title, false, false, false, false);
+        ShowMessageBox(DescribeProfileFaults(*mApp, faults, measure), title, false, false, false, false);
     }
     mProfileDialog = std::make_unique<Profile>(mApp, this);
 }

@@ -504,6 +504,7 @@ HRESULT DDSurface::Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect
             for (int x = 0; x < destW; ++x)
                 WritePixel(row + x * bytes, bytes, fx->dwFillColor);
         }
+        ++mVersion;
         return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0 ? (Present(), IsLost()) : DD_OK;
     }
 
@@ -556,6 +557,7 @@ HRESULT DDSurface::Blt(const RECT* destRect, DDSurface* src, const RECT* srcRect
             std::memcpy(destRow + static_cast<size_t>(dest.left + x) * bytes, s, static_cast<size_t>(bytes));
         }
     }
+    ++mVersion;
     if ((mCaps & DDSCAPS_PRIMARYSURFACE) != 0)
     {
         Present();

@@ -122,7 +122,8 @@ public:
     // The palette of an 8-bit texture; the surface holds a reference.
     HRESULT SetPalette(DDPalette* palette);
     DDPalette* Palette() const { return mPalette; }
-    // Raised by every unlock that may have written, so that a reader can cache conversions.
+    // Raised by every write of a texture's pixels (an unlock that may have written, a blit into it,
+    // a waiting fill or copy), so that a reader can cache what it derives from them.
     int Version() const { return mVersion; }
 
     int Width() const { return mWidth; }

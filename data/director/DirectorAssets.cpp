@@ -1165,25 +1165,29 @@ void Panel()
         orb.Ellipse(26, 24, 9, 6, Solid({255, 255, 255, 90}));
         Frame(orb, "panel_hint_frame_" + std::to_string(k));
     }
+    // The wings sweep up from behind the orb's shoulders: the orb stands 57 pixels from the
+    // screen's right edge, so a wing spread sideways would be cut there.
     for (int side = 0; side < 2; ++side)
     {
-        Canvas wing(70, 50);
-        std::vector<Pt> feathers;
-        for (int i = 0; i <= 6; ++i)
+        Canvas wing(36, 44);
+        auto x = [side](double v) { return side == 0 ? 36 - v : v; };
+        std::vector<Pt> feathers = {{x(2), 42}};
+        for (int i = 0; i <= 4; ++i)
         {
-            double t = i / 6.0;
-            feathers.push_back({side == 0 ? 70 - t * 66 : t * 66, 6 + t * 20 + (i % 2) * 8});
+            const double t = i / 4.0;
+            const double reach = i % 2 == 0 ? 1.0 : 0.72;
+            feathers.push_back(
+                {x(4 + 30 * std::sin(t * M_PI / 2) * reach), 40 - 38 * std::cos(t * M_PI / 2) * reach});
         }
-        feathers.push_back({side == 0 ? 10.0 : 60.0, 46});
-        feathers.push_back({side == 0 ? 70.0 : 0.0, 30});
-        wing.Polygon(feathers, Sphere(kBrass, 35, 10, 60));
+        feathers.push_back({x(20), 42});
+        wing.Polygon(feathers, Sphere(kBrass, x(8), 8, 40));
         Frame(wing, side == 0 ? "panel_wing_left" : "panel_wing_right");
     }
     // The base, with the orb's dark glass above it: the fill glows in front of the glass, and the
-    // resting task note's corner stays hidden behind it.
-    Canvas base(110, 156);
-    base.Ellipse(55, 36, 31, 31, Sphere({70, 44, 30}, 45, 26, 40));
-    base.RoundRect(0, 67, 110, 24, 12, Sphere(kBrass, 40, 67, 100));
+    // resting task note's corner stays hidden behind it. As wide as the hint button below it.
+    Canvas base(100, 156);
+    base.Ellipse(50, 36, 31, 31, Sphere({70, 44, 30}, 40, 26, 40));
+    base.RoundRect(0, 67, 100, 24, 12, Sphere(kBrass, 36, 67, 92));
     Frame(base, "panel_hint_base");
     Canvas heart(24, 22);
     heart.Polygon({{12, 21}, {1, 9}, {4, 2}, {12, 6}, {20, 2}, {23, 9}}, Sphere({200, 40, 60}, 8, 6, 20));

@@ -1,6 +1,7 @@
 // The demo's diary as the player reads it: a story page and a clue page, which can face each other
-// on a spread, show their lines of text spaced alike (the spread the walkthrough makes first is
-// written as PNG under the test output folder).
+// on a spread, show their lines of text spaced alike, and each page's number sits as high above
+// its page's lower edge as the other's (the spread the walkthrough makes first is written as PNG
+// under the test output folder).
 #include "DemoGame.h"
 
 #include "Diary.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,54 @@ std::vector<int> BodyLineSpacings(DemoGame& game, Tesk::Diary& diary, int page)
     return spacings;
 }
 
+int Luma(std::uint32_t pixel)
+{
+    return (((pixel >> 16) & 0xFF) * 3 + ((pixel >> 8) & 0xFF) * 6 + (pixel & 0xFF)) / 10;
+}
+
+struct PageFoot
+{
+    // The lowest row of the page number's ink and the page's lower edge below its middle.
+    int mInkBottom = -1;
+    int mEdge = -1;
+};
+
+// The page number is the only ink in the lower part of a page with a short text: found between the
+// columns left and right, from the rows top down to the cover.
+PageFoot FootOf(Tesk::MemoryImage& shot, int left, int right, int top)
+{
+    const int width = shot.GetWidth();
+    auto pixel = [&](int x, int y) { return shot.GetBits()[static_cast<std::size_t>(y) * width + x]; };
+    // The ink is a dark grey; the cover's leather a dark red.
+    auto redness = [](std::uint32_t p) {
+        return static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((p >> 8) & 0xFF);
+    };
+    auto isInk = [&](int x, int y) { return Luma(pixel(x, y)) < 110 && redness(pixel(x, y)) < 30; };
+    auto isCover = [&](int x, int y) { return Luma(pixel(x, y)) < 110 && redness(pixel(x, y)) >= 30; };
+    int inkLeft = right;
+    int inkRight = left;
+    PageFoot foot;
+    for (int y = top; y < shot.GetHeight() - 60; ++y)
+        for (int x = left; x < right; ++x)
+            if (isInk(x, y))
+            {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+                foot.mInkBottom = y;
+            }
+    if (foot.mInkBottom < 0 || inkLeft > inkRight)
+        return foot;
+    const int middle = (inkLeft + inkRight) / 2;
+    // Below the number, paper, until the cover's dark leather.
+    for (int y = foot.mInkBottom + 1; y < shot.GetHeight(); ++y)
+        if (isCover(middle, y))
+        {
+            foot.mEdge = y;
+            break;
+        }
+    return foot;
+}
+
 TEST(DemoGameDiaryPages, StoryAndCluePagesSpaceTheirLinesAlike)
 {
     DemoGame game;
@@ -117,6 +168,32 @@ TEST(DemoGameDiaryPages, StoryAndCluePagesSpaceTheirLinesAlike)
     }
     EXPECT_EQ(kinds.size(), 5u) << "two story pages and three clues";
     EXPECT_FALSE(spacings.empty()) << "no page has a paragraph of more than one line";
+}
+
+TEST(DemoGameDiaryPages, EachPageNumberStandsAsHighAboveItsPagesEdge)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    ASSERT_TRUE(game.Run("DESK", "LETTER", "CLICK"));
+    Tesk::Diary& diary = *game.Screens().mDiary;
+    game.Screens().mDiaryOpen = 1;
+    diary.mPage = 0;
+    diary.mPreviousPage = -1;
+    diary.mFade = 0;
+    Tesk::MemoryImage shot = game.DrawFrame();
+
+    // Below the texts of the first spread: the page numbers, then the pages' lower edges.
+    const int middle = game.app->mWidth / 2;
+    const PageFoot left = FootOf(shot, middle - 340, middle - 30, 520);
+    const PageFoot right = FootOf(shot, middle + 30, middle + 400, 520);
+    ASSERT_GE(left.mInkBottom, 0) << "no number on the left-hand page";
+    ASSERT_GE(right.mInkBottom, 0) << "no number on the right-hand page";
+    ASSERT_GT(left.mEdge, left.mInkBottom);
+    ASSERT_GT(right.mEdge, right.mInkBottom);
+    EXPECT_NEAR(left.mEdge - left.mInkBottom, right.mEdge - right.mInkBottom, 1)
+        << "the left-hand number stands " << left.mEdge - left.mInkBottom
+        << " pixels above its page's edge, the "
+        << "right-hand one " << right.mEdge - right.mInkBottom;
 }
 
 } // namespace

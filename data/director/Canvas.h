@@ -302,6 +302,48 @@ inline void Place(Canvas& c, const Canvas& piece, double x, double y)
         }
 }
 
+// The picture turned about its centre by the angle (degrees, a positive angle lifts its right
+// side), on a canvas of the given size with the same centre; pixels sampled bilinearly.
+inline Canvas Turned(const Canvas& from, double degrees, int width, int height)
+{
+    Canvas out(width, height);
+    const double a = degrees * M_PI / 180;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const double fx0 = from.Width() / 2.0;
+    const double fy0 = from.Height() / 2.0;
+    auto channel = [&](int x, int y, int shift) {
+        if (x < 0 || y < 0 || x >= from.Width() || y >= from.Height())
+            return 0.0;
+        const std::uint32_t p = from.Pixels()[std::size_t(y) * from.Width() + x];
+        const double alpha = (p >> 24) / 255.0;
+        return shift == 24 ? alpha : ((p >> shift) & 0xFF) * alpha;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double ex = x + 0.5 - width / 2.0;
+            const double ey = y + 0.5 - height / 2.0;
+            const double sx = ex * c - ey * s + fx0 - 0.5;
+            const double sy = ex * s + ey * c + fy0 - 0.5;
+            const int ix = static_cast<int>(std::floor(sx));
+            const int iy = static_cast<int>(std::floor(sy));
+            const double tx = sx - ix;
+            const double ty = sy - iy;
+            double mixed[4] = {};
+            const int shifts[4] = {16, 8, 0, 24};
+            for (int k = 0; k < 4; ++k)
+                mixed[k] =
+                    (channel(ix, iy, shifts[k]) * (1 - tx) + channel(ix + 1, iy, shifts[k]) * tx) * (1 - ty) +
+                    (channel(ix, iy + 1, shifts[k]) * (1 - tx) + channel(ix + 1, iy + 1, shifts[k]) * tx) *
+                        ty;
+            if (mixed[3] <= 0)
+                continue;
+            out.Blend(x, y, {mixed[0] / mixed[3], mixed[1] / mixed[3], mixed[2] / mixed[3], 255}, mixed[3]);
+        }
+    return out;
+}
+
 // Writes the canvas as a PNG file, making its folder; false when it cannot be written.
 inline bool SavePng(const Canvas& canvas, const std::string& path)
 {

@@ -986,22 +986,34 @@ void Credits()
 
 // The open diary on the desk: a leather cover, two cream pages with the gutter between them, the
 // page-turning corners, the close button and the small things lying beside the book.
+// The book lies a little askew, its right side higher: the right-hand page's number is written
+// 10 pixels above the left-hand one's, 400 pixels to its right, so each sits as high on its page.
+constexpr double kBookTurn = 1.4321;
+// The centre of the pages, about which the book is turned.
+constexpr double kBookX = 663;
+constexpr double kBookY = 390;
+
 void Diary()
 {
     Canvas desk(1280, 800);
     desk.Rect(0, 0, 1280, 800, Wood(kDarkOak, 11));
     Vignette(desk, 0.8);
-    // The cover, a little larger than the pages, with a shadow under it.
-    desk.RoundRect(231, 48, 880, 712, 26, Solid({0, 0, 0, 110}));
-    desk.RoundRect(221, 34, 884, 712, 24, Vertical({96, 34, 30}, {58, 18, 18}, 34, 746));
-    desk.Rect(653, 34, 20, 712, Horizontal({50, 14, 14}, {90, 30, 28}, 653, 673));
+    // The cover, a little larger than the pages, with a shadow under it; painted straight round
+    // the pages' centre, then turned.
+    Canvas book(1000, 800);
+    const double bx = 500 - kBookX;
+    const double by = 400 - kBookY;
+    book.RoundRect(bx + 231, by + 48, 880, 712, 26, Solid({0, 0, 0, 110}));
+    book.RoundRect(bx + 221, by + 34, 884, 712, 24, Vertical({96, 34, 30}, {58, 18, 18}, by + 34, by + 746));
+    book.Rect(bx + 653, by + 34, 20, 712, Horizontal({50, 14, 14}, {90, 30, 28}, bx + 653, bx + 673));
     // Stitches round the cover's edge.
     for (double x = 246; x < 1084; x += 16)
         for (double y : {44.0, 734.0})
-            desk.Rect(x, y, 8, 2, Solid({206, 164, 84, 110}));
+            book.Rect(bx + x, by + y, 8, 2, Solid({206, 164, 84, 110}));
     for (double y = 60; y < 724; y += 16)
         for (double x : {231.0, 1093.0})
-            desk.Rect(x, y, 2, 8, Solid({206, 164, 84, 110}));
+            book.Rect(bx + x, by + y, 2, 8, Solid({206, 164, 84, 110}));
+    Place(desk, Turned(book, kBookTurn, 1000, 800), kBookX, kBookY);
     Frame(desk, "diary_book");
 
     Canvas pages(800, 640);
@@ -1019,7 +1031,7 @@ void Diary()
         pages.Rect(797 - k * 2, 4, 1, 632, Solid({150, 130, 100, 90}));
     }
     pages.Rect(398, 0, 4, 640, Solid({120, 96, 70, 120}));
-    Frame(pages, "diary_pages");
+    Frame(Turned(pages, kBookTurn, 820, 660), "diary_pages");
 
     // The page corners: a turned-up corner with an arrow showing the way the page turns.
     for (bool left : {true, false})
@@ -1034,7 +1046,7 @@ void Diary()
             Solid({96, 34, 30}));
         if (left)
         {
-            Frame(corner, "diary_page_left");
+            Frame(Turned(corner, kBookTurn, 52, 52), "diary_page_left");
             continue;
         }
         // The forward corner answers the pointer anywhere over the right-hand page (the corner shows
@@ -1043,7 +1055,7 @@ void Diary()
         Canvas page(392, 628);
         page.Rect(0, 0, 392, 628, Solid({255, 255, 255, 1}));
         Place(page, corner, 392 - 24, 628 - 24);
-        Frame(page, "diary_page_right");
+        Frame(Turned(page, kBookTurn, 410, 644), "diary_page_right");
     }
 
     // The close button: a brass-rimmed leather tab with a cross, lit and pressed.
@@ -1165,25 +1177,29 @@ void Panel()
         orb.Ellipse(26, 24, 9, 6, Solid({255, 255, 255, 90}));
         Frame(orb, "panel_hint_frame_" + std::to_string(k));
     }
+    // The wings sweep up from behind the orb's shoulders: the orb stands 57 pixels from the
+    // screen's right edge, so a wing spread sideways would be cut there.
     for (int side = 0; side < 2; ++side)
     {
-        Canvas wing(70, 50);
-        std::vector<Pt> feathers;
-        for (int i = 0; i <= 6; ++i)
+        Canvas wing(36, 44);
+        auto x = [side](double v) { return side == 0 ? 36 - v : v; };
+        std::vector<Pt> feathers = {{x(2), 42}};
+        for (int i = 0; i <= 4; ++i)
         {
-            double t = i / 6.0;
-            feathers.push_back({side == 0 ? 70 - t * 66 : t * 66, 6 + t * 20 + (i % 2) * 8});
+            const double t = i / 4.0;
+            const double reach = i % 2 == 0 ? 1.0 : 0.72;
+            feathers.push_back(
+                {x(4 + 30 * std::sin(t * M_PI / 2) * reach), 40 - 38 * std::cos(t * M_PI / 2) * reach});
         }
-        feathers.push_back({side == 0 ? 10.0 : 60.0, 46});
-        feathers.push_back({side == 0 ? 70.0 : 0.0, 30});
-        wing.Polygon(feathers, Sphere(kBrass, 35, 10, 60));
+        feathers.push_back({x(20), 42});
+        wing.Polygon(feathers, Sphere(kBrass, x(8), 8, 40));
         Frame(wing, side == 0 ? "panel_wing_left" : "panel_wing_right");
     }
     // The base, with the orb's dark glass above it: the fill glows in front of the glass, and the
-    // resting task note's corner stays hidden behind it.
-    Canvas base(110, 156);
-    base.Ellipse(55, 36, 31, 31, Sphere({70, 44, 30}, 45, 26, 40));
-    base.RoundRect(0, 67, 110, 24, 12, Sphere(kBrass, 40, 67, 100));
+    // resting task note's corner stays hidden behind it. As wide as the hint button below it.
+    Canvas base(100, 156);
+    base.Ellipse(50, 36, 31, 31, Sphere({70, 44, 30}, 40, 26, 40));
+    base.RoundRect(0, 67, 100, 24, 12, Sphere(kBrass, 36, 67, 92));
     Frame(base, "panel_hint_base");
     Canvas heart(24, 22);
     heart.Polygon({{12, 21}, {1, 9}, {4, 2}, {12, 6}, {20, 2}, {23, 9}}, Sphere({200, 40, 60}, 8, 6, 20));

@@ -6,6 +6,7 @@
 #include "MemoryImage.h"
 #include "Options.h"
 #include "StoredPicture.h"
+#include "StrategyGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,32 @@ TEST_F(ExtrasPicturesTest, EveryTabAndAGuidePageOfTheDemoAreDrawn)
     Tesk::Options options(&App(), 0);
     options.Update(50);
     Shoot(options, "options");
+}
+
+TEST_F(ExtrasPicturesTest, EveryGuidePageHasLinesAndPicturesInItsLowerHalf)
+{
+    Tesk::HelpWindow window(&App(), &Menu());
+    window.Update(50);
+    window.ShowTab(2);
+    ASSERT_GT(window.mGuidePageCount, 1);
+    const Tesk::SceneObject* arrow = window.FindObject("LARROW");
+    ASSERT_NE(arrow, nullptr);
+    const int arrowTop = static_cast<int>(arrow->mY) - window.GetFrameHeight(arrow->mFrame) / 2;
+    for (int p = 1; p < window.mGuidePageCount; ++p)
+    {
+        window.SetGuidePage(p);
+        Shoot(window, "guide_page_" + std::to_string(p));
+        const Tesk::GuidePage& page = *window.mGuidePages[static_cast<std::size_t>(p)];
+        ASSERT_FALSE(page.mBlocks.empty()) << "page " << p;
+        ASSERT_FALSE(page.mShots.empty()) << "page " << p;
+        // The page runs from its first line down to the page arrows.
+        const int middle = (page.mBlocks.front().mY + arrowTop) / 2;
+        const Tesk::GuideBlock& lastLine = page.mBlocks.back();
+        EXPECT_GT(lastLine.mY + lastLine.mHeight, middle)
+            << "page " << p << ": its lines end in its upper half";
+        EXPECT_GT(page.mShots.back().mY + 100, middle)
+            << "page " << p << ": its pictures end in its upper half";
+    }
 }
 
 } // namespace

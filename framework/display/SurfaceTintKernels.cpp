@@ -8,6 +8,7 @@
 #include "Avx512Intrinsics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 #define TESK_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -333,28 +334,132 @@ void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
     }
 }
 
-// The narrowest forms, stretch by stretch. Kept out of line: the dispatchers, called once a row,
-// then save no registers on the wider paths.
+// The SSE2 row forms, four pixels a group, with the AVX2 rows' arithmetic lane for lane. A group
+// whose pixels are all left as they are is skipped; the row's last pixels run through a group of
+// four held aside, so nothing past the row is touched.
+template <typename Op>
+void EachGroupSse2(std::uint32_t* dest, const std::uint32_t* native, int count, const Op& op)
+{
+    auto group = [&](__m128i n, __m128i d) {
+        const __m128i clear = op.Clear(n);
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, op.Draw(n, d)));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(native + i));
+        if (_mm_movemask_epi8(op.Clear(n)) == 0xFFFF)
+            continue;
+        auto* out = reinterpret_cast<__m128i*>(dest + i);
+        _mm_storeu_si128(out, group(n, _mm_loadu_si128(out)));
+    }
+    if (i == count)
+        return;
+    // Zero words past the row are left as they are by every op.
+    std::uint32_t n4[4] = {};
+    std::uint32_t d4[4] = {};
+    const auto left = static_cast<std::size_t>(count - i) * sizeof(std::uint32_t);
+    std::memcpy(n4, native + i, left);
+    std::memcpy(d4, dest + i, left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d4),
+                     group(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n4)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4))));
+    std::memcpy(dest + i, d4, left);
+}
+
+inline __m128i Rgb4()
+{
+    return _mm_set1_epi32(0x00FFFFFF);
+}
+
+// Lanes whose source alpha is 0.
+inline __m128i NoAlpha4(__m128i n)
+{
+    return _mm_cmpeq_epi32(_mm_srli_epi32(n, 24), _mm_setzero_si128());
+}
+
+// 256 - floor(a * alpha / 255) per 32-bit lane, or 0 for a solid pixel under a solid tint.
+inline __m128i Inverse4(__m128i a, std::uint32_t alpha)
+{
+    const __m128i product = _mm_mullo_epi16(a, _mm_set1_epi32(static_cast<int>(alpha)));
+    const __m128i quotient =
+        _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), quotient);
+    if (alpha != 255)
+        return inv;
+    return _mm_andnot_si128(_mm_cmpeq_epi32(a, _mm_set1_epi32(255)), inv);
+}
+
+// The low 32 bits of each lane's product.
+inline __m128i MulLo32(__m128i a, __m128i b)
+{
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+struct AddBytes4
+{
+    __m128i Clear(__m128i n) const { return _mm_cmpeq_epi32(_mm_and_si128(n, Rgb4()), _mm_setzero_si128()); }
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        return _mm_and_si128(_mm_adds_epu8(d, _mm_and_si128(n, Rgb4())), Rgb4());
+    }
+};
+
+struct Untinted4
+{
+    __m128i Clear(__m128i n) const { return NoAlpha4(n); }
+    // A solid pixel's factor of 1 keeps nothing of the target.
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(n, 24));
+        const __m128i both = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(both, both)), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(both, both)), 8);
+        return _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(lo, hi), Rgb4()), n);
+    }
+};
+
+struct GreyTint4
+{
+    __m128i k;
+    std::uint32_t alpha;
+    __m128i Clear(__m128i n) const { return NoAlpha4(n); }
+    // Red and blue share one 32-bit product, carries and all.
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        const __m128i rb = _mm_set1_epi32(0xFF00FF);
+        const __m128i g = _mm_set1_epi32(0xFF00);
+        const __m128i inv = Inverse4(_mm_srli_epi32(n, 24), alpha);
+        const __m128i sumRb =
+            _mm_add_epi32(MulLo32(_mm_and_si128(n, rb), k), MulLo32(_mm_and_si128(d, rb), inv));
+        const __m128i sumG =
+            _mm_add_epi32(MulLo32(_mm_and_si128(n, g), k), MulLo32(_mm_and_si128(d, g), inv));
+        return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(sumRb, 8), rb),
+                             _mm_and_si128(_mm_srli_epi32(sumG, 8), g));
+    }
+};
+
+// Kept out of line: the dispatchers, called once a row, then save no registers on the wider paths.
 [[gnu::noinline]] void AddBytesRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    ByKind(
-        native, count, [](std::uint32_t n) { return (n & 0xFFFFFFu) != 0 ? 1 : 0; },
-        [&](int start, int length, int drawn) {
-            if (drawn == 0)
-                return;
-            std::uint32_t* out = dest + start;
-            const std::uint32_t* in = native + start;
-            int k = AddBytes32(out, in, length);
-            for (; k < length; ++k)
-            {
-                std::uint32_t sum = 0;
-                for (int shift = 0; shift <= 16; shift += 8)
-                    sum |=
-                        std::min<std::uint32_t>(((out[k] >> shift) & 0xFF) + ((in[k] >> shift) & 0xFF), 0xFF)
-                        << shift;
-                out[k] = sum;
-            }
-        });
+    EachGroupSse2(dest, native, count, AddBytes4{});
+}
+
+[[gnu::noinline]] void UntintedRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    EachGroupSse2(dest, native, count, Untinted4{});
+}
+
+[[gnu::noinline]] void GreyTintRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                         std::uint32_t k, std::uint32_t alpha)
+{
+    EachGroupSse2(dest, native, count, GreyTint4{_mm_set1_epi32(static_cast<int>(k)), alpha});
 }
 
 [[gnu::noinline]] void TintRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count,
@@ -391,17 +496,14 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
         TintRow32Sse2(dest, native, count, f, alpha);
 }
 
-bool HasRows()
-{
-    return HaveAvx2();
-}
-
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
     if (HaveAvx512())
         UntintedRow32Avx512(dest, native, count);
-    else
+    else if (HaveAvx2())
         SurfaceTintRowsAvx2::UntintedRow32(dest, native, count);
+    else
+        UntintedRow32Sse2(dest, native, count);
 }
 
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
@@ -409,8 +511,10 @@ void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, 
 {
     if (HaveAvx512())
         GreyTintRow32Avx512(dest, native, count, k, alpha);
-    else
+    else if (HaveAvx2())
         SurfaceTintRowsAvx2::GreyTintRow32(dest, native, count, k, alpha);
+    else
+        GreyTintRow32Sse2(dest, native, count, k, alpha);
 }
 
 int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)

@@ -39,9 +39,6 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha);
 
-// Whether UntintedRow32 and GreyTintRow32 may be called: they need AVX2.
-bool HasRows();
-
 // The untinted blend of a whole row onto a 32-bit surface: alpha 0 keeps the target's pixel, any
 // other alpha a gives each colour byte (d * (256 - a)) >> 8 plus the native word (added as a
 // whole word), so a solid pixel is its native word.

@@ -1,6 +1,10 @@
 #include "DeviceRaster.h"
 
+#include "DeviceAddRows.h"
+#include "DeviceBlitRow.h"
+#include "DeviceFillRow.h"
 #include "DeviceLineWalk.h"
+#include "DevicePremultipliedRow.h"
 #include "DeviceSpansAvx512.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
@@ -33,34 +37,6 @@ int WideSpan(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::u
         return 0;
     const int done = gSpans == DeviceSpans::Avx512 ? DeviceTexturedSpanAvx512(setup, p, n, q, dqdx) : 0;
     return done != 0 ? done : DeviceTexturedSpanAvx2(setup, p, n, q, dqdx);
-}
-
-// As WideSpan for a row of an unscaled blit quad.
-int WideBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color, bool modulateAlpha,
-                bool addAlpha)
-{
-    if (gSpans == DeviceSpans::OnePixel)
-        return 0;
-    const int done =
-        gSpans == DeviceSpans::Avx512 ? DeviceBlitRowAvx512(texels, p, n, color, modulateAlpha, addAlpha) : 0;
-    return done != 0 ? done : DeviceBlitRowAvx2(texels, p, n, color, modulateAlpha, addAlpha);
-}
-
-// As WideSpan for a row of an unscaled blit quad from texels premultiplied for its colour: returns
-// how many pixels from the row's start it drew.
-int WidePremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
-{
-    if (gSpans == DeviceSpans::OnePixel)
-        return 0;
-    const int done =
-        gSpans == DeviceSpans::Avx512 ? DevicePremultipliedRowAvx512(amounts, p, n, addAlpha) : 0;
-    return done != 0 ? done : DevicePremultipliedRowAvx2(amounts, p, n, addAlpha);
-}
-
-// As WideSpan for a row of a quad filled in one colour blended by its alpha.
-int WideFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)
-{
-    return gSpans == DeviceSpans::OnePixel ? 0 : DeviceFillRowAvx2(p, n, color, addAlpha);
 }
 
 // x * y / 255, rounded, for bytes.
@@ -317,11 +293,11 @@ template <DeviceBlend Blend> inline __m128i Combine(__m128i c, __m128i d)
         return Mul255x8(c, d);
 }
 
-// A row of a blit quad into a 32-bit target, four pixels at a time; texels in one run.
+// A row of a blit quad into a 32-bit target, four pixels at a time; texels in one run. The blends
+// by alpha take DeviceBlitRow.
 template <DeviceBlend Blend>
 void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t color, bool modulateAlpha)
 {
-    constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
     const bool tinted = color != 0xFFFFFFFFu;
     const __m128i zero = _mm_setzero_si128();
     // Without alpha modulation the tint leaves alpha alone: x 255 / 255 is x.
@@ -333,19 +309,6 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
     for (; i + 4 <= n; i += 4)
     {
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-        if constexpr (kByAlpha)
-        {
-            // Clear texels stay clear whatever the tint; solid untinted ones are copied.
-            const __m128i alpha = _mm_srli_epi32(t, 24);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
-                continue;
-            if (Blend == DeviceBlend::Alpha && !tinted &&
-                _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
-            {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(t, top));
-                continue;
-            }
-        }
         __m128i cLow = _mm_unpacklo_epi8(t, zero);
         __m128i cHigh = _mm_unpackhi_epi8(t, zero);
         if (tinted)
@@ -356,81 +319,10 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i low = Combine<Blend>(cLow, _mm_unpacklo_epi8(d, zero));
         const __m128i high = Combine<Blend>(cHigh, _mm_unpackhi_epi8(d, zero));
-        __m128i out = _mm_or_si128(_mm_packus_epi16(low, high), top);
-        if constexpr (kByAlpha)
-        {
-            // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-            const __m128i keep = _mm_cmpeq_epi32(_mm_srli_epi32(_mm_packus_epi16(cLow, cHigh), 24), zero);
-            out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(_mm_packus_epi16(low, high), top));
     }
     for (; i < n; ++i)
         FinishTexel<Dest888, Blend>(p + i, texels[i], color, modulateAlpha);
-}
-
-// A row of additive amounts onto a 32-bit target: bytes added with saturation.
-void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
-{
-    int i = gSpans == DeviceSpans::OnePixel ? 0 : DeviceAddRowAvx2(p, amounts, n);
-    for (; i + 4 <= n; i += 4)
-    {
-        auto* target = reinterpret_cast<__m128i*>(p + i);
-        _mm_storeu_si128(target,
-                         _mm_adds_epu8(_mm_loadu_si128(target),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i))));
-    }
-    for (; i < n; ++i)
-    {
-        const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(p[i])),
-                                          _mm_cvtsi32_si128(static_cast<int>(amounts[i])));
-        p[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
-    }
-}
-
-// A row of texels premultiplied for the draw's colour onto a 32-bit target: the amount plus, by
-// its alpha, the target's share, as the wide forms blend them; clear texels leave their pixels.
-template <bool AddAlpha> void PremultipliedRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto blend = [&](__m128i amount, __m128i d) {
-        __m128i sum;
-        if constexpr (AddAlpha)
-            sum = _mm_adds_epu8(amount, d);
-        else
-        {
-            // Each pixel's inverse alpha in its four 16-bit channel lanes.
-            const __m128i inverse = _mm_srli_epi32(_mm_xor_si128(amount, top), 24);
-            const __m128i spread = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-            sum = _mm_adds_epu8(
-                amount,
-                _mm_packus_epi16(Mul255x8(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(spread, spread)),
-                                 Mul255x8(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(spread, spread))));
-        }
-        const __m128i clear = _mm_cmpeq_epi32(amount, zero);
-        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, _mm_or_si128(sum, top)));
-    };
-    int i = WidePremultipliedRow(amounts, p, n, AddAlpha);
-    for (; i + 4 <= n; i += 4)
-    {
-        auto* at = reinterpret_cast<__m128i*>(p + i);
-        _mm_storeu_si128(
-            at, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i)), _mm_loadu_si128(at)));
-    }
-    if (i < n)
-    {
-        // The row's last pixels run through a group of four.
-        std::uint32_t amount4[4] = {};
-        std::uint32_t pixel4[4] = {};
-        const auto count = static_cast<std::size_t>(n - i);
-        std::memcpy(amount4, amounts + i, count * sizeof(std::uint32_t));
-        std::memcpy(pixel4, p + i, count * sizeof(std::uint32_t));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel4),
-                         blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amount4)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel4))));
-        std::memcpy(p + i, pixel4, count * sizeof(std::uint32_t));
-    }
 }
 
 // Blit rows are short and a texture row or a target row apart, too far for the processor's own
@@ -501,25 +393,26 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
             }
             if (byAmounts)
             {
-                AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
+                DeviceAddRow(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
                 continue;
             }
             if (byPremultiplied)
             {
                 const auto [first, end] = drawn(texelRow);
                 if (first < end)
-                    PremultipliedRow888<Blend == DeviceBlend::AlphaAdd>(
-                        p + (first - u),
+                    DevicePremultipliedRow(
                         t.premultiplied + texelRow * static_cast<std::uint32_t>(premultipliedStride) + first,
-                        end - first);
+                        p + (first - u), end - first, Blend == DeviceBlend::AlphaAdd);
                 continue;
             }
             if (inside)
             {
-                if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
-                                         Blend == DeviceBlend::AlphaAdd) != 0)
-                    continue;
-                Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
+                if constexpr (kWide)
+                    (gSpans == DeviceSpans::OnePixel ? DeviceBlitRowPlain : ActiveDeviceBlitRow())(
+                        texels + u, p, right - left, color, draw.modulateAlpha,
+                        Blend == DeviceBlend::AlphaAdd);
+                else
+                    Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
                 continue;
             }
         }
@@ -795,13 +688,10 @@ void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePi
 {
     // The colour's share is the same in every pixel: bytes added with saturation give the blend.
     const std::uint32_t a = color >> 24;
-    const auto share = static_cast<int>(Mul255((color >> 16) & 0xFF, a) << 16 |
-                                        Mul255((color >> 8) & 0xFF, a) << 8 | Mul255(color & 0xFF, a));
-    const __m128i shares = _mm_set1_epi32(share);
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto add = [&](__m128i pixels) { return _mm_or_si128(_mm_adds_epu8(pixels, shares), top); };
-    const auto filled =
-        static_cast<std::uint32_t>(_mm_cvtsi128_si32(add(_mm_cvtsi32_si128(static_cast<int>(value)))));
+    const std::uint32_t share =
+        Mul255((color >> 16) & 0xFF, a) << 16 | Mul255((color >> 8) & 0xFF, a) << 8 | Mul255(color & 0xFF, a);
+    std::uint32_t filled = 0;
+    DeviceAddShareRowPlain(&value, &filled, 1, share);
     for (int y = 0; y < height; ++y, p += pitch)
     {
         auto* out = reinterpret_cast<std::uint32_t*>(p);
@@ -812,15 +702,8 @@ void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePi
         }
         const auto* in =
             reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
-        int x = gSpans == DeviceSpans::OnePixel
-                    ? 0
-                    : DeviceAddShareRowAvx2(in, out, width, static_cast<std::uint32_t>(share));
-        for (; x + 4 <= width; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                             add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
-        for (; x < width; ++x)
-            out[x] = static_cast<std::uint32_t>(
-                _mm_cvtsi128_si32(add(_mm_cvtsi32_si128(static_cast<int>(in[x])))));
+        (gSpans == DeviceSpans::OnePixel ? DeviceAddShareRowPlain : ActiveDeviceAddShareRow())(in, out, width,
+                                                                                               share);
     }
 }
 
@@ -867,8 +750,10 @@ void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32
             if (solid)
                 std::fill(p, p + (x1 - x0),
                           static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
-            else if (!wide || WideFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
-                                          Blend == DeviceBlend::AlphaAdd) == 0)
+            else if (wide && gSpans != DeviceSpans::OnePixel)
+                DeviceFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
+                              Blend == DeviceBlend::AlphaAdd);
+            else
                 for (int x = x0; x < x1; ++x)
                     Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
         }

@@ -8,8 +8,6 @@
 namespace Tesk
 {
 
-using DeviceBlitRowFunc = int (*)(const std::uint32_t*, std::uint32_t*, int, std::uint32_t, bool);
-
 // Forms::kSpan<Bilinear, Gouraud, AddAlpha> draws the span.
 template <typename Forms>
 int DeviceDrawSpanForm(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
@@ -23,15 +21,6 @@ int DeviceDrawSpanForm(const DeviceSpanSetup& setup, std::uint32_t* p, int n, co
         Forms::template kSpan<true, true, false>,   Forms::template kSpan<true, true, true>};
     return kForms[(setup.bilinear ? 4 : 0) + (setup.gouraud ? 2 : 0) + (setup.addAlpha ? 1 : 0)](setup, p, n,
                                                                                                  q, dqdx);
-}
-
-// Forms::kBlitRow<AddAlpha> draws the row.
-template <typename Forms>
-int DeviceDrawBlitRowForm(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
-                          bool modulateAlpha, bool addAlpha)
-{
-    return (addAlpha ? Forms::template kBlitRow<true> : Forms::template kBlitRow<false>)(texels, p, n, color,
-                                                                                         modulateAlpha);
 }
 
 } // namespace Tesk

@@ -358,91 +358,6 @@ TESK_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, co
     return n;
 }
 
-template <bool AddAlpha>
-TESK_AVX2 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
-                      bool modulateAlpha)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const bool tinted = color != 0xFFFFFFFFu;
-    const __m256i tint = _mm256_unpacklo_epi8(
-        _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(color)), modulateAlpha ? zero : top), zero);
-    for (int done = 0; done < n; done += 8)
-    {
-        const __m256i t = LoadPixels(texels + done, n - done);
-        // Clear texels stay clear whatever the colour; solid ones drawn over untinted are copied.
-        if (_mm256_testz_si256(t, top))
-            continue;
-        if (!AddAlpha && !tinted && _mm256_testc_si256(t, top))
-        {
-            StorePixels(p + done, n - done, t);
-            continue;
-        }
-        __m256i low = _mm256_unpacklo_epi8(t, zero);
-        __m256i high = _mm256_unpackhi_epi8(t, zero);
-        if (tinted)
-        {
-            low = Mul255(low, tint);
-            high = Mul255(high, tint);
-        }
-        Blend<AddAlpha>(low, high, p + done, n - done);
-    }
-    return n;
-}
-
-TESK_AVX2 int AddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)
-{
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        auto* target = reinterpret_cast<__m256i*>(p + i);
-        _mm256_storeu_si256(
-            target, _mm256_adds_epu8(_mm256_loadu_si256(target),
-                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + i))));
-    }
-    return i;
-}
-
-TESK_AVX2 int AddShareRow(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share)
-{
-    const __m256i shares = _mm256_set1_epi32(static_cast<int>(share));
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(p + i),
-            _mm256_or_si256(
-                _mm256_adds_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), shares),
-                top));
-    return i;
-}
-
-template <bool AddAlpha> TESK_AVX2 int FillRow(std::uint32_t* p, int n, std::uint32_t color)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color >> 24));
-    // The colour's share, the same in every pixel, as 16-bit channels and as bytes.
-    const __m256i share =
-        Mul255(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero), alpha);
-    const __m256i shareBytes = _mm256_packus_epi16(share, share);
-    const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
-    for (int done = 0; done < n; done += 8)
-    {
-        auto* at = p + done;
-        const __m256i d = LoadPixels(at, n - done);
-        __m256i sum;
-        if constexpr (AddAlpha)
-            sum = _mm256_adds_epu8(d, shareBytes);
-        else
-            sum = _mm256_packus_epi16(_mm256_add_epi16(Mul255(_mm256_unpacklo_epi8(d, zero), kept), share),
-                                      _mm256_add_epi16(Mul255(_mm256_unpackhi_epi8(d, zero), kept), share));
-        const __m256i out = _mm256_or_si256(sum, top);
-        StorePixels(at, n - done, out);
-    }
-    return n;
-}
-
 // Eight premultiplied amounts blended onto the pixels d: the amount plus, by its alpha, the target's
 // share, both already rounded as the walk rounds them, added with saturation.
 template <bool AddAlpha> TESK_AVX2 inline __m256i MixedAmounts(__m256i amount, __m256i d)
@@ -714,33 +629,10 @@ TESK_AVX2 int MagnifiedSpanInside(const DeviceSpanSetup& s, std::uint32_t* p, in
     return n >= 8 && InsideBorder(s, n, q, dqdx) ? MagnifiedPremultipliedSpan<AddAlpha>(s, p, n, q, dqdx) : 0;
 }
 
-// A row of an unscaled blit quad from texels premultiplied for its colour: the tinting and the
-// texel's own share are done once for the texture, so only the target's share is left to blend.
-// Whole groups only: masked stores are slow on many AVX2 processors.
-template <bool AddAlpha> TESK_AVX2 int PremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n)
-{
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    int done = 0;
-    for (; done + 8 <= n; done += 8)
-    {
-        const __m256i amount = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(amounts + done));
-        if (_mm256_testz_si256(amount, amount))
-            continue;
-        auto* at = reinterpret_cast<__m256i*>(p + done);
-        // Solid texels leave the target no share: their amounts are the pixels.
-        if (!AddAlpha && _mm256_testc_si256(amount, top))
-            _mm256_storeu_si256(at, amount);
-        else
-            _mm256_storeu_si256(at, MixedAmounts<AddAlpha>(amount, _mm256_loadu_si256(at)));
-    }
-    return done;
-}
-
 struct Forms
 {
     template <bool Bilinear, bool Gouraud, bool AddAlpha>
     static constexpr DeviceSpanFunc kSpan = &TexturedSpan<Bilinear, Gouraud, AddAlpha>;
-    template <bool AddAlpha> static constexpr DeviceBlitRowFunc kBlitRow = &BlitRow<AddAlpha>;
 };
 
 } // namespace
@@ -761,36 +653,6 @@ DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std:
     if (!HaveAvx2() || setup.premultiplied == nullptr || !MagnifiedSteps(dqdx))
         return nullptr;
     return setup.addAlpha ? &MagnifiedSpanInside<true> : &MagnifiedSpanInside<false>;
-}
-
-int DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
-{
-    return HaveAvx2() ? AddRow(p, amounts, n) : 0;
-}
-
-int DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share)
-{
-    return HaveAvx2() ? AddShareRow(source, p, n, share) : 0;
-}
-
-int DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)
-{
-    if (!HaveAvx2())
-        return 0;
-    return addAlpha ? FillRow<true>(p, n, color) : FillRow<false>(p, n, color);
-}
-
-int DeviceBlitRowAvx2(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
-                      bool modulateAlpha, bool addAlpha)
-{
-    return HaveAvx2() ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
-}
-
-int DevicePremultipliedRowAvx2(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
-{
-    if (!HaveAvx2())
-        return 0;
-    return addAlpha ? PremultipliedRow<true>(amounts, p, n) : PremultipliedRow<false>(amounts, p, n);
 }
 
 } // namespace Tesk

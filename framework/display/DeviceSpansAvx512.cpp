@@ -249,40 +249,6 @@ TESK_AVX512 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, 
     return n;
 }
 
-template <bool AddAlpha>
-TESK_AVX512 int BlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
-                        bool modulateAlpha)
-{
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const bool tinted = color != 0xFFFFFFFFu;
-    const __m512i tint = _mm512_unpacklo_epi8(
-        _mm512_or_si512(_mm512_set1_epi32(static_cast<int>(color)), modulateAlpha ? zero : top), zero);
-    for (int done = 0; done < n; done += 16)
-    {
-        const __mmask16 lanes = LeadingLanes(n - done);
-        const __m512i t = _mm512_maskz_loadu_epi32(lanes, texels + done);
-        // Clear texels stay clear whatever the colour; solid ones drawn over untinted are copied.
-        const __mmask16 live = _mm512_mask_test_epi32_mask(lanes, t, top);
-        if (live == 0)
-            continue;
-        if (!AddAlpha && !tinted && _mm512_mask_cmpneq_epi32_mask(live, _mm512_and_si512(t, top), top) == 0)
-        {
-            _mm512_mask_storeu_epi32(p + done, live, t);
-            continue;
-        }
-        __m512i low = _mm512_unpacklo_epi8(t, zero);
-        __m512i high = _mm512_unpackhi_epi8(t, zero);
-        if (tinted)
-        {
-            low = Mul255(low, tint);
-            high = Mul255(high, tint);
-        }
-        Blend<AddAlpha>(low, high, p + done, live);
-    }
-    return n;
-}
-
 // Premultiplied amounts over the target's pixels d: the amount plus, by its alpha, the target's
 // share, added with saturation, under a full top byte.
 template <bool AddAlpha> TESK_AVX512 inline __m512i MixedAmounts(__m512i amount, __m512i d)
@@ -342,36 +308,10 @@ TESK_AVX512 int PremultipliedSpan(const DeviceSpanSetup& s, std::uint32_t* p, in
     return n;
 }
 
-// As the AVX2 form: a row of an unscaled blit quad from texels premultiplied for its colour.
-template <bool AddAlpha>
-TESK_AVX512 int PremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n)
-{
-    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    for (int done = 0; done < n; done += 16)
-    {
-        const __mmask16 lanes = LeadingLanes(n - done);
-        const __m512i amount = _mm512_maskz_loadu_epi32(lanes, amounts + done);
-        // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-        const __mmask16 live = _mm512_test_epi32_mask(amount, top);
-        if (live == 0)
-            continue;
-        // Solid texels leave the target no share: their amounts are the pixels.
-        if (!AddAlpha && _mm512_mask_cmpneq_epi32_mask(live, _mm512_and_si512(amount, top), top) == 0)
-        {
-            _mm512_mask_storeu_epi32(p + done, live, amount);
-            continue;
-        }
-        const __m512i d = _mm512_maskz_loadu_epi32(live, p + done);
-        _mm512_mask_storeu_epi32(p + done, live, MixedAmounts<AddAlpha>(amount, d));
-    }
-    return n;
-}
-
 struct Forms
 {
     template <bool Bilinear, bool Gouraud, bool AddAlpha>
     static constexpr DeviceSpanFunc kSpan = &TexturedSpan<Bilinear, Gouraud, AddAlpha>;
-    template <bool AddAlpha> static constexpr DeviceBlitRowFunc kBlitRow = &BlitRow<AddAlpha>;
 };
 
 } // namespace
@@ -385,19 +325,6 @@ int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int
         return setup.addAlpha ? PremultipliedSpan<true>(setup, p, n, q, dqdx)
                               : PremultipliedSpan<false>(setup, p, n, q, dqdx);
     return DeviceDrawSpanForm<Forms>(setup, p, n, q, dqdx);
-}
-
-int DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
-                        bool modulateAlpha, bool addAlpha)
-{
-    return HaveAvx512() ? DeviceDrawBlitRowForm<Forms>(texels, p, n, color, modulateAlpha, addAlpha) : 0;
-}
-
-int DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
-{
-    if (!HaveAvx512())
-        return 0;
-    return addAlpha ? PremultipliedRow<true>(amounts, p, n) : PremultipliedRow<false>(amounts, p, n);
 }
 
 } // namespace Tesk

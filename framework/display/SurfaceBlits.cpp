@@ -391,9 +391,9 @@ AlphaRows RowsFor(const SurfaceTarget& t, bool indexed, const Color& colour, boo
     if (t.depth != 32 || indexed || mirror)
         return AlphaRows::None;
     if (colour == Color::White)
-        return SurfaceTintKernels::HasRows() ? AlphaRows::Untinted : AlphaRows::None;
+        return AlphaRows::Untinted;
     if (TintFactors(colour).Grey())
-        return SurfaceTintKernels::HasRows() ? AlphaRows::Grey : AlphaRows::None;
+        return AlphaRows::Grey;
     // The tinted kernel works channel by channel in the 8-8-8 order.
     const bool ordered = t.mask[0] == 0xFF0000u && t.mask[1] == 0xFF00u && t.mask[2] == 0xFFu;
     return ordered ? AlphaRows::Tinted : AlphaRows::None;

@@ -1,13 +1,12 @@
 #include "SurfaceTintKernels.h"
 
-#include "SurfaceTintRowsAvx2.h"
-
 #include "SimdLevel.h"
 
 #include "AlphaTables.h"
 #include "Avx512Intrinsics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 #define TESK_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -333,28 +332,315 @@ void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
     }
 }
 
-// The narrowest forms, stretch by stretch. Kept out of line: the dispatchers, called once a row,
-// then save no registers on the wider paths.
+// The AVX2 row forms, eight pixels a step, with the results of the AVX-512 forms bit for bit.
+
+TESK_AVX2 inline __m256i Rgb()
+{
+    return _mm256_set1_epi32(0x00FFFFFF);
+}
+
+// Runs op on each group of eight pixels with one to draw; op.Clear(n) marks the lanes left as
+// they are, top byte included. Whole groups read and write the target plainly (a blend keeps the
+// clear lanes), the last few through masks, so nothing past the row is touched.
+template <typename Op>
+TESK_AVX2 inline void EachGroup(std::uint32_t* dest, const std::uint32_t* native, int count, const Op& op)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i));
+        const __m256i clear = op.Clear(n);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        auto* out = reinterpret_cast<__m256i*>(dest + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(op.Draw(n, d), d, clear));
+    }
+    if (i == count)
+        return;
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i n = _mm256_maskload_epi32(reinterpret_cast<const int*>(native + i), lanes);
+    const __m256i live = _mm256_andnot_si256(op.Clear(n), lanes);
+    if (_mm256_testz_si256(live, live))
+        return;
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dest + i), live);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dest + i), live, op.Draw(n, d));
+}
+
+// Lanes whose source alpha is 0.
+TESK_AVX2 inline __m256i NoAlpha(__m256i n)
+{
+    return _mm256_cmpeq_epi32(_mm256_srli_epi32(n, 24), _mm256_setzero_si256());
+}
+
+// 256 - floor(a * alpha / 255) per 32-bit lane, or 0 for a solid pixel (a 255) under a solid tint;
+// the 16-bit product's quotient is exact.
+TESK_AVX2 inline __m256i Inverse(__m256i a, std::uint32_t alpha)
+{
+    const __m256i product = _mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int>(alpha)));
+    const __m256i quotient =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m256i inv = _mm256_sub_epi32(_mm256_set1_epi32(256), quotient);
+    if (alpha != 255)
+        return inv;
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)), inv);
+}
+
+// A 32-bit factor below 2^16 in both 16-bit halves, then spread over the four 16-bit lanes of the
+// pixels that unpacking a group's bytes gives.
+TESK_AVX2 inline void PixelLanes(__m256i factor, __m256i& lo, __m256i& hi)
+{
+    const __m256i both = _mm256_or_si256(factor, _mm256_slli_epi32(factor, 16));
+    lo = _mm256_unpacklo_epi32(both, both);
+    hi = _mm256_unpackhi_epi32(both, both);
+}
+
+struct AddBytes
+{
+    TESK_AVX2 __m256i Clear(__m256i n) const
+    {
+        return _mm256_cmpeq_epi32(_mm256_and_si256(n, Rgb()), _mm256_setzero_si256());
+    }
+    TESK_AVX2 __m256i Draw(__m256i n, __m256i d) const
+    {
+        return _mm256_and_si256(_mm256_adds_epu8(d, _mm256_and_si256(n, Rgb())), Rgb());
+    }
+};
+
+struct Tint
+{
+    __m256i factors;
+    std::uint32_t alpha;
+
+    TESK_AVX2 __m256i Clear(__m256i n) const { return NoAlpha(n); }
+    // Products and their sum wrap at 16 bits: the bits kept (8 to 15) are those of the full sum.
+    TESK_AVX2 __m256i Draw(__m256i n, __m256i d) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i invLo;
+        __m256i invHi;
+        PixelLanes(Inverse(_mm256_srli_epi32(n, 24), alpha), invLo, invHi);
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo),
+                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(n, zero), factors)),
+                              8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi),
+                                               _mm256_mullo_epi16(_mm256_unpackhi_epi8(n, zero), factors)),
+                              8);
+        return _mm256_and_si256(_mm256_packus_epi16(lo, hi), Rgb());
+    }
+};
+
+struct Untinted
+{
+    TESK_AVX2 __m256i Clear(__m256i n) const { return NoAlpha(n); }
+    // A solid pixel's factor of 1 keeps nothing of the target.
+    TESK_AVX2 __m256i Draw(__m256i n, __m256i d) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i invLo;
+        __m256i invHi;
+        PixelLanes(_mm256_sub_epi32(_mm256_set1_epi32(256), _mm256_srli_epi32(n, 24)), invLo, invHi);
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), 8);
+        return _mm256_add_epi32(_mm256_and_si256(_mm256_packus_epi16(lo, hi), Rgb()), n);
+    }
+};
+
+struct GreyTint
+{
+    __m256i k;
+    std::uint32_t alpha;
+
+    TESK_AVX2 __m256i Clear(__m256i n) const { return NoAlpha(n); }
+    // Red and blue share one 32-bit product, carries and all.
+    TESK_AVX2 __m256i Draw(__m256i n, __m256i d) const
+    {
+        const __m256i rb = _mm256_set1_epi32(0xFF00FF);
+        const __m256i g = _mm256_set1_epi32(0xFF00);
+        const __m256i inv = Inverse(_mm256_srli_epi32(n, 24), alpha);
+        const __m256i sumRb = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(n, rb), k),
+                                               _mm256_mullo_epi32(_mm256_and_si256(d, rb), inv));
+        const __m256i sumG = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(n, g), k),
+                                              _mm256_mullo_epi32(_mm256_and_si256(d, g), inv));
+        return _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(sumRb, 8), rb),
+                                _mm256_and_si256(_mm256_srli_epi32(sumG, 8), g));
+    }
+};
+
+// The sum of a colourless lane is the target's pixel: it keeps its top byte where the others
+// drop theirs.
+TESK_AVX2 inline __m256i AddGroup(__m256i amount, __m256i d)
+{
+    const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(amount, _mm256_setzero_si256()), Rgb());
+    return _mm256_and_si256(_mm256_adds_epu8(d, amount), keep);
+}
+
+TESK_AVX2 void AddBytesRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    int i = 0;
+    // Sixteen pixels a step, without a branch: colourless lanes store the pixels they read.
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m256i a0 =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i)), Rgb());
+        const __m256i a1 =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i + 8)), Rgb());
+        auto* out = reinterpret_cast<__m256i*>(dest + i);
+        _mm256_storeu_si256(out, AddGroup(a0, _mm256_loadu_si256(out)));
+        _mm256_storeu_si256(out + 1, AddGroup(a1, _mm256_loadu_si256(out + 1)));
+    }
+    EachGroup(dest + i, native + i, count - i, AddBytes{});
+}
+
+TESK_AVX2 void TintRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count,
+                           const std::uint32_t f[3], std::uint32_t alpha)
+{
+    const __m128i factors =
+        _mm_set_epi16(0, static_cast<short>(f[0]), static_cast<short>(f[1]), static_cast<short>(f[2]), 0,
+                      static_cast<short>(f[0]), static_cast<short>(f[1]), static_cast<short>(f[2]));
+    EachGroup(dest, native, count, Tint{_mm256_broadcastsi128_si256(factors), alpha});
+}
+
+TESK_AVX2 void UntintedRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    EachGroup(dest, native, count, Untinted{});
+}
+
+TESK_AVX2 void GreyTintRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
+                               std::uint32_t alpha)
+{
+    EachGroup(dest, native, count, GreyTint{_mm256_set1_epi32(static_cast<int>(k)), alpha});
+}
+
+// The SSE2 row forms, four pixels a group, with the AVX2 rows' arithmetic lane for lane. A group
+// whose pixels are all left as they are is skipped; the row's last pixels run through a group of
+// four held aside, so nothing past the row is touched.
+template <typename Op>
+void EachGroupSse2(std::uint32_t* dest, const std::uint32_t* native, int count, const Op& op)
+{
+    auto group = [&](__m128i n, __m128i d) {
+        const __m128i clear = op.Clear(n);
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, op.Draw(n, d)));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(native + i));
+        if (_mm_movemask_epi8(op.Clear(n)) == 0xFFFF)
+            continue;
+        auto* out = reinterpret_cast<__m128i*>(dest + i);
+        _mm_storeu_si128(out, group(n, _mm_loadu_si128(out)));
+    }
+    if (i == count)
+        return;
+    // Zero words past the row are left as they are by every op.
+    std::uint32_t n4[4] = {};
+    std::uint32_t d4[4] = {};
+    const auto left = static_cast<std::size_t>(count - i) * sizeof(std::uint32_t);
+    std::memcpy(n4, native + i, left);
+    std::memcpy(d4, dest + i, left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d4),
+                     group(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n4)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4))));
+    std::memcpy(dest + i, d4, left);
+}
+
+inline __m128i Rgb4()
+{
+    return _mm_set1_epi32(0x00FFFFFF);
+}
+
+// Lanes whose source alpha is 0.
+inline __m128i NoAlpha4(__m128i n)
+{
+    return _mm_cmpeq_epi32(_mm_srli_epi32(n, 24), _mm_setzero_si128());
+}
+
+// 256 - floor(a * alpha / 255) per 32-bit lane, or 0 for a solid pixel under a solid tint.
+inline __m128i Inverse4(__m128i a, std::uint32_t alpha)
+{
+    const __m128i product = _mm_mullo_epi16(a, _mm_set1_epi32(static_cast<int>(alpha)));
+    const __m128i quotient =
+        _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), quotient);
+    if (alpha != 255)
+        return inv;
+    return _mm_andnot_si128(_mm_cmpeq_epi32(a, _mm_set1_epi32(255)), inv);
+}
+
+// The low 32 bits of each lane's product.
+inline __m128i MulLo32(__m128i a, __m128i b)
+{
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+struct AddBytes4
+{
+    __m128i Clear(__m128i n) const { return _mm_cmpeq_epi32(_mm_and_si128(n, Rgb4()), _mm_setzero_si128()); }
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        return _mm_and_si128(_mm_adds_epu8(d, _mm_and_si128(n, Rgb4())), Rgb4());
+    }
+};
+
+struct Untinted4
+{
+    __m128i Clear(__m128i n) const { return NoAlpha4(n); }
+    // A solid pixel's factor of 1 keeps nothing of the target.
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(n, 24));
+        const __m128i both = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(both, both)), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(both, both)), 8);
+        return _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(lo, hi), Rgb4()), n);
+    }
+};
+
+struct GreyTint4
+{
+    __m128i k;
+    std::uint32_t alpha;
+    __m128i Clear(__m128i n) const { return NoAlpha4(n); }
+    // Red and blue share one 32-bit product, carries and all.
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        const __m128i rb = _mm_set1_epi32(0xFF00FF);
+        const __m128i g = _mm_set1_epi32(0xFF00);
+        const __m128i inv = Inverse4(_mm_srli_epi32(n, 24), alpha);
+        const __m128i sumRb =
+            _mm_add_epi32(MulLo32(_mm_and_si128(n, rb), k), MulLo32(_mm_and_si128(d, rb), inv));
+        const __m128i sumG =
+            _mm_add_epi32(MulLo32(_mm_and_si128(n, g), k), MulLo32(_mm_and_si128(d, g), inv));
+        return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(sumRb, 8), rb),
+                             _mm_and_si128(_mm_srli_epi32(sumG, 8), g));
+    }
+};
+
+// Kept out of line: the dispatchers, called once a row, then save no registers on the wider paths.
 [[gnu::noinline]] void AddBytesRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    ByKind(
-        native, count, [](std::uint32_t n) { return (n & 0xFFFFFFu) != 0 ? 1 : 0; },
-        [&](int start, int length, int drawn) {
-            if (drawn == 0)
-                return;
-            std::uint32_t* out = dest + start;
-            const std::uint32_t* in = native + start;
-            int k = AddBytes32(out, in, length);
-            for (; k < length; ++k)
-            {
-                std::uint32_t sum = 0;
-                for (int shift = 0; shift <= 16; shift += 8)
-                    sum |=
-                        std::min<std::uint32_t>(((out[k] >> shift) & 0xFF) + ((in[k] >> shift) & 0xFF), 0xFF)
-                        << shift;
-                out[k] = sum;
-            }
-        });
+    EachGroupSse2(dest, native, count, AddBytes4{});
+}
+
+[[gnu::noinline]] void UntintedRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
+{
+    EachGroupSse2(dest, native, count, Untinted4{});
+}
+
+[[gnu::noinline]] void GreyTintRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                         std::uint32_t k, std::uint32_t alpha)
+{
+    EachGroupSse2(dest, native, count, GreyTint4{_mm_set1_epi32(static_cast<int>(k)), alpha});
 }
 
 [[gnu::noinline]] void TintRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count,
@@ -375,7 +661,7 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
     if (HaveAvx512())
         AddBytesRow32Avx512(dest, native, count);
     else if (HaveAvx2())
-        SurfaceTintRowsAvx2::AddBytesRow32(dest, native, count);
+        AddBytesRowAvx2(dest, native, count);
     else
         AddBytesRow32Sse2(dest, native, count);
 }
@@ -386,22 +672,19 @@ void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
     if (HaveAvx512())
         TintRow32Avx512(dest, native, count, f, alpha);
     else if (HaveAvx2())
-        SurfaceTintRowsAvx2::TintRow32(dest, native, count, f, alpha);
+        TintRowAvx2(dest, native, count, f, alpha);
     else
         TintRow32Sse2(dest, native, count, f, alpha);
-}
-
-bool HasRows()
-{
-    return HaveAvx2();
 }
 
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
     if (HaveAvx512())
         UntintedRow32Avx512(dest, native, count);
+    else if (HaveAvx2())
+        UntintedRowAvx2(dest, native, count);
     else
-        SurfaceTintRowsAvx2::UntintedRow32(dest, native, count);
+        UntintedRow32Sse2(dest, native, count);
 }
 
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
@@ -409,8 +692,10 @@ void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, 
 {
     if (HaveAvx512())
         GreyTintRow32Avx512(dest, native, count, k, alpha);
+    else if (HaveAvx2())
+        GreyTintRowAvx2(dest, native, count, k, alpha);
     else
-        SurfaceTintRowsAvx2::GreyTintRow32(dest, native, count, k, alpha);
+        GreyTintRow32Sse2(dest, native, count, k, alpha);
 }
 
 int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)

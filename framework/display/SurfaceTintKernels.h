@@ -1,4 +1,7 @@
 #pragma once
+// The tinted and additive blends of native source words onto 8-8-8 surfaces. Every form of each
+// kernel (SSE2, AVX2, AVX-512) sits in SurfaceTintKernels.cpp beside its dispatch; the level alone
+// picks the form, and each gives the same pixels.
 
 #include <cstdint>
 
@@ -38,9 +41,6 @@ void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 // tint's own alpha is 255.
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha);
-
-// Whether UntintedRow32 and GreyTintRow32 may be called: they need AVX2.
-bool HasRows();
 
 // The untinted blend of a whole row onto a 32-bit surface: alpha 0 keeps the target's pixel, any
 // other alpha a gives each colour byte (d * (256 - a)) >> 8 plus the native word (added as a

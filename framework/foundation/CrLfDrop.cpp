@@ -21,8 +21,6 @@ namespace
 const bool kHaveCompressExtras =
     (__builtin_cpu_init(), __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2"));
 
-const bool kHaveSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-
 // The AVX2 form finds the CRs to drop with the bit instructions.
 const bool kHaveBitScan =
     (__builtin_cpu_init(), __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"));
@@ -281,7 +279,7 @@ TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end
 
 bool HasSsse3()
 {
-    return kHaveSsse3;
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Sse4;
 }
 
 bool HasAvx2()
@@ -294,13 +292,18 @@ bool HasByteCompress()
     return HaveByteCompress();
 }
 
-char* DropCrOfCrLf(const char* begin, const char* end, char* out)
+CrLfDropForm ActiveDropCrOfCrLf()
 {
     if (HaveByteCompress())
-        return DropCrOfCrLfCompress(begin, end, out);
+        return DropCrOfCrLfCompress;
     if (HasAvx2())
-        return DropCrOfCrLfAvx2(begin, end, out);
-    return kHaveSsse3 ? DropCrOfCrLfSsse3(begin, end, out) : DropCrOfCrLfSse2(begin, end, out);
+        return DropCrOfCrLfAvx2;
+    return HasSsse3() ? DropCrOfCrLfSsse3 : DropCrOfCrLfSse2;
+}
+
+char* DropCrOfCrLf(const char* begin, const char* end, char* out)
+{
+    return ActiveDropCrOfCrLf()(begin, end, out);
 }
 
 } // namespace Tesk

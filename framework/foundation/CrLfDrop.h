@@ -10,13 +10,17 @@ namespace Tesk
 char* DropCrOfCrLf(const char* begin, const char* end, char* out);
 
 // The forms themselves, which give the same bytes: sixteen bytes a step on SSE2; sixteen with a
-// byte shuffle per eight bytes on SSSE3, only where HasSsse3() is true; sixty-four on AVX2, each
-// thirty-two by two blends when at most two CRs fall in them, only where HasAvx2() is true;
-// and sixty-four with the byte compress of AVX-512, only where HasByteCompress() is true.
+// byte shuffle per eight bytes on SSSE3, only where HasSsse3() is true (the sse4 level and above); sixty-four
+// on AVX2, each thirty-two by two blends when at most two CRs fall in them, only where HasAvx2() is true; and
+// sixty-four with the byte compress of AVX-512, only where HasByteCompress() is true.
 char* DropCrOfCrLfSse2(const char* begin, const char* end, char* out);
 char* DropCrOfCrLfSsse3(const char* begin, const char* end, char* out);
 char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out);
 char* DropCrOfCrLfCompress(const char* begin, const char* end, char* out);
+using CrLfDropForm = char* (*)(const char*, const char*, char*);
+
+// The form DropCrOfCrLf takes at the active level.
+CrLfDropForm ActiveDropCrOfCrLf();
 bool HasSsse3();
 bool HasAvx2();
 bool HasByteCompress();

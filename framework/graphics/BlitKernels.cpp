@@ -435,6 +435,7 @@ void BlendOverOnPath(SimdLevel path, const std::uint32_t* src, std::uint32_t* ds
     case SimdLevel::Avx2:
         BlitKernelsAvx2::BlendOver(src, dst, count);
         return;
+    case SimdLevel::Sse4:
     case SimdLevel::Sse2:
         break;
     }
@@ -480,13 +481,13 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
 
 bool BlendOverReadsRuns()
 {
-    return ActiveSimdLevel() == SimdLevel::Sse2;
+    return ActiveSimdLevel() < SimdLevel::Avx2;
 }
 
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
 {
     const SimdLevel path = ActiveSimdLevel();
-    if (path != SimdLevel::Sse2)
+    if (path >= SimdLevel::Avx2)
     {
         BlendOverOnPath(path, src, dst, count);
         return;
@@ -588,7 +589,7 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
     const int done =
-        ActiveSimdLevel() != SimdLevel::Sse2 ? BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca) : 0;
+        ActiveSimdLevel() >= SimdLevel::Avx2 ? BlitKernelsAvx2::BlendOverGrey(src, dst, count, k, ca) : 0;
     BlendOverGreySse2(src + done, dst + done, count - done, k, ca);
 }
 

@@ -16,7 +16,8 @@ constinit std::atomic<int> gActive{-1};
 namespace
 {
 
-const char* const kNames[] = {"sse2", "avx2", "avx512"};
+const char* const kNames[] = {"sse2", "sse4", "avx2", "avx512"};
+constexpr int kLevels = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 } // namespace
 
@@ -26,7 +27,12 @@ SimdLevel MachineSimdLevel()
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
             return SimdLevel::Avx512;
-        return __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
+        if (__builtin_cpu_supports("avx2"))
+            return SimdLevel::Avx2;
+        if (__builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
+            __builtin_cpu_supports("popcnt"))
+            return SimdLevel::Sse4;
+        return SimdLevel::Sse2;
     }();
     return machine;
 }
@@ -35,10 +41,10 @@ SimdLevel CapSimdLevel(SimdLevel machine, const char* asked)
 {
     if (asked == nullptr || *asked == '\0')
         return machine;
-    for (int level = 0; level < 3; ++level)
+    for (int level = 0; level < kLevels; ++level)
         if (std::strcmp(asked, kNames[level]) == 0)
             return std::min(machine, static_cast<SimdLevel>(level));
-    std::fprintf(stderr, "TESK_SIMD=%s is not one of sse2, avx2, avx512: ignored\n", asked);
+    std::fprintf(stderr, "TESK_SIMD=%s is not one of sse2, sse4, avx2, avx512: ignored\n", asked);
     return machine;
 }
 

@@ -2,21 +2,22 @@
 // The instruction-set level every hot kernel's dispatcher takes.
 //
 //   SimdLevel MachineSimdLevel()        the widest level this processor runs
-//   SimdLevel RunSimdLevel()            the machine's level cut by TESK_SIMD ("sse2", "avx2",
-//                                       "avx512"), read once for the whole run
+//   SimdLevel RunSimdLevel()            the machine's level cut by TESK_SIMD ("sse2", "sse4",
+//                                       "avx2", "avx512"), read once for the whole run
 //   SimdLevel ActiveSimdLevel()         the level the dispatchers take now: the run's, unless a
 //                                       test or benchmark limited it
 //   void LimitSimdLevel(SimdLevel)      limits the dispatchers to a level (never above the run's),
 //                                       so one machine checks and measures every level it has;
 //                                       LimitSimdLevel(SimdLevel::Avx512) lifts the limit
 //   std::vector<SimdLevel> RunSimdLevels()   every level up to the run's, narrowest first
-//   const char* SimdLevelName(SimdLevel)     "sse2", "avx2" or "avx512"
+//   const char* SimdLevelName(SimdLevel)     "sse2", "sse4", "avx2" or "avx512"
 //   SimdLevel CapSimdLevel(SimdLevel machine, const char* asked)
 //                                       the machine's level cut by a TESK_SIMD value; an empty or
 //                                       unknown value cuts nothing (the unknown one is reported)
 //
 // Every level gives the same results; a kernel needing more than its level's base features
-// (AVX2; AVX-512 F and BW) asks for those too.
+// (SSE2; SSSE3, SSE4.1 and POPCNT; AVX2; AVX-512 F and BW) asks for those too. A form using an
+// instruction set runs only at the level that holds it or above, so a cap to sse2 runs SSE2 alone.
 
 #include <atomic>
 #include <vector>
@@ -27,6 +28,7 @@ namespace Platform
 enum class SimdLevel
 {
     Sse2,
+    Sse4,
     Avx2,
     Avx512
 };

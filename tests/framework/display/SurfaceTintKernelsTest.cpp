@@ -236,8 +236,6 @@ TEST(SurfaceTintKernelsTest, RowKernelsDrawEachPixelAsTheRunWalksDo)
             for (int i = 0; i < 300; ++i)
                 ASSERT_EQ(added[i], i < count ? AddReference(row.d[i], row.n[i]) : row.d[i])
                     << std::hex << "source " << row.n[i] << " dest " << row.d[i] << std::dec << " at " << i;
-            if (!Tesk::SurfaceTintKernels::HasRows())
-                continue;
             std::vector<Word> blended = row.d;
             Tesk::SurfaceTintKernels::UntintedRow32(blended.data(), row.n.data(), count);
             for (int i = 0; i < 300; ++i)

@@ -551,3 +551,27 @@ TEST(CrLfDropTest, NoByteIsReadOrWrittenPastTheRun)
     });
     munmap(mapped, 4 * page);
 }
+
+// A cap to a level keeps every wider form from running: at sse2 only the SSE2 drop runs, even where
+// the processor has SSSE3.
+TEST(CrLfDropTest, TheLevelAloneChoosesTheForm)
+{
+    OnEverySimdLevel([] {
+        CrLfDropForm expected = DropCrOfCrLfSse2;
+        switch (Platform::ActiveSimdLevel())
+        {
+        case Platform::SimdLevel::Avx512:
+            expected = HasByteCompress() ? DropCrOfCrLfCompress : DropCrOfCrLfAvx2;
+            break;
+        case Platform::SimdLevel::Avx2:
+            expected = DropCrOfCrLfAvx2;
+            break;
+        case Platform::SimdLevel::Sse4:
+            expected = DropCrOfCrLfSsse3;
+            break;
+        case Platform::SimdLevel::Sse2:
+            break;
+        }
+        EXPECT_EQ(ActiveDropCrOfCrLf(), expected);
+    });
+}

@@ -302,3 +302,12 @@ TEST(BlitKernelsTest, GreyTintedBlendTellsShortcutGroupsFromNearMisses)
                 }
     });
 }
+
+// The run-reading blend is the SSE2 one: it is taken at sse2 and at sse4, which has no blend of
+// its own, and never where AVX2 is allowed.
+TEST(BlitKernelsTest, TheLevelAloneChoosesWhetherTheRunsAreRead)
+{
+    OnEverySimdLevel([] {
+        EXPECT_EQ(BlitKernels::BlendOverReadsRuns(), Platform::ActiveSimdLevel() < Platform::SimdLevel::Avx2);
+    });
+}

@@ -17,7 +17,9 @@ TEST(SimdLevelTest, TheVariableCapsTheMachineLevelAndNeverRaisesIt)
         {SimdLevel::Avx512, "sse2", SimdLevel::Sse2},     {SimdLevel::Avx512, "avx2", SimdLevel::Avx2},
         {SimdLevel::Avx512, "avx512", SimdLevel::Avx512}, {SimdLevel::Avx2, "avx512", SimdLevel::Avx2},
         {SimdLevel::Sse2, "avx2", SimdLevel::Sse2},       {SimdLevel::Avx2, "AVX2 ", SimdLevel::Avx2},
-        {SimdLevel::Avx2, "sse", SimdLevel::Avx2},
+        {SimdLevel::Avx2, "sse", SimdLevel::Avx2},        {SimdLevel::Avx512, "sse4", SimdLevel::Sse4},
+        {SimdLevel::Avx2, "sse4", SimdLevel::Sse4},       {SimdLevel::Sse4, "avx2", SimdLevel::Sse4},
+        {SimdLevel::Sse2, "sse4", SimdLevel::Sse2},       {SimdLevel::Sse4, "sse2", SimdLevel::Sse2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Platform::CapSimdLevel(c.machine, c.asked), c.expected)
@@ -36,4 +38,15 @@ TEST(SimdLevelTest, ALimitNarrowsTheDispatchAndNeverPassesTheRunsLevel)
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(levels.front(), SimdLevel::Sse2);
     EXPECT_EQ(levels.back(), Platform::RunSimdLevel());
+    // Every level up to the run's, none left out.
+    for (std::size_t at = 0; at < levels.size(); ++at)
+        EXPECT_EQ(static_cast<std::size_t>(levels[at]), at);
+}
+
+TEST(SimdLevelTest, EachLevelHasItsOwnName)
+{
+    const SimdLevel levels[] = {SimdLevel::Sse2, SimdLevel::Sse4, SimdLevel::Avx2, SimdLevel::Avx512};
+    for (SimdLevel level : levels)
+        EXPECT_EQ(Platform::CapSimdLevel(SimdLevel::Avx512, Platform::SimdLevelName(level)), level)
+            << Platform::SimdLevelName(level);
 }

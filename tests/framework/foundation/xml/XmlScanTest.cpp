@@ -116,3 +116,16 @@ TEST(XmlScanTest, NoByteIsReadPastTheData)
     });
     munmap(mapped, 2 * page);
 }
+
+// The level alone picks the form; the levels between have no form of their own and take the
+// narrower one.
+TEST(XmlScanTest, TheLevelAloneChoosesTheForm)
+{
+    TeskTest::OnEverySimdLevel([] {
+        const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+        const Tesk::XmlRunEndsForm expected = level >= Platform::SimdLevel::Avx512 ? Tesk::XmlRunEndsAvx512
+                                              : level >= Platform::SimdLevel::Avx2 ? Tesk::XmlRunEndsAvx2
+                                                                                   : Tesk::XmlRunEndsSse2;
+        EXPECT_EQ(Tesk::ActiveXmlRunEnds(), expected);
+    });
+}

@@ -162,20 +162,6 @@ TESK_AVX2 int GreyTint32Avx2(std::uint32_t* dest, const std::uint32_t* native, i
     return i;
 }
 
-TESK_AVX2 int AddBytes32Avx2(std::uint32_t* dest, const std::uint32_t* native, int count)
-{
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        auto* out = reinterpret_cast<__m256i*>(dest + i);
-        const __m256i n =
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i)), rgb);
-        _mm256_storeu_si256(out, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(out), n), rgb));
-    }
-    return i;
-}
-
 TESK_AVX512 inline __mmask16 Lanes(int left)
 {
     return left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
@@ -696,11 +682,6 @@ void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, 
         GreyTintRowAvx2(dest, native, count, k, alpha);
     else
         GreyTintRow32Sse2(dest, native, count, k, alpha);
-}
-
-int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count)
-{
-    return HaveAvx2() ? AddBytes32Avx2(dest, native, count) : 0;
 }
 
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,

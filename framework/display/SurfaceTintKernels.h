@@ -22,11 +22,6 @@ void Tint32(std::uint32_t* dest, const std::uint32_t* native, int count, const s
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque);
 
-// The untinted additive blit onto an 8-8-8 surface: a saturating add of the three channels, the
-// top byte of the result 0. Returns how many leading pixels it did (a multiple of eight; 0 where
-// the processor lacks AVX2); the caller does the rest.
-int AddBytes32(std::uint32_t* dest, const std::uint32_t* native, int count);
-
 // The tinted additive blit onto an 8-8-8 surface: each channel becomes
 // min(d + ((n * f) >> 8), 255); the top byte of the result is 0.
 void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3]);
@@ -34,7 +29,8 @@ void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 // Whole rows, pixel by pixel as the run walks draw them: a source pixel without colour (additive)
 // or with alpha 0 (tinted) leaves the target's pixel as it is, top byte included.
 
-// AddBytes32 on the pixels whose source has colour.
+// The untinted additive blit onto an 8-8-8 surface, on the pixels whose source has colour: a
+// saturating add of the three channels, the top byte of the result 0.
 void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 
 // Tint32 on the pixels whose source alpha is not 0, `opaque` for those with alpha 255 where the

@@ -130,36 +130,6 @@ TEST(SurfaceTintKernelsTest, GreyTint32FollowsThePackedFormula)
     });
 }
 
-// The untinted add saturates each channel and clears the top byte, in whole groups of eight.
-TEST(SurfaceTintKernelsTest, AddBytes32SaturatesEachChannel)
-{
-    TeskTest::OnEverySimdLevel([&] {
-        std::mt19937 random(17);
-        std::vector<Word> n(40), d(40);
-        for (int i = 0; i < 40; ++i)
-        {
-            n[i] = random();
-            d[i] = i % 4 == 0 ? 0xFFF8F8F8u : random();
-        }
-        std::vector<Word> out = d;
-        const int done = Tesk::SurfaceTintKernels::AddBytes32(out.data(), n.data(), 37);
-        ASSERT_EQ(done % 8, 0);
-        ASSERT_LE(done, 37);
-        for (int i = 0; i < 40; ++i)
-        {
-            Word expected = d[i];
-            if (i < done)
-            {
-                expected = 0;
-                for (int shift = 0; shift <= 16; shift += 8)
-                    expected |= std::min<Word>(((d[i] >> shift) & 0xFF) + ((n[i] >> shift) & 0xFF), 255)
-                                << shift;
-            }
-            ASSERT_EQ(out[i], expected) << std::hex << "source " << n[i] << " dest " << d[i];
-        }
-    });
-}
-
 namespace
 {
 

@@ -70,6 +70,12 @@ void CSpider::Update(float)
         TellPlacements();
 }
 
+void CSpider::OnEnter()
+{
+    if (!mFrame.IsInert())
+        TellPlacements();
+}
+
 void CSpider::TellPlacements()
 {
     for (int i = 0; i < kLegs; ++i)
@@ -80,7 +86,9 @@ void CSpider::TellPlacements()
         if (told == placed)
             continue;
         told = placed;
-        mFrame.FireScreenHandler(("LEG_" + std::to_string(i + 1) + (placed ? "_PLACED" : "_ASTRAY")).c_str());
+        // Straight to the screen, which holds the puzzle whenever it updates or is entered.
+        mFrame.Host().FireScreenHandler(
+            mFrame.Scene(), ("LEG_" + std::to_string(i + 1) + (placed ? "_PLACED" : "_ASTRAY")).c_str());
     }
 }
 

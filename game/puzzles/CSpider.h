@@ -18,6 +18,8 @@ public:
 
     void Update(float elapsed) override;
     void MouseDown(int x, int y, int clickCount) override;
+    // The screen holds the puzzle and is being entered: it hears at once where the legs stand.
+    void OnEnter() override;
 
     // One swing of a leg; true when its rotation changed.
     bool TurnLeg(int leg);

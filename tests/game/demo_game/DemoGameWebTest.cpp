@@ -210,8 +210,7 @@ TEST(DemoGameWeb, TheHintLightsALegNotYetInItsPlace)
     game.Enter("GALLERY");
     game.Enter("PUZZLE_SPIDER");
     ASSERT_EQ(game.ActiveScreen(), "PUZZLE_SPIDER");
-    // A frame of the close-up: the puzzle has told its screen where its legs stand.
-    game.player->Update(1.0f);
+    // Pressed as soon as the close-up is there: entering it told the screen where the legs stand.
     // As scrambled: a leg out of its place, whichever.
     PressWebHint(game);
     std::vector<std::string> lit = Lit(game);

@@ -476,3 +476,18 @@ TEST_F(SpiderTest, TheScreenHearsWhichLegsStandOutOfThePoseAsTheyComeAndGo)
     mDriver->Frame();
     EXPECT_EQ(Placements(), std::vector<std::string>{"LEG_6_ASTRAY@puzzle_spider"});
 }
+
+TEST_F(SpiderTest, EnteringItsScreenTellsWhereTheLegsStandBeforeAnyUpdate)
+{
+    Start(UnposedSeed(4));
+    mDriver->Puzzle(0)->OnEnter();
+    const std::vector<std::string> told = Placements();
+    ASSERT_EQ(told.size(), static_cast<std::size_t>(kLegs));
+    for (int leg = 0; leg < kLegs; ++leg)
+        EXPECT_EQ(told[static_cast<std::size_t>(leg)],
+                  LegName(leg) +
+                      (Rotations()[static_cast<std::size_t>(leg)] == kPose[leg] ? "_PLACED" : "_ASTRAY") +
+                      "@puzzle_spider");
+    mDriver->Frame();
+    EXPECT_TRUE(Placements().empty()) << "told once";
+}

@@ -1,6 +1,7 @@
 #include "GalleryCloseUps.h"
 
 #include "BombCloseUp.h"
+#include "CSpider.h"
 #include "DialLockCloseUps.h"
 #include "FixtureDress.h"
 #include "ParlourCloseUps.h"
@@ -695,13 +696,20 @@ constexpr PoseLeg kFreedPose[] = {
 
 // A naturalist's card beside the leaf: the freed insect drawn at half size with its legs in the
 // pose, so the player can read which way each joint must bend.
-void FreedPoseCard(Canvas& c)
+// The blank card left of a close-up's middle, its paper from (84, 234) to (336, 566), on which a
+// creature is drawn at half size with its middle at (210, 400).
+void PoseCardPaper(Canvas& c)
 {
-    const Rgba ink{44, 32, 24};
     c.RoundRect(76, 226, 280, 360, 8, Solid({0, 0, 0, 90}));
     c.RoundRect(70, 220, 280, 360, 8, Vertical({240, 230, 204}, {222, 208, 176}, 220, 580));
     c.RoundRect(80, 230, 260, 340, 6, Solid({150, 120, 80, 40}));
     c.RoundRect(84, 234, 252, 332, 5, Vertical({240, 230, 204}, {222, 208, 176}, 234, 566));
+}
+
+void FreedPoseCard(Canvas& c)
+{
+    const Rgba ink{44, 32, 24};
+    PoseCardPaper(c);
     const auto onCard = [](double x, double y) { return Pt{210 + (x - 640) * 0.5, 400 + (y - 400) * 0.5}; };
     for (std::size_t leg = 0; leg < std::size(kFreedPose); ++leg)
     {
@@ -718,6 +726,40 @@ void FreedPoseCard(Canvas& c)
     c.Ellipse(210, 400 - 170 * 0.5 + 14, 22, 16, Solid(ink));
     c.Ellipse(210, 400 + 20, 28, 74, Solid(ink));
     c.Line({210, 400 - 40}, {210, 400 + 90}, 1.5, Solid({222, 208, 176}));
+}
+
+// A card beside the spider: the spider at half size with each leg along the angle that solves the
+// puzzle, read from the puzzle's own table. The hips stand where the fixture puts them: at the
+// body's sides (x 570 and 710) on the rows 290, 365, 440 and 515.
+void SpiderPoseCard(Canvas& c)
+{
+    const Rgba ink{44, 32, 24};
+    PoseCardPaper(c);
+    const auto onCard = [](double x, double y) { return Pt{210 + (x - 640) * 0.5, 400 + (y - 400) * 0.5}; };
+    // Each leg's picture is 280 wide, the leg half of it.
+    const double length = 140 * 0.5;
+    for (int leg = 0; leg < CSpider::kLegs; ++leg)
+    {
+        const bool left = leg < 4;
+        const double side = left ? -1 : 1;
+        const double angle = CSpider::Rule(leg).solution * M_PI / 180;
+        const Pt hip = onCard(left ? 570 : 710, 290 + 75 * (leg % 4));
+        const Pt knee{hip.x + side * length * 0.55 * std::cos(angle),
+                      hip.y - side * length * 0.55 * std::sin(angle)};
+        const Pt foot{hip.x + side * length * std::cos(angle), hip.y - side * length * std::sin(angle)};
+        c.Line(hip, knee, 5, Solid(ink));
+        c.Line(knee, foot, 3.5, Solid(ink));
+        c.Ellipse(knee.x, knee.y, 3.5, 3.5, Solid(ink));
+    }
+    c.Ellipse(210, 400 - 35, 30, 38, Solid(ink));
+    c.Ellipse(210, 400 + 35, 34, 44, Solid(ink));
+}
+
+// The spider's attic corner, with the card of the pose that solves it.
+void AtticWebWithPose(Canvas& c)
+{
+    AtticWeb(c);
+    SpiderPoseCard(c);
 }
 
 // The insect's garden bed, with the card of the pose that frees it.
@@ -1705,7 +1747,7 @@ bool DressGalleryCloseUps(const std::string& fixtures, const std::string& folder
         {"sokoban", Backdrop(Court), Pieces(SokobanPiece)},
         {"piano", nullptr, Pieces(PianoPiece)},
         {"bug", Backdrop(GardenBedWithPose), Pieces(BugPiece)},
-        {"spider", Backdrop(AtticWeb), Pieces(SpiderPiece)},
+        {"spider", Backdrop(AtticWebWithPose), Pieces(SpiderPiece)},
         {"uv_lamp", nullptr, Pieces(UvLampPiece)},
         {"keypadlock", nullptr, Pieces(KeypadPiece)},
         {"PictureTurn", nullptr, Pieces(PictureWallPiece)},

@@ -13,6 +13,7 @@
 #include "Point.h"
 #include "Scenery.h"
 #include "SoundTestFiles.h"
+#include "StartCards.h"
 #include "SysFont.h"
 
 #include <algorithm>
@@ -80,9 +81,10 @@ void DrawTitleText(Graphics& g, Tesk::SysFont& font, const std::string& text, in
     g.DrawString(text, left, y);
 }
 
-// A night (or dawn) sky with stars over hills, the moon and the lit manor on the near hill, and
-// the game's name: the title splashes.
-void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const Color& moon, bool final)
+// A night (or dusk) sky with stars over hills, the moon and the lit manor on the near hill, the
+// game's name and the card's line under it: the title splashes.
+void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const Color& moon, bool final,
+                const char* line)
 {
     Graphics g(&image);
     const int w = image.GetWidth();
@@ -165,10 +167,9 @@ void DrawSplash(MemoryImage& image, const Color& top, const Color& bottom, const
     }
     g.FillRect(baseX + 11 * unit, baseY - 14 * unit, unit, unit + unit / 2);
     Tesk::SysFont title("DejaVu Serif", h / 9, true);
-    Tesk::SysFont line("DejaVu Serif", h / 32);
+    Tesk::SysFont subtitle("DejaVu Serif", h / 32);
     DrawTitleText(g, title, "Velmoor", w / 2, h * 36 / 100, Color(240, 228, 196));
-    DrawTitleText(g, line, final ? "The lady is found" : "A night at the manor", w / 2, h * 44 / 100,
-                  Color(214, 196, 160));
+    DrawTitleText(g, subtitle, line, w / 2, h * 44 / 100, Color(214, 196, 160));
 }
 
 void DrawDisc(MemoryImage& image, const Color& colour)
@@ -456,21 +457,20 @@ int main(int argc, char** argv)
     const std::string images = tree + "/Data/images";
     const Color nightTop(10, 14, 40);
     const Color nightBottom(70, 60, 110);
-    const Color dawnTop(60, 40, 80);
-    const Color dawnBottom(230, 150, 90);
-    for (const auto& [name, width, height] :
-         {std::tuple{"splash", 1024, 768}, std::tuple{"splash1280", 1280, 800}})
+    const Color duskTop(60, 40, 80);
+    const Color duskBottom(230, 150, 90);
+    for (const StartCard& card : kStartCards)
     {
-        MemoryImage image = Blank(width, height);
-        DrawSplash(image, nightTop, nightBottom, Color(240, 236, 210), false);
-        Save(image, images + "/" + name + ".png");
-    }
-    for (const auto& [name, width, height] :
-         {std::tuple{"splash_final", 1024, 768}, std::tuple{"splash_final1280", 1280, 800}})
-    {
-        MemoryImage image = Blank(width, height);
-        DrawSplash(image, dawnTop, dawnBottom, Color(255, 230, 170), true);
-        Save(image, images + "/" + name + ".png");
+        const bool final = std::string(card.picture) == kFinalStartCard;
+        for (const auto& [suffix, width, height] : {std::tuple{"", 1024, 768}, std::tuple{"1280", 1280, 800}})
+        {
+            MemoryImage image = Blank(width, height);
+            if (final)
+                DrawSplash(image, duskTop, duskBottom, Color(255, 230, 170), true, card.line);
+            else
+                DrawSplash(image, nightTop, nightBottom, Color(240, 236, 210), false, card.line);
+            Save(image, images + "/" + card.picture + suffix + ".png");
+        }
     }
     const std::tuple<const char*, Color> small[] = {
         {"fireworks", Color(255, 200, 80)}, {"leaf", Color(90, 160, 60)}, {"arrow", Color(230, 230, 230)}};

@@ -65,6 +65,13 @@ void Player::ExecuteHelp(const std::string& argument)
         ScreenRecord* screen = screens.GetActiveScreen();
         if (screen != nullptr && screen->mScene != nullptr)
         {
+            // A scene whose pictures wait for its first frame has no origin of its own yet: it is
+            // placed here where that frame will place it, as on every later entry.
+            if (screen->mScene->mImagesPending)
+            {
+                screen->mScene->LoadImages();
+                screens.PlaceSceneOrigin(*screen->mScene);
+            }
             x += static_cast<float>(screen->mScene->mOriginX);
             y += static_cast<float>(screen->mScene->mOriginY);
         }

@@ -361,6 +361,8 @@ private:
 
     // The frame's own steps (update, drawing, panel, box, strip and flights).
 public:
+    // Where the scene is drawn on the screen: its origin, from its background's size.
+    void PlaceSceneOrigin(KivFile& scene);
     // The last point the pointer drift placed the pointer at, and whether the game draws its
     // own pointer picture there (the backend could not move the pointer).
     int mDriftX = 0;
@@ -393,7 +395,6 @@ private:
     // A close-up whose picture is smaller than the screen: it zooms and has a frame.
     bool IsFramedCloseUp(const ScreenRecord& record) const;
 
-    void PlaceSceneOrigin(KivFile& scene);
     // Draws the active scene and its puzzle, or its zoom snapshot; the snapshot's graphics when
     // it was made in this frame.
     std::unique_ptr<Graphics> DrawActiveScene(Graphics* g, ScreenRecord& active);

@@ -66,6 +66,30 @@ bool CSpider::TurnLeg(int leg)
 void CSpider::Update(float)
 {
     mFrame.BeginUpdate();
+    if (!mFrame.IsInert())
+        TellPlacements();
+}
+
+void CSpider::OnEnter()
+{
+    if (!mFrame.IsInert())
+        TellPlacements();
+}
+
+void CSpider::TellPlacements()
+{
+    for (int i = 0; i < kLegs; ++i)
+    {
+        const signed char placed =
+            mLegs[static_cast<std::size_t>(i)]->mRotation == kRules[i].solution ? 1 : 0;
+        signed char& told = mToldPlaced[static_cast<std::size_t>(i)];
+        if (told == placed)
+            continue;
+        told = placed;
+        // Straight to the screen, which holds the puzzle whenever it updates or is entered.
+        mFrame.Host().FireScreenHandler(
+            mFrame.Scene(), ("LEG_" + std::to_string(i + 1) + (placed ? "_PLACED" : "_ASTRAY")).c_str());
+    }
 }
 
 void CSpider::MouseDown(int x, int y, int)

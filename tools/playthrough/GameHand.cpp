@@ -28,7 +28,11 @@ GameHand::GameHand(SteppedGame& game, Turns& turns, std::string screen, int fram
 
 int GameHand::CountDoneFlags()
 {
-    Tesk::Player* game = mGame.Game();
+    return PlayThrough::CountDoneFlags(mGame.Game());
+}
+
+int CountDoneFlags(Tesk::Player* game)
+{
     int count = 0;
     if (game != nullptr)
         for (const std::string& flag : game->SF.Names())

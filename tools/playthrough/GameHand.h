@@ -6,11 +6,20 @@
 
 #include <string>
 
+namespace Tesk
+{
+class Player;
+}
+
 namespace PlayThrough
 {
 
 class SteppedGame;
 class Turns;
+
+// The "_DONE" flags set so far: a close-up's report of its puzzle, solved or skipped, sets one.
+// Other flags come and go as a close-up is played.
+int CountDoneFlags(Tesk::Player* game);
 
 // Thrown out of a solver that has used up its frames: the puzzle is left to the skip.
 struct SolverOutOfTime

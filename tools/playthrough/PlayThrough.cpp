@@ -561,7 +561,7 @@ private:
         Wait("the close-up drawn", [&] {
             return Active() != name || scene == nullptr || (scene->mImagesPending == 0 && Settled());
         });
-        const std::size_t flagsBefore = Game()->SF.Names().size();
+        const int flagsBefore = CountDoneFlags(Game());
         const std::string kind = PuzzleStepName(*Screens()->GetActiveScreen());
         bool solved = false;
         if (mSetup.solver && mSetup.skipped.count(name) == 0)
@@ -577,9 +577,9 @@ private:
             }
         }
         // A solver's word counts once the close-up has reported the puzzle solved.
-        solved = solved && Game()->SF.Names().size() > flagsBefore;
+        solved = solved && CountDoneFlags(Game()) > flagsBefore;
         // A close-up left without its report (by a press on its way back) is unfinished.
-        const bool leftUnreported = Active() != name && Game()->SF.Names().size() == flagsBefore;
+        const bool leftUnreported = Active() != name && CountDoneFlags(Game()) == flagsBefore;
         if (solved)
             mRun.solvedPuzzles.push_back(name);
         else if (!leftUnreported && SkipPuzzle(name))
@@ -587,7 +587,7 @@ private:
         else
             mRun.unfinishedPuzzles.push_back(name);
         if (solved || (!mRun.skippedPuzzles.empty() && mRun.skippedPuzzles.back() == name))
-            Check(Game()->SF.Names().size() > flagsBefore, "the puzzle's report set its flag");
+            Check(CountDoneFlags(Game()) > flagsBefore, "the puzzle's report set its flag");
         // A close-up whose report does not lead back is left by its bottom band (NAV_BACK).
         if (!Within(300, [&] { return Active() != name; }))
             Act("the way back from " + name, 640, 740, [&] { return Active() != name; });

@@ -137,10 +137,12 @@ TEST(DemoGameGalleryTips, EveryWayOfSkippingIsCountedAndToldAndKeepsPuzzlerBack)
         const char* doneFlag;
         // The close-up's puzzle is skipped by the hint button with its own charge.
         bool charged;
+        // The close-up stays a while after the skip, and tells it at once.
+        bool toldAtOnce;
     };
-    const Case cases[] = {{"the scales", "PUZZLE_SCALES", "SCALES_DONE", true},
-                          {"the piano, which ends itself", "PUZZLE_PIANO", "PIANO_DONE", true},
-                          {"the bomb, stopped by the hint", "PUZZLE_BOMB", "BOMB_DONE", false}};
+    const Case cases[] = {{"the scales", "PUZZLE_SCALES", "SCALES_DONE", true, false},
+                          {"the piano, which ends itself", "PUZZLE_PIANO", "PIANO_DONE", true, true},
+                          {"the bomb, stopped by the hint", "PUZZLE_BOMB", "BOMB_DONE", false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -159,18 +161,51 @@ TEST(DemoGameGalleryTips, EveryWayOfSkippingIsCountedAndToldAndKeepsPuzzlerBack)
         for (int frame = 0; frame < 3000 && !game.player->SF.IsSet(c.doneFlag); ++frame)
             game.player->Update(1.0f);
         EXPECT_TRUE(game.player->SF.IsSet(c.doneFlag));
-        // The piano stays until it is left; the others go back by themselves.
-        if (game.ActiveScreen() == c.closeUp && !game.Screens().mZoomLeaving)
-            game.Enter("GALLERY");
-        else
-            game.Settle("GALLERY");
-        EXPECT_EQ(TipShown(game), game.app->GetString("PUZZLE_SKIPPED_TIP"));
+        // Every one goes back by itself, the piano once its melody is over.
+        game.Settle("GALLERY");
+        ASSERT_EQ(game.ActiveScreen(), "GALLERY");
+        // The piano told its skip as it was taken: the gallery then gives its own tip.
+        EXPECT_EQ(TipShown(game), game.app->GetString(c.toldAtOnce ? "GALLERY_TIP" : "PUZZLE_SKIPPED_TIP"));
 
         // A puzzle solved afterwards does not gain "Puzzler".
         game.Enter("PUZZLE_BUG");
         ASSERT_TRUE(game.Run("PUZZLE_BUG", "INIT", "SOLVED"));
         EXPECT_FALSE(Granted(game, kPuzzler));
     }
+}
+
+TEST(DemoGameGalleryTips, ThePianoTellsItsSkipAtOnceAndLeavesAsSolvedWhenItsMelodyEnds)
+{
+    DemoGame game;
+    game.PassTheIntro();
+    game.Enter("GALLERY");
+    game.Enter("PUZZLE_PIANO");
+    ASSERT_EQ(game.ActiveScreen(), "PUZZLE_PIANO");
+    Tesk::CEventListener* piano = game.Screen("PUZZLE_PIANO").mPuzzle;
+    ASSERT_NE(piano, nullptr);
+    ASSERT_TRUE(piano->CanSkip());
+    piano->mSkipCharge = 1;
+    game.Screens().mTipTime = 0;
+    PressHint(game);
+    EXPECT_EQ(TipShown(game), game.app->GetString("PUZZLE_SKIPPED_TIP")) << "told as the skip is taken";
+    // The melody is still to come: the close-up stays for it.
+    game.player->Update(1.0f);
+    EXPECT_EQ(game.ActiveScreen(), "PUZZLE_PIANO");
+    EXPECT_FALSE(game.Screens().mZoomLeaving);
+    EXPECT_FALSE(game.player->SF.IsSet("PIANO_DONE"));
+
+    // The melody's last note solves it, and the close-up goes back as a solved one does.
+    int frames = 0;
+    for (; frames < 3000 && !game.player->SF.IsSet("PIANO_DONE"); ++frames)
+        game.player->Update(1.0f);
+    ASSERT_TRUE(game.player->SF.IsSet("PIANO_DONE"));
+    EXPECT_GT(frames, 100) << "the whole melody is played first";
+    EXPECT_TRUE(game.ActiveScreen() != "PUZZLE_PIANO" || game.Screens().mZoomLeaving);
+    game.Settle("GALLERY");
+    EXPECT_EQ(game.ActiveScreen(), "GALLERY");
+    Tesk::SceneObject* mark = game.Screen("GALLERY").mScene->FindObject("SOLVED_PIANO");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->mHidden) << "the gallery marks the piano's door";
 }
 
 TEST(DemoGameGalleryTips, TheHintInACloseUpItCannotSkipSaysWhatToDoThere)

@@ -145,6 +145,8 @@ TEST(TutorialHelp, TheHelpStepPlacesSceneCoordinatesOnALayer)
 {
     GameFixture game;
     game.player.SF.Add("TUTORIAL");
+    // A scene already drawn, where its frames placed it.
+    game.Screens().mScreens[0].mScene->mImagesPending = 0;
     game.Screens().mScreens[0].mScene->mOriginX = 30;
     game.Screens().mScreens[0].mScene->mOriginY = 5;
     std::vector<ScriptStep> steps;

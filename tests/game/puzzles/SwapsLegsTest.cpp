@@ -325,6 +325,29 @@ protected:
             rotations[static_cast<std::size_t>(leg)] = SceneObjectNamed(*mDriver, LegName(leg)).mRotation;
         return rotations;
     }
+
+    // The reports of the solve, apart from those of the legs' places.
+    std::vector<std::string> Solves()
+    {
+        std::vector<std::string> solves;
+        for (const std::string& report : mDriver->Host().Reports())
+            if (report.rfind("LEG_", 0) != 0)
+                solves.push_back(report);
+        return solves;
+    }
+
+    // The reports of the legs' places since the last look, in order.
+    std::vector<std::string> Placements()
+    {
+        std::vector<std::string> placements;
+        const std::vector<std::string>& reports = mDriver->Host().Reports();
+        for (; mPlacementsSeen < reports.size(); ++mPlacementsSeen)
+            if (reports[mPlacementsSeen].rfind("LEG_", 0) == 0)
+                placements.push_back(reports[mPlacementsSeen]);
+        return placements;
+    }
+
+    std::size_t mPlacementsSeen = 0;
 };
 
 } // namespace
@@ -348,19 +371,19 @@ TEST_F(SpiderTest, ClicksReachTheExactPoseAndFireOnce)
         std::size_t moves = 0;
         for (int leg : clicks)
         {
-            EXPECT_TRUE(mDriver->Host().Reports().empty());
+            EXPECT_TRUE(Solves().empty());
             std::array<float, kLegs> before = Rotations();
             ClickLeg(*mDriver, LegName(leg));
             if (Rotations() != before)
                 ++moves;
         }
         EXPECT_EQ(Rotations(), kPose);
-        EXPECT_EQ(mDriver->Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_spider"});
+        EXPECT_EQ(Solves(), std::vector<std::string>{"SOLVED@puzzle_spider"});
         EXPECT_EQ(Sounds(*mDriver), std::vector<std::string>(moves, "metal_click"));
         ClickLeg(*mDriver, LegName(0));
         EXPECT_EQ(Rotations(), kPose);
         mDriver->Frame();
-        EXPECT_EQ(mDriver->Host().Reports().size(), 1u);
+        EXPECT_EQ(Solves().size(), 1u);
     }
 }
 
@@ -415,9 +438,56 @@ TEST_F(SpiderTest, AScrambleThroughThePoseReportsAtTheFirstUpdateAndIgnoresClick
     Start(seed);
     EXPECT_TRUE(mDriver->Host().Reports().empty());
     mDriver->Frame();
-    EXPECT_EQ(mDriver->Host().Reports(), std::vector<std::string>{"SOLVED@puzzle_spider"});
+    EXPECT_EQ(Solves(), std::vector<std::string>{"SOLVED@puzzle_spider"});
     std::array<float, kLegs> before = Rotations();
     ClickLeg(*mDriver, "LEG_5");
     EXPECT_EQ(Rotations(), before);
     EXPECT_TRUE(Sounds(*mDriver).empty());
+}
+
+TEST_F(SpiderTest, TheScreenHearsWhichLegsStandOutOfThePoseAsTheyComeAndGo)
+{
+    Start(UnposedSeed(3));
+    EXPECT_TRUE(mDriver->Host().Reports().empty()) << "told at the first update, when the screen owns it";
+    mDriver->Frame();
+    // Every leg is told once, as it stands after the scramble.
+    std::vector<std::string> expected;
+    for (int leg = 0; leg < kLegs; ++leg)
+        expected.push_back(
+            LegName(leg) +
+            (Rotations()[static_cast<std::size_t>(leg)] == kPose[leg] ? "_PLACED" : "_ASTRAY") +
+            "@puzzle_spider");
+    EXPECT_EQ(Placements(), expected);
+    mDriver->Frame();
+    EXPECT_TRUE(Placements().empty()) << "nothing changed, nothing told";
+
+    // A leg brought into its place, and out of it again: each change told once.
+    for (int leg = 0; leg < kLegs; ++leg)
+        SceneObjectNamed(*mDriver, LegName(leg)).mRotation = kPose[leg];
+    SceneObjectNamed(*mDriver, "LEG_3").mRotation = 30;
+    mDriver->Frame();
+    Placements();
+    // Held at 30 by its neighbour, it swings down either way, into its place.
+    ClickLeg(*mDriver, "LEG_3");
+    EXPECT_EQ(SceneObjectNamed(*mDriver, "LEG_3").mRotation, kPose[2]);
+    mDriver->Frame();
+    EXPECT_EQ(Placements(), std::vector<std::string>{"LEG_3_PLACED@puzzle_spider"});
+    SceneObjectNamed(*mDriver, "LEG_6").mRotation = 60;
+    mDriver->Frame();
+    EXPECT_EQ(Placements(), std::vector<std::string>{"LEG_6_ASTRAY@puzzle_spider"});
+}
+
+TEST_F(SpiderTest, EnteringItsScreenTellsWhereTheLegsStandBeforeAnyUpdate)
+{
+    Start(UnposedSeed(4));
+    mDriver->Puzzle(0)->OnEnter();
+    const std::vector<std::string> told = Placements();
+    ASSERT_EQ(told.size(), static_cast<std::size_t>(kLegs));
+    for (int leg = 0; leg < kLegs; ++leg)
+        EXPECT_EQ(told[static_cast<std::size_t>(leg)],
+                  LegName(leg) +
+                      (Rotations()[static_cast<std::size_t>(leg)] == kPose[leg] ? "_PLACED" : "_ASTRAY") +
+                      "@puzzle_spider");
+    mDriver->Frame();
+    EXPECT_TRUE(Placements().empty()) << "told once";
 }

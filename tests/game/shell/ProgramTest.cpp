@@ -76,7 +76,7 @@ TEST(Program, RunsTheDemoWithoutADisplayAndWritesItsFrames)
     EXPECT_EQ(final.image->mWidth, 1280);
     EXPECT_EQ(final.image->mHeight, 800);
     // Frames count from the end of the load: the first splash (the night) is shown lit, and the
-    // click moves on to the final splash (the dawn, red low in the sky).
+    // click moves on to the final splash (the dusk, red low in the sky).
     const std::uint32_t night = early.At(100, 100);
     EXPECT_GT(night & 0xFF, (night >> 16) & 0xFF);
     // The moon stands high in the right-hand sky, five sixths across and a sixth down.

@@ -200,4 +200,6 @@ TEST(PopupFromAnotherThread, AskedForBeforeTheMainLoopsNextStepComesUpBeforeTheM
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, L"the loader's");
     EXPECT_EQ(boxes[1].text, L"the main thread's");
+    const std::thread::id main = std::this_thread::get_id();
+    EXPECT_EQ(backend.windows.mThreads, (std::vector<std::thread::id>{main, main}));
 }

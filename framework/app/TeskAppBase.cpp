@@ -20,6 +20,7 @@
 #include "MusicInterface.h"
 #include "PakInterface.h"
 #include "Paths.h"
+#include "PendingPopups.h"
 #include "PlatformSystem.h"
 #include "PlatformThreads.h"
 #include "PreloadedImages.h"
@@ -72,6 +73,7 @@ TeskAppBase::TeskAppBase()
     mWidgetManager = new WidgetManager(this);
     mResourceManager = new ResourceManager(this);
     mPreloadedImages = std::make_unique<PreloadedImages>();
+    mPendingPopups = std::make_unique<PendingPopups>();
     gCrashApp = this;
 }
 
@@ -407,12 +409,42 @@ uint8_t* TeskAppBase::GetRLAdditive(MemoryImage* image)
     return image->GetRLAdditive(mDDInterface);
 }
 
+// std::exit destroys the process's static objects; no thread that could reach one may run on. Stopped
+// here: the loading and cursor threads and the application's own (StopThreads), the sound's
+// device and stream workers (StopAudioOutput). Left running, as they reach no static object:
+// - the cut-scene decoder: it decodes only its manager's clips, and the manager, a static object
+//   itself, joins it as it goes;
+// - the waiter of an address opened in the browser: it only collects that child's exit;
+// - a thread still held up after JoinStoppingThread's wait, which may be waiting for something of
+//   the caller's: waiting on would never end.
 void TeskAppBase::DoExit(int code)
 {
+    // The boxes other threads asked for say why the program ends.
+    ShowPendingPopups();
+    mShutdown = true;
+    StopThreads();
     RestoreDisplaySettings();
-    // The sound's thread would go on mixing into what the process's end destroys.
     Platform::StopAudioOutput();
     std::exit(code);
+}
+
+void TeskAppBase::StopThreads()
+{
+    JoinStoppingThread(mLoadingThread.get());
+    JoinStoppingThread(mCursorThread.get());
+}
+
+void TeskAppBase::JoinStoppingThread(Platform::Thread* thread)
+{
+    // A thread told to stop ends within a step of its work; seconds more mean it waits for the
+    // caller.
+    constexpr int kWaitMs = 5000;
+    if (thread == nullptr || !thread->IsRunning() || thread->IsCallingThread())
+        return;
+    for (int waited = 0; waited < kWaitMs && !thread->IsSignalled(); ++waited)
+        Platform::SleepMilliseconds(1);
+    if (thread->IsSignalled())
+        thread->Join();
 }
 
 } // namespace Tesk

@@ -43,6 +43,7 @@ class Image;
 class MemoryImage;
 class PreloadedImages;
 class MusicInterface;
+class PendingPopups;
 class ResourceManager;
 class SoundManager;
 class Widget;
@@ -90,6 +91,8 @@ public:
     virtual void EndPopup();
     virtual int MsgBoxW(const std::wstring& text, const std::wstring& caption, int type);
     virtual int MsgBoxA(const std::string& text, const std::string& caption, int type);
+    // A box of the main thread's: asked for on another thread, it waits for the main loop's next
+    // step (or for the program's end, DoExit) and that thread goes on at once.
     virtual void PopupW(const std::wstring& text);
     virtual void PopupA(const std::string& text);
     virtual void LogScreenSaverError(const std::string& text);
@@ -177,7 +180,17 @@ public:
     uint32_t* GetNativeAlpha(MemoryImage* image);
     uint8_t* GetRLAlpha(MemoryImage* image);
     uint8_t* GetRLAdditive(MemoryImage* image);
+    // Ends the process with the code; the threads it stops first, and the ones it leaves, are
+    // listed where it is defined.
     [[noreturn]] void DoExit(int code);
+    // Ends the application's threads for a process about to end, mShutdown set (DoExit): the
+    // loading and cursor threads; an application adds its own.
+    virtual void StopThreads();
+    // Waits for a thread told to stop (mShutdown) and joins it; one still running after a few
+    // seconds (held up by something of the caller's) is left running.
+    static void JoinStoppingThread(Platform::Thread* thread);
+    // Shows the popups other threads asked for, oldest first; on the main thread only.
+    void ShowPendingPopups();
     void LoadResourceManifest();
 
     // Main loop and frame timing.
@@ -536,8 +549,12 @@ private:
     friend class AppTransferDemoLink;
     // HTTP transfers record and replay their results in the demo stream through it.
     std::unique_ptr<AppTransferDemoLink> mTransferDemoLink;
+    std::unique_ptr<PendingPopups> mPendingPopups;
 
     void ShutdownBody();
+    bool OnPrimaryThread() const;
+    void ShowOrHandOverPopup(std::wstring text);
+    void ShowPopup(const std::wstring& text);
     void ConfirmHardwareAcceleration();
     void CheckDemoThread();
     void ApplyActivation();

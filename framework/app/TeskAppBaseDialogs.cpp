@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
+#include "PendingPopups.h"
+#include "PlatformThreads.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
 #include "WindowSystem.h"
@@ -107,11 +110,7 @@ void TeskAppBase::PopupW(const std::wstring& text)
         LogScreenSaverError(FromWideString(text));
         return;
     }
-    BeginPopup();
-    if (!mShutdown)
-        Platform::GetWindowSystem().ShowMessageBox(
-            mHWnd, text, WidenString(GetStringOrDefault("FATAL_ERROR", "FATAL ERROR")), MB_ICONERROR);
-    EndPopup();
+    ShowOrHandOverPopup(text);
 }
 
 void TeskAppBase::PopupA(const std::string& text)
@@ -121,11 +120,39 @@ void TeskAppBase::PopupA(const std::string& text)
         LogScreenSaverError(text);
         return;
     }
+    ShowOrHandOverPopup(WidenString(text));
+}
+
+bool TeskAppBase::OnPrimaryThread() const
+{
+    return mPrimaryThreadId == 0 || Platform::CurrentThreadId() == mPrimaryThreadId;
+}
+
+void TeskAppBase::ShowOrHandOverPopup(std::wstring text)
+{
+    if (!OnPrimaryThread())
+    {
+        mPendingPopups->Add(std::move(text));
+        return;
+    }
+    ShowPendingPopups();
+    ShowPopup(text);
+}
+
+void TeskAppBase::ShowPendingPopups()
+{
+    if (!mPendingPopups->Any() || !OnPrimaryThread())
+        return;
+    for (const std::wstring& text : mPendingPopups->Take())
+        ShowPopup(text);
+}
+
+void TeskAppBase::ShowPopup(const std::wstring& text)
+{
     BeginPopup();
     if (!mShutdown)
         Platform::GetWindowSystem().ShowMessageBox(
-            mHWnd, WidenString(text), WidenString(GetStringOrDefault("FATAL_ERROR", "FATAL ERROR")),
-            MB_ICONERROR);
+            mHWnd, text, WidenString(GetStringOrDefault("FATAL_ERROR", "FATAL ERROR")), MB_ICONERROR);
     EndPopup();
 }
 

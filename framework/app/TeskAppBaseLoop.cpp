@@ -72,6 +72,8 @@ bool TeskAppBase::ProcessStep(bool* updated)
 {
     if (updated != nullptr)
         *updated = false;
+    // Boxes other threads asked for come up between the steps.
+    ShowPendingPopups();
     if (mExitToTop)
         return false;
     if (mUpdateState == 3)

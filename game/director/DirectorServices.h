@@ -45,7 +45,8 @@ public:
     virtual void SetBackToMenu() = 0;
     // The application shuts down.
     virtual void Shutdown() = 0;
-    // The game cannot go on: the application's error box says why, and it shuts down.
+    // The game cannot go on: the application's error box says why, and the program ends as a
+    // failure at once, saving nothing of the game it could not make.
     virtual void ShowFatalError(const std::string& text) = 0;
 
     // The game screen's frame: the autosave, the tutorial question, the board's pointer and fade,

@@ -125,7 +125,8 @@ void MenuDirectorServices::ShowFatalError(const std::string& text)
     if (mApp == nullptr)
         return;
     mApp->PopupA(text);
-    mApp->Shutdown();
+    // A shutdown would save the profile over the player's game with this unfinished one.
+    mApp->DoExit(1);
 }
 
 int MenuDirectorServices::RunOptionsDialog(int mode)

@@ -102,7 +102,8 @@ public:
     // Data/Scripts/<name>.xml as a document; a file that is there but refused (too long, nested too
     // deeply, not well-formed) is told in a log line naming it and the reason.
     bool LoadScriptFile(const char* name, TiXmlDocument& document);
-    // A fresh game from Data/Scripts/all.xml, one file per screen and "main".
+    // A fresh game from Data/Scripts/all.xml, one file per screen and "main". A list that is
+    // missing, refused or without its scripts element is a fatal error naming the file.
     void StartGame() override;
 
     ScriptRecord* FindRecord(const char* name, ScreenRecord* screen);

@@ -149,18 +149,21 @@ void Player::StartGame()
     mScreenSelect->mItemsScene =
         new KivFile(mServices != nullptr ? mServices->GetApp() : nullptr, "Items", false);
 
+    // Without its list of screens the game would be a black, empty screen.
     TiXmlDocument document;
     std::string refusal;
-    if (!LoadScriptDocument("all", document, &refusal))
+    const bool read = LoadScriptDocument("all", document, &refusal);
+    const TiXmlElement* scripts = read ? document.FirstChildElement("scripts") : nullptr;
+    if (scripts == nullptr)
     {
-        // Without its list of screens the game would be a black, empty screen.
-        if (!refusal.empty() && mServices != nullptr)
-            mServices->ShowFatalError("The game's script file Data/Scripts/all.xml is damaged: " + refusal);
+        if (read)
+            refusal = "it holds no scripts element";
+        if (mServices != nullptr)
+            mServices->ShowFatalError(
+                refusal.empty() ? "The game's script file Data/Scripts/all.xml is missing."
+                                : "The game's script file Data/Scripts/all.xml is damaged: " + refusal);
         return;
     }
-    const TiXmlElement* scripts = document.FirstChildElement("scripts");
-    if (scripts == nullptr)
-        return;
     for (const TiXmlElement* script = scripts->FirstChildElement("script"); script != nullptr;
          script = script->NextSiblingElement("script"))
     {

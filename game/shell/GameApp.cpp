@@ -170,11 +170,17 @@ void GameApp::LoadingThreadProc()
         mTitleRepaintPending = true;
     }
     mStartPictureLoader.Join();
+    // The error's box is the main thread's, which then ends the program (LoadingThreadCompleted).
     if (mResourceManager->HadError() || !ExtractCORVANEResources(mResourceManager))
-    {
-        ShowResourceError(false);
-        mShutdownRequested = true;
-    }
+        mLoadFailed = true;
+}
+
+void GameApp::StopThreads()
+{
+    TeskAppBase::StopThreads();
+    // A loading thread left running may still be joining the picture loader itself.
+    if (mLoadingThread == nullptr || !mLoadingThread->IsRunning())
+        JoinStoppingThread(&mStartPictureLoader);
 }
 
 void GameApp::UpdateFraction(float fraction)
@@ -188,6 +194,9 @@ void GameApp::UpdateFraction(float fraction)
 void GameApp::LoadingThreadCompleted()
 {
     TeskAppBase::LoadingThreadCompleted();
+    // A game without its resources cannot be played: the error ends the program as a failure.
+    if (mLoadFailed)
+        ShowResourceError(true);
     if (mShutdownRequested || mTitleScreen == nullptr)
         return;
     while (!mTitleScreen->IsDone())

@@ -38,6 +38,7 @@ public:
     void GotFocus() override;
     void LostFocus() override;
     void UpdateFraction(float fraction) override;
+    void StopThreads() override;
 
     // False when the file cannot be read or is not well-formed (nothing stored then).
     bool LoadLanguageFile(const char* path);
@@ -70,6 +71,8 @@ public:
     void PauseOnAppClock(std::uint32_t start, int milliseconds);
     // Set by the loading thread after each resource; the main thread then repaints the title screen.
     std::atomic<bool> mTitleRepaintPending{false};
+    // Set by the loading thread when a resource failed; the main thread shows the error and ends.
+    std::atomic<bool> mLoadFailed{false};
     // Decodes the final splash and the main menu's pictures into the preloaded images from the end
     // of the framework's Init on; the loading thread waits for it before it ends.
     Platform::Thread mStartPictureLoader;

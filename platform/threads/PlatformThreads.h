@@ -6,7 +6,8 @@
 //                            until it is signalled
 //   class Thread             Start(function) runs it on a new thread; Join waits; a Thread that is
 //                            destroyed while still joinable joins first. As a Waitable it is
-//                            signalled once its function has returned
+//                            signalled once its function has returned. IsCallingThread: whether
+//                            the caller is that thread
 //   void SleepMilliseconds(int)
 //   uint64_t CurrentThreadId()  the system's id of the calling thread, as crash reports name it
 
@@ -50,6 +51,7 @@ public:
     bool Start(std::function<void()> body);
     void Join();
     bool IsRunning() const { return mThread.joinable(); }
+    bool IsCallingThread() const { return mThread.get_id() == std::this_thread::get_id(); }
 
     bool IsSignalled() override { return mFinished; }
     void Wait() override { Join(); }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Folders.h"
 #include "HeadlessApp.h"
 #include "PlatformFiles.h"
+#include "PlatformThreads.h"
 #include "TempDir.h"
 
 namespace
@@ -126,4 +129,77 @@ TEST_F(PopupTest, UnknownDialogIdsAreReportedAsMissing)
     EXPECT_FALSE(app.RemoveDialog(3, true, true));
     app.KillDialog(3);
     EXPECT_EQ(app.GetDialogCount(), 0);
+}
+
+namespace
+{
+
+// Notes the thread each box is shown on.
+class BoxThreadWindows : public Platform::HeadlessWindowSystem
+{
+public:
+    using HeadlessWindowSystem::HeadlessWindowSystem;
+    int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, int type) override
+    {
+        mThreads.push_back(std::this_thread::get_id());
+        return HeadlessWindowSystem::ShowMessageBox(owner, text, caption, type);
+    }
+    std::vector<std::thread::id> mThreads;
+};
+
+class BoxThreadBackend
+{
+public:
+    BoxThreadBackend() { Platform::SetWindowSystem(&windows); }
+    ~BoxThreadBackend() { Platform::SetWindowSystem(nullptr); }
+    BoxThreadBackend(const BoxThreadBackend&) = delete;
+    BoxThreadBackend& operator=(const BoxThreadBackend&) = delete;
+
+    Platform::SteppedClock clock;
+    BoxThreadWindows windows{&clock};
+};
+
+} // namespace
+
+// The window system's boxes are the main thread's: one asked for on another thread comes up at the
+// main loop's next step, before a box the main thread asks for itself.
+TEST(PopupFromAnotherThread, IsShownOnTheMainThreadAtItsNextStepInTheOrderAskedFor)
+{
+    BoxThreadBackend backend;
+    PopupButtonApp app;
+    app.mPrimaryThreadId = Platform::CurrentThreadId();
+    std::thread loader([&] {
+        app.PopupA("first");
+        app.PopupW(L"second");
+    });
+    loader.join();
+    EXPECT_TRUE(backend.windows.MessageBoxes().empty()) << "shown on the thread that asked";
+
+    app.ProcessStep(nullptr);
+    app.PopupA("third");
+    app.ProcessStep(nullptr);
+    const auto& boxes = backend.windows.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, L"first");
+    EXPECT_EQ(boxes[1].text, L"second");
+    EXPECT_EQ(boxes[2].text, L"third");
+    EXPECT_EQ(boxes[0].caption, L"FATAL ERROR");
+    const std::thread::id main = std::this_thread::get_id();
+    EXPECT_EQ(backend.windows.mThreads, (std::vector<std::thread::id>{main, main, main}));
+}
+
+TEST(PopupFromAnotherThread, AskedForBeforeTheMainLoopsNextStepComesUpBeforeTheMainThreadsOwnBox)
+{
+    BoxThreadBackend backend;
+    PopupButtonApp app;
+    app.mPrimaryThreadId = Platform::CurrentThreadId();
+    std::thread loader([&] { app.PopupA("the loader's"); });
+    loader.join();
+    app.PopupA("the main thread's");
+    const auto& boxes = backend.windows.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, L"the loader's");
+    EXPECT_EQ(boxes[1].text, L"the main thread's");
+    const std::thread::id main = std::this_thread::get_id();
+    EXPECT_EQ(backend.windows.mThreads, (std::vector<std::thread::id>{main, main}));
 }

@@ -68,7 +68,8 @@ TEST(StartGame, ScreensInListOrderThenMainLast)
     EXPECT_EQ(player.SF.Names(), expected);
 }
 
-TEST(StartGame, WithoutScreenListTheGameIsEmptyAndRuns)
+// The missing list ends the program (below); until it has ended, the empty game's steps are safe.
+TEST(StartGame, WithoutScreenListTheEmptyGameRunsSafelyUntilTheEnd)
 {
     for (const char* all : {"", "<scripts", "<other><script name=\"hall\"/></other>"})
     {
@@ -300,9 +301,9 @@ TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
     }
 }
 
-// Without its list of screens there is no game to play: a refused list is told in the error box
-// and the game ends, while a list that is not there at all leaves the game as it was.
-TEST(StartGame, AScreenListRefusedIsAFatalErrorNamingTheFileAndTheReason)
+// Without its list of screens there is no game to play: a list that is not there, refused or
+// without its scripts element is told in the error box naming the file, and the game ends.
+TEST(StartGame, AScreenListMissingOrRefusedIsAFatalErrorNamingTheFileAndTheReason)
 {
     struct Case
     {
@@ -314,29 +315,25 @@ TEST(StartGame, AScreenListRefusedIsAFatalErrorNamingTheFileAndTheReason)
         {"not well-formed", "<scripts>\n<script name=\"hall\">\n</scripts>",
          "The game's script file Data/Scripts/all.xml is damaged: not well-formed (Error reading end tag., "
          "line 3)"},
-        {"not there", nullptr, ""},
+        {"without its scripts element", "<other><script name=\"hall\"/></other>",
+         "The game's script file Data/Scripts/all.xml is damaged: it holds no scripts element"},
+        {"not there", nullptr, "The game's script file Data/Scripts/all.xml is missing."},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         GameFolder folder;
         folder.AddScene("hall", {"LAMP"});
+        folder.AddScript("main", R"(<items><item name="COIN"/></items>)");
         if (c.xml != nullptr)
             folder.AddScript("all", c.xml);
         FakeServices services;
         Player player(nullptr, nullptr, &services);
         player.StartGame();
         EXPECT_TRUE(player.mScreenSelect->mScreens.empty());
-        if (c.said.empty())
-        {
-            EXPECT_TRUE(services.mFatalErrors.empty());
-            EXPECT_FALSE(services.mShutdown);
-        }
-        else
-        {
-            EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
-            EXPECT_TRUE(services.mShutdown);
-        }
+        EXPECT_TRUE(player.mItems.empty()) << "nothing of the game is made";
+        EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
+        EXPECT_TRUE(services.mShutdown);
     }
 }
 

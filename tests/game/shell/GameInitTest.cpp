@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -147,10 +149,32 @@ TEST(GameInit, ClosingDuringTheTitleScreenSavesNothing)
     EXPECT_NE(game.app->mTitleScreen, nullptr);
 }
 
-// A font of the group the loading thread loads fails there: the loader shows the error, which the
-// process survives, and leaves the end of the program to the main loop.
-TEST(GameInit, AFontFailingOnTheLoadingThreadShowsTheErrorAndAsksForTheEnd)
+// The loading thread of a game whose loader's group has a font that is not there, then the end of
+// the load on the main thread. A box shown or an end asked for on the loading thread ends the
+// process at once with status 3, saying so.
+void LoadAGameWithAFontMissingOnTheLoadingThread(const ShellTest::GameTree& tree)
 {
+    ShellTest::HeadlessGame game(tree);
+    game.app->mNoMusic = true;
+    game.app->Init();
+    if (game.app->mTitleScreen == nullptr)
+        return;
+    std::thread loader([&] { game.app->LoadingThreadProc(); });
+    loader.join();
+    if (!game.backend.windows.MessageBoxes().empty() || game.app->mShutdownRequested)
+    {
+        std::fprintf(stderr, "the loading thread showed a box or asked for the end itself\n");
+        std::_Exit(3);
+    }
+    game.app->LoadingThreadCompleted();
+}
+
+// A font of the group the loading thread loads fails there: the loader shows nothing itself (a
+// box belongs to the main thread) and asks for nothing; the main thread, at the end of the load,
+// shows the error and ends the program as a failure.
+TEST(GameInitDeathTest, AFontFailingOnTheLoadingThreadIsShownByTheMainThreadWhichEndsAsAFailure)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ShellTest::GameTree tree;
     tree.WriteManifest();
     std::string manifest = TeskTest::ReadFileBytes(tree.mDir.File("properties/resources.xml"));
@@ -159,22 +183,9 @@ TEST(GameInit, AFontFailingOnTheLoadingThreadShowsTheErrorAndAsksForTheEnd)
     ASSERT_NE(at, std::string::npos);
     manifest.insert(at + loaderGroup.size(), "<Font id=\"FONT_LATE\" path=\"Data/fonts/late.txt\"/>");
     tree.mDir.Write("properties/resources.xml", manifest);
-    ShellTest::HeadlessGame game(tree);
-    game.app->mNoMusic = true;
-    game.app->Init();
-    ASSERT_NE(game.app->mTitleScreen, nullptr);
-    ASSERT_FALSE(game.app->mShutdownRequested);
-
-    std::thread loader([&] { game.app->LoadingThreadProc(); });
-    loader.join();
-    EXPECT_TRUE(game.app->mShutdownRequested);
-    const auto& boxes = game.backend.windows.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
     // The group's default folder comes before the path.
-    EXPECT_NE(boxes[0].text.find(L"Failed to load font: Data/images/Data/fonts/late.txt"),
-              std::wstring::npos);
-    game.app->LoadingThreadCompleted();
-    EXPECT_EQ(game.app->mBoard, nullptr) << "no game is made after a failed load";
+    EXPECT_EXIT(LoadAGameWithAFontMissingOnTheLoadingThread(tree), ::testing::ExitedWithCode(1),
+                "\\[FATAL ERROR\\] Failed to load font: Data/images/Data/fonts/late.txt");
 }
 
 TEST(GameInitDeathTest, AFontMissingFromInitEndsWithTheResourceError)

@@ -402,9 +402,11 @@ TEST(GameWindow, WithoutAScreenTheGameSaysSoAndEnds)
     EXPECT_NE(log.find("tesk_game: no display"), std::string::npos) << log;
 }
 
-// A fatal error at the start, with the sound already playing: the game ends with its error status
-// and nothing else, as the sound stops before the process's end takes what it mixes into.
-TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
+// The program and its data without one of its files (`missing`), on a display of its own: its
+// fatal error's box comes up; the session's end closes it, as nobody answers it, and the game goes
+// on to its end, which must be its error status (the box saying `said`) and nothing else.
+void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(const std::string& missing,
+                                                              const std::string& said)
 {
     TeskTest::PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
@@ -412,7 +414,7 @@ TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtT
     TeskTest::XDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
     TeskTest::TempDir user;
-    // The program and its data without one of the fonts the start loads: links to the build's files.
+    // Links to the build's files.
     TeskTest::TempDir installed;
     std::error_code error;
     std::filesystem::copy(
@@ -420,7 +422,7 @@ TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtT
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links, error);
     ASSERT_FALSE(error) << error.message();
     ASSERT_TRUE(std::filesystem::remove(installed.File("main.pak")));
-    ASSERT_TRUE(std::filesystem::remove(installed.File("Data/fonts/corvanemedium.txt")));
+    ASSERT_TRUE(std::filesystem::remove(installed.File(missing)));
 
     TeskTest::ChildProgram game(installed.Path(), "tesk_game", {},
                                 {{"DISPLAY", display.Name()},
@@ -430,8 +432,6 @@ TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtT
                                  {"SDL_AUDIODRIVER", "dummy"},
                                  {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
                                 user.File("log.txt"));
-    // The error's box waits for its answer; the session's end closes it, and the game goes on to
-    // its end.
     ASSERT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
         << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
     game.Signal(SIGTERM);
@@ -439,9 +439,26 @@ TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtT
     const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
     ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
-    EXPECT_NE(log.find("Failed to load font"), std::string::npos) << log;
+    EXPECT_NE(log.find(said), std::string::npos) << log;
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// A fatal error at the start, with the sound already playing: the game ends with its error status
+// and nothing else, as the sound stops before the process's end takes what it mixes into.
+TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
+{
+    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault("Data/fonts/corvanemedium.txt",
+                                                             "Failed to load font");
+}
+
+// The loading thread's failure: its box is shown by the main thread (a box of another thread's
+// leaves the display library's data for that thread behind, a leak at the end), which then ends the
+// game as a failure.
+TEST(GameFatalExit, AnImageTheLoadingThreadLacksEndsTheGameWithItsBoxItsStatusAndNoLeak)
+{
+    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault("Data/images/leaf.png",
+                                                             "Failed to load image: Data/images/leaf");
 }
 
 } // namespace

@@ -227,10 +227,6 @@ const std::vector<ContinueCase>& Cases()
     return cases;
 }
 
-} // namespace DemoGameContinue
-
-using namespace DemoGameContinue;
-
 TEST(DemoGameContinue, EveryKindOfScreenLeadsWhereTheGameItContinuesLeads)
 {
     for (const ContinueCase& c : Cases())
@@ -265,9 +261,6 @@ TEST(DemoGameContinue, EveryKindOfScreenLeadsWhereTheGameItContinuesLeads)
     }
 }
 
-namespace DemoGameContinue
-{
-
 struct LeavingCase
 {
     const char* what;
@@ -277,8 +270,6 @@ struct LeavingCase
     std::string flag;
     std::string tip;
 };
-
-} // namespace DemoGameContinue
 
 TEST(DemoGameContinue, ASaveWhileACloseUpIsLeftGoesOnWhereThePlayerWasGoing)
 {
@@ -435,3 +426,5 @@ TEST(DemoGameContinue, ASaveWithoutTheWayBackLeavesACloseUpForItsPlace)
         EXPECT_EQ(SettleOn(game, c.place), c.place);
     }
 }
+
+} // namespace DemoGameContinue

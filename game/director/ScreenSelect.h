@@ -330,6 +330,7 @@ private:
     // What a saved game keeps to leave its screen as the running game would: the screen a
     // close-up being left goes to, the screens entered from along the way back, and the point a
     // close-up zooms back into.
+    bool IsScreen(int index) const;
     int SavedScreen();
     void SaveWayBack(ProfileStore* store, int saved);
     // Before the saved screen is entered again; screens: the saved screens that are still built.

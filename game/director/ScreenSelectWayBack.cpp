@@ -30,6 +30,11 @@ int OnScreen(float value, int size)
 
 } // namespace
 
+bool ScreenSelect::IsScreen(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < mScreens.size();
+}
+
 int ScreenSelect::ReturnScreen()
 {
     const ScreenRecord* active = GetActiveScreen();
@@ -54,19 +59,18 @@ void ScreenSelect::SaveWayBack(ProfileStore* store, int saved)
     // The screen and the parents its close-ups go back to, each with the screen it was entered
     // from; a parent that is a close-up of its own adds a level.
     int screen = saved;
-    for (std::size_t level = 0; level < mScreens.size() && screen >= 0; ++level)
+    for (std::size_t level = 0; level < mScreens.size() && IsScreen(screen); ++level)
     {
         const ScreenRecord& record = mScreens[static_cast<std::size_t>(screen)];
         const int from = record.mCameFrom;
-        if (from >= 0 && static_cast<std::size_t>(from) < mScreens.size())
+        if (IsScreen(from))
             store->SetString(store->MakeKey(kCameFromKey, screen),
                              mScreens[static_cast<std::size_t>(from)].mName.c_str());
         if (record.mParent.empty())
             break;
         screen = FindScreen(record.mParent.c_str());
     }
-    if (saved >= 0 && static_cast<std::size_t>(saved) < mScreens.size() &&
-        !mScreens[static_cast<std::size_t>(saved)].mParent.empty())
+    if (IsScreen(saved) && !mScreens[static_cast<std::size_t>(saved)].mParent.empty())
     {
         store->SetInt(kZoomFromXKey, mZoomFromX);
         store->SetInt(kZoomFromYKey, mZoomFromY);
@@ -82,7 +86,7 @@ void ScreenSelect::LoadCameFrom(ProfileStore* store, int screens)
     }
     // A save that does not say where a close-up was entered from: its parent is where it leads.
     int screen = mActiveScreen;
-    for (std::size_t level = 0; level < mScreens.size() && screen >= 0; ++level)
+    for (std::size_t level = 0; level < mScreens.size() && IsScreen(screen); ++level)
     {
         ScreenRecord& record = mScreens[static_cast<std::size_t>(screen)];
         if (record.mParent.empty())

@@ -173,3 +173,18 @@ TEST(ContinuedWayBack, ACloseUpSavedAsEnteredFromAScreenNoLongerBuiltLeadsToItsP
     std::unique_ptr<Player> continued = game.Continue(store);
     EXPECT_EQ(TrailBack(*continued), (std::vector<std::string>{"LID", "CHEST", "HALL", "CELLAR"}));
 }
+
+TEST(ContinuedWayBack, AGameOfNoScreensSavesAndLoads)
+{
+    DirectorTest::PlayedGame game;
+    game.folder.AddScreenList({"main"});
+    game.folder.AddScript("main", R"(<items><item name="GLOBAL"/></items>)");
+    game.player.StartGame();
+    ASSERT_TRUE(game.Screens().mScreens.empty());
+    ProfileStore store;
+    ASSERT_TRUE(game.player.SaveState(&store));
+    Player continued(nullptr, nullptr, &game.services);
+    ASSERT_TRUE(continued.LoadState(&store));
+    EXPECT_TRUE(continued.mScreenSelect->mScreens.empty());
+    EXPECT_EQ(continued.mScreenSelect->ReturnScreen(), -1);
+}

@@ -89,7 +89,10 @@ const char* const kKeyNames[] = {"mTipID",
                                  "p.o",
                                  "p.f",
                                  "gear_name_",
-                                 "gear_rod_id_"};
+                                 "gear_rod_id_",
+                                 "CameFrom",
+                                 "ZoomFromX",
+                                 "ZoomFromY"};
 constexpr std::size_t kKeyCount = sizeof(kKeyNames) / sizeof(kKeyNames[0]);
 
 void Fail(const char* what)
@@ -181,6 +184,12 @@ void CheckBounds(Player& player, std::size_t entries, const ScriptBounds& bounds
     ScreenSelect& screens = *player.mScreenSelect;
     if (screens.GetActiveScreen() == nullptr || screens.mInventoryPos < 0)
         Fail("no screen shown, or an inventory scrolled before its start");
+    if (screens.mZoomFromX < 0 || screens.mZoomFromX > screens.ScreenWidth() || screens.mZoomFromY < 0 ||
+        screens.mZoomFromY > screens.ScreenHeight())
+        Fail("a zoom from a point off the screen");
+    for (const ScreenRecord& screen : screens.mScreens)
+        if (screen.mCameFrom < -1 || screen.mCameFrom >= static_cast<int>(screens.mScreens.size()))
+            Fail("a way back to no screen");
     for (const ScreenRecord& screen : screens.mScreens)
         for (int object : screen.mHoSceneItems)
             if (object < 0 || static_cast<std::size_t>(object) >= screen.mScene->mObjects.size())

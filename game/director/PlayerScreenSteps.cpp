@@ -152,7 +152,7 @@ void Player::ExecuteNav(const std::string& argument, bool instant)
     std::string name = Upper(argument);
     int target = screens.FindScreen(name.c_str());
     if (target == -1 && name == "PREV")
-        target = screens.mPreviousScreen;
+        target = screens.ReturnScreen();
     // A name that is no screen goes nowhere.
     if (target < 0)
         return;

@@ -27,7 +27,8 @@ ScreenRecord::ScreenRecord(const ScreenRecord& other)
       mOutdoor(other.mOutdoor), mRainType(other.mRainType), mWater(other.mWater),
       mTransition(other.mTransition), mScene(other.mScene), mPuzzle(other.mPuzzle),
       mIsHoScene(other.mIsHoScene), mAllFound(other.mAllFound), mLoadedPixels(other.mLoadedPixels),
-      mAge(other.mAge), mItems(CopyRecords(other.mItems)), mHoSceneItems(other.mHoSceneItems)
+      mAge(other.mAge), mCameFrom(other.mCameFrom), mItems(CopyRecords(other.mItems)),
+      mHoSceneItems(other.mHoSceneItems)
 {
 }
 

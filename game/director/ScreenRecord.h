@@ -31,6 +31,9 @@ public:
     std::uint8_t mAllFound = 0;
     std::int32_t mLoadedPixels = 0;
     std::int32_t mAge = 0;
+    // The screen this one was entered from, where NAV=PREV leads; -1 when none. Coming back from
+    // its own close-up is no entering: the screen keeps the one it was entered from before.
+    std::int32_t mCameFrom = -1;
     ScriptRecordList mItems;
     std::vector<int> mHoSceneItems;
 

@@ -252,6 +252,8 @@ public:
 
     // Changes the location shown; an index that is no screen does nothing.
     void GoToScreen(int index);
+    // Where NAV=PREV leads: the screen the shown one was entered from; -1 when none.
+    int ReturnScreen();
 
     void ShowDialog(const std::string& text, int, int tag, bool force, bool talk, bool found);
     // Ends the box: its follow-up handlers run and the queued items are handed out.
@@ -325,6 +327,16 @@ private:
     void EnterScreen();
     void PlaceLayers(ScreenRecord& screen);
     void RunInitHandler(ScreenRecord* screen, const char* handler, bool instant);
+    // What a saved game keeps to leave its screen as the running game would: the screen a
+    // close-up being left goes to, the screens entered from along the way back, and the point a
+    // close-up zooms back into.
+    bool IsScreen(int index) const;
+    int SavedScreen();
+    void SaveWayBack(ProfileStore* store, int saved);
+    // Before the saved screen is entered again; screens: the saved screens that are still built.
+    void LoadCameFrom(ProfileStore* store, int screens);
+    // After it is entered.
+    void LoadZoomOrigin(const ProfileStore& store);
     void PlaySound(const char* name);
 
     // The game input's own steps: panel hits, the inventory pick-up, the scene clicks and the

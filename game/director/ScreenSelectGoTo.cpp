@@ -113,6 +113,8 @@ void ScreenSelect::ChangeScreen(int index)
         }
     }
     mPlayer->mFadeDark = 0;
+    if (change && !(currentIsCloseUp && target.mName == current->mParent))
+        target.mCameFrom = mActiveScreen;
     mPreviousScreen = mActiveScreen;
     if (current != nullptr && current->mPuzzle != nullptr)
         current->mPuzzle->MouseUp(mMouseX, mMouseY, 0);

@@ -183,13 +183,15 @@ bool ScreenSelect::SaveState(ProfileStore* store)
     ReleaseHeldItem();
 
     store->SetInt("SAVE_GAME_VERSION", kSaveGameVersion);
-    store->SetInt("ActiveScreenID", mActiveScreen);
+    const int saved = SavedScreen();
+    store->SetInt("ActiveScreenID", saved);
     store->SetInt("InventoryPos", mInventoryPos);
     store->SetBool("Quit2Menu", mQuitToMenu != 0);
     store->SetBool("GUI", mGuiVisible != 0);
     store->SetBool("RAIN", mRain != 0);
     store->SetBool("SpawnFrame", mSpawnFrame != 0 && mBoxUp != 0);
     store->SetInt("Screens.size", static_cast<int>(mScreens.size()));
+    SaveWayBack(store, saved);
     // The saved flags are those without the tutorial lock, which stays on in the running game.
     const ScreenRecord* active = GetActiveScreen();
     const KivFile* lockedScene =
@@ -232,7 +234,12 @@ bool ScreenSelect::LoadState(ProfileStore* store)
     for (int j = 0; j < screens; ++j)
         if (CEventListener* puzzle = mScreens[static_cast<std::size_t>(j)].mPuzzle)
             puzzle->LoadState(store);
+    LoadCameFrom(store, screens);
+    const int loaded = mActiveScreen;
     GoToScreen(mActiveScreen);
+    // The entering handler may have gone on elsewhere.
+    if (mActiveScreen == loaded)
+        LoadZoomOrigin(*store);
     mBlackAlpha = 255;
     if (mDiary != nullptr)
         mDiary->LoadState(store);

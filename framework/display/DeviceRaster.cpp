@@ -1,7 +1,12 @@
 #include "DeviceRaster.h"
 
 #include "DeviceLineWalk.h"
+#include "DeviceMagnifiedSpan.h"
+#include "DevicePixel.h"
+#include "DevicePremultipliedRow.h"
+#include "DevicePremultipliedSpan.h"
 #include "DeviceSpansAvx512.h"
+#include "DeviceTexturedSpan.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
@@ -22,186 +27,21 @@ namespace Tesk
 namespace
 {
 
-DeviceSpans gSpans = DeviceSpans::Avx512;
+using namespace DevicePixel;
 
-// The widest span form that the setting and the processor allow draws the span: returns n, or 0
-// for the one-pixel walk.
-int WideSpan(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-             const std::uint32_t* dqdx)
-{
-    if (gSpans == DeviceSpans::OnePixel)
-        return 0;
-    const int done = gSpans == DeviceSpans::Avx512 ? DeviceTexturedSpanAvx512(setup, p, n, q, dqdx) : 0;
-    return done != 0 ? done : DeviceTexturedSpanAvx2(setup, p, n, q, dqdx);
-}
-
-// As WideSpan for a row of an unscaled blit quad.
+// The widest form the processor allows draws a row of an unscaled blit quad: returns n, or 0 for
+// the narrower rows.
 int WideBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color, bool modulateAlpha,
                 bool addAlpha)
 {
-    if (gSpans == DeviceSpans::OnePixel)
-        return 0;
-    const int done =
-        gSpans == DeviceSpans::Avx512 ? DeviceBlitRowAvx512(texels, p, n, color, modulateAlpha, addAlpha) : 0;
+    const int done = DeviceBlitRowAvx512(texels, p, n, color, modulateAlpha, addAlpha);
     return done != 0 ? done : DeviceBlitRowAvx2(texels, p, n, color, modulateAlpha, addAlpha);
 }
 
-// As WideSpan for a row of an unscaled blit quad from texels premultiplied for its colour: returns
-// how many pixels from the row's start it drew.
-int WidePremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)
-{
-    if (gSpans == DeviceSpans::OnePixel)
-        return 0;
-    const int done =
-        gSpans == DeviceSpans::Avx512 ? DevicePremultipliedRowAvx512(amounts, p, n, addAlpha) : 0;
-    return done != 0 ? done : DevicePremultipliedRowAvx2(amounts, p, n, addAlpha);
-}
-
-// As WideSpan for a row of a quad filled in one colour blended by its alpha.
+// As WideBlitRow for a row of a quad filled in one colour blended by its alpha.
 int WideFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)
 {
-    return gSpans == DeviceSpans::OnePixel ? 0 : DeviceFillRowAvx2(p, n, color, addAlpha);
-}
-
-// x * y / 255, rounded, for bytes.
-inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
-{
-    const std::uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-struct Dest888
-{
-    using Pixel = std::uint32_t;
-    static std::uint32_t Load(const Pixel* p) { return *p & 0xFFFFFFu; }
-    static void Store(Pixel* p, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-    {
-        *p = 0xFF000000u | r << 16 | g << 8 | b;
-    }
-};
-
-// 16-bit targets widen each field by repeating its top bits, and keep the top bits on the way back.
-template <int GreenBits> struct Dest16
-{
-    using Pixel = std::uint16_t;
-    static constexpr int kRedShift = 5 + GreenBits;
-    static std::uint32_t Load(const Pixel* p)
-    {
-        const std::uint32_t d = *p;
-        const std::uint32_t r = (d >> kRedShift) & 0x1F;
-        const std::uint32_t g = (d >> 5) & ((1u << GreenBits) - 1);
-        const std::uint32_t b = d & 0x1F;
-        const std::uint32_t g8 = (g << (8 - GreenBits)) | (g >> (2 * GreenBits - 8));
-        return ((r << 3) | (r >> 2)) << 16 | g8 << 8 | ((b << 3) | (b >> 2));
-    }
-    static void Store(Pixel* p, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-    {
-        *p = static_cast<Pixel>((r >> 3) << kRedShift | (g >> (8 - GreenBits)) << 5 | b >> 3);
-    }
-};
-
-using Dest565 = Dest16<6>;
-using Dest555 = Dest16<5>;
-
-inline std::uint32_t ClampIndex(std::int32_t i, int size)
-{
-    return static_cast<std::uint32_t>(i < 0 ? 0 : (i >= size ? size - 1 : i));
-}
-
-// Two texel pairs mixed by an 8-bit weight, alpha and green in one word, red and blue in the other.
-inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t w)
-{
-    const std::uint32_t rb = (((p & 0xFF00FFu) * (256 - w) + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const std::uint32_t ag =
-        ((((p >> 8) & 0xFF00FFu) * (256 - w) + ((q >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// u and v are texel positions in 16.16; coordinates beyond the edges are clamped.
-inline std::uint32_t SamplePoint(const DeviceTexels& t, std::uint32_t u, std::uint32_t v)
-{
-    const std::uint32_t x = ClampIndex(static_cast<std::int32_t>(u) >> 16, t.width);
-    const std::uint32_t y = ClampIndex(static_cast<std::int32_t>(v) >> 16, t.height);
-    return t.bits[y * static_cast<std::uint32_t>(t.stride) + x];
-}
-
-inline std::uint32_t SampleBilinear(const DeviceTexels& t, std::uint32_t u, std::uint32_t v)
-{
-    const std::int32_t su = static_cast<std::int32_t>(u - 0x8000u);
-    const std::int32_t sv = static_cast<std::int32_t>(v - 0x8000u);
-    const std::int32_t x = su >> 16;
-    const std::int32_t y = sv >> 16;
-    const std::uint32_t fx = (static_cast<std::uint32_t>(su) >> 8) & 0xFF;
-    const std::uint32_t fy = (static_cast<std::uint32_t>(sv) >> 8) & 0xFF;
-    const std::uint32_t x0 = ClampIndex(x, t.width);
-    const std::uint32_t x1 = ClampIndex(x + 1, t.width);
-    const std::uint32_t* row0 = t.bits + ClampIndex(y, t.height) * static_cast<std::uint32_t>(t.stride);
-    const std::uint32_t* row1 = t.bits + ClampIndex(y + 1, t.height) * static_cast<std::uint32_t>(t.stride);
-    return Lerp(Lerp(row0[x0], row0[x1], fx), Lerp(row1[x0], row1[x1], fx), fy);
-}
-
-// Texture times diffuse, then the blend pair, for one pixel.
-template <typename Dest, DeviceBlend Blend>
-inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, std::uint32_t g,
-                   std::uint32_t b)
-{
-    if constexpr (Blend == DeviceBlend::Opaque)
-    {
-        Dest::Store(p, r, g, b);
-        return;
-    }
-    else if constexpr (Blend == DeviceBlend::Alpha)
-    {
-        if (a == 0)
-            return;
-        if (a == 255)
-        {
-            Dest::Store(p, r, g, b);
-            return;
-        }
-        const std::uint32_t d = Dest::Load(p);
-        const std::uint32_t k = 255 - a;
-        Dest::Store(p, std::min(255u, Mul255(r, a) + Mul255(d >> 16, k)),
-                    std::min(255u, Mul255(g, a) + Mul255((d >> 8) & 0xFF, k)),
-                    std::min(255u, Mul255(b, a) + Mul255(d & 0xFF, k)));
-    }
-    else if constexpr (Blend == DeviceBlend::AlphaAdd)
-    {
-        if (a == 0)
-            return;
-        const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, std::min(255u, Mul255(r, a) + (d >> 16)),
-                    std::min(255u, Mul255(g, a) + ((d >> 8) & 0xFF)),
-                    std::min(255u, Mul255(b, a) + (d & 0xFF)));
-    }
-    else if constexpr (Blend == DeviceBlend::Add)
-    {
-        const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, std::min(255u, r + (d >> 16)), std::min(255u, g + ((d >> 8) & 0xFF)),
-                    std::min(255u, b + (d & 0xFF)));
-    }
-    else
-    {
-        const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, Mul255(r, d >> 16), Mul255(g, (d >> 8) & 0xFF), Mul255(b, d & 0xFF));
-    }
-}
-
-// The texel under the draw's colour (its alpha too when modulated), packed as the texel is.
-inline std::uint32_t TintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
-{
-    if (color == 0xFFFFFFFFu)
-        return texel;
-    const std::uint32_t a = modulateAlpha ? Mul255(texel >> 24, color >> 24) : texel >> 24;
-    return a << 24 | Mul255((texel >> 16) & 0xFF, (color >> 16) & 0xFF) << 16 |
-           Mul255((texel >> 8) & 0xFF, (color >> 8) & 0xFF) << 8 | Mul255(texel & 0xFF, color & 0xFF);
-}
-
-template <typename Dest, DeviceBlend Blend>
-inline void FinishTexel(typename Dest::Pixel* p, std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
-{
-    const std::uint32_t t = TintTexel(texel, color, modulateAlpha);
-    Finish<Dest, Blend>(p, t >> 24, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF);
+    return DeviceFillRowAvx2(p, n, color, addAlpha);
 }
 
 // The walk's stage. Interpolants: a, r, g, b (each << 16) when Gouraud, then u, v when Textured.
@@ -218,7 +58,9 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     std::uint32_t color;
     bool modulateAlpha;
     DeviceSpanSetup wide;
-    // The triangle's form for magnified spans, when its steps take one.
+    // The triangle's span form for the SIMD level, null for the one-pixel walk; and its form for
+    // magnified spans, when its steps take one.
+    DeviceSpanFunc span = nullptr;
     DeviceSpanFunc magnified = nullptr;
 
     void Shade(Pixel* p, const std::uint32_t* q)
@@ -240,7 +82,7 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     void Steps(const std::uint32_t* dqdx)
     {
         if constexpr (kWide)
-            magnified = gSpans == DeviceSpans::OnePixel ? nullptr : DeviceMagnifiedSpansAvx2(wide, dqdx);
+            magnified = span != nullptr ? DeviceMagnifiedSpanForm(wide, dqdx) : nullptr;
     }
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
     {
@@ -248,13 +90,11 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
         {
             if (magnified != nullptr && magnified(wide, p, n, q, dqdx) == n)
                 return;
-            const int done = WideSpan(wide, p, n, q, dqdx);
-            if (done == n)
+            if (span != nullptr)
+            {
+                span(wide, p, n, q, dqdx);
                 return;
-            for (int i = 0; i < kCount; ++i)
-                q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
-            p += done;
-            n -= done;
+            }
         }
         SWTriEachPixel<kCount>(*this, p, n, q, dqdx);
     }
@@ -265,6 +105,7 @@ struct Job
     SWTriFixedVertex* vertices;
     const DeviceDraw* draw;
     std::uint32_t color;
+    bool plain; // one pixel a step
 };
 
 using TriangleFunc = void (*)(const Job& job);
@@ -273,9 +114,14 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
 void WalkTriangle(const Job& job)
 {
     using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
-    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
-            job.draw->modulateAlpha, DeviceSpanSetup{}, nullptr};
+    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{},
+            job.color,
+            job.draw->modulateAlpha,
+            DeviceSpanSetup{},
+            nullptr,
+            nullptr};
     if constexpr (S::kWide)
+    {
         stage.wide = DeviceSpanSetup{
             stage.texels.bits,
             stage.texels.stride,
@@ -288,6 +134,11 @@ void WalkTriangle(const Job& job)
             Blend == DeviceBlend::AlphaAdd,
             job.draw->pitch,
             !Bilinear && !Gouraud && job.color == stage.texels.tint ? stage.texels.premultiplied : nullptr};
+        if (!job.plain)
+            stage.span = stage.wide.premultiplied != nullptr
+                             ? DevicePremultipliedSpanForm(stage.wide.addAlpha)
+                             : DeviceTexturedSpanForm(stage.wide);
+    }
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }
@@ -372,7 +223,7 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
 // A row of additive amounts onto a 32-bit target: bytes added with saturation.
 void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
 {
-    int i = gSpans == DeviceSpans::OnePixel ? 0 : DeviceAddRowAvx2(p, amounts, n);
+    int i = DeviceAddRowAvx2(p, amounts, n);
     for (; i + 4 <= n; i += 4)
     {
         auto* target = reinterpret_cast<__m128i*>(p + i);
@@ -385,51 +236,6 @@ void AddRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
         const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(p[i])),
                                           _mm_cvtsi32_si128(static_cast<int>(amounts[i])));
         p[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
-    }
-}
-
-// A row of texels premultiplied for the draw's colour onto a 32-bit target: the amount plus, by
-// its alpha, the target's share, as the wide forms blend them; clear texels leave their pixels.
-template <bool AddAlpha> void PremultipliedRow888(std::uint32_t* p, const std::uint32_t* amounts, int n)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    auto blend = [&](__m128i amount, __m128i d) {
-        __m128i sum;
-        if constexpr (AddAlpha)
-            sum = _mm_adds_epu8(amount, d);
-        else
-        {
-            // Each pixel's inverse alpha in its four 16-bit channel lanes.
-            const __m128i inverse = _mm_srli_epi32(_mm_xor_si128(amount, top), 24);
-            const __m128i spread = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
-            sum = _mm_adds_epu8(
-                amount,
-                _mm_packus_epi16(Mul255x8(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(spread, spread)),
-                                 Mul255x8(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(spread, spread))));
-        }
-        const __m128i clear = _mm_cmpeq_epi32(amount, zero);
-        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, _mm_or_si128(sum, top)));
-    };
-    int i = WidePremultipliedRow(amounts, p, n, AddAlpha);
-    for (; i + 4 <= n; i += 4)
-    {
-        auto* at = reinterpret_cast<__m128i*>(p + i);
-        _mm_storeu_si128(
-            at, blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i)), _mm_loadu_si128(at)));
-    }
-    if (i < n)
-    {
-        // The row's last pixels run through a group of four.
-        std::uint32_t amount4[4] = {};
-        std::uint32_t pixel4[4] = {};
-        const auto count = static_cast<std::size_t>(n - i);
-        std::memcpy(amount4, amounts + i, count * sizeof(std::uint32_t));
-        std::memcpy(pixel4, p + i, count * sizeof(std::uint32_t));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel4),
-                         blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amount4)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel4))));
-        std::memcpy(p + i, pixel4, count * sizeof(std::uint32_t));
     }
 }
 
@@ -449,7 +255,7 @@ inline void PrefetchLines(const std::uint32_t* p, int n)
 
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
-                 const DeviceDraw& draw)
+                 const DeviceDraw& draw, bool plain)
 {
     const DeviceTexels& t = *draw.texels;
     auto* row = reinterpret_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(top) * draw.pitch;
@@ -461,68 +267,71 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
         const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
-        {
-            constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-            // Untinted additive rows add the texture's cached additive amounts; rows in the colour
-            // the texels were premultiplied for blend those, and only from the row's first texel
-            // that is not clear to its last.
-            const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
-                                   color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
-            const bool byPremultiplied = inside && kWide && !byAmounts && t.premultiplied != nullptr &&
-                                         t.tint == color && gSpans != DeviceSpans::OnePixel;
-            const int premultipliedStride = DevicePremultipliedStride(t.width);
-            auto drawn = [&](std::uint32_t texelRow) {
-                if (!byPremultiplied || t.premultipliedExtents == nullptr)
-                    return std::pair{u, right - left + u};
-                const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
-                return std::pair{std::max(u, extent[0]), std::min(right - left + u, extent[1])};
-            };
-            if (inside && y + kRowsAhead < bottom)
+            if (!plain)
             {
-                const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
-                const std::uint32_t* source =
-                    byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width)
-                    : byPremultiplied
-                        ? t.premultiplied + aheadRow * static_cast<std::uint32_t>(premultipliedStride)
-                        : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride);
-                const auto [first, end] = drawn(aheadRow);
-                if (first < end)
+                constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+                // Untinted additive rows add the texture's cached additive amounts; rows in the colour
+                // the texels were premultiplied for blend those, and only from the row's first texel
+                // that is not clear to its last.
+                const bool byAmounts =
+                    inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu;
+                const bool byPremultiplied =
+                    inside && kWide && !byAmounts && t.premultiplied != nullptr && t.tint == color;
+                const int premultipliedStride = DevicePremultipliedStride(t.width);
+                auto drawn = [&](std::uint32_t texelRow) {
+                    if (!byPremultiplied || t.premultipliedExtents == nullptr)
+                        return std::pair{u, right - left + u};
+                    const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
+                    return std::pair{std::max(u, extent[0]), std::min(right - left + u, extent[1])};
+                };
+                if (inside && y + kRowsAhead < bottom)
                 {
-                    PrefetchLines(source + first, end - first);
-                    PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
-                                      left + (first - u),
-                                  end - first);
+                    const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
+                    const std::uint32_t* source =
+                        byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width)
+                        : byPremultiplied
+                            ? t.premultiplied + aheadRow * static_cast<std::uint32_t>(premultipliedStride)
+                            : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride);
+                    const auto [first, end] = drawn(aheadRow);
+                    if (first < end)
+                    {
+                        PrefetchLines(source + first, end - first);
+                        PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
+                                          left + (first - u),
+                                      end - first);
+                    }
+                }
+                if (inside && DeviceQuadCopies(draw, color))
+                {
+                    std::memcpy(p, texels + u,
+                                static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+                    continue;
+                }
+                if (byAmounts)
+                {
+                    AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u,
+                              right - left);
+                    continue;
+                }
+                if (byPremultiplied)
+                {
+                    const auto [first, end] = drawn(texelRow);
+                    if (first < end)
+                        DevicePremultipliedRow(
+                            t.premultiplied + texelRow * static_cast<std::uint32_t>(premultipliedStride) +
+                                first,
+                            p + (first - u), end - first, Blend == DeviceBlend::AlphaAdd);
+                    continue;
+                }
+                if (inside)
+                {
+                    if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
+                                             Blend == DeviceBlend::AlphaAdd) != 0)
+                        continue;
+                    Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
+                    continue;
                 }
             }
-            if (inside && DeviceQuadCopies(draw, color))
-            {
-                std::memcpy(p, texels + u, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
-                continue;
-            }
-            if (byAmounts)
-            {
-                AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
-                continue;
-            }
-            if (byPremultiplied)
-            {
-                const auto [first, end] = drawn(texelRow);
-                if (first < end)
-                    PremultipliedRow888<Blend == DeviceBlend::AlphaAdd>(
-                        p + (first - u),
-                        t.premultiplied + texelRow * static_cast<std::uint32_t>(premultipliedStride) + first,
-                        end - first);
-                continue;
-            }
-            if (inside)
-            {
-                if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
-                                         Blend == DeviceBlend::AlphaAdd) != 0)
-                    continue;
-                Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
-                continue;
-            }
-        }
         for (int x = left; x < right; ++x, ++p)
             FinishTexel<Dest, Blend>(p, texels[ClampIndex(u + (x - left), t.width)], color,
                                      draw.modulateAlpha);
@@ -714,12 +523,10 @@ std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool mod
     return TintTexel(texel, color, modulateAlpha);
 }
 
-void DeviceUseSpans(DeviceSpans widest)
+namespace
 {
-    gSpans = widest;
-}
 
-void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
+void DrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw, bool plain)
 {
     if (!SWTriFinite(*triangle[0]) || !SWTriFinite(*triangle[1]) || !SWTriFinite(*triangle[2]) ||
         draw.clip.mWidth <= 0 || draw.clip.mHeight <= 0)
@@ -773,8 +580,71 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
     for (unsigned k = 2; k < n; ++k)
     {
         SWTriFixedVertex fan[3] = {fixed[0], fixed[k - 1], fixed[k]};
-        fn(Job{fan, &draw, color});
+        fn(Job{fan, &draw, color, plain});
     }
+}
+
+void DrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                     const DeviceDraw& draw, bool plain)
+{
+    const int clipRight = draw.clip.mX + draw.clip.mWidth;
+    const int clipBottom = draw.clip.mY + draw.clip.mHeight;
+    const int x0 = std::max(left, draw.clip.mX);
+    const int y0 = std::max(top, draw.clip.mY);
+    const int x1 = std::min(right, clipRight);
+    const int y1 = std::min(bottom, clipBottom);
+    if (x0 >= x1 || y0 >= y1 || draw.texels == nullptr)
+        return;
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
+        AlignedQuad<Dest, Blend>(x0, y0, x1, y1, u + (x0 - left), v + (y0 - top), color, draw, plain);
+    });
+}
+
+void FillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color, const DeviceDraw& draw,
+                     bool plain)
+{
+    const int x0 = std::max(left, draw.clip.mX);
+    const int y0 = std::max(top, draw.clip.mY);
+    const int x1 = std::min(right, draw.clip.mX + draw.clip.mWidth);
+    const int y1 = std::min(bottom, draw.clip.mY + draw.clip.mHeight);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::uint32_t a = color >> 24;
+    const std::uint32_t r = (color >> 16) & 0xFF;
+    const std::uint32_t g = (color >> 8) & 0xFF;
+    const std::uint32_t b = color & 0xFF;
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
+        auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
+        const bool solid = !plain && std::is_same_v<Dest, Dest888> && DeviceFillIsSolid(draw, color);
+        // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
+        constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+        if (kByAlpha && a == 0)
+            return;
+        const bool wide = !plain && std::is_same_v<Dest, Dest888> && kByAlpha && !solid;
+        for (int y = y0; y < y1; ++y, row += draw.pitch)
+        {
+            auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + x0;
+            if (solid)
+                std::fill(p, p + (x1 - x0),
+                          static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
+            else if (!wide || WideFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
+                                          Blend == DeviceBlend::AlphaAdd) == 0)
+                for (int x = x0; x < x1; ++x)
+                    Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
+        }
+    });
+}
+
+} // namespace
+
+void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
+{
+    DrawTriangle(triangle, draw, false);
+}
+
+void DeviceDrawTrianglePlain(const TriVertex* const triangle[3], const DeviceDraw& draw)
+{
+    DrawTriangle(triangle, draw, true);
 }
 
 bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color)
@@ -812,9 +682,7 @@ void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePi
         }
         const auto* in =
             reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
-        int x = gSpans == DeviceSpans::OnePixel
-                    ? 0
-                    : DeviceAddShareRowAvx2(in, out, width, static_cast<std::uint32_t>(share));
+        int x = DeviceAddShareRowAvx2(in, out, width, static_cast<std::uint32_t>(share));
         for (; x + 4 <= width; x += 4)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                              add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
@@ -827,52 +695,25 @@ void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePi
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw)
 {
-    const int clipRight = draw.clip.mX + draw.clip.mWidth;
-    const int clipBottom = draw.clip.mY + draw.clip.mHeight;
-    const int x0 = std::max(left, draw.clip.mX);
-    const int y0 = std::max(top, draw.clip.mY);
-    const int x1 = std::min(right, clipRight);
-    const int y1 = std::min(bottom, clipBottom);
-    if (x0 >= x1 || y0 >= y1 || draw.texels == nullptr)
-        return;
-    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
-        AlignedQuad<Dest, Blend>(x0, y0, x1, y1, u + (x0 - left), v + (y0 - top), color, draw);
-    });
+    DrawAlignedQuad(left, top, right, bottom, u, v, color, draw, false);
+}
+
+void DeviceDrawAlignedQuadPlain(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                                const DeviceDraw& draw)
+{
+    DrawAlignedQuad(left, top, right, bottom, u, v, color, draw, true);
 }
 
 void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
                            const DeviceDraw& draw)
 {
-    const int x0 = std::max(left, draw.clip.mX);
-    const int y0 = std::max(top, draw.clip.mY);
-    const int x1 = std::min(right, draw.clip.mX + draw.clip.mWidth);
-    const int y1 = std::min(bottom, draw.clip.mY + draw.clip.mHeight);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    const std::uint32_t a = color >> 24;
-    const std::uint32_t r = (color >> 16) & 0xFF;
-    const std::uint32_t g = (color >> 8) & 0xFF;
-    const std::uint32_t b = color & 0xFF;
-    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
-        auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
-        const bool solid = std::is_same_v<Dest, Dest888> && DeviceFillIsSolid(draw, color);
-        // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
-        constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-        if (kByAlpha && a == 0)
-            return;
-        const bool wide = std::is_same_v<Dest, Dest888> && kByAlpha && !solid;
-        for (int y = y0; y < y1; ++y, row += draw.pitch)
-        {
-            auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + x0;
-            if (solid)
-                std::fill(p, p + (x1 - x0),
-                          static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
-            else if (!wide || WideFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
-                                          Blend == DeviceBlend::AlphaAdd) == 0)
-                for (int x = x0; x < x1; ++x)
-                    Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
-        }
-    });
+    FillAlignedQuad(left, top, right, bottom, color, draw, false);
+}
+
+void DeviceFillAlignedQuadPlain(int left, int top, int right, int bottom, std::uint32_t color,
+                                const DeviceDraw& draw)
+{
+    FillAlignedQuad(left, top, right, bottom, color, draw, true);
 }
 
 void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)

@@ -1,5 +1,5 @@
 #pragma once
-// AVX-512 forms of the software 3D device's textured spans and blit rows into 32-bit targets,
+// AVX-512 forms of the software 3D device's blit rows into 32-bit targets,
 // sixteen pixels a step with masked tails, with the results of the one-pixel walk bit for bit.
 
 #include "DeviceSpansAvx2.h"
@@ -9,15 +9,8 @@
 namespace Tesk
 {
 
-// As DeviceTexturedSpanAvx2; returns 0 without AVX-512 (F and BW).
-int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-                             const std::uint32_t* dqdx);
-
 // As DeviceBlitRowAvx2; returns 0 without AVX-512 (F and BW).
 int DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                         bool modulateAlpha, bool addAlpha);
-
-// As DevicePremultipliedRowAvx2, every pixel; returns n, or 0 without AVX-512 (F and BW).
-int DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha);
 
 } // namespace Tesk

@@ -253,6 +253,79 @@ inline void PrefetchLines(const std::uint32_t* p, int n)
     _mm_prefetch(last, _MM_HINT_T0);
 }
 
+// The rows of an unscaled quad inside its texture into a 32-bit target, each from the source the
+// draw allows: copies of opaque texels; untinted additive rows from the texture's cached additive
+// amounts; rows in the colour the texels were premultiplied for from those, and only from the row's
+// first texel that is not clear to its last; the others from the texels, tinted and blended.
+template <DeviceBlend Blend> struct QuadRows
+{
+    static constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+    static constexpr bool kAdd = Blend == DeviceBlend::AlphaAdd;
+
+    const DeviceDraw& draw;
+    const DeviceTexels& t;
+    int u;
+    int width;
+    std::uint32_t color;
+    bool copies;
+    bool byAmounts;
+    bool byPremultiplied;
+
+    QuadRows(const DeviceDraw& d, int firstTexel, int pixels, std::uint32_t c)
+        : draw(d), t(*d.texels), u(firstTexel), width(pixels), color(c), copies(DeviceQuadCopies(d, c)),
+          byAmounts(kAdd && t.amounts != nullptr && c == 0xFFFFFFFFu),
+          byPremultiplied(kByAlpha && !byAmounts && t.premultiplied != nullptr && t.tint == c)
+    {
+    }
+
+    // The row's source: amounts, premultiplied texels or the texels themselves.
+    const std::uint32_t* Source(std::uint32_t texelRow) const
+    {
+        if (byAmounts)
+            return t.amounts + texelRow * static_cast<std::uint32_t>(t.width);
+        if (byPremultiplied)
+            return t.premultiplied +
+                   texelRow * static_cast<std::uint32_t>(DevicePremultipliedStride(t.width));
+        return t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
+    }
+
+    // The texels of the row that are drawn, first and end.
+    std::pair<int, int> Drawn(std::uint32_t texelRow) const
+    {
+        if (!byPremultiplied || t.premultipliedExtents == nullptr)
+            return {u, u + width};
+        const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
+        return {std::max(u, extent[0]), std::min(u + width, extent[1])};
+    }
+
+    // Fetches what a row reads from its source and its target, the target row's left end at p.
+    void Prefetch(std::uint32_t texelRow, const std::uint32_t* p) const
+    {
+        const auto [first, end] = Drawn(texelRow);
+        if (first >= end)
+            return;
+        PrefetchLines(Source(texelRow) + first, end - first);
+        PrefetchLines(p + (first - u), end - first);
+    }
+
+    void Draw(std::uint32_t* p, std::uint32_t texelRow) const
+    {
+        const std::uint32_t* texels = Source(texelRow);
+        if (copies)
+            std::memcpy(p, texels + u, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        else if (byAmounts)
+            AddRow888(p, texels + u, width);
+        else if (byPremultiplied)
+        {
+            const auto [first, end] = Drawn(texelRow);
+            if (first < end)
+                DevicePremultipliedRow(texels + first, p + (first - u), end - first, kAdd);
+        }
+        else if (!kByAlpha || WideBlitRow(texels + u, p, width, color, draw.modulateAlpha, kAdd) == 0)
+            Row888<Blend>(p, texels + u, width, color, draw.modulateAlpha);
+    }
+};
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                  const DeviceDraw& draw, bool plain)
@@ -261,77 +334,22 @@ void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::ui
     auto* row = reinterpret_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(top) * draw.pitch;
     // Blits stay inside their texture; a quad reaching past it takes the edge texels.
     const bool inside = u >= 0 && u + (right - left) <= t.width;
+    const QuadRows<Blend> rows(draw, u, right - left, color);
     for (int y = top; y < bottom; ++y, row += draw.pitch)
     {
         const std::uint32_t texelRow = ClampIndex(v + (y - top), t.height);
-        const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
-            if (!plain)
+            if (inside && !plain)
             {
-                constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-                // Untinted additive rows add the texture's cached additive amounts; rows in the colour
-                // the texels were premultiplied for blend those, and only from the row's first texel
-                // that is not clear to its last.
-                const bool byAmounts =
-                    inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr && color == 0xFFFFFFFFu;
-                const bool byPremultiplied =
-                    inside && kWide && !byAmounts && t.premultiplied != nullptr && t.tint == color;
-                const int premultipliedStride = DevicePremultipliedStride(t.width);
-                auto drawn = [&](std::uint32_t texelRow) {
-                    if (!byPremultiplied || t.premultipliedExtents == nullptr)
-                        return std::pair{u, right - left + u};
-                    const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
-                    return std::pair{std::max(u, extent[0]), std::min(right - left + u, extent[1])};
-                };
-                if (inside && y + kRowsAhead < bottom)
-                {
-                    const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
-                    const std::uint32_t* source =
-                        byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width)
-                        : byPremultiplied
-                            ? t.premultiplied + aheadRow * static_cast<std::uint32_t>(premultipliedStride)
-                            : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride);
-                    const auto [first, end] = drawn(aheadRow);
-                    if (first < end)
-                    {
-                        PrefetchLines(source + first, end - first);
-                        PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
-                                          left + (first - u),
-                                      end - first);
-                    }
-                }
-                if (inside && DeviceQuadCopies(draw, color))
-                {
-                    std::memcpy(p, texels + u,
-                                static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
-                    continue;
-                }
-                if (byAmounts)
-                {
-                    AddRow888(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u,
-                              right - left);
-                    continue;
-                }
-                if (byPremultiplied)
-                {
-                    const auto [first, end] = drawn(texelRow);
-                    if (first < end)
-                        DevicePremultipliedRow(
-                            t.premultiplied + texelRow * static_cast<std::uint32_t>(premultipliedStride) +
-                                first,
-                            p + (first - u), end - first, Blend == DeviceBlend::AlphaAdd);
-                    continue;
-                }
-                if (inside)
-                {
-                    if (kWide && WideBlitRow(texels + u, p, right - left, color, draw.modulateAlpha,
-                                             Blend == DeviceBlend::AlphaAdd) != 0)
-                        continue;
-                    Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
-                    continue;
-                }
+                if (y + kRowsAhead < bottom)
+                    rows.Prefetch(ClampIndex(v + (y + kRowsAhead - top), t.height),
+                                  reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
+                                      left);
+                rows.Draw(p, texelRow);
+                continue;
             }
+        const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         for (int x = left; x < right; ++x, ++p)
             FinishTexel<Dest, Blend>(p, texels[ClampIndex(u + (x - left), t.width)], color,
                                      draw.modulateAlpha);

@@ -18,6 +18,14 @@ inline __m128i Mul255(__m128i x, __m128i y)
     return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
+// Four words set one by one, read as a vector: loaded each from its own store, where one wide load
+// of them would wait for all four stores to land.
+inline __m128i FromLanes(const std::uint32_t* lanes)
+{
+    return _mm_setr_epi32(static_cast<int>(lanes[0]), static_cast<int>(lanes[1]), static_cast<int>(lanes[2]),
+                          static_cast<int>(lanes[3]));
+}
+
 // Whether no lane's top byte is set.
 inline bool NoneSet(__m128i pixels)
 {

@@ -50,7 +50,7 @@ int PremultipliedSpanSse2(const DeviceSpanSetup& s, std::uint32_t* p, int n, con
         alignas(16) std::uint32_t amounts[4];
         for (int lane = 0; lane < 4; ++lane, u += dqdx[0], v += dqdx[1])
             amounts[lane] = Amount(s, u, v);
-        const __m128i amount = _mm_load_si128(reinterpret_cast<const __m128i*>(amounts));
+        const __m128i amount = LanesSse2::FromLanes(amounts);
         // A group of clear texels leaves its pixels as they are.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(amount, _mm_setzero_si128())) == 0xFFFF)
             return;

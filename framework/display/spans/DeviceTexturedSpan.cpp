@@ -145,7 +145,7 @@ inline bool PointTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, std::
         const std::uint32_t y = DevicePixel::ClampIndex(static_cast<std::int32_t>(walk.V()) >> 16, s.height);
         texels[lane] = s.texels[y * static_cast<std::uint32_t>(s.stride) + x];
     }
-    const __m128i texel = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+    const __m128i texel = LanesSse2::FromLanes(texels);
     if (NoneSet(texel))
         return false;
     out =
@@ -198,8 +198,8 @@ inline bool BilinearTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, st
     if (NoneSet(_mm_or_si128(_mm_or_si128(t00, t01), _mm_or_si128(t10, t11))))
         return false;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i weightX = _mm_load_si128(reinterpret_cast<const __m128i*>(wx));
-    const __m128i weightY = _mm_load_si128(reinterpret_cast<const __m128i*>(wy));
+    const __m128i weightX = LanesSse2::FromLanes(wx);
+    const __m128i weightY = LanesSse2::FromLanes(wy);
     const __m128i wxLow = WeightsLow(weightX);
     const __m128i wxHigh = WeightsHigh(weightX);
     out.low =
@@ -269,8 +269,8 @@ int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::u
             return;
         if constexpr (Gouraud)
         {
-            const __m128i tint = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(colors)),
-                                              _mm_set1_epi32(static_cast<int>(alphaKept)));
+            const __m128i tint =
+                _mm_or_si128(LanesSse2::FromLanes(colors), _mm_set1_epi32(static_cast<int>(alphaKept)));
             c.low = Mul255(c.low, _mm_unpacklo_epi8(tint, zero));
             c.high = Mul255(c.high, _mm_unpackhi_epi8(tint, zero));
         }

@@ -4,8 +4,11 @@
 #include "DeviceBlitRow.h"
 #include "DeviceFillRow.h"
 #include "DeviceLineWalk.h"
+#include "DeviceMagnifiedSpan.h"
+#include "DevicePixel.h"
 #include "DevicePremultipliedRow.h"
-#include "DeviceSpansAvx512.h"
+#include "DevicePremultipliedSpan.h"
+#include "DeviceTexturedSpan.h"
 #include "SWTriClip.h"
 #include "SWTriPixel.h"
 #include "SWTriWalk.h"
@@ -26,159 +29,7 @@ namespace Tesk
 namespace
 {
 
-DeviceSpans gSpans = DeviceSpans::Avx512;
-
-// The widest span form that the setting and the processor allow draws the span: returns n, or 0
-// for the one-pixel walk.
-int WideSpan(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-             const std::uint32_t* dqdx)
-{
-    if (gSpans == DeviceSpans::OnePixel)
-        return 0;
-    const int done = gSpans == DeviceSpans::Avx512 ? DeviceTexturedSpanAvx512(setup, p, n, q, dqdx) : 0;
-    return done != 0 ? done : DeviceTexturedSpanAvx2(setup, p, n, q, dqdx);
-}
-
-// x * y / 255, rounded, for bytes.
-inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
-{
-    const std::uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-struct Dest888
-{
-    using Pixel = std::uint32_t;
-    static std::uint32_t Load(const Pixel* p) { return *p & 0xFFFFFFu; }
-    static void Store(Pixel* p, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-    {
-        *p = 0xFF000000u | r << 16 | g << 8 | b;
-    }
-};
-
-// 16-bit targets widen each field by repeating its top bits, and keep the top bits on the way back.
-template <int GreenBits> struct Dest16
-{
-    using Pixel = std::uint16_t;
-    static constexpr int kRedShift = 5 + GreenBits;
-    static std::uint32_t Load(const Pixel* p)
-    {
-        const std::uint32_t d = *p;
-        const std::uint32_t r = (d >> kRedShift) & 0x1F;
-        const std::uint32_t g = (d >> 5) & ((1u << GreenBits) - 1);
-        const std::uint32_t b = d & 0x1F;
-        const std::uint32_t g8 = (g << (8 - GreenBits)) | (g >> (2 * GreenBits - 8));
-        return ((r << 3) | (r >> 2)) << 16 | g8 << 8 | ((b << 3) | (b >> 2));
-    }
-    static void Store(Pixel* p, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-    {
-        *p = static_cast<Pixel>((r >> 3) << kRedShift | (g >> (8 - GreenBits)) << 5 | b >> 3);
-    }
-};
-
-using Dest565 = Dest16<6>;
-using Dest555 = Dest16<5>;
-
-inline std::uint32_t ClampIndex(std::int32_t i, int size)
-{
-    return static_cast<std::uint32_t>(i < 0 ? 0 : (i >= size ? size - 1 : i));
-}
-
-// Two texel pairs mixed by an 8-bit weight, alpha and green in one word, red and blue in the other.
-inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t w)
-{
-    const std::uint32_t rb = (((p & 0xFF00FFu) * (256 - w) + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const std::uint32_t ag =
-        ((((p >> 8) & 0xFF00FFu) * (256 - w) + ((q >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// u and v are texel positions in 16.16; coordinates beyond the edges are clamped.
-inline std::uint32_t SamplePoint(const DeviceTexels& t, std::uint32_t u, std::uint32_t v)
-{
-    const std::uint32_t x = ClampIndex(static_cast<std::int32_t>(u) >> 16, t.width);
-    const std::uint32_t y = ClampIndex(static_cast<std::int32_t>(v) >> 16, t.height);
-    return t.bits[y * static_cast<std::uint32_t>(t.stride) + x];
-}
-
-inline std::uint32_t SampleBilinear(const DeviceTexels& t, std::uint32_t u, std::uint32_t v)
-{
-    const std::int32_t su = static_cast<std::int32_t>(u - 0x8000u);
-    const std::int32_t sv = static_cast<std::int32_t>(v - 0x8000u);
-    const std::int32_t x = su >> 16;
-    const std::int32_t y = sv >> 16;
-    const std::uint32_t fx = (static_cast<std::uint32_t>(su) >> 8) & 0xFF;
-    const std::uint32_t fy = (static_cast<std::uint32_t>(sv) >> 8) & 0xFF;
-    const std::uint32_t x0 = ClampIndex(x, t.width);
-    const std::uint32_t x1 = ClampIndex(x + 1, t.width);
-    const std::uint32_t* row0 = t.bits + ClampIndex(y, t.height) * static_cast<std::uint32_t>(t.stride);
-    const std::uint32_t* row1 = t.bits + ClampIndex(y + 1, t.height) * static_cast<std::uint32_t>(t.stride);
-    return Lerp(Lerp(row0[x0], row0[x1], fx), Lerp(row1[x0], row1[x1], fx), fy);
-}
-
-// Texture times diffuse, then the blend pair, for one pixel.
-template <typename Dest, DeviceBlend Blend>
-inline void Finish(typename Dest::Pixel* p, std::uint32_t a, std::uint32_t r, std::uint32_t g,
-                   std::uint32_t b)
-{
-    if constexpr (Blend == DeviceBlend::Opaque)
-    {
-        Dest::Store(p, r, g, b);
-        return;
-    }
-    else if constexpr (Blend == DeviceBlend::Alpha)
-    {
-        if (a == 0)
-            return;
-        if (a == 255)
-        {
-            Dest::Store(p, r, g, b);
-            return;
-        }
-        const std::uint32_t d = Dest::Load(p);
-        const std::uint32_t k = 255 - a;
-        Dest::Store(p, std::min(255u, Mul255(r, a) + Mul255(d >> 16, k)),
-                    std::min(255u, Mul255(g, a) + Mul255((d >> 8) & 0xFF, k)),
-                    std::min(255u, Mul255(b, a) + Mul255(d & 0xFF, k)));
-    }
-    else if constexpr (Blend == DeviceBlend::AlphaAdd)
-    {
-        if (a == 0)
-            return;
-        const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, std::min(255u, Mul255(r, a) + (d >> 16)),
-                    std::min(255u, Mul255(g, a) + ((d >> 8) & 0xFF)),
-                    std::min(255u, Mul255(b, a) + (d & 0xFF)));
-    }
-    else if constexpr (Blend == DeviceBlend::Add)
-    {
-        const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, std::min(255u, r + (d >> 16)), std::min(255u, g + ((d >> 8) & 0xFF)),
-                    std::min(255u, b + (d & 0xFF)));
-    }
-    else
-    {
-        const std::uint32_t d = Dest::Load(p);
-        Dest::Store(p, Mul255(r, d >> 16), Mul255(g, (d >> 8) & 0xFF), Mul255(b, d & 0xFF));
-    }
-}
-
-// The texel under the draw's colour (its alpha too when modulated), packed as the texel is.
-inline std::uint32_t TintTexel(std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
-{
-    if (color == 0xFFFFFFFFu)
-        return texel;
-    const std::uint32_t a = modulateAlpha ? Mul255(texel >> 24, color >> 24) : texel >> 24;
-    return a << 24 | Mul255((texel >> 16) & 0xFF, (color >> 16) & 0xFF) << 16 |
-           Mul255((texel >> 8) & 0xFF, (color >> 8) & 0xFF) << 8 | Mul255(texel & 0xFF, color & 0xFF);
-}
-
-template <typename Dest, DeviceBlend Blend>
-inline void FinishTexel(typename Dest::Pixel* p, std::uint32_t texel, std::uint32_t color, bool modulateAlpha)
-{
-    const std::uint32_t t = TintTexel(texel, color, modulateAlpha);
-    Finish<Dest, Blend>(p, t >> 24, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF);
-}
+using namespace DevicePixel;
 
 // The walk's stage. Interpolants: a, r, g, b (each << 16) when Gouraud, then u, v when Textured.
 template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend Blend> struct Stage
@@ -194,7 +45,9 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     std::uint32_t color;
     bool modulateAlpha;
     DeviceSpanSetup wide;
-    // The triangle's form for magnified spans, when its steps take one.
+    // The triangle's span form for the SIMD level, null for the one-pixel walk; and its form for
+    // magnified spans, when its steps take one.
+    DeviceSpanFunc span = nullptr;
     DeviceSpanFunc magnified = nullptr;
 
     void Shade(Pixel* p, const std::uint32_t* q)
@@ -216,7 +69,7 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
     void Steps(const std::uint32_t* dqdx)
     {
         if constexpr (kWide)
-            magnified = gSpans == DeviceSpans::OnePixel ? nullptr : DeviceMagnifiedSpansAvx2(wide, dqdx);
+            magnified = span != nullptr ? DeviceMagnifiedSpanForm(wide, dqdx) : nullptr;
     }
     void Span(Pixel* p, int n, std::uint32_t* q, const std::uint32_t* dqdx)
     {
@@ -224,13 +77,11 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
         {
             if (magnified != nullptr && magnified(wide, p, n, q, dqdx) == n)
                 return;
-            const int done = WideSpan(wide, p, n, q, dqdx);
-            if (done == n)
+            if (span != nullptr)
+            {
+                span(wide, p, n, q, dqdx);
                 return;
-            for (int i = 0; i < kCount; ++i)
-                q[i] += static_cast<std::uint32_t>(done) * dqdx[i];
-            p += done;
-            n -= done;
+            }
         }
         SWTriEachPixel<kCount>(*this, p, n, q, dqdx);
     }
@@ -241,6 +92,7 @@ struct Job
     SWTriFixedVertex* vertices;
     const DeviceDraw* draw;
     std::uint32_t color;
+    bool plain; // one pixel a step
 };
 
 using TriangleFunc = void (*)(const Job& job);
@@ -249,9 +101,14 @@ template <typename Dest, bool Textured, bool Bilinear, bool Gouraud, DeviceBlend
 void WalkTriangle(const Job& job)
 {
     using S = Stage<Dest, Textured, Bilinear, Gouraud, Blend>;
-    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{}, job.color,
-            job.draw->modulateAlpha, DeviceSpanSetup{}, nullptr};
+    S stage{job.draw->texels != nullptr ? *job.draw->texels : DeviceTexels{},
+            job.color,
+            job.draw->modulateAlpha,
+            DeviceSpanSetup{},
+            nullptr,
+            nullptr};
     if constexpr (S::kWide)
+    {
         stage.wide = DeviceSpanSetup{
             stage.texels.bits,
             stage.texels.stride,
@@ -264,6 +121,11 @@ void WalkTriangle(const Job& job)
             Blend == DeviceBlend::AlphaAdd,
             job.draw->pitch,
             !Bilinear && !Gouraud && job.color == stage.texels.tint ? stage.texels.premultiplied : nullptr};
+        if (!job.plain)
+            stage.span = stage.wide.premultiplied != nullptr
+                             ? DevicePremultipliedSpanForm(stage.wide.addAlpha)
+                             : DeviceTexturedSpanForm(stage.wide);
+    }
     SWTriWalk<typename Dest::Pixel, Gouraud ? 2 : 6, S::kCount>(job.vertices, job.draw->bits, job.draw->pitch,
                                                                 stage);
 }
@@ -339,83 +201,105 @@ inline void PrefetchLines(const std::uint32_t* p, int n)
     _mm_prefetch(last, _MM_HINT_T0);
 }
 
+// The rows of an unscaled quad inside its texture into a 32-bit target, each from the source the
+// draw allows: copies of opaque texels; untinted additive rows from the texture's cached additive
+// amounts; rows in the colour the texels were premultiplied for from those, and only from the row's
+// first texel that is not clear to its last; the others from the texels, tinted and blended.
+template <DeviceBlend Blend> struct QuadRows
+{
+    static constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+    static constexpr bool kAdd = Blend == DeviceBlend::AlphaAdd;
+
+    const DeviceDraw& draw;
+    const DeviceTexels& t;
+    int u;
+    int width;
+    std::uint32_t color;
+    bool copies;
+    bool byAmounts;
+    bool byPremultiplied;
+
+    QuadRows(const DeviceDraw& d, int firstTexel, int pixels, std::uint32_t c)
+        : draw(d), t(*d.texels), u(firstTexel), width(pixels), color(c), copies(DeviceQuadCopies(d, c)),
+          byAmounts(kAdd && t.amounts != nullptr && c == 0xFFFFFFFFu),
+          byPremultiplied(kByAlpha && !byAmounts && t.premultiplied != nullptr && t.tint == c)
+    {
+    }
+
+    // The row's source: amounts, premultiplied texels or the texels themselves.
+    const std::uint32_t* Source(std::uint32_t texelRow) const
+    {
+        if (byAmounts)
+            return t.amounts + texelRow * static_cast<std::uint32_t>(t.width);
+        if (byPremultiplied)
+            return t.premultiplied +
+                   texelRow * static_cast<std::uint32_t>(DevicePremultipliedStride(t.width));
+        return t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
+    }
+
+    // The texels of the row that are drawn, first and end.
+    std::pair<int, int> Drawn(std::uint32_t texelRow) const
+    {
+        if (!byPremultiplied || t.premultipliedExtents == nullptr)
+            return {u, u + width};
+        const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
+        return {std::max(u, extent[0]), std::min(u + width, extent[1])};
+    }
+
+    // Fetches what a row reads from its source and its target, the target row's left end at p.
+    void Prefetch(std::uint32_t texelRow, const std::uint32_t* p) const
+    {
+        const auto [first, end] = Drawn(texelRow);
+        if (first >= end)
+            return;
+        PrefetchLines(Source(texelRow) + first, end - first);
+        PrefetchLines(p + (first - u), end - first);
+    }
+
+    void Draw(std::uint32_t* p, std::uint32_t texelRow) const
+    {
+        const std::uint32_t* texels = Source(texelRow);
+        if (copies)
+            std::memcpy(p, texels + u, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+        else if (byAmounts)
+            DeviceAddRow(p, texels + u, width);
+        else if (byPremultiplied)
+        {
+            const auto [first, end] = Drawn(texelRow);
+            if (first < end)
+                DevicePremultipliedRow(texels + first, p + (first - u), end - first, kAdd);
+        }
+        else if constexpr (kByAlpha)
+            DeviceBlitRow(texels + u, p, width, color, draw.modulateAlpha, kAdd);
+        else
+            Row888<Blend>(p, texels + u, width, color, draw.modulateAlpha);
+    }
+};
+
 template <typename Dest, DeviceBlend Blend>
 void AlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
-                 const DeviceDraw& draw)
+                 const DeviceDraw& draw, bool plain)
 {
     const DeviceTexels& t = *draw.texels;
     auto* row = reinterpret_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(top) * draw.pitch;
     // Blits stay inside their texture; a quad reaching past it takes the edge texels.
     const bool inside = u >= 0 && u + (right - left) <= t.width;
+    const QuadRows<Blend> rows(draw, u, right - left, color);
     for (int y = top; y < bottom; ++y, row += draw.pitch)
     {
         const std::uint32_t texelRow = ClampIndex(v + (y - top), t.height);
-        const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + left;
         if constexpr (std::is_same_v<Dest, Dest888>)
-        {
-            constexpr bool kWide = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-            // Untinted additive rows add the texture's cached additive amounts; rows in the colour
-            // the texels were premultiplied for blend those, and only from the row's first texel
-            // that is not clear to its last.
-            const bool byAmounts = inside && Blend == DeviceBlend::AlphaAdd && t.amounts != nullptr &&
-                                   color == 0xFFFFFFFFu && gSpans != DeviceSpans::OnePixel;
-            const bool byPremultiplied = inside && kWide && !byAmounts && t.premultiplied != nullptr &&
-                                         t.tint == color && gSpans != DeviceSpans::OnePixel;
-            const int premultipliedStride = DevicePremultipliedStride(t.width);
-            auto drawn = [&](std::uint32_t texelRow) {
-                if (!byPremultiplied || t.premultipliedExtents == nullptr)
-                    return std::pair{u, right - left + u};
-                const std::int32_t* extent = t.premultipliedExtents + 2 * texelRow;
-                return std::pair{std::max(u, extent[0]), std::min(right - left + u, extent[1])};
-            };
-            if (inside && y + kRowsAhead < bottom)
+            if (inside && !plain)
             {
-                const std::uint32_t aheadRow = ClampIndex(v + (y + kRowsAhead - top), t.height);
-                const std::uint32_t* source =
-                    byAmounts ? t.amounts + aheadRow * static_cast<std::uint32_t>(t.width)
-                    : byPremultiplied
-                        ? t.premultiplied + aheadRow * static_cast<std::uint32_t>(premultipliedStride)
-                        : t.bits + aheadRow * static_cast<std::uint32_t>(t.stride);
-                const auto [first, end] = drawn(aheadRow);
-                if (first < end)
-                {
-                    PrefetchLines(source + first, end - first);
-                    PrefetchLines(reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
-                                      left + (first - u),
-                                  end - first);
-                }
-            }
-            if (inside && DeviceQuadCopies(draw, color))
-            {
-                std::memcpy(p, texels + u, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+                if (y + kRowsAhead < bottom)
+                    rows.Prefetch(ClampIndex(v + (y + kRowsAhead - top), t.height),
+                                  reinterpret_cast<const std::uint32_t*>(row + kRowsAhead * draw.pitch) +
+                                      left);
+                rows.Draw(p, texelRow);
                 continue;
             }
-            if (byAmounts)
-            {
-                DeviceAddRow(p, t.amounts + texelRow * static_cast<std::uint32_t>(t.width) + u, right - left);
-                continue;
-            }
-            if (byPremultiplied)
-            {
-                const auto [first, end] = drawn(texelRow);
-                if (first < end)
-                    DevicePremultipliedRow(
-                        t.premultiplied + texelRow * static_cast<std::uint32_t>(premultipliedStride) + first,
-                        p + (first - u), end - first, Blend == DeviceBlend::AlphaAdd);
-                continue;
-            }
-            if (inside)
-            {
-                if constexpr (kWide)
-                    (gSpans == DeviceSpans::OnePixel ? DeviceBlitRowPlain : ActiveDeviceBlitRow())(
-                        texels + u, p, right - left, color, draw.modulateAlpha,
-                        Blend == DeviceBlend::AlphaAdd);
-                else
-                    Row888<Blend>(p, texels + u, right - left, color, draw.modulateAlpha);
-                continue;
-            }
-        }
+        const std::uint32_t* texels = t.bits + texelRow * static_cast<std::uint32_t>(t.stride);
         for (int x = left; x < right; ++x, ++p)
             FinishTexel<Dest, Blend>(p, texels[ClampIndex(u + (x - left), t.width)], color,
                                      draw.modulateAlpha);
@@ -607,12 +491,10 @@ std::uint32_t DeviceTintTexel(std::uint32_t texel, std::uint32_t color, bool mod
     return TintTexel(texel, color, modulateAlpha);
 }
 
-void DeviceUseSpans(DeviceSpans widest)
+namespace
 {
-    gSpans = widest;
-}
 
-void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
+void DrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw, bool plain)
 {
     if (!SWTriFinite(*triangle[0]) || !SWTriFinite(*triangle[1]) || !SWTriFinite(*triangle[2]) ||
         draw.clip.mWidth <= 0 || draw.clip.mHeight <= 0)
@@ -666,8 +548,72 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
     for (unsigned k = 2; k < n; ++k)
     {
         SWTriFixedVertex fan[3] = {fixed[0], fixed[k - 1], fixed[k]};
-        fn(Job{fan, &draw, color});
+        fn(Job{fan, &draw, color, plain});
     }
+}
+
+void DrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                     const DeviceDraw& draw, bool plain)
+{
+    const int clipRight = draw.clip.mX + draw.clip.mWidth;
+    const int clipBottom = draw.clip.mY + draw.clip.mHeight;
+    const int x0 = std::max(left, draw.clip.mX);
+    const int y0 = std::max(top, draw.clip.mY);
+    const int x1 = std::min(right, clipRight);
+    const int y1 = std::min(bottom, clipBottom);
+    if (x0 >= x1 || y0 >= y1 || draw.texels == nullptr)
+        return;
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
+        AlignedQuad<Dest, Blend>(x0, y0, x1, y1, u + (x0 - left), v + (y0 - top), color, draw, plain);
+    });
+}
+
+void FillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color, const DeviceDraw& draw,
+                     bool plain)
+{
+    const int x0 = std::max(left, draw.clip.mX);
+    const int y0 = std::max(top, draw.clip.mY);
+    const int x1 = std::min(right, draw.clip.mX + draw.clip.mWidth);
+    const int y1 = std::min(bottom, draw.clip.mY + draw.clip.mHeight);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::uint32_t a = color >> 24;
+    const std::uint32_t r = (color >> 16) & 0xFF;
+    const std::uint32_t g = (color >> 8) & 0xFF;
+    const std::uint32_t b = color & 0xFF;
+    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
+        auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
+        const bool solid = !plain && std::is_same_v<Dest, Dest888> && DeviceFillIsSolid(draw, color);
+        // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
+        constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
+        if (kByAlpha && a == 0)
+            return;
+        const bool wide = !plain && std::is_same_v<Dest, Dest888> && kByAlpha && !solid;
+        for (int y = y0; y < y1; ++y, row += draw.pitch)
+        {
+            auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + x0;
+            if (solid)
+                std::fill(p, p + (x1 - x0),
+                          static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
+            else if (wide)
+                DeviceFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color, Blend == DeviceBlend::AlphaAdd);
+            else
+                for (int x = x0; x < x1; ++x)
+                    Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
+        }
+    });
+}
+
+} // namespace
+
+void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw)
+{
+    DrawTriangle(triangle, draw, false);
+}
+
+void DeviceDrawTrianglePlain(const TriVertex* const triangle[3], const DeviceDraw& draw)
+{
+    DrawTriangle(triangle, draw, true);
 }
 
 bool DeviceQuadCopies(const DeviceDraw& draw, std::uint32_t color)
@@ -702,62 +648,32 @@ void DeviceAddOver(std::uint32_t color, const std::uint8_t* source, int sourcePi
         }
         const auto* in =
             reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(y) * sourcePitch);
-        (gSpans == DeviceSpans::OnePixel ? DeviceAddShareRowPlain : ActiveDeviceAddShareRow())(in, out, width,
-                                                                                               share);
+        DeviceAddShareRow(in, out, width, share);
     }
 }
 
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw)
 {
-    const int clipRight = draw.clip.mX + draw.clip.mWidth;
-    const int clipBottom = draw.clip.mY + draw.clip.mHeight;
-    const int x0 = std::max(left, draw.clip.mX);
-    const int y0 = std::max(top, draw.clip.mY);
-    const int x1 = std::min(right, clipRight);
-    const int y1 = std::min(bottom, clipBottom);
-    if (x0 >= x1 || y0 >= y1 || draw.texels == nullptr)
-        return;
-    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
-        AlignedQuad<Dest, Blend>(x0, y0, x1, y1, u + (x0 - left), v + (y0 - top), color, draw);
-    });
+    DrawAlignedQuad(left, top, right, bottom, u, v, color, draw, false);
+}
+
+void DeviceDrawAlignedQuadPlain(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                                const DeviceDraw& draw)
+{
+    DrawAlignedQuad(left, top, right, bottom, u, v, color, draw, true);
 }
 
 void DeviceFillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t color,
                            const DeviceDraw& draw)
 {
-    const int x0 = std::max(left, draw.clip.mX);
-    const int y0 = std::max(top, draw.clip.mY);
-    const int x1 = std::min(right, draw.clip.mX + draw.clip.mWidth);
-    const int y1 = std::min(bottom, draw.clip.mY + draw.clip.mHeight);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    const std::uint32_t a = color >> 24;
-    const std::uint32_t r = (color >> 16) & 0xFF;
-    const std::uint32_t g = (color >> 8) & 0xFF;
-    const std::uint32_t b = color & 0xFF;
-    WithPixels(draw, [&]<typename Dest, DeviceBlend Blend>() {
-        auto* row = static_cast<unsigned char*>(draw.bits) + static_cast<std::ptrdiff_t>(y0) * draw.pitch;
-        const bool solid = std::is_same_v<Dest, Dest888> && DeviceFillIsSolid(draw, color);
-        // A colour blended by alpha: nothing where the alpha is 0, otherwise the wide rows.
-        constexpr bool kByAlpha = Blend == DeviceBlend::Alpha || Blend == DeviceBlend::AlphaAdd;
-        if (kByAlpha && a == 0)
-            return;
-        const bool wide = std::is_same_v<Dest, Dest888> && kByAlpha && !solid;
-        for (int y = y0; y < y1; ++y, row += draw.pitch)
-        {
-            auto* p = reinterpret_cast<typename Dest::Pixel*>(row) + x0;
-            if (solid)
-                std::fill(p, p + (x1 - x0),
-                          static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
-            else if (wide && gSpans != DeviceSpans::OnePixel)
-                DeviceFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
-                              Blend == DeviceBlend::AlphaAdd);
-            else
-                for (int x = x0; x < x1; ++x)
-                    Finish<Dest, Blend>(p + (x - x0), a, r, g, b);
-        }
-    });
+    FillAlignedQuad(left, top, right, bottom, color, draw, false);
+}
+
+void DeviceFillAlignedQuadPlain(int left, int top, int right, int bottom, std::uint32_t color,
+                                const DeviceDraw& draw)
+{
+    FillAlignedQuad(left, top, right, bottom, color, draw, true);
 }
 
 void DeviceDrawLine(const TriVertex& a, const TriVertex& b, const DeviceDraw& draw)

@@ -76,16 +76,6 @@ struct DeviceDraw
     Rect clip;            // inside the target
 };
 
-// The widest forms spans and rows may take where the processor allows them (the default: the
-// widest there is); tests compare each with the one-pixel walk.
-enum class DeviceSpans
-{
-    OnePixel,
-    Avx2,
-    Avx512,
-};
-void DeviceUseSpans(DeviceSpans widest);
-
 // One triangle; u and v run from 0 to 1 across the texture.
 void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& draw);
 
@@ -93,6 +83,14 @@ void DeviceDrawTriangle(const TriVertex* const triangle[3], const DeviceDraw& dr
 // texel (u, v) at its top left, in one colour.
 void DeviceDrawAlignedQuad(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
                            const DeviceDraw& draw);
+
+// The same draws one pixel at a time, with no span or row form: the reference that every form, at
+// every SIMD level, gives bit for bit.
+void DeviceDrawTrianglePlain(const TriVertex* const triangle[3], const DeviceDraw& draw);
+void DeviceDrawAlignedQuadPlain(int left, int top, int right, int bottom, int u, int v, std::uint32_t color,
+                                const DeviceDraw& draw);
+void DeviceFillAlignedQuadPlain(int left, int top, int right, int bottom, std::uint32_t color,
+                                const DeviceDraw& draw);
 
 // Whether the rows of an unscaled quad inside its texture are copies of its texels: every pixel
 // written, none read.

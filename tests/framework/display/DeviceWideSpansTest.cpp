@@ -1,6 +1,5 @@
-// The device's spans that run several pixels a step, in each of their forms (a processor without
-// a form runs the next narrower one) and at every SIMD level, give the one-pixel walk's pixels
-// exactly:
+// The device's spans and rows that run several pixels a step, at every SIMD level (the level alone
+// picks their form), give the pixels of the same draws made one pixel at a time exactly:
 // quads filled in one colour, unscaled textured quads (from their texels or premultiplied ones), turned and
 // scaled textured triangles, point and bilinear, flat, tinted and Gouraud colours, alpha modulated or not,
 // both blends by alpha, over targets with any top byte, from textures of mixed texels, from sprites with
@@ -20,7 +19,6 @@
 
 using Tesk::DeviceBlend;
 using Tesk::DeviceDraw;
-using Tesk::DeviceSpans;
 using Tesk::DeviceTexels;
 using Tesk::TriVertex;
 
@@ -109,11 +107,10 @@ struct Reach
 // A quad turned by `angle` and scaled by `scale`, reaching a little beyond the texture (or as far as
 // `reach`) and the target. A texture one texel wide has no neighbour pairs. With `premultiplied`, the
 // texels also come premultiplied for the colour `tint`.
-std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, int texWidth, Look look,
+std::vector<std::uint32_t> Draw(const Case& c, bool plain, double angle, int texWidth, Look look,
                                 bool premultiplied = false, std::uint32_t tint = 0, double scale = 2.3,
                                 int texHeight = 13, Reach reach = {})
 {
-    Tesk::DeviceUseSpans(spans);
     const std::vector<std::uint32_t> texels = look == Look::Sprite  ? SpriteTexels(texWidth, texHeight)
                                               : look == Look::Spots ? SpotTexels(texWidth, texHeight)
                                                                     : Texels(texWidth * texHeight);
@@ -146,9 +143,8 @@ std::vector<std::uint32_t> Draw(const Case& c, DeviceSpans spans, double angle, 
                                corner(-10, 7, low, high, c.colors[0])};
     const TriVertex* first[3] = {&quad[0], &quad[1], &quad[2]};
     const TriVertex* second[3] = {&quad[0], &quad[2], &quad[3]};
-    Tesk::DeviceDrawTriangle(first, draw);
-    Tesk::DeviceDrawTriangle(second, draw);
-    Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+    (plain ? Tesk::DeviceDrawTrianglePlain : Tesk::DeviceDrawTriangle)(first, draw);
+    (plain ? Tesk::DeviceDrawTrianglePlain : Tesk::DeviceDrawTriangle)(second, draw);
     return target;
 }
 
@@ -174,15 +170,13 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsGiveTheOnePixelWalksPixels)
                         for (int texWidth : {3, 1, 19, 70})
                             for (double angle : {0.0, 0.3, 2.2})
                             {
-                                const std::vector<std::uint32_t> walk =
-                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, look);
-                                for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                    for (std::uint32_t tint : {color, color ^ 0x01000001u})
-                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, look, true, tint), walk)
-                                            << "spans " << static_cast<int>(spans) << " modulate " << modulate
-                                            << " blend " << static_cast<int>(blend) << " colour " << std::hex
-                                            << color << " tint " << tint << std::dec << " angle " << angle
-                                            << " width " << texWidth << " look " << static_cast<int>(look);
+                                const std::vector<std::uint32_t> walk = Draw(c, true, angle, texWidth, look);
+                                for (std::uint32_t tint : {color, color ^ 0x01000001u})
+                                    EXPECT_EQ(Draw(c, false, angle, texWidth, look, true, tint), walk)
+                                        << "modulate " << modulate << " blend " << static_cast<int>(blend)
+                                        << " colour " << std::hex << color << " tint " << tint << std::dec
+                                        << " angle " << angle << " width " << texWidth << " look "
+                                        << static_cast<int>(look);
                             }
                 }
     });
@@ -216,17 +210,14 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsGiveTheOnePixelWalksPixels)
                                 for (double angle : {0.0, 0.3, 1.2, 2.2, 3.9})
                                 {
                                     const std::vector<std::uint32_t> walk =
-                                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, look, false, 0, scale,
-                                             texHeight);
-                                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                        EXPECT_EQ(Draw(c, spans, angle, texWidth, look, !bilinear, color,
-                                                       scale, texHeight),
-                                                  walk)
-                                            << "spans " << static_cast<int>(spans) << " bilinear " << bilinear
-                                            << " blend " << static_cast<int>(blend) << " colour " << std::hex
-                                            << color << std::dec << " size " << texWidth << "x" << texHeight
-                                            << " scale " << scale << " angle " << angle << " look "
-                                            << static_cast<int>(look);
+                                        Draw(c, true, angle, texWidth, look, false, 0, scale, texHeight);
+                                    EXPECT_EQ(Draw(c, false, angle, texWidth, look, !bilinear, color, scale,
+                                                   texHeight),
+                                              walk)
+                                        << "bilinear " << bilinear << " blend " << static_cast<int>(blend)
+                                        << " colour " << std::hex << color << std::dec << " size " << texWidth
+                                        << "x" << texHeight << " scale " << scale << " angle " << angle
+                                        << " look " << static_cast<int>(look);
                                 }
                 }
     });
@@ -253,17 +244,13 @@ TEST(DeviceWideSpans, FromPremultipliedTexelsMagnifiedAboutSevenTimesGiveTheOneP
                             {
                                 const double scale = magnified * 1.1 * texWidth / 20;
                                 const std::vector<std::uint32_t> walk =
-                                    Draw(c, DeviceSpans::OnePixel, angle, texWidth, look, false, 0, scale,
-                                         texHeight);
-                                for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                    EXPECT_EQ(
-                                        Draw(c, spans, angle, texWidth, look, true, color, scale, texHeight),
-                                        walk)
-                                        << "spans " << static_cast<int>(spans) << " blend "
-                                        << static_cast<int>(blend) << " colour " << std::hex << color
-                                        << std::dec << " size " << texWidth << "x" << texHeight
-                                        << " magnified " << magnified << " angle " << angle << " look "
-                                        << static_cast<int>(look);
+                                    Draw(c, true, angle, texWidth, look, false, 0, scale, texHeight);
+                                EXPECT_EQ(
+                                    Draw(c, false, angle, texWidth, look, true, color, scale, texHeight),
+                                    walk)
+                                    << "blend " << static_cast<int>(blend) << " colour " << std::hex << color
+                                    << std::dec << " size " << texWidth << "x" << texHeight << " magnified "
+                                    << magnified << " angle " << angle << " look " << static_cast<int>(look);
                             }
             }
     });
@@ -285,15 +272,11 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsMostlyClearGiveTheOnePixelWalksPixels)
                     {
                         const double scale = magnified * 1.1 * texWidth / 20;
                         const std::vector<std::uint32_t> walk =
-                            Draw(c, DeviceSpans::OnePixel, angle, texWidth, Look::Spots, false, 0, scale,
-                                 texHeight);
-                        for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                            EXPECT_EQ(
-                                Draw(c, spans, angle, texWidth, Look::Spots, true, color, scale, texHeight),
-                                walk)
-                                << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
-                                << " size " << texWidth << "x" << texHeight << " magnified " << magnified
-                                << " angle " << angle;
+                            Draw(c, true, angle, texWidth, Look::Spots, false, 0, scale, texHeight);
+                        EXPECT_EQ(Draw(c, false, angle, texWidth, Look::Spots, true, color, scale, texHeight),
+                                  walk)
+                            << "blend " << static_cast<int>(blend) << " size " << texWidth << "x" << texHeight
+                            << " magnified " << magnified << " angle " << angle;
                     }
         }
     });
@@ -319,17 +302,14 @@ TEST(DeviceWideSpans, FromMagnifiedTexelsPastTheTextureGiveTheOnePixelWalksPixel
                         {
                             const Reach reach{before / texWidth, after / texWidth};
                             const double scale = magnified * (texWidth + before + after) / 20;
-                            const std::vector<std::uint32_t> walk =
-                                Draw(c, DeviceSpans::OnePixel, angle, texWidth, Look::Mixed, false, 0, scale,
-                                     texHeight, reach);
-                            for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                EXPECT_EQ(Draw(c, spans, angle, texWidth, Look::Mixed, true, color, scale,
-                                               texHeight, reach),
-                                          walk)
-                                    << "spans " << static_cast<int>(spans) << " blend "
-                                    << static_cast<int>(blend) << " size " << texWidth << "x" << texHeight
-                                    << " reach " << before << ", " << after << " magnified " << magnified
-                                    << " angle " << angle;
+                            const std::vector<std::uint32_t> walk = Draw(
+                                c, true, angle, texWidth, Look::Mixed, false, 0, scale, texHeight, reach);
+                            EXPECT_EQ(Draw(c, false, angle, texWidth, Look::Mixed, true, color, scale,
+                                           texHeight, reach),
+                                      walk)
+                                << "blend " << static_cast<int>(blend) << " size " << texWidth << "x"
+                                << texHeight << " reach " << before << ", " << after << " magnified "
+                                << magnified << " angle " << angle;
                         }
         }
     });
@@ -345,23 +325,20 @@ TEST(DeviceWideSpans, FilledRowsGiveTheOnePixelWalksPixels)
                  {0x01FF8040u, 0x80FFFFFFu, 0xB0FF8040u, 0xFE102030u, 0xFF7F00FFu, 0x00FFFFFFu})
                 for (int width : {1, 7, 8, 9, 16, 23, 57})
                 {
-                    auto fill = [&](DeviceSpans spans) {
-                        Tesk::DeviceUseSpans(spans);
+                    auto fill = [&](bool plain) {
                         std::vector<std::uint32_t> target = Background();
                         DeviceDraw draw;
                         draw.blend = blend;
                         draw.bits = target.data();
                         draw.pitch = kWidth * 4;
                         draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
-                        Tesk::DeviceFillAlignedQuad(3, 0, 3 + width, 9, color, draw);
-                        Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                        (plain ? Tesk::DeviceFillAlignedQuadPlain
+                               : Tesk::DeviceFillAlignedQuad)(3, 0, 3 + width, 9, color, draw);
                         return target;
                     };
-                    const std::vector<std::uint32_t> walk = fill(DeviceSpans::OnePixel);
-                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                        EXPECT_EQ(fill(spans), walk)
-                            << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
-                            << " colour " << std::hex << color << std::dec << " width " << width;
+                    const std::vector<std::uint32_t> walk = fill(true);
+                    EXPECT_EQ(fill(false), walk) << "blend " << static_cast<int>(blend) << " colour "
+                                                 << std::hex << color << std::dec << " width " << width;
                 }
     });
 }
@@ -378,8 +355,7 @@ TEST(DeviceWideSpans, UnscaledQuadsGiveTheOnePixelWalksPixels)
             for (std::uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u})
                 for (int width : {1, 7, 8, 9, 16, 23, 57})
                 {
-                    auto draw = [&](DeviceSpans spans) {
-                        Tesk::DeviceUseSpans(spans);
+                    auto draw = [&](bool plain) {
                         std::vector<std::uint32_t> target = Background();
                         const DeviceTexels t{texels.data(), 64, 64, 9, amounts.data()};
                         DeviceDraw draw;
@@ -388,15 +364,13 @@ TEST(DeviceWideSpans, UnscaledQuadsGiveTheOnePixelWalksPixels)
                         draw.bits = target.data();
                         draw.pitch = kWidth * 4;
                         draw.clip = Tesk::Rect(2, 1, kWidth - 4, kHeight - 2);
-                        Tesk::DeviceDrawAlignedQuad(3, 0, 3 + width, 9, 1, 0, color, draw);
-                        Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                        (plain ? Tesk::DeviceDrawAlignedQuadPlain
+                               : Tesk::DeviceDrawAlignedQuad)(3, 0, 3 + width, 9, 1, 0, color, draw);
                         return target;
                     };
-                    const std::vector<std::uint32_t> walk = draw(DeviceSpans::OnePixel);
-                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                        EXPECT_EQ(draw(spans), walk)
-                            << "spans " << static_cast<int>(spans) << " blend " << static_cast<int>(blend)
-                            << " colour " << std::hex << color << std::dec << " width " << width;
+                    const std::vector<std::uint32_t> walk = draw(true);
+                    EXPECT_EQ(draw(false), walk) << "blend " << static_cast<int>(blend) << " colour "
+                                                 << std::hex << color << std::dec << " width " << width;
                 }
     });
 }
@@ -436,8 +410,7 @@ TEST(DeviceWideSpans, UnscaledQuadsFromPremultipliedTexelsGiveTheOnePixelWalksPi
         for (std::uint32_t color :
              {0xFFFFFFFEu, 0xFED7D7D7u, 0xFF8040C0u, 0xB3FFFFFFu, 0x63FFFFFFu, 0x01FFFFFFu, 0x80FF8040u})
         {
-            auto draw = [&](const DeviceTexels& t, DeviceBlend blend, const Area& area, DeviceSpans spans) {
-                Tesk::DeviceUseSpans(spans);
+            auto draw = [&](const DeviceTexels& t, DeviceBlend blend, const Area& area, bool plain) {
                 std::vector<std::uint32_t> target = background;
                 DeviceDraw d;
                 d.texels = &t;
@@ -446,15 +419,15 @@ TEST(DeviceWideSpans, UnscaledQuadsFromPremultipliedTexelsGiveTheOnePixelWalksPi
                 d.bits = target.data();
                 d.pitch = 256 * 4;
                 d.clip = Tesk::Rect(0, 0, 256, 256);
-                Tesk::DeviceDrawAlignedQuad(0, 0, area.width, 256, area.u, 0, color, d);
-                Tesk::DeviceUseSpans(DeviceSpans::Avx512);
+                (plain ? Tesk::DeviceDrawAlignedQuadPlain
+                       : Tesk::DeviceDrawAlignedQuad)(0, 0, area.width, 256, area.u, 0, color, d);
                 return target;
             };
             const DeviceTexels plain{texels.data(), 256, 256, 256};
             std::vector<std::uint32_t> walks[2][std::size(areas)];
             for (int b = 0; b < 2; ++b)
                 for (std::size_t a = 0; a < std::size(areas); ++a)
-                    walks[b][a] = draw(plain, blends[b], areas[a], DeviceSpans::OnePixel);
+                    walks[b][a] = draw(plain, blends[b], areas[a], true);
             for (std::uint32_t premultipliedFor : {color, color ^ 0x00010000u, color ^ 0x01000000u})
             {
                 Tesk::DevicePremultipliedTexels cache;
@@ -464,13 +437,11 @@ TEST(DeviceWideSpans, UnscaledQuadsFromPremultipliedTexelsGiveTheOnePixelWalksPi
                 TeskTest::OnEverySimdLevel([&] {
                     for (int b = 0; b < 2; ++b)
                         for (std::size_t a = 0; a < std::size(areas); ++a)
-                            for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                                EXPECT_EQ(draw(t, blends[b], areas[a], spans), walks[b][a])
-                                    << "spans " << static_cast<int>(spans) << " blend "
-                                    << static_cast<int>(blends[b]) << " modulate " << modulate << std::hex
-                                    << " colour " << color << " premultiplied for " << premultipliedFor
-                                    << std::dec << " texels from " << areas[a].u << " width "
-                                    << areas[a].width;
+                            EXPECT_EQ(draw(t, blends[b], areas[a], false), walks[b][a])
+                                << "blend " << static_cast<int>(blends[b]) << " modulate " << modulate
+                                << std::hex << " colour " << color << " premultiplied for "
+                                << premultipliedFor << std::dec << " texels from " << areas[a].u << " width "
+                                << areas[a].width;
                 });
             }
         }
@@ -494,15 +465,12 @@ void CheckEveryCase()
             for (int texWidth : {19, 1, 70, 300})
                 for (double angle : {0.0, 0.3, 2.2})
                 {
-                    const std::vector<std::uint32_t> walk =
-                        Draw(c, DeviceSpans::OnePixel, angle, texWidth, look);
+                    const std::vector<std::uint32_t> walk = Draw(c, true, angle, texWidth, look);
                     ASSERT_NE(walk, Background());
-                    for (DeviceSpans spans : {DeviceSpans::Avx2, DeviceSpans::Avx512})
-                        EXPECT_EQ(Draw(c, spans, angle, texWidth, look), walk)
-                            << "spans " << static_cast<int>(spans) << " bilinear " << c.bilinear
-                            << " modulate " << c.modulateAlpha << " blend " << static_cast<int>(c.blend)
-                            << " colour " << std::hex << c.colors[1] << " angle " << angle << " width "
-                            << texWidth << " look " << static_cast<int>(look);
+                    EXPECT_EQ(Draw(c, false, angle, texWidth, look), walk)
+                        << "bilinear " << c.bilinear << " modulate " << c.modulateAlpha << " blend "
+                        << static_cast<int>(c.blend) << " colour " << std::hex << c.colors[1] << " angle "
+                        << angle << " width " << texWidth << " look " << static_cast<int>(look);
                 }
 }
 

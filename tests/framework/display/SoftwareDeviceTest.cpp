@@ -65,47 +65,44 @@ TEST(SoftwareDevice, TheRowPathOfBlitQuadsGivesTheTrianglesPixels)
                           {false, 0xFFFFFFFF, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
                           {true, 0xC0A0FF60, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
                           {false, 0xFF808080, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}};
-    for (const Case& c : cases)
-    {
-        const int texWidth = c.linear ? 32 : 35;
-        std::vector<std::uint32_t> texels(static_cast<std::size_t>(texWidth) * 8);
-        for (std::size_t i = 0; i < texels.size(); ++i)
+    TeskTest::OnEverySimdLevel([&] {
+        for (const Case& c : cases)
         {
-            const std::size_t row = i / texWidth;
-            const std::size_t run = (i % texWidth + row * 4) / 16 + row;
-            const std::uint32_t kinds[4] = {0, 255, 254, static_cast<std::uint32_t>((i * 37) % 256)};
-            const std::uint32_t alpha = kinds[run % 4];
-            texels[i] = alpha << 24 | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+            const int texWidth = c.linear ? 32 : 35;
+            std::vector<std::uint32_t> texels(static_cast<std::size_t>(texWidth) * 8);
+            for (std::size_t i = 0; i < texels.size(); ++i)
+            {
+                const std::size_t row = i / texWidth;
+                const std::size_t run = (i % texWidth + row * 4) / 16 + row;
+                const std::uint32_t kinds[4] = {0, 255, 254, static_cast<std::uint32_t>((i * 37) % 256)};
+                const std::uint32_t alpha = kinds[run % 4];
+                texels[i] = alpha << 24 | static_cast<std::uint32_t>(i * 2654435761u) >> 8;
+            }
+            // The rows in their AVX-512 and AVX2 forms, then the triangles.
+            std::vector<std::uint32_t> frames[2];
+            for (int path = 0; path < 2; ++path)
+            {
+                DeviceKit kit(44, 16);
+                kit.Clear(0xFF336699);
+                kit.Blend(c.source, c.dest);
+                ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
+                ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
+                                                            c.linear ? D3DTFG_LINEAR : D3DTFG_POINT),
+                          D3D_OK);
+                ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(texWidth, 8, PixelFormat_A8R8G8B8, texels)),
+                          D3D_OK);
+                std::vector<D3DTLVERTEX> quad =
+                    Quad(3.5f, 4.5f, 3.5f + static_cast<float>(texWidth), 12.5f, c.color);
+                const bool fan = path == 1;
+                if (fan)
+                    std::swap(quad[2], quad[3]); // top-left, bottom-left, bottom-right, top-right: a fan
+                ASSERT_EQ(DrawStrip(kit.mDevice, quad, fan ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLESTRIP),
+                          D3D_OK);
+                frames[path] = kit.Frame();
+            }
+            EXPECT_EQ(frames[0], frames[1]) << "linear " << c.linear << " colour " << std::hex << c.color;
         }
-        // The rows in their AVX-512 and AVX2 forms, then the triangles.
-        const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
-                                            Tesk::DeviceSpans::OnePixel};
-        std::vector<std::uint32_t> frames[3];
-        for (int path = 0; path < 3; ++path)
-        {
-            Tesk::DeviceUseSpans(paths[path]);
-            DeviceKit kit(44, 16);
-            kit.Clear(0xFF336699);
-            kit.Blend(c.source, c.dest);
-            ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
-            ASSERT_EQ(kit.mDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
-                                                        c.linear ? D3DTFG_LINEAR : D3DTFG_POINT),
-                      D3D_OK);
-            ASSERT_EQ(kit.mDevice->SetTexture(0, kit.Texture(texWidth, 8, PixelFormat_A8R8G8B8, texels)),
-                      D3D_OK);
-            std::vector<D3DTLVERTEX> quad =
-                Quad(3.5f, 4.5f, 3.5f + static_cast<float>(texWidth), 12.5f, c.color);
-            const bool fan = paths[path] == Tesk::DeviceSpans::OnePixel;
-            if (fan)
-                std::swap(quad[2], quad[3]); // top-left, bottom-left, bottom-right, top-right: a fan
-            ASSERT_EQ(DrawStrip(kit.mDevice, quad, fan ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLESTRIP), D3D_OK);
-            frames[path] = kit.Frame();
-        }
-        Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
-        for (int path = 0; path < 2; ++path)
-            EXPECT_EQ(frames[path], frames[2])
-                << "path " << path << " linear " << c.linear << " colour " << std::hex << c.color;
-    }
+    });
 }
 
 // A texture drawn unscaled again and again in one colour has its texels premultiplied for that colour
@@ -129,12 +126,9 @@ TEST(SoftwareDevice, BlitQuadsDrawnOftenInOneColourGiveTheTrianglesPixels)
     TeskTest::OnEverySimdLevel([&] {
         for (DWORD dest : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
         {
-            const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
-                                                Tesk::DeviceSpans::OnePixel};
-            std::vector<std::vector<std::uint32_t>> frames[3];
-            for (int path = 0; path < 3; ++path)
+            std::vector<std::vector<std::uint32_t>> frames[2];
+            for (int path = 0; path < 2; ++path)
             {
-                Tesk::DeviceUseSpans(paths[path]);
                 DeviceKit kit(44, 16);
                 kit.Blend(D3DBLEND_SRCALPHA, dest);
                 Platform::DDSurface* texture = kit.Texture(35, 8, PixelFormat_A8R8G8B8, first);
@@ -155,7 +149,7 @@ TEST(SoftwareDevice, BlitQuadsDrawnOftenInOneColourGiveTheTrianglesPixels)
                               D3D_OK);
                     kit.Clear(0xFF336699);
                     std::vector<D3DTLVERTEX> quad = Quad(3.5f, 4.5f, 38.5f, 12.5f, 0xB0D7A0F0);
-                    const bool fan = paths[path] == Tesk::DeviceSpans::OnePixel;
+                    const bool fan = path == 1;
                     if (fan)
                         std::swap(quad[2], quad[3]);
                     ASSERT_EQ(DrawStrip(kit.mDevice, quad, fan ? D3DPT_TRIANGLEFAN : D3DPT_TRIANGLESTRIP),
@@ -163,11 +157,8 @@ TEST(SoftwareDevice, BlitQuadsDrawnOftenInOneColourGiveTheTrianglesPixels)
                     frames[path].push_back(kit.Frame());
                 }
             }
-            Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
-            for (int path = 0; path < 2; ++path)
-                for (std::size_t draw = 0; draw < frames[2].size(); ++draw)
-                    EXPECT_EQ(frames[path][draw], frames[2][draw])
-                        << "path " << path << " blend " << dest << " draw " << draw;
+            for (std::size_t draw = 0; draw < frames[1].size(); ++draw)
+                EXPECT_EQ(frames[0][draw], frames[1][draw]) << "blend " << dest << " draw " << draw;
         }
     });
 }
@@ -204,12 +195,9 @@ TEST(SoftwareDevice, MagnifiedTexturesGiveTheOnePixelWalksPixels)
     TeskTest::OnEverySimdLevel([&] {
         for (const Case& c : cases)
         {
-            const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
-                                                Tesk::DeviceSpans::OnePixel};
-            std::vector<std::uint32_t> frames[3];
-            for (int path = 0; path < 3; ++path)
+            std::vector<std::uint32_t> frames[2];
+            for (int path = 0; path < 2; ++path)
             {
-                Tesk::DeviceUseSpans(paths[path]);
                 DeviceKit kit(48, 40);
                 kit.Clear(0xFF336699);
                 kit.Blend(D3DBLEND_SRCALPHA, c.dest);
@@ -228,10 +216,8 @@ TEST(SoftwareDevice, MagnifiedTexturesGiveTheOnePixelWalksPixels)
                 ASSERT_EQ(DrawStrip(kit.mDevice, triangles, D3DPT_TRIANGLELIST), D3D_OK);
                 frames[path] = kit.Frame();
             }
-            Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
-            for (int path = 0; path < 2; ++path)
-                EXPECT_EQ(frames[path], frames[2]) << "path " << path << " linear " << c.linear << " colour "
-                                                   << std::hex << c.colors[0] << " format " << c.format;
+            EXPECT_EQ(frames[0], frames[1])
+                << "linear " << c.linear << " colour " << std::hex << c.colors[0] << " format " << c.format;
         }
     });
 }
@@ -256,13 +242,14 @@ TEST(SoftwareDevice, MagnifiedDrawsOneAfterAnotherGiveTheOnePixelWalksPixels)
     for (int k = 0; k < 2; ++k)
         for (std::uint32_t i = 0; i < 30; ++i)
             texels[k].push_back(((i * 7 + k * 3) % 5 * 60) << 24 | (i * 2654435761u + k * 0x9E3779B9u) >> 8);
-    TeskTest::OnEverySimdLevel([&] {
-        const Tesk::DeviceSpans paths[3] = {Tesk::DeviceSpans::Avx512, Tesk::DeviceSpans::Avx2,
-                                            Tesk::DeviceSpans::OnePixel};
-        std::vector<std::uint32_t> frames[3][std::size(steps)];
-        for (int path = 0; path < 3; ++path)
+    // Each level's forms give the plain draws' pixels (DeviceWideSpansTest): here the levels give
+    // one another's through the device's own choice of texels.
+    const std::vector<Platform::SimdLevel> levels = Platform::RunSimdLevels();
+    std::vector<std::vector<std::vector<std::uint32_t>>> frames(levels.size());
+    for (std::size_t level = 0; level < levels.size(); ++level)
+    {
+        Platform::LimitSimdLevel(levels[level]);
         {
-            Tesk::DeviceUseSpans(paths[path]);
             DeviceKit kit(48, 40);
             kit.Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
             Platform::DDSurface* texture = kit.Texture(6, 5, PixelFormat_A8R8G8B8, texels[0]);
@@ -289,14 +276,13 @@ TEST(SoftwareDevice, MagnifiedDrawsOneAfterAnotherGiveTheOnePixelWalksPixels)
                     {46.2f, 37.9f, 0, 1, c, 0, 1, 1}, {-3.3f, 2.1f, 0, 1, c, 0, 0, 0},
                     {46.2f, 37.9f, 0, 1, c, 0, 1, 1}, {2.6f, 41.4f, 0, 1, c, 0, 0, 1}};
                 ASSERT_EQ(DrawStrip(kit.mDevice, triangles, D3DPT_TRIANGLELIST), D3D_OK);
-                frames[path][k] = kit.Frame();
+                frames[level].push_back(kit.Frame());
             }
         }
-        Tesk::DeviceUseSpans(Tesk::DeviceSpans::Avx512);
-        for (int path = 0; path < 2; ++path)
-            for (std::size_t k = 0; k < std::size(steps); ++k)
-                EXPECT_EQ(frames[path][k], frames[2][k]) << "path " << path << " step " << k;
-    });
+    }
+    Platform::LimitSimdLevel(Platform::SimdLevel::Avx512);
+    for (std::size_t level = 1; level < levels.size(); ++level)
+        EXPECT_EQ(frames[level], frames[0]) << "level " << Platform::SimdLevelName(levels[level]);
 }
 
 // A filled rectangle takes a row path of its own; the same quad as a fan goes through the

@@ -1,6 +1,6 @@
 #pragma once
-// AVX2 forms of the software 3D device's textured spans into 32-bit targets, eight pixels a step,
-// with the results of the one-pixel walk bit for bit.
+// What every form of the software 3D device's textured spans into 32-bit targets reads: the
+// texture, the colour and the blend of one triangle's spans.
 
 #include <cstdint>
 
@@ -29,18 +29,16 @@ struct DeviceSpanSetup
 // texel without clamping.
 constexpr int kDevicePremultipliedBorder = 2;
 
-// Draws the span of n pixels from p and returns n, or 0 without AVX2; q and dqdx are the walk's
-// interpolants at p and their steps.
-int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
-                           const std::uint32_t* dqdx);
+// The index of the texel a coordinate (16.16) falls on, clamped into [0, last].
+inline int DeviceClampedTexel(std::uint32_t coordinate, int last)
+{
+    const int i = static_cast<std::int32_t>(coordinate) >> 16;
+    return i < 0 ? 0 : (i > last ? last : i);
+}
 
+// Draws the span of n pixels from p, q and dqdx being the walk's interpolants at p and their steps,
+// and returns how many pixels it drew from p.
 using DeviceSpanFunc = int (*)(const DeviceSpanSetup&, std::uint32_t*, int, const std::uint32_t*,
                                const std::uint32_t*);
-
-// The form for the spans of a triangle with steps dqdx from premultiplied texels magnified more than
-// seven times, the one form that beats wider gathers: it draws a span of eight pixels or more inside
-// the texels' border and returns n, and returns 0 for any other span. Null without AVX2, without
-// premultiplied texels or for other steps.
-DeviceSpanFunc DeviceMagnifiedSpansAvx2(const DeviceSpanSetup& setup, const std::uint32_t* dqdx);
 
 } // namespace Tesk

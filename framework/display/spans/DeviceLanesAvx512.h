@@ -1,0 +1,66 @@
+#pragma once
+// The lane arithmetic the AVX-512 forms of the device's spans and rows share: sixteen pixels of a
+// 32-bit target a step with masked tails, each channel widened to a 16-bit lane where they multiply.
+
+#include "Avx512Intrinsics.h"
+
+#include <cstdint>
+
+#define TESK_SPAN_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+namespace Tesk::LanesAvx512
+{
+
+// x * y / 255, rounded, in each 16-bit lane (both below 256). With t = x y + 128 below 65536,
+// (t + (t >> 8)) >> 8 is t * 257 >> 16.
+TESK_SPAN_AVX512 inline __m512i Mul255(__m512i x, __m512i y)
+{
+    const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(x, y), _mm512_set1_epi16(128));
+    return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
+}
+
+// Picks 16-bit words of each 128-bit lane: the pixels' weights (low words of 32-bit lanes) or
+// their alphas (top words after widening) for the four channel lanes of the pixels that
+// unpacklo (Low) or unpackhi (High) of bytes to 16 bits give.
+TESK_SPAN_AVX512 inline __m512i Words(char a, char b)
+{
+    return _mm512_broadcast_i32x4(_mm_setr_epi8(a, static_cast<char>(a + 1), a, static_cast<char>(a + 1), a,
+                                                static_cast<char>(a + 1), a, static_cast<char>(a + 1), b,
+                                                static_cast<char>(b + 1), b, static_cast<char>(b + 1), b,
+                                                static_cast<char>(b + 1), b, static_cast<char>(b + 1)));
+}
+
+TESK_SPAN_AVX512 inline __m512i Clamp(__m512i i, __m512i last)
+{
+    return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), last);
+}
+
+TESK_SPAN_AVX512 inline __mmask16 LeadingLanes(int n)
+{
+    return n >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+}
+
+// Premultiplied amounts over the target's pixels d: the amount plus, by its alpha, the target's
+// share, added with saturation, under a full top byte.
+template <bool AddAlpha> TESK_SPAN_AVX512 inline __m512i MixedAmounts(__m512i amount, __m512i d)
+{
+    __m512i sum;
+    if constexpr (AddAlpha)
+        sum = _mm512_adds_epu8(amount, d);
+    else
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i all255 = _mm512_set1_epi16(255);
+        const __m512i alphas = Words(6, 14);
+        const __m512i low = _mm512_unpacklo_epi8(amount, zero);
+        const __m512i high = _mm512_unpackhi_epi8(amount, zero);
+        const __m512i share = _mm512_packus_epi16(
+            Mul255(_mm512_unpacklo_epi8(d, zero), _mm512_sub_epi16(all255, _mm512_shuffle_epi8(low, alphas))),
+            Mul255(_mm512_unpackhi_epi8(d, zero),
+                   _mm512_sub_epi16(all255, _mm512_shuffle_epi8(high, alphas))));
+        sum = _mm512_adds_epu8(amount, share);
+    }
+    return _mm512_or_si512(sum, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+} // namespace Tesk::LanesAvx512

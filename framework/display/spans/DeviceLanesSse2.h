@@ -1,0 +1,82 @@
+#pragma once
+// The lane arithmetic the SSE2 forms of the device's spans share: four pixels of a 32-bit target
+// a step, each channel widened to a 16-bit lane where they multiply.
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace Tesk::LanesSse2
+{
+
+// x * y / 255, rounded, in each 16-bit lane (both below 256): t 257 >> 16 with t = x y + 128.
+inline __m128i Mul255(__m128i x, __m128i y)
+{
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+// Four words set one by one, read as a vector: loaded each from its own store, where one wide load
+// of them would wait for all four stores to land.
+inline __m128i FromLanes(const std::uint32_t* lanes)
+{
+    return _mm_setr_epi32(static_cast<int>(lanes[0]), static_cast<int>(lanes[1]), static_cast<int>(lanes[2]),
+                          static_cast<int>(lanes[3]));
+}
+
+// Whether no lane's top byte is set.
+inline bool NoneSet(__m128i pixels)
+{
+    const __m128i top = _mm_and_si128(pixels, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(top, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Four premultiplied amounts blended onto the pixels d: the amount plus, by its alpha, the target's
+// share, both rounded as the walk rounds them, added with saturation.
+template <bool AddAlpha> inline __m128i MixedAmounts(__m128i amount, __m128i d)
+{
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    __m128i sum;
+    if constexpr (AddAlpha)
+        sum = _mm_adds_epu8(amount, d);
+    else
+    {
+        // The target's even bytes (blue, red) and odd bytes (green, alpha) each widened in their own
+        // 16-bit lanes, beside each pixel's inverse alpha in both halves of its 32-bit lane.
+        const __m128i lowBytes = _mm_set1_epi16(0xFF);
+        const __m128i alpha = _mm_srli_epi32(amount, 24);
+        const __m128i inverse = _mm_xor_si128(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), lowBytes);
+        const __m128i rounding = _mm_set1_epi16(128);
+        const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), inverse), rounding);
+        const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), inverse), rounding);
+        // Mul255 of each, the odd ones as (t + (t >> 8)) >> 8 left in their high bytes.
+        const __m128i share =
+            _mm_or_si128(_mm_mulhi_epu16(even, _mm_set1_epi16(257)),
+                         _mm_andnot_si128(lowBytes, _mm_add_epi16(odd, _mm_srli_epi16(odd, 8))));
+        sum = _mm_adds_epu8(amount, share);
+    }
+    // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and
+    // all, as the walk keeps it; the others take a full top byte.
+    return _mm_or_si128(sum, _mm_andnot_si128(_mm_cmpeq_epi32(amount, _mm_setzero_si128()), top));
+}
+
+// Runs draw(pixels) on each group of four pixels from p, n in all; a last group of fewer is drawn
+// in a copy, so that no pixel past the end is read or written.
+template <typename Draw> inline void EachGroup(std::uint32_t* p, int n, Draw&& draw)
+{
+    int done = 0;
+    for (; done + 4 <= n; done += 4)
+        draw(p + done);
+    if (done < n)
+    {
+        std::uint32_t group[4] = {};
+        const auto count = static_cast<std::size_t>(n - done);
+        std::memcpy(group, p + done, count * sizeof(std::uint32_t));
+        draw(group);
+        std::memcpy(p + done, group, count * sizeof(std::uint32_t));
+    }
+}
+
+} // namespace Tesk::LanesSse2

@@ -1,0 +1,31 @@
+#pragma once
+// The premultiplied spans of triangles whose texels are magnified so much that a group of pixels
+// crosses at most one texel edge each way: every group reads the block of two by two texels at its
+// least lane, with no gather and no clamping, bit for bit as the one-pixel walk.
+
+#include "DeviceSpanSetup.h"
+
+namespace Tesk
+{
+
+// The form the active SIMD level takes for the spans of a triangle with steps dqdx from
+// premultiplied texels, or null for other steps or without premultiplied texels. The form draws a
+// span inside the texels' border, of a group of pixels or more, and returns n; it returns 0 for any
+// other span.
+DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::uint32_t* dqdx);
+
+// The forms themselves, taking spans as DeviceMagnifiedSpanForm's do: one pixel a step (the
+// reference, for steps of the SSE2 form); four on SSE2 where steps magnify more than three times;
+// eight on AVX2 (at the AVX2 level or above) where they magnify more than seven times.
+int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                             const std::uint32_t* dqdx);
+int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx);
+int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx);
+
+// Whether steps magnify the texels enough for groups of `lanes` pixels: more than lanes - 1 times
+// along both axes.
+bool DeviceMagnifiedSteps(const std::uint32_t* dqdx, int lanes);
+
+} // namespace Tesk

@@ -1,0 +1,25 @@
+#pragma once
+// Point sampled flat spans of the software 3D device from texels premultiplied for the span's
+// colour (DeviceSpanSetup::premultiplied) into 32-bit targets blended by alpha: only the target's
+// share is left to blend, bit for bit as the one-pixel walk blends the texels themselves.
+
+#include "DeviceSpanSetup.h"
+
+namespace Tesk
+{
+
+// The form the active SIMD level takes for premultiplied spans with this blend.
+DeviceSpanFunc DevicePremultipliedSpanForm(bool addAlpha);
+
+// The forms themselves; each draws every pixel of the span and returns n: one pixel a step (the
+// reference); four on SSE2; eight on AVX2 and sixteen on AVX-512, which return 0 below their level.
+int DevicePremultipliedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n,
+                                 const std::uint32_t* q, const std::uint32_t* dqdx);
+int DevicePremultipliedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                                const std::uint32_t* dqdx);
+int DevicePremultipliedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                                const std::uint32_t* dqdx);
+int DevicePremultipliedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int n,
+                                  const std::uint32_t* q, const std::uint32_t* dqdx);
+
+} // namespace Tesk

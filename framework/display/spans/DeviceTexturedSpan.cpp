@@ -1,0 +1,882 @@
+#include "DeviceTexturedSpan.h"
+
+#include "DeviceLanesAvx2.h"
+#include "DeviceLanesAvx512.h"
+#include "DeviceLanesSse2.h"
+#include "DevicePixel.h"
+#include "SWTriPixel.h"
+#include "SimdLevel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tesk
+{
+
+namespace
+{
+
+// The colour a Gouraud pixel's interpolants a, r, g, b give, as the walk clamps them.
+inline std::uint32_t GouraudColor(const std::uint32_t* q)
+{
+    return (SWTriClampChannel(q[0]) >> 16) << 24 | (SWTriClampChannel(q[1]) >> 16) << 16 |
+           (SWTriClampChannel(q[2]) >> 16) << 8 | (SWTriClampChannel(q[3]) >> 16);
+}
+
+// The texel position a bilinear sample starts from along one axis (u or v in 16.16): the texel
+// left of (above) the sample, and the weight of the one after it.
+struct BilinearAxis
+{
+    std::int32_t at;
+    std::uint32_t weight;
+};
+
+inline BilinearAxis Axis(std::uint32_t coordinate)
+{
+    const auto s = static_cast<std::int32_t>(coordinate - 0x8000u);
+    return BilinearAxis{s >> 16, (static_cast<std::uint32_t>(s) >> 8) & 0xFF};
+}
+
+// ---- One pixel a step -------------------------------------------------------------------------
+
+template <bool Bilinear, bool Gouraud, bool AddAlpha>
+int TexturedSpanPlain(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                      const std::uint32_t* dqdx)
+{
+    constexpr int kUV = Gouraud ? 4 : 0;
+    constexpr DeviceBlend kBlend = AddAlpha ? DeviceBlend::AlphaAdd : DeviceBlend::Alpha;
+    const DeviceTexels t{s.texels, s.stride, s.width, s.height};
+    std::uint32_t value[kUV + 2];
+    std::copy(q, q + kUV + 2, value);
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint32_t color = Gouraud ? GouraudColor(value) : s.color;
+        const std::uint32_t texel = Bilinear ? DevicePixel::SampleBilinear(t, value[kUV], value[kUV + 1])
+                                             : DevicePixel::SamplePoint(t, value[kUV], value[kUV + 1]);
+        DevicePixel::FinishTexel<DevicePixel::Dest888, kBlend>(p + i, texel, color, s.modulateAlpha);
+        for (int k = 0; k < kUV + 2; ++k)
+            value[k] += dqdx[k];
+    }
+    return n;
+}
+
+// ---- SSE2: four pixels a step, their texels fetched one by one ---------------------------------
+
+namespace Sse2
+{
+
+using namespace LanesSse2;
+
+// A weight per pixel (32-bit lanes) spread over the four channel lanes of the pixels that
+// unpacklo (Low) or unpackhi (High) of bytes to 16 bits give.
+inline __m128i Twice(__m128i w)
+{
+    return _mm_or_si128(w, _mm_slli_epi32(w, 16));
+}
+inline __m128i WeightsLow(__m128i w)
+{
+    return _mm_unpacklo_epi32(Twice(w), Twice(w));
+}
+inline __m128i WeightsHigh(__m128i w)
+{
+    return _mm_unpackhi_epi32(Twice(w), Twice(w));
+}
+
+// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
+inline __m128i Lerp(__m128i p, __m128i q, __m128i w)
+{
+    const __m128i left = _mm_mullo_epi16(p, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    return _mm_srli_epi16(_mm_add_epi16(left, _mm_mullo_epi16(q, w)), 8);
+}
+
+inline __m128i AlphaLanes(__m128i c)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+// Four pixels' texels, widened to 16 bits a channel: two pixels in each half.
+struct Widened
+{
+    __m128i low;
+    __m128i high;
+};
+
+// The first and second texels of four pairs, each pair side by side from its lane's row.
+inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair3, __m128i& first,
+                       __m128i& second)
+{
+    const __m128 lanes01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair0, pair1));
+    const __m128 lanes23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair2, pair3));
+    first = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(2, 0, 2, 0)));
+    second = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The walk of a span's interpolants, one lane at a time.
+template <bool Gouraud> struct LaneWalk
+{
+    static constexpr int kUV = Gouraud ? 4 : 0;
+    std::uint32_t value[kUV + 2];
+    const std::uint32_t* step;
+
+    LaneWalk(const std::uint32_t* q, const std::uint32_t* dqdx) : step(dqdx)
+    {
+        std::copy(q, q + kUV + 2, value);
+    }
+    void Next()
+    {
+        for (int k = 0; k < kUV + 2; ++k)
+            value[k] += step[k];
+    }
+    std::uint32_t U() const { return value[kUV]; }
+    std::uint32_t V() const { return value[kUV + 1]; }
+};
+
+// The point sampled texels of four pixels, the walk stepped past them; false where all are clear.
+template <bool Gouraud>
+inline bool PointTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, std::uint32_t* colors,
+                        Widened& out)
+{
+    alignas(16) std::uint32_t texels[4];
+    for (int lane = 0; lane < 4; ++lane, walk.Next())
+    {
+        if constexpr (Gouraud)
+            colors[lane] = GouraudColor(walk.value);
+        const std::uint32_t x = DevicePixel::ClampIndex(static_cast<std::int32_t>(walk.U()) >> 16, s.width);
+        const std::uint32_t y = DevicePixel::ClampIndex(static_cast<std::int32_t>(walk.V()) >> 16, s.height);
+        texels[lane] = s.texels[y * static_cast<std::uint32_t>(s.stride) + x];
+    }
+    const __m128i texel = LanesSse2::FromLanes(texels);
+    if (NoneSet(texel))
+        return false;
+    out =
+        Widened{_mm_unpacklo_epi8(texel, _mm_setzero_si128()), _mm_unpackhi_epi8(texel, _mm_setzero_si128())};
+    return true;
+}
+
+// The two texels side by side at column x of a row, clamped as the walk clamps them: with
+// neighbour pairs in the texture, the pair from the left texel clamped to the last pair, and the
+// weight that picks the texel the walk takes (0 left of the texture, 256 right of it).
+inline __m128i TexelPair(const DeviceSpanSetup& s, const std::uint32_t* row, std::int32_t x,
+                         std::uint32_t& weight)
+{
+    if (s.width >= 2)
+    {
+        const std::int32_t left = std::clamp(x, 0, s.width - 2);
+        weight = x < 0 ? 0 : (x > s.width - 2 ? 256 : weight);
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + left));
+    }
+    return _mm_set1_epi32(static_cast<int>(row[0]));
+}
+
+// The bilinear texels of four pixels, the walk stepped past them; false where all their
+// neighbours are clear.
+template <bool Gouraud>
+inline bool BilinearTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, std::uint32_t* colors,
+                           Widened& out)
+{
+    __m128i upper[4];
+    __m128i lower[4];
+    alignas(16) std::uint32_t wx[4];
+    alignas(16) std::uint32_t wy[4];
+    for (int lane = 0; lane < 4; ++lane, walk.Next())
+    {
+        if constexpr (Gouraud)
+            colors[lane] = GouraudColor(walk.value);
+        const BilinearAxis x = Axis(walk.U());
+        const BilinearAxis y = Axis(walk.V());
+        const std::uint32_t stride = static_cast<std::uint32_t>(s.stride);
+        const std::uint32_t* row0 = s.texels + DevicePixel::ClampIndex(y.at, s.height) * stride;
+        const std::uint32_t* row1 = s.texels + DevicePixel::ClampIndex(y.at + 1, s.height) * stride;
+        wx[lane] = x.weight;
+        upper[lane] = TexelPair(s, row0, x.at, wx[lane]);
+        lower[lane] = TexelPair(s, row1, x.at, wx[lane]);
+        wy[lane] = y.weight;
+    }
+    __m128i t00, t01, t10, t11;
+    SplitPairs(upper[0], upper[1], upper[2], upper[3], t00, t01);
+    SplitPairs(lower[0], lower[1], lower[2], lower[3], t10, t11);
+    if (NoneSet(_mm_or_si128(_mm_or_si128(t00, t01), _mm_or_si128(t10, t11))))
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weightX = LanesSse2::FromLanes(wx);
+    const __m128i weightY = LanesSse2::FromLanes(wy);
+    const __m128i wxLow = WeightsLow(weightX);
+    const __m128i wxHigh = WeightsHigh(weightX);
+    out.low =
+        Lerp(Lerp(_mm_unpacklo_epi8(t00, zero), _mm_unpacklo_epi8(t01, zero), wxLow),
+             Lerp(_mm_unpacklo_epi8(t10, zero), _mm_unpacklo_epi8(t11, zero), wxLow), WeightsLow(weightY));
+    out.high =
+        Lerp(Lerp(_mm_unpackhi_epi8(t00, zero), _mm_unpackhi_epi8(t01, zero), wxHigh),
+             Lerp(_mm_unpackhi_epi8(t10, zero), _mm_unpackhi_epi8(t11, zero), wxHigh), WeightsHigh(weightY));
+    return true;
+}
+
+// Four (tinted) texels blended onto the pixels at p: the walk's arithmetic lane by lane.
+template <bool AddAlpha> inline void Blend(const Widened& c, std::uint32_t* p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m128i packed = _mm_packus_epi16(c.low, c.high);
+    const __m128i alpha = _mm_srli_epi32(packed, 24);
+    const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+    if (_mm_movemask_epi8(keep) == 0xFFFF)
+        return;
+    auto* at = reinterpret_cast<__m128i*>(p);
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+    {
+        _mm_storeu_si128(at, packed);
+        return;
+    }
+    const __m128i d = _mm_loadu_si128(at);
+    const __m128i aLow = AlphaLanes(c.low);
+    const __m128i aHigh = AlphaLanes(c.high);
+    const __m128i dLow = _mm_unpacklo_epi8(d, zero);
+    const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
+    __m128i outLow;
+    __m128i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm_add_epi16(Mul255(c.low, aLow), dLow);
+        outHigh = _mm_add_epi16(Mul255(c.high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m128i all255 = _mm_set1_epi16(255);
+        outLow = _mm_add_epi16(Mul255(c.low, aLow), Mul255(dLow, _mm_sub_epi16(all255, aLow)));
+        outHigh = _mm_add_epi16(Mul255(c.high, aHigh), Mul255(dHigh, _mm_sub_epi16(all255, aHigh)));
+    }
+    const __m128i out =
+        _mm_or_si128(_mm_packus_epi16(outLow, outHigh), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
+}
+
+template <bool Bilinear, bool Gouraud, bool AddAlpha>
+int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                 const std::uint32_t* dqdx)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x.
+    const std::uint32_t alphaKept = s.modulateAlpha ? 0u : 0xFF000000u;
+    const __m128i flatTint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s.color | alphaKept)), zero);
+    const bool white = (s.color | alphaKept) == 0xFFFFFFFFu;
+    LaneWalk<Gouraud> walk(q, dqdx);
+    EachGroup(p, n, [&](std::uint32_t* group) {
+        alignas(16) std::uint32_t colors[4];
+        Widened c;
+        if (!(Bilinear ? BilinearTexels<Gouraud>(s, walk, colors, c)
+                       : PointTexels<Gouraud>(s, walk, colors, c)))
+            return;
+        if constexpr (Gouraud)
+        {
+            const __m128i tint =
+                _mm_or_si128(LanesSse2::FromLanes(colors), _mm_set1_epi32(static_cast<int>(alphaKept)));
+            c.low = Mul255(c.low, _mm_unpacklo_epi8(tint, zero));
+            c.high = Mul255(c.high, _mm_unpackhi_epi8(tint, zero));
+        }
+        else if (!white)
+        {
+            c.low = Mul255(c.low, flatTint);
+            c.high = Mul255(c.high, flatTint);
+        }
+        Blend<AddAlpha>(c, group);
+    });
+    return n;
+}
+
+} // namespace Sse2
+
+// ---- AVX2: eight pixels a step -----------------------------------------------------------------
+
+namespace Avx2
+{
+
+using namespace LanesAvx2;
+
+// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
+TESK_SPAN_AVX2 inline __m256i Lerp(__m256i p, __m256i q, __m256i w)
+{
+    const __m256i left = _mm256_mullo_epi16(p, _mm256_sub_epi16(_mm256_set1_epi16(256), w));
+    return _mm256_srli_epi16(_mm256_add_epi16(left, _mm256_mullo_epi16(q, w)), 8);
+}
+
+// A weight per pixel (32-bit lanes) spread over the four channel lanes of the pixels that
+// unpacklo (Low) or unpackhi (High) of bytes to 16 bits give.
+TESK_SPAN_AVX2 inline __m256i Twice(__m256i w)
+{
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+TESK_SPAN_AVX2 inline __m256i WeightsLow(__m256i w)
+{
+    return _mm256_unpacklo_epi32(Twice(w), Twice(w));
+}
+TESK_SPAN_AVX2 inline __m256i WeightsHigh(__m256i w)
+{
+    return _mm256_unpackhi_epi32(Twice(w), Twice(w));
+}
+
+// The texels at index and index + 1 for each lane, loaded as pairs.
+TESK_SPAN_AVX2 inline void LoadPairs(const std::uint32_t* texels, __m256i index, __m256i& first,
+                                     __m256i& second)
+{
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    auto pair = [&](int i) {
+        long long bits;
+        std::memcpy(&bits, texels + at[i], sizeof bits);
+        return bits;
+    };
+    const __m256i low = _mm256_setr_epi64x(pair(0), pair(1), pair(2), pair(3));
+    const __m256i high = _mm256_setr_epi64x(pair(4), pair(5), pair(6), pair(7));
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i lowSplit = _mm256_permutevar8x32_epi32(low, split);
+    const __m256i highSplit = _mm256_permutevar8x32_epi32(high, split);
+    first = _mm256_permute2x128_si256(lowSplit, highSplit, 0x20);
+    second = _mm256_permute2x128_si256(lowSplit, highSplit, 0x31);
+}
+
+// The four neighbours of eight lanes for the bilinear walk.
+struct Taps
+{
+    __m256i t00, t01, t10, t11;
+};
+
+// The neighbours of eight lanes from two blocks four texels wide, rows 0 and 1 and rows 1 and 2
+// from `corner`: the left texels at column dx (0 to 2) of rows dy0 (0 or 1) and 1 + dy1 (1 or 2),
+// their right neighbours beside them; false where a lane lies outside.
+TESK_SPAN_AVX2 inline bool LoadFromBlocks(const std::uint32_t* corner, int stride, __m256i dx, __m256i dy0,
+                                          __m256i dy1, Taps& taps)
+{
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i reach = _mm256_or_si256(_mm256_or_si256(dx, _mm256_add_epi32(dx, one)),
+                                          _mm256_slli_epi32(_mm256_or_si256(dy0, dy1), 1));
+    if (!_mm256_testz_si256(reach, _mm256_set1_epi32(~3)))
+        return false;
+    const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + stride));
+    const __m256i upper = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(corner))), middle, 1);
+    const __m256i lower =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(middle),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(corner + 2 * stride)), 1);
+    const __m256i first = _mm256_add_epi32(dx, _mm256_slli_epi32(dy0, 2));
+    const __m256i second = _mm256_add_epi32(dx, _mm256_slli_epi32(dy1, 2));
+    taps.t00 = _mm256_permutevar8x32_epi32(upper, first);
+    taps.t01 = _mm256_permutevar8x32_epi32(upper, _mm256_add_epi32(first, one));
+    taps.t10 = _mm256_permutevar8x32_epi32(lower, second);
+    taps.t11 = _mm256_permutevar8x32_epi32(lower, _mm256_add_epi32(second, one));
+    return true;
+}
+
+TESK_SPAN_AVX2 inline __m256i AlphaLanes(__m256i c)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+// A Gouraud channel as the walk clamps it: 0 to 255 in the top byte of 24 bits, shifted down.
+TESK_SPAN_AVX2 inline __m256i Channel(__m256i q)
+{
+    return _mm256_srli_epi32(Clamp(q, _mm256_set1_epi32(0xFF0000)), 16);
+}
+
+// Eight (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p: the
+// walk's arithmetic lane by lane. Only the first n pixels are read and written.
+template <bool AddAlpha> TESK_SPAN_AVX2 inline void Blend(__m256i low, __m256i high, std::uint32_t* p, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m256i packed = _mm256_packus_epi16(low, high);
+    const __m256i alpha = _mm256_srli_epi32(packed, 24);
+    const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
+    if (_mm256_movemask_epi8(keep) == -1)
+        return;
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
+    {
+        StorePixels(p, n, packed);
+        return;
+    }
+    const __m256i d = LoadPixels(p, n);
+    const __m256i aLow = AlphaLanes(low);
+    const __m256i aHigh = AlphaLanes(high);
+    const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
+    const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
+    __m256i outLow;
+    __m256i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm256_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m256i all255 = _mm256_set1_epi16(255);
+        outLow = _mm256_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm256_sub_epi16(all255, aLow)));
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
+    }
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    StorePixels(p, n,
+                _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep));
+}
+
+// The interpolants of a span's groups of eight, with the least coordinates of each group's lanes
+// (the first lane's, or the last's for a backward step) that its block of texels starts from.
+template <int Count> struct GroupWalk
+{
+    static constexpr int kUV = Count - 2;
+    __m256i value[Count];
+    __m256i step[Count];
+    std::uint32_t leastU, leastV, blockStepU, blockStepV;
+
+    TESK_SPAN_AVX2 GroupWalk(const std::uint32_t* q, const std::uint32_t* dqdx)
+        : leastU(q[kUV] - 0x8000u + (static_cast<std::int32_t>(dqdx[kUV]) < 0 ? 7 * dqdx[kUV] : 0)),
+          leastV(q[kUV + 1] - 0x8000u +
+                 (static_cast<std::int32_t>(dqdx[kUV + 1]) < 0 ? 7 * dqdx[kUV + 1] : 0)),
+          blockStepU(8 * dqdx[kUV]), blockStepV(8 * dqdx[kUV + 1])
+    {
+        for (int i = 0; i < Count; ++i)
+        {
+            value[i] = Interpolant(q, dqdx, i);
+            step[i] = _mm256_set1_epi32(static_cast<int>(dqdx[i] * 8u));
+        }
+    }
+    TESK_SPAN_AVX2 void Next()
+    {
+        for (int i = 0; i < Count; ++i)
+            value[i] = _mm256_add_epi32(value[i], step[i]);
+        leastU += blockStepU;
+        leastV += blockStepV;
+    }
+};
+
+// The four neighbours of a group's lanes, clamped as the walk clamps them, and the weight across.
+// Magnified texels: a group of eight pixels mostly reads a block of three by three texels, so the
+// block's rows are loaded whole and each neighbour picked lane by lane. The block starts at the
+// texels of the lane with the least coordinates.
+template <int Count>
+TESK_SPAN_AVX2 inline Taps BilinearTaps(const DeviceSpanSetup& s, const GroupWalk<Count>& walk, __m256i x,
+                                        __m256i y, __m256i fx, __m256i& wx)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i lastY = _mm256_set1_epi32(s.height - 1);
+    const __m256i stride = _mm256_set1_epi32(s.stride);
+    const __m256i y0 = Clamp(y, lastY);
+    const __m256i y1 = Clamp(_mm256_add_epi32(y, one), lastY);
+    const __m256i row0 = _mm256_mullo_epi32(y0, stride);
+    const __m256i row1 = _mm256_mullo_epi32(y1, stride);
+    Taps taps;
+    if (s.width < 2)
+    {
+        // No neighbour pairs: the one column is both neighbours.
+        const __m256i x0 = Clamp(x, _mm256_set1_epi32(s.width - 1));
+        const __m256i x1 = Clamp(_mm256_add_epi32(x, one), _mm256_set1_epi32(s.width - 1));
+        taps = Taps{Load(s.texels, _mm256_add_epi32(row0, x0)), Load(s.texels, _mm256_add_epi32(row0, x1)),
+                    Load(s.texels, _mm256_add_epi32(row1, x0)), Load(s.texels, _mm256_add_epi32(row1, x1))};
+        wx = fx;
+        return taps;
+    }
+    // Neighbours side by side: a left texel clamped to the last pair, with the weight that picks
+    // the texel the clamped walk takes (0 left of the texture, 256 right).
+    const __m256i lastPair = _mm256_set1_epi32(s.width - 2);
+    const __m256i x0 = _mm256_min_epi32(_mm256_max_epi32(x, zero), lastPair);
+    bool loaded = false;
+    if (s.width >= 4 && s.height >= 3)
+    {
+        const int left = std::min(DeviceClampedTexel(walk.leastU, s.width - 2), s.width - 4);
+        const int above = std::min(DeviceClampedTexel(walk.leastV, s.height - 1), s.height - 3);
+        const __m256i aboveLanes = _mm256_set1_epi32(above);
+        loaded = LoadFromBlocks(
+            s.texels + above * s.stride + left, s.stride, _mm256_sub_epi32(x0, _mm256_set1_epi32(left)),
+            _mm256_sub_epi32(y0, aboveLanes), _mm256_sub_epi32(_mm256_sub_epi32(y1, aboveLanes), one), taps);
+    }
+    if (!loaded)
+    {
+        LoadPairs(s.texels, _mm256_add_epi32(row0, x0), taps.t00, taps.t01);
+        LoadPairs(s.texels, _mm256_add_epi32(row1, x0), taps.t10, taps.t11);
+    }
+    wx = _mm256_blendv_epi8(fx, zero, _mm256_cmpgt_epi32(zero, x));
+    wx = _mm256_blendv_epi8(wx, _mm256_set1_epi32(256), _mm256_cmpgt_epi32(x, lastPair));
+    return taps;
+}
+
+// The bilinear texels of a group, widened; false where every neighbour of every lane is clear.
+template <int Count>
+TESK_SPAN_AVX2 inline bool BilinearTexels(const DeviceSpanSetup& s, const GroupWalk<Count>& walk,
+                                          __m256i& low, __m256i& high)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bytes = _mm256_set1_epi32(0xFF);
+    const __m256i su = _mm256_sub_epi32(walk.value[Count - 2], _mm256_set1_epi32(0x8000));
+    const __m256i sv = _mm256_sub_epi32(walk.value[Count - 1], _mm256_set1_epi32(0x8000));
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(su, 8), bytes);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), bytes);
+    __m256i wx;
+    const Taps t = BilinearTaps(s, walk, _mm256_srai_epi32(su, 16), _mm256_srai_epi32(sv, 16), fx, wx);
+    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(t.t00, t.t01), _mm256_or_si256(t.t10, t.t11)),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
+        return false;
+    const __m256i wxLow = WeightsLow(wx);
+    const __m256i wxHigh = WeightsHigh(wx);
+    low = Lerp(Lerp(_mm256_unpacklo_epi8(t.t00, zero), _mm256_unpacklo_epi8(t.t01, zero), wxLow),
+               Lerp(_mm256_unpacklo_epi8(t.t10, zero), _mm256_unpacklo_epi8(t.t11, zero), wxLow),
+               WeightsLow(fy));
+    high = Lerp(Lerp(_mm256_unpackhi_epi8(t.t00, zero), _mm256_unpackhi_epi8(t.t01, zero), wxHigh),
+                Lerp(_mm256_unpackhi_epi8(t.t10, zero), _mm256_unpackhi_epi8(t.t11, zero), wxHigh),
+                WeightsHigh(fy));
+    return true;
+}
+
+// The point sampled texels of a group, widened; false where every lane's is clear.
+template <int Count>
+TESK_SPAN_AVX2 inline bool PointTexels(const DeviceSpanSetup& s, const GroupWalk<Count>& walk, __m256i& low,
+                                       __m256i& high)
+{
+    const __m256i x = Clamp(_mm256_srai_epi32(walk.value[Count - 2], 16), _mm256_set1_epi32(s.width - 1));
+    const __m256i y = Clamp(_mm256_srai_epi32(walk.value[Count - 1], 16), _mm256_set1_epi32(s.height - 1));
+    const __m256i texel =
+        Load(s.texels, _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(s.stride)), x));
+    if (_mm256_testz_si256(texel, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
+        return false;
+    low = _mm256_unpacklo_epi8(texel, _mm256_setzero_si256());
+    high = _mm256_unpackhi_epi8(texel, _mm256_setzero_si256());
+    return true;
+}
+
+// The Gouraud colours of a group's lanes, as the walk clamps them, alpha kept where not modulated.
+TESK_SPAN_AVX2 inline __m256i GouraudTint(const __m256i* value, __m256i alphaKept)
+{
+    const __m256i c = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(Channel(value[0]), 24), _mm256_slli_epi32(Channel(value[1]), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(Channel(value[2]), 8), Channel(value[3])));
+    return _mm256_or_si256(c, alphaKept);
+}
+
+template <bool Bilinear, bool Gouraud, bool AddAlpha>
+TESK_SPAN_AVX2 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                const std::uint32_t* dqdx)
+{
+    constexpr int kCount = (Gouraud ? 4 : 0) + 2;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x.
+    const __m256i alphaKept = s.modulateAlpha ? zero : top;
+    const __m256i flat = _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(s.color)), alphaKept);
+    const __m256i flatTint = _mm256_unpacklo_epi8(flat, zero);
+    // x 255 / 255 is x: a white colour leaves the texels as they are.
+    const bool white = _mm256_testc_si256(flat, _mm256_set1_epi32(-1));
+    // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    // Texel indices are clamped, so the lanes past the span's end read inside the texture too.
+    // Where every texel a lane reads is clear its pixel stays as it is, whatever the colour.
+    GroupWalk<kCount> walk(q, dqdx);
+    for (int done = 0; done < n; done += 8, walk.Next())
+    {
+        __m256i low;
+        __m256i high;
+        if (!(Bilinear ? BilinearTexels(s, walk, low, high) : PointTexels(s, walk, low, high)))
+            continue;
+        if constexpr (Gouraud)
+        {
+            const __m256i tint = GouraudTint(walk.value, alphaKept);
+            low = Mul255(low, _mm256_unpacklo_epi8(tint, zero));
+            high = Mul255(high, _mm256_unpackhi_epi8(tint, zero));
+        }
+        else if (!white)
+        {
+            low = Mul255(low, flatTint);
+            high = Mul255(high, flatTint);
+        }
+        Blend<AddAlpha>(low, high, p + done, n - done);
+    }
+    return n;
+}
+
+} // namespace Avx2
+
+// ---- AVX-512: sixteen pixels a step, masked at the span's end -------------------------------------
+
+namespace Avx512
+{
+
+using namespace LanesAvx512;
+
+// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
+TESK_SPAN_AVX512 inline __m512i Lerp(__m512i p, __m512i q, __m512i w)
+{
+    const __m512i left = _mm512_mullo_epi16(p, _mm512_sub_epi16(_mm512_set1_epi16(256), w));
+    return _mm512_srli_epi16(_mm512_add_epi16(left, _mm512_mullo_epi16(q, w)), 8);
+}
+
+// The texels at index and index + 1 for each lane of `lanes`, gathered as pairs; 0 elsewhere.
+TESK_SPAN_AVX512 inline void LoadPairs(const std::uint32_t* texels, __m512i index, __mmask16 lanes,
+                                       __m512i& first, __m512i& second)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(lanes),
+                                                    _mm512_castsi512_si256(index), texels, 4);
+    // A span's last group often has no pixel in its upper half.
+    const __m512i high = (lanes >> 8) == 0
+                             ? zero
+                             : _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(lanes >> 8),
+                                                           _mm512_extracti64x4_epi64(index, 1), texels, 4);
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    first = _mm512_permutex2var_epi32(low, evens, high);
+    second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(evens, _mm512_set1_epi32(1)), high);
+}
+
+// A Gouraud channel as the walk clamps it: 0 to 255 in the top byte of 24 bits, shifted down.
+TESK_SPAN_AVX512 inline __m512i Channel(__m512i q)
+{
+    return _mm512_srli_epi32(Clamp(q, _mm512_set1_epi32(0xFF0000)), 16);
+}
+
+// Sixteen (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p:
+// the walk's arithmetic lane by lane. Only the pixels of `lanes` are read and written.
+template <bool AddAlpha>
+TESK_SPAN_AVX512 inline void Blend(__m512i low, __m512i high, std::uint32_t* p, __mmask16 lanes)
+{
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m512i packed = _mm512_packus_epi16(low, high);
+    const __mmask16 live = _mm512_mask_test_epi32_mask(lanes, packed, top);
+    if (live == 0)
+        return;
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm512_mask_cmpneq_epi32_mask(live, _mm512_and_si512(packed, top), top) == 0)
+    {
+        _mm512_mask_storeu_epi32(p, live, packed);
+        return;
+    }
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i d = _mm512_maskz_loadu_epi32(live, p);
+    const __m512i alphas = Words(6, 14);
+    const __m512i aLow = _mm512_shuffle_epi8(low, alphas);
+    const __m512i aHigh = _mm512_shuffle_epi8(high, alphas);
+    const __m512i dLow = _mm512_unpacklo_epi8(d, zero);
+    const __m512i dHigh = _mm512_unpackhi_epi8(d, zero);
+    __m512i outLow;
+    __m512i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm512_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm512_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m512i all255 = _mm512_set1_epi16(255);
+        outLow = _mm512_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm512_sub_epi16(all255, aLow)));
+        outHigh = _mm512_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm512_sub_epi16(all255, aHigh)));
+    }
+    _mm512_mask_storeu_epi32(p, live, _mm512_or_si512(_mm512_packus_epi16(outLow, outHigh), top));
+}
+
+// The interpolants of a span's groups of sixteen.
+template <int Count> struct GroupWalk
+{
+    __m512i value[Count];
+    __m512i step[Count];
+
+    TESK_SPAN_AVX512 GroupWalk(const std::uint32_t* q, const std::uint32_t* dqdx)
+    {
+        const __m512i lanesUp = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        for (int i = 0; i < Count; ++i)
+        {
+            value[i] =
+                _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(q[i])),
+                                 _mm512_mullo_epi32(lanesUp, _mm512_set1_epi32(static_cast<int>(dqdx[i]))));
+            step[i] = _mm512_set1_epi32(static_cast<int>(dqdx[i] * 16u));
+        }
+    }
+    TESK_SPAN_AVX512 void Next()
+    {
+        for (int i = 0; i < Count; ++i)
+            value[i] = _mm512_add_epi32(value[i], step[i]);
+    }
+};
+
+// The bilinear texels of the group's `lanes`, widened; false where every neighbour of every lane
+// is clear. Lanes past the span's end read nothing.
+TESK_SPAN_AVX512 inline bool BilinearTexels(const DeviceSpanSetup& s, __m512i u, __m512i v, __mmask16 lanes,
+                                            __m512i& low, __m512i& high)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i bytes = _mm512_set1_epi32(0xFF);
+    const __m512i lastY = _mm512_set1_epi32(s.height - 1);
+    const __m512i stride = _mm512_set1_epi32(s.stride);
+    const __m512i su = _mm512_sub_epi32(u, _mm512_set1_epi32(0x8000));
+    const __m512i sv = _mm512_sub_epi32(v, _mm512_set1_epi32(0x8000));
+    const __m512i x = _mm512_srai_epi32(su, 16);
+    const __m512i y = _mm512_srai_epi32(sv, 16);
+    const __m512i fx = _mm512_and_si512(_mm512_srli_epi32(su, 8), bytes);
+    const __m512i fy = _mm512_and_si512(_mm512_srli_epi32(sv, 8), bytes);
+    const __m512i row0 = _mm512_mullo_epi32(Clamp(y, lastY), stride);
+    const __m512i row1 = _mm512_mullo_epi32(Clamp(_mm512_add_epi32(y, one), lastY), stride);
+    __m512i t00, t01, t10, t11, wx;
+    if (s.width >= 2)
+    {
+        // Neighbours side by side: a left texel clamped to the last pair, with the weight that
+        // picks the texel the clamped walk takes (0 left of the texture, 256 right).
+        const __m512i lastPair = _mm512_set1_epi32(s.width - 2);
+        const __m512i x0 = _mm512_min_epi32(_mm512_max_epi32(x, zero), lastPair);
+        LoadPairs(s.texels, _mm512_add_epi32(row0, x0), lanes, t00, t01);
+        LoadPairs(s.texels, _mm512_add_epi32(row1, x0), lanes, t10, t11);
+        wx = _mm512_mask_mov_epi32(fx, _mm512_cmplt_epi32_mask(x, zero), zero);
+        wx = _mm512_mask_mov_epi32(wx, _mm512_cmpgt_epi32_mask(x, lastPair), _mm512_set1_epi32(256));
+    }
+    else
+    {
+        const __m512i lastX = _mm512_set1_epi32(s.width - 1);
+        const __m512i x0 = Clamp(x, lastX);
+        const __m512i x1 = Clamp(_mm512_add_epi32(x, one), lastX);
+        t00 = _mm512_i32gather_epi32(_mm512_add_epi32(row0, x0), s.texels, 4);
+        t01 = _mm512_i32gather_epi32(_mm512_add_epi32(row0, x1), s.texels, 4);
+        t10 = _mm512_i32gather_epi32(_mm512_add_epi32(row1, x0), s.texels, 4);
+        t11 = _mm512_i32gather_epi32(_mm512_add_epi32(row1, x1), s.texels, 4);
+        wx = fx;
+    }
+    // One instruction ors the four taps: 0xFE is a | b | c.
+    const __m512i any = _mm512_ternarylogic_epi32(_mm512_or_si512(t00, t01), t10, t11, 0xFE);
+    if (_mm512_mask_test_epi32_mask(lanes, any, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0)
+        return false;
+    const __m512i weightsLow = Words(0, 4);
+    const __m512i weightsHigh = Words(8, 12);
+    const __m512i wxLow = _mm512_shuffle_epi8(wx, weightsLow);
+    const __m512i wxHigh = _mm512_shuffle_epi8(wx, weightsHigh);
+    low = Lerp(Lerp(_mm512_unpacklo_epi8(t00, zero), _mm512_unpacklo_epi8(t01, zero), wxLow),
+               Lerp(_mm512_unpacklo_epi8(t10, zero), _mm512_unpacklo_epi8(t11, zero), wxLow),
+               _mm512_shuffle_epi8(fy, weightsLow));
+    high = Lerp(Lerp(_mm512_unpackhi_epi8(t00, zero), _mm512_unpackhi_epi8(t01, zero), wxHigh),
+                Lerp(_mm512_unpackhi_epi8(t10, zero), _mm512_unpackhi_epi8(t11, zero), wxHigh),
+                _mm512_shuffle_epi8(fy, weightsHigh));
+    return true;
+}
+
+// The point sampled texels of the group's `lanes`, widened; false where every lane's is clear.
+TESK_SPAN_AVX512 inline bool PointTexels(const DeviceSpanSetup& s, __m512i u, __m512i v, __mmask16 lanes,
+                                         __m512i& low, __m512i& high)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i x = Clamp(_mm512_srai_epi32(u, 16), _mm512_set1_epi32(s.width - 1));
+    const __m512i y = Clamp(_mm512_srai_epi32(v, 16), _mm512_set1_epi32(s.height - 1));
+    const __m512i texel = _mm512_mask_i32gather_epi32(
+        zero, lanes, _mm512_add_epi32(_mm512_mullo_epi32(y, _mm512_set1_epi32(s.stride)), x), s.texels, 4);
+    if (_mm512_mask_test_epi32_mask(lanes, texel, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0)
+        return false;
+    low = _mm512_unpacklo_epi8(texel, zero);
+    high = _mm512_unpackhi_epi8(texel, zero);
+    return true;
+}
+
+// The Gouraud colours of a group's lanes, as the walk clamps them, alpha kept where not modulated.
+TESK_SPAN_AVX512 inline __m512i GouraudTint(const __m512i* value, __m512i alphaKept)
+{
+    const __m512i c = _mm512_or_si512(
+        _mm512_or_si512(_mm512_slli_epi32(Channel(value[0]), 24), _mm512_slli_epi32(Channel(value[1]), 16)),
+        _mm512_or_si512(_mm512_slli_epi32(Channel(value[2]), 8), Channel(value[3])));
+    return _mm512_or_si512(c, alphaKept);
+}
+
+template <bool Bilinear, bool Gouraud, bool AddAlpha>
+TESK_SPAN_AVX512 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                                  const std::uint32_t* dqdx)
+{
+    constexpr int kUV = Gouraud ? 4 : 0;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x.
+    const __m512i alphaKept = s.modulateAlpha ? zero : top;
+    const __m512i flatTint =
+        _mm512_unpacklo_epi8(_mm512_or_si512(_mm512_set1_epi32(static_cast<int>(s.color)), alphaKept), zero);
+    // x 255 / 255 is x: a white colour leaves the texels as they are.
+    const bool white = (s.color | (s.modulateAlpha ? 0u : 0xFF000000u)) == 0xFFFFFFFFu;
+    // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    GroupWalk<kUV + 2> walk(q, dqdx);
+    for (int done = 0; done < n; done += 16, walk.Next())
+    {
+        const __mmask16 lanes = LeadingLanes(n - done);
+        __m512i low;
+        __m512i high;
+        const __m512i u = walk.value[kUV];
+        const __m512i v = walk.value[kUV + 1];
+        if (!(Bilinear ? BilinearTexels(s, u, v, lanes, low, high) : PointTexels(s, u, v, lanes, low, high)))
+            continue;
+        if constexpr (Gouraud)
+        {
+            const __m512i tint = GouraudTint(walk.value, alphaKept);
+            low = Mul255(low, _mm512_unpacklo_epi8(tint, zero));
+            high = Mul255(high, _mm512_unpackhi_epi8(tint, zero));
+        }
+        else if (!white)
+        {
+            low = Mul255(low, flatTint);
+            high = Mul255(high, flatTint);
+        }
+        Blend<AddAlpha>(low, high, p + done, lanes);
+    }
+    return n;
+}
+
+} // namespace Avx512
+
+// The forms of one width for every setup, indexed by bilinear * 4 + gouraud * 2 + addAlpha.
+#define TESK_SPAN_FORMS(form)                                                                                \
+    {                                                                                                        \
+        &form<false, false, false>, &form<false, false, true>, &form<false, true, false>,                    \
+            &form<false, true, true>, &form<true, false, false>, &form<true, false, true>,                   \
+            &form<true, true, false>, &form<true, true, true>                                                \
+    }
+
+constexpr DeviceSpanFunc kPlain[8] = TESK_SPAN_FORMS(TexturedSpanPlain);
+constexpr DeviceSpanFunc kSse2[8] = TESK_SPAN_FORMS(Sse2::TexturedSpan);
+constexpr DeviceSpanFunc kAvx2[8] = TESK_SPAN_FORMS(Avx2::TexturedSpan);
+constexpr DeviceSpanFunc kAvx512[8] = TESK_SPAN_FORMS(Avx512::TexturedSpan);
+
+int FormIndex(const DeviceSpanSetup& s)
+{
+    return (s.bilinear ? 4 : 0) + (s.gouraud ? 2 : 0) + (s.addAlpha ? 1 : 0);
+}
+
+bool AtLeast(Platform::SimdLevel level)
+{
+    return Platform::ActiveSimdLevel() >= level;
+}
+
+} // namespace
+
+DeviceSpanFunc DeviceTexturedSpanForm(const DeviceSpanSetup& setup)
+{
+    const int form = FormIndex(setup);
+    if (AtLeast(Platform::SimdLevel::Avx512))
+        return kAvx512[form];
+    return AtLeast(Platform::SimdLevel::Avx2) ? kAvx2[form] : kSse2[form];
+}
+
+int DeviceTexturedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                            const std::uint32_t* dqdx)
+{
+    return kPlain[FormIndex(setup)](setup, p, n, q, dqdx);
+}
+
+int DeviceTexturedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                           const std::uint32_t* dqdx)
+{
+    return kSse2[FormIndex(setup)](setup, p, n, q, dqdx);
+}
+
+int DeviceTexturedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                           const std::uint32_t* dqdx)
+{
+    return AtLeast(Platform::SimdLevel::Avx2) ? kAvx2[FormIndex(setup)](setup, p, n, q, dqdx) : 0;
+}
+
+int DeviceTexturedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
+                             const std::uint32_t* dqdx)
+{
+    return AtLeast(Platform::SimdLevel::Avx512) ? kAvx512[FormIndex(setup)](setup, p, n, q, dqdx) : 0;
+}
+
+} // namespace Tesk

@@ -32,18 +32,22 @@ function(tesk_module name)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${TESK_INCLUDE_DIRS})
         target_link_libraries(${name} PUBLIC ${ARG_LIBS} Threads::Threads)
-        # Under the sanitizers most of a source's compile is the headers and the instrumented inline
-        # code a module's files share: they are built eight to a unit. Helpers in a file's anonymous
-        # namespace are named apart from its neighbours'.
-        if(TESK_SANITIZE)
-            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-            # The AVX kernels and the device's rows, which keep every level's form beside its plain
-            # one, stay units of their own: inlined beside other code, GCC 12 takes the AVX-512
-            # intrinsics' own temporaries for unset values and warns.
-            set(kernels ${sources})
-            list(FILTER kernels INCLUDE REGEX "(Avx[0-9]*|/Device[A-Za-z]*Rows?)\\.cpp$")
-            set_source_files_properties(${kernels} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
+        # A module's sources are built eight to a unit in every build: most of a source's compile is
+        # the headers and inline code a module's files share, and a helper name two files of a module
+        # both define then clashes in any build, not only in one. A helper two files need has one
+        # home, a header, rather than a copy in each.
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # A source that holds or calls AVX-512 forms (its text names AVX-512) stays a unit of its
+        # own: inlined beside other code, GCC 12 takes the AVX-512 intrinsics' own temporaries for
+        # unset values and warns.
+        set(kernels "")
+        foreach(source IN LISTS sources)
+            file(STRINGS ${source} avx512 REGEX "[Aa][Vv][Xx]512" LIMIT_COUNT 1)
+            if(avx512)
+                list(APPEND kernels ${source})
+            endif()
+        endforeach()
+        set_source_files_properties(${kernels} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         set(TESK_MODULES ${TESK_MODULES} ${name} CACHE INTERNAL "")
     endif()
 endfunction()

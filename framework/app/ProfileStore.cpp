@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LittleEndianAppend.h"
 #include "PlatformFiles.h"
 
 namespace Tesk
@@ -25,12 +26,6 @@ int LeadingInt(const char* text)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
-}
-
-void AppendU32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 uint32_t ReadU32Padded(const uint8_t* data, size_t length)
@@ -146,8 +141,8 @@ void ProfileStore::SetBool(const char* key, bool value)
 std::string ProfileStore::Serialize() const
 {
     std::string bytes;
-    AppendU32(bytes, 0);
-    AppendU32(bytes, static_cast<uint32_t>(mEntries.size()));
+    AppendLE32(bytes, 0);
+    AppendLE32(bytes, static_cast<uint32_t>(mEntries.size()));
     for (const auto& [key, value] : mEntries)
     {
         bytes.push_back(static_cast<char>(key.size()));

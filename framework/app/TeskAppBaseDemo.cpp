@@ -49,11 +49,6 @@ const char* ValueRecordName(int id)
     return kNames[id - 14];
 }
 
-bool IsMouseButtonMessage(UINT message)
-{
-    return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP;
-}
-
 // Down flag and button code of a button message.
 void ButtonCode(UINT message, int& down, int& code)
 {

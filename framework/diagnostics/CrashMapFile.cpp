@@ -1,5 +1,6 @@
 #include "CrashCatcher.h"
 
+#include "AsciiClass.h"
 #include "TextHelpers.h"
 #include "TextModeReads.h"
 
@@ -30,11 +31,6 @@ struct MapTables
     std::map<MapKey, std::string> symbols;
     std::map<MapKey, SourceLine> lines;
 };
-
-bool IsHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 bool ParseHexText(const std::string& text, uint32_t& value)
 {
@@ -155,7 +151,7 @@ void ApplyMapFileSymbols(std::string& report)
         std::string sectionText = report.substr(k - 4, 4);
         std::string offsetText = report.substr(k + 1, 8);
         size_t hexLength = 0;
-        while (hexLength < offsetText.size() && IsHex(offsetText[hexLength]))
+        while (hexLength < offsetText.size() && IsAsciiHexDigit(offsetText[hexLength]))
             ++hexLength;
         uint32_t section = 0;
         uint32_t offset = 0;

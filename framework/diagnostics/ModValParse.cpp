@@ -1,3 +1,4 @@
+#include "AsciiClass.h"
 #include "ModVal.h"
 
 #include <charconv>
@@ -12,11 +13,6 @@ namespace
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 int HexDigit(char c)
@@ -117,10 +113,10 @@ bool ParseModValString(const char* text, std::string* value)
 bool ParseModValInt(const char* text, int* value)
 {
     *value = 0;
-    if (IsLetter(text[0]) || text[0] == '_')
+    if (IsAsciiLetter(text[0]) || text[0] == '_')
     {
         size_t length = 0;
-        while (IsLetter(text[length]) || IsDigit(text[length]) || text[length] == '_')
+        while (IsAsciiLetter(text[length]) || IsDigit(text[length]) || text[length] == '_')
             ++length;
         auto found = gModValConstants.find(std::string(text, length));
         if (found != gModValConstants.end())

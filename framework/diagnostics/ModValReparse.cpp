@@ -1,5 +1,6 @@
 #include "ModVal.h"
 
+#include "AsciiClass.h"
 #include "Paths.h"
 #include "PlatformSystem.h"
 #include "TextHelpers.h"
@@ -33,17 +34,13 @@ bool Fail(const char* format, const std::string& path, int line)
     return false;
 }
 
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // '(' at p opens a tag call: M( or M1( to M9( not preceded by a letter.
 bool IsTagCall(const char* line, size_t p)
 {
-    if (p >= 2 && line[p - 1] == 'M' && !IsLetter(line[p - 2]))
+    if (p >= 2 && line[p - 1] == 'M' && !IsAsciiLetter(line[p - 2]))
         return true;
-    return p >= 3 && line[p - 1] >= '1' && line[p - 1] <= '9' && line[p - 2] == 'M' && !IsLetter(line[p - 3]);
+    return p >= 3 && line[p - 1] >= '1' && line[p - 1] <= '9' && line[p - 2] == 'M' &&
+           !IsAsciiLetter(line[p - 3]);
 }
 
 struct FileCloser

@@ -5,6 +5,7 @@
 #include "DDInterface.h"
 #include "DirectXErrors.h"
 #include "MemoryImage.h"
+#include "ReleaseAndClear.h"
 #include "SoftwareDevice.h"
 #include "TeskAppBase.h"
 #include "TextureData.h"
@@ -27,13 +28,6 @@ namespace
 {
 
 const char* const kRuntimeErrorKey = "Test3D\\RuntimeError";
-
-template <typename T> void ReleaseAndClear(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 
 } // namespace
 

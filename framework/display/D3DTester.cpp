@@ -5,6 +5,7 @@
 #include "DisplaySettings.h"
 #include "Paths.h"
 #include "PlatformFiles.h"
+#include "ReleaseAndClear.h"
 #include "SoftwareDevice.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
@@ -28,13 +29,6 @@ namespace
 // Where a driver named without a folder is looked for.
 constexpr const char* kSystemFolder = "/usr/lib";
 constexpr int kMaxCardListLine = 4000;
-
-template <typename T> void ReleaseTesterObject(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 
 // The calendar year of a file time (100-nanosecond steps since 1601).
 int YearOf(const FILETIME& time)
@@ -71,12 +65,12 @@ void D3DTester::SetVidMemThresholds(std::uint32_t minimum, std::uint32_t recomme
 
 void D3DTester::ReleaseAll()
 {
-    ReleaseTesterObject(mTexture1);
-    ReleaseTesterObject(mTexture2);
-    ReleaseTesterObject(mD3DDevice);
-    ReleaseTesterObject(mD3D);
-    ReleaseTesterObject(mRenderSurface);
-    ReleaseTesterObject(mDD7);
+    ReleaseAndClear(mTexture1);
+    ReleaseAndClear(mTexture2);
+    ReleaseAndClear(mD3DDevice);
+    ReleaseAndClear(mD3D);
+    ReleaseAndClear(mRenderSurface);
+    ReleaseAndClear(mDD7);
 }
 
 void D3DTester::Run(HWND window, Platform::DirectDraw* display)

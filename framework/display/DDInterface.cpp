@@ -5,6 +5,7 @@
 #include "D3DInterface.h"
 #include "D3DTester.h"
 #include "DDImage.h"
+#include "ReleaseAndClear.h"
 #include "TeskAppBase.h"
 #include "Trace.h"
 #include "WindowSystem.h"
@@ -20,21 +21,9 @@ bool gD3DNotWorking = false;
 namespace
 {
 
-template <typename T> void ReleaseAndClear(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
-
 int HighestBit(std::uint32_t mask)
 {
     return mask == 0 ? 0 : 31 - __builtin_clz(mask);
-}
-
-int LowestBit(std::uint32_t mask)
-{
-    return mask == 0 ? 0 : __builtin_ctz(mask);
 }
 
 DDSURFACEDESC2 SizedDesc(int width, int height, DWORD caps)
@@ -325,9 +314,9 @@ void DDInterface::ReadPixelFormat(const DDSURFACEDESC2& desc)
     mRedMask = desc.ddpfPixelFormat.dwRBitMask;
     mGreenMask = desc.ddpfPixelFormat.dwGBitMask;
     mBlueMask = desc.ddpfPixelFormat.dwBBitMask;
-    mRedShift = LowestBit(mRedMask);
-    mGreenShift = LowestBit(mGreenMask);
-    mBlueShift = LowestBit(mBlueMask);
+    mRedShift = Platform::LowestBit(mRedMask);
+    mGreenShift = Platform::LowestBit(mGreenMask);
+    mBlueShift = Platform::LowestBit(mBlueMask);
     mRedBits = HighestBit(mRedMask) - mRedShift + 1;
     mGreenBits = HighestBit(mGreenMask) - mGreenShift + 1;
     mBlueBits = HighestBit(mBlueMask) - mBlueShift + 1;

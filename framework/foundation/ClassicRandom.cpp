@@ -23,4 +23,9 @@ int ClassicRand()
     return static_cast<int>((gClassicRandState >> 16) & 0x7FFF);
 }
 
+float ClassicRandUnit()
+{
+    return static_cast<float>(ClassicRand() % 255) / 255.0f;
+}
+
 } // namespace Tesk

@@ -11,5 +11,7 @@ constexpr int CLASSIC_RAND_MAX = 32767;
 
 void SeedClassicRand(unsigned seed);
 int ClassicRand();
+// rand() % 255 / 255, as the design draws a share: 0 to just under 1.
+float ClassicRandUnit();
 
 } // namespace Tesk

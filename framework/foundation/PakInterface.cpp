@@ -4,6 +4,7 @@
 #include "FolderSearch.h"
 #include "Folders.h"
 #include "PakFormat.h"
+#include "Paths.h"
 #include "PlatformFiles.h"
 #include "TextModeReads.h"
 
@@ -23,11 +24,6 @@ std::atomic<PakInterfaceBase*> gPublishedInterface{nullptr};
 char UpperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
 }
 
 bool IsReadMode(const char* mode)
@@ -59,7 +55,8 @@ size_t WorkingFolderPrefix(const char* path)
         char b = folder[i];
         if (a == 0)
             return 0;
-        bool same = UpperAscii(a) == UpperAscii(b) || (!drivePath && IsSeparator(a) && IsSeparator(b));
+        bool same =
+            UpperAscii(a) == UpperAscii(b) || (!drivePath && IsPathSeparator(a) && IsPathSeparator(b));
         if (!same)
             return 0;
     }
@@ -106,7 +103,7 @@ std::string NormalizePakPath(const char* path)
     bool afterSeparator = false;
     for (const char* p = path; *p != 0; ++p)
     {
-        if (IsSeparator(*p))
+        if (IsPathSeparator(*p))
         {
             if (!afterSeparator)
                 out += '\\';

@@ -11,11 +11,6 @@ namespace Tesk
 namespace
 {
 
-bool IsPathSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 bool HasDrive(const std::string& path)
 {
     return path.size() >= 2 && path[1] == ':';

@@ -10,6 +10,11 @@ namespace Tesk
 
 extern std::string gAppDataFolder;
 
+inline bool IsPathSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
 std::string GetWorkingDirectory();
 // Joins a relative path onto baseDir, resolving only the path's leading "." and ".." components.
 std::string ResolvePath(const std::string& path, const std::string& baseDir);

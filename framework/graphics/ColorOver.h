@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelClamp.h"
 #include "Color.h"
 
 #include <cstdint>
@@ -18,10 +19,7 @@ public:
     {
     }
 
-    static std::uint32_t Clamp(int value)
-    {
-        return static_cast<std::uint32_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
-    }
+    static std::uint32_t Clamp(int value) { return static_cast<std::uint32_t>(ClampChannel(value)); }
 
     // m from 0 to 255; the pixel stays as it is when m is 0 or the out alpha is 0.
     void Apply(std::uint32_t& pixel, std::uint32_t m)

@@ -1,5 +1,6 @@
 #include "ImageFont.h"
 
+#include "ChannelClamp.h"
 #include "DrawMode.h"
 #include "FontData.h"
 #include "GlyphInk.h"
@@ -21,12 +22,6 @@ namespace
 // Shared by every font's string drawing; guarded by gImageFontLock.
 RenderCommand* gRenderHead[256];
 RenderCommand* gRenderTail[256];
-
-int ClampComponent(int value)
-{
-    // A negative component would spill into its neighbours when the colour is packed.
-    return std::clamp(value, 0, 255);
-}
 
 MemoryImage* NewImage(TeskAppBase* app)
 {
@@ -354,10 +349,10 @@ void ImageFont::RenderString(Graphics* g, int x, int y, const std::string& text,
             command.mSrcRect = source;
             command.mMode = layer.mDrawMode;
             command.mColor =
-                Color(ClampComponent(color.mRed * layer.mColorMult.mRed / 255 + layer.mColorAdd.mRed),
-                      ClampComponent(color.mGreen * layer.mColorMult.mGreen / 255 + layer.mColorAdd.mGreen),
-                      ClampComponent(color.mBlue * layer.mColorMult.mBlue / 255 + layer.mColorAdd.mBlue),
-                      ClampComponent(color.mAlpha * layer.mColorMult.mAlpha / 255 + layer.mColorAdd.mAlpha));
+                Color(ClampChannel(color.mRed * layer.mColorMult.mRed / 255 + layer.mColorAdd.mRed),
+                      ClampChannel(color.mGreen * layer.mColorMult.mGreen / 255 + layer.mColorAdd.mGreen),
+                      ClampChannel(color.mBlue * layer.mColorMult.mBlue / 255 + layer.mColorAdd.mBlue),
+                      ClampChannel(color.mAlpha * layer.mColorMult.mAlpha / 255 + layer.mColorAdd.mAlpha));
             command.mNext = nullptr;
             const int bucket = std::clamp(glyph.mOrder + layer.mBaseOrder + 128, 0, 255);
             if (gRenderTail[bucket] != nullptr)

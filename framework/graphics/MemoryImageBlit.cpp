@@ -1,4 +1,5 @@
 #include "BlitKernels.h"
+#include "ChannelClamp.h"
 #include "Color.h"
 #include "DrawMode.h"
 #include "MemoryImage.h"
@@ -11,11 +12,6 @@ namespace Tesk
 
 namespace
 {
-
-int Clamp255(int value)
-{
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
 
 // Rows of a source rectangle as ARGB words; a palettised source is expanded row by row
 // through its colour table so that it keeps its palette.
@@ -151,10 +147,10 @@ void MemoryImage::BlitNormal(Image* src, int x, int y, const Rect* srcRect, cons
             }
             else if (rows.Valid())
             {
-                const int cr = Clamp255(color->mRed);
-                const int cg = Clamp255(color->mGreen);
-                const int cb = Clamp255(color->mBlue);
-                const int ca = Clamp255(color->mAlpha);
+                const int cr = ClampChannel(color->mRed);
+                const int cg = ClampChannel(color->mGreen);
+                const int cb = ClampChannel(color->mBlue);
+                const int ca = ClampChannel(color->mAlpha);
                 const bool grey = color->mRed == color->mGreen && color->mGreen == color->mBlue;
                 for (int row = 0; row < height; ++row)
                 {
@@ -201,10 +197,10 @@ void BlitWithKernels(MemoryImage* dest, std::uint32_t* bits, MemoryImage* source
         return;
     const bool untinted = *color == Color::White;
     const bool useAlpha = source->mHasAlpha;
-    const int ca = Clamp255(color->mAlpha);
-    const int kr = Clamp255(color->mRed) * ca / 255;
-    const int kg = Clamp255(color->mGreen) * ca / 255;
-    const int kb = Clamp255(color->mBlue) * ca / 255;
+    const int ca = ClampChannel(color->mAlpha);
+    const int kr = ClampChannel(color->mRed) * ca / 255;
+    const int kg = ClampChannel(color->mGreen) * ca / 255;
+    const int kb = ClampChannel(color->mBlue) * ca / 255;
     for (int row = 0; row < height; ++row)
     {
         const std::uint32_t* s = rows.Row(srcRect->mX, srcRect->mY + row, width);

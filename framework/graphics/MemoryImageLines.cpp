@@ -1,3 +1,4 @@
+#include "ChannelClamp.h"
 #include "ColorOver.h"
 #include "DrawMode.h"
 #include "MemoryImage.h"
@@ -10,11 +11,6 @@ namespace Tesk
 
 namespace
 {
-
-std::uint32_t SaturateLine(std::uint32_t v)
-{
-    return v > 255 ? 255 : v;
-}
 
 // Horizontal and vertical lines of both line slots are rectangle fills; false for others.
 bool FillStraightLine(MemoryImage* image, double x1, double y1, double x2, double y2, const Color* color,
@@ -158,7 +154,7 @@ void MemoryImage::DrawLineNormal(double x1, double y1, double x2, double y2, con
         {
             const int shift = 16 - 8 * i;
             const std::uint32_t d = (pixel >> shift) & 0xFF;
-            out |= SaturateLine(q[i] + ((d * (256 - ca) + 127) >> 8)) << shift;
+            out |= SaturateChannel(q[i] + ((d * (256 - ca) + 127) >> 8)) << shift;
         }
         pixel = out;
     });
@@ -183,7 +179,7 @@ void MemoryImage::DrawLineAdditive(double x1, double y1, double x2, double y2, c
         for (int i = 0; i < 3; ++i)
         {
             const int shift = 16 - 8 * i;
-            out |= SaturateLine(((pixel >> shift) & 0xFF) + k[i]) << shift;
+            out |= SaturateChannel(((pixel >> shift) & 0xFF) + k[i]) << shift;
         }
         pixel = out;
     });

@@ -1,3 +1,4 @@
+#include "ChannelClamp.h"
 #include "Color.h"
 #include "DoubleRect.h"
 #include "MemoryImage.h"
@@ -43,11 +44,6 @@ struct RotatedTint
     std::uint32_t r, g, b; // colour channel + 1 (normal tinted) or c * c_a / 255 (additive tinted)
 };
 
-inline std::uint32_t SaturateChannels(std::uint32_t v)
-{
-    return v > 255 ? 255 : v;
-}
-
 // One row of the rotated blit: count destination pixels from dst, source positions (u, v) in
 // 16.16 stepping by (du, dv); every 2 x 2 footprint lies inside the source rectangle.
 template <class Fetch, RotatedMode mode>
@@ -92,8 +88,8 @@ void RotatedRow(const Fetch& src, std::ptrdiff_t stride, std::uint32_t* dst, int
                 g = (g * tint.g) >> 8;
                 b = (b * tint.b) >> 8;
             }
-            dst[j] = (d & 0xFF000000) | SaturateChannels(((d >> 16) & 0xFF) + r) << 16 |
-                     SaturateChannels(((d >> 8) & 0xFF) + g) << 8 | SaturateChannels((d & 0xFF) + b);
+            dst[j] = (d & 0xFF000000) | SaturateChannel(((d >> 16) & 0xFF) + r) << 16 |
+                     SaturateChannel(((d >> 8) & 0xFF) + g) << 8 | SaturateChannel((d & 0xFF) + b);
         }
         else
         {

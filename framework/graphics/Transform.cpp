@@ -1,12 +1,8 @@
 #include "Transform.h"
+#include "MathConstants.h"
 
 namespace Tesk
 {
-
-namespace
-{
-constexpr float kPi = 3.1415927f;
-}
 
 Transform::Transform()
 {

@@ -1,4 +1,5 @@
 #include "Transform2D.h"
+#include "MathConstants.h"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@ namespace Tesk
 
 namespace
 {
-constexpr float kPiF = 3.1415927f;
 
 Matrix3 MakeMatrix(float m00, float m01, float m02, float m10, float m11, float m12)
 {
@@ -50,7 +50,7 @@ void Transform2D::RotateRad(float angle)
 
 void Transform2D::RotateDeg(float degrees)
 {
-    RotateRad(degrees * kPiF / 180.0f);
+    RotateRad(degrees * kPi / 180.0f);
 }
 
 void Transform2D::Scale(float sx, float sy)

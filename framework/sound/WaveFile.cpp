@@ -1,6 +1,7 @@
 #include "WaveFile.h"
 
 #include "DSoundManager.h"
+#include "LittleEndianAppend.h"
 #include "PakFile.h"
 #include "PlatformFiles.h"
 
@@ -40,18 +41,6 @@ bool IsPlausibleChunkId(const uint8_t* id)
             return false;
     }
     return true;
-}
-
-void PutLE32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutLE16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
 }
 
 } // namespace
@@ -160,25 +149,25 @@ std::string WaveFileHeader(const Platform::AudioFormat& format, uint32_t size, c
     const uint32_t blockAlign = static_cast<uint32_t>(format.BlockAlign());
     std::string header;
     header += "RIFF";
-    PutLE32(header, 4 + (8 + 16) + (8 + depPadded) + (8 + size + (size & 1)));
+    AppendLE32(header, 4 + (8 + 16) + (8 + depPadded) + (8 + size + (size & 1)));
     header += "WAVEfmt ";
-    PutLE32(header, 16);
-    PutLE16(header, 1);
-    PutLE16(header, static_cast<uint16_t>(format.channels));
-    PutLE32(header, static_cast<uint32_t>(format.samplesPerSecond));
-    PutLE32(header, static_cast<uint32_t>(format.samplesPerSecond) * blockAlign);
-    PutLE16(header, static_cast<uint16_t>(blockAlign));
-    PutLE16(header, static_cast<uint16_t>(format.bitsPerSample));
+    AppendLE32(header, 16);
+    AppendLE16(header, 1);
+    AppendLE16(header, static_cast<uint16_t>(format.channels));
+    AppendLE32(header, static_cast<uint32_t>(format.samplesPerSecond));
+    AppendLE32(header, static_cast<uint32_t>(format.samplesPerSecond) * blockAlign);
+    AppendLE16(header, static_cast<uint16_t>(blockAlign));
+    AppendLE16(header, static_cast<uint16_t>(format.bitsPerSample));
     header += "dep ";
-    PutLE32(header, depSize);
-    PutLE16(header, static_cast<uint16_t>(name.size()));
+    AppendLE32(header, depSize);
+    AppendLE16(header, static_cast<uint16_t>(name.size()));
     header += name;
-    PutLE32(header, sourceTime.dwLowDateTime);
-    PutLE32(header, sourceTime.dwHighDateTime);
+    AppendLE32(header, sourceTime.dwLowDateTime);
+    AppendLE32(header, sourceTime.dwHighDateTime);
     if (depSize & 1)
         header.push_back('\0');
     header += "data";
-    PutLE32(header, size);
+    AppendLE32(header, size);
     return header;
 }
 

@@ -1,5 +1,6 @@
 #include "SWTriDrawTriangleStrip.h"
 
+#include "ChannelClamp.h"
 #include "MemoryImage.h"
 #include "SWTriDrawStrip.h"
 
@@ -11,11 +12,6 @@ namespace Tesk
 
 namespace
 {
-
-int Channel(int value)
-{
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
 
 // 16 minus how often the width can be halved before it reaches 1.
 std::int32_t Shift(int width)
@@ -33,8 +29,8 @@ void SWTriDrawTriangleStrip(const TriVertex* vertices, int count, MemoryImage* t
                             bool bilinear, bool vertexColors)
 {
     // Components outside 0..255 would spill between the packed channels of the span routines.
-    const int colorArg[4] = {Channel(color->mAlpha), Channel(color->mRed), Channel(color->mGreen),
-                             Channel(color->mBlue)};
+    const int colorArg[4] = {ClampChannel(color->mAlpha), ClampChannel(color->mRed),
+                             ClampChannel(color->mGreen), ClampChannel(color->mBlue)};
     SWTriStripParams params;
     params.modulated = *color != Color::White;
     if (texture != nullptr)

@@ -78,7 +78,8 @@ public:
     // The extras window becomes the main menu's, opened on the strategy guide at the profile's
     // guide page, not reached through its menu.
     virtual void OpenGuide() = 0;
-    // The current profile's achievements, index 0 to 5.
+    // The current profile's achievements, index 0 to kAchievementCount - 1.
+    static constexpr int kAchievementCount = 6;
     virtual bool HasAchievement(int index) = 0;
     virtual void SetAchievement(int index) = 0;
     // One sliding notice as the extras window draws an achievement (blink, in a box). The

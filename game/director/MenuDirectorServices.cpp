@@ -21,7 +21,6 @@ namespace
 
 // Speed of the music fade the game's FADE step starts, per update.
 constexpr double kMusicFadeSpeed = 0.004;
-constexpr int kAchievementCount = 6;
 constexpr int kGuideTab = 2;
 
 } // namespace
@@ -152,13 +151,13 @@ void MenuDirectorServices::OpenGuide()
 
 bool MenuDirectorServices::HasAchievement(int index)
 {
-    return mMenu != nullptr && index >= 0 && index < kAchievementCount &&
+    return mMenu != nullptr && index >= 0 && index < DirectorServices::kAchievementCount &&
            mMenu->mProfile.mAchievements[index];
 }
 
 void MenuDirectorServices::SetAchievement(int index)
 {
-    if (mMenu != nullptr && index >= 0 && index < kAchievementCount)
+    if (mMenu != nullptr && index >= 0 && index < DirectorServices::kAchievementCount)
         mMenu->mProfile.mAchievements[index] = true;
 }
 

@@ -16,8 +16,6 @@ namespace Tesk
 namespace
 {
 
-// Without an application the logical screen is 1024 wide.
-constexpr int kClueDefaultScreenWidth = 1024;
 // Pictures rest centred on this row.
 constexpr int kRestY = 320;
 // Seconds a picture rests unless clicked.
@@ -91,8 +89,7 @@ void ScreenSelect::UpdateClueAndSuspect(float dt)
 
 void ScreenSelect::DrawClueAndSuspect(Graphics* g)
 {
-    TeskAppBase* app = mServices != nullptr ? mServices->GetApp() : nullptr;
-    const int width = app != nullptr ? app->mWidth : kClueDefaultScreenWidth;
+    const int width = ScreenWidth();
     SceneObject* button = mDiaryButton;
     if (button == nullptr && mPanel != nullptr)
         button = mPanel->FindObject("DIARY");

@@ -15,7 +15,6 @@ namespace Tesk
 namespace
 {
 
-constexpr int kAchievementCount = 6;
 // A notice's time grows by this per update unit: about 6.7 seconds on display.
 constexpr float kNoticeSpeed = 0.0015f;
 constexpr int kNoticeRow = 110;
@@ -85,7 +84,8 @@ void ScreenSelect::CloseHelp(bool fade)
 void ScreenSelect::GrantAchievement(int index, bool set)
 {
     // The profile holds six achievements: a script's other numbers reach nothing.
-    if (index < 0 || index >= kAchievementCount || mServices == nullptr || mServices->HasAchievement(index))
+    if (index < 0 || index >= DirectorServices::kAchievementCount || mServices == nullptr ||
+        mServices->HasAchievement(index))
         return;
     if (set)
         mServices->SetAchievement(index);

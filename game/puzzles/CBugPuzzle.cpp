@@ -3,6 +3,7 @@
 #include "ClassicRandom.h"
 #include "JointBend.h"
 #include "KivFile.h"
+#include "MathConstants.h"
 #include "PuzzleKind.h"
 
 #include <cmath>
@@ -26,7 +27,6 @@ constexpr JointRule kJointRules[CBugPuzzle::kJoints] = {
 };
 
 constexpr float kSlideOut = 265;
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 } // namespace
 
@@ -121,8 +121,8 @@ void CBugPuzzle::Step(float elapsed, bool report)
         {
             const Tesk::SceneObject& upper = *mJoints[static_cast<std::size_t>(parent)];
             float r = upper.mRotation;
-            float c = std::cos(r * kDegrees);
-            float s = std::sin(r * kDegrees);
+            float c = std::cos(r * Tesk::kRadiansPerDegree);
+            float s = std::sin(r * Tesk::kRadiansPerDegree);
             float dx = joint.mHomeX - upper.mHomeX;
             float dy = joint.mHomeY - upper.mHomeY;
             joint.mX = upper.mHomeX + dx * c + dy * s;

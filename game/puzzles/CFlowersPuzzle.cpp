@@ -4,6 +4,7 @@
 #include "Color.h"
 #include "Graphics.h"
 #include "KivFile.h"
+#include "MathConstants.h"
 #include "PuzzleKind.h"
 #include "ResourceIds.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 // Counts of each digit among the last three of a code.
 std::array<int, 10> DigitCounts(int code)
@@ -210,7 +209,7 @@ void CFlowersPuzzle::DrawFlower(Tesk::Graphics* g, int x, int y, int code, int t
     for (int i = 0; i < 3; ++i)
     {
         Tesk::SceneObject* petal = mPetals[static_cast<std::size_t>(digits[i])];
-        float angle = static_cast<float>(i * (tilt + 120)) * kDegrees;
+        float angle = static_cast<float>(i * (tilt + 120)) * Tesk::kRadiansPerDegree;
         petal->mX = static_cast<float>(x - static_cast<int>(scale * (std::sin(angle) * -30.0f) / 100.0f));
         petal->mY = static_cast<float>(y - static_cast<int>(scale * (std::cos(angle) * -30.0f) / 100.0f));
         petal->mScale = scale;

@@ -6,16 +6,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-float RandomUnit()
-{
-    return static_cast<float>(Tesk::ClassicRand() % 255) / 255.0f;
-}
-
-} // namespace
-
 CMechanismFX::CMechanismFX(Tesk::KivFile* scene, PuzzleHost& host)
     : CEventListener(kPuzzleGeneric, scene), mFrame("CMechanismFX", scene, host),
       mFire(mFrame.Require("SKELETON_HAND_FIRE")), mFlames(mFrame.Find("SKELETON_HAND_FIRE_FX"))
@@ -40,8 +30,8 @@ void CMechanismFX::Draw(Tesk::Graphics* g)
     {
         mFlames->mAdditive = 1;
         mFlames->mHidden = 0;
-        float sizeJitter = RandomUnit();
-        float alphaJitter = RandomUnit();
+        float sizeJitter = Tesk::ClassicRandUnit();
+        float alphaJitter = Tesk::ClassicRandUnit();
         mFlames->mScale = 130.0f * (0.05f * sizeJitter + 0.95f * strength);
         mFlames->mAlpha = 0.5f * 255.0f * (0.2f * alphaJitter + 0.8f * strength);
         mFlames->InvalidateQuad();

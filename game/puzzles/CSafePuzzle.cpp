@@ -1,5 +1,6 @@
 #include "CSafePuzzle.h"
 
+#include "AsciiClass.h"
 #include "ClassicRandom.h"
 #include "DialText.h"
 #include "KivFile.h"
@@ -14,15 +15,10 @@
 namespace
 {
 
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // Buttons are the objects whose names do not begin with a letter.
 bool IsSafeButtonName(const char* name)
 {
-    return !IsLetter(name[0]);
+    return !Tesk::IsAsciiLetter(name[0]);
 }
 
 // The dial a button turns; -1 for a name that picks none of the six, which is no button.

@@ -1,3 +1,4 @@
+#include "ChannelClamp.h"
 #include "DrawMode.h"
 #include "EffectSystem.h"
 #include "EffectSystemWrap.h"
@@ -24,7 +25,7 @@ float LayerOffset(const float* layerOffsets, int layer)
 
 std::uint32_t VertexColour(int red, int green, int blue, int alpha)
 {
-    auto channel = [](int value) { return static_cast<std::uint32_t>(std::clamp(value, 0, 255)); };
+    auto channel = [](int value) { return static_cast<std::uint32_t>(ClampChannel(value)); };
     return channel(alpha) << 24 | channel(red) << 16 | channel(green) << 8 | channel(blue);
 }
 

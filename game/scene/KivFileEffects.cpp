@@ -4,6 +4,7 @@
 #include "KivFileInsects.h"
 #include "KivFileSystemEffects.h"
 #include "KivFileWater.h"
+#include "MathConstants.h"
 #include "ResourceIds.h"
 #include "SceneEffectHelpers.h"
 #include "SceneObjectKind.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace Tesk
 {
@@ -19,7 +19,6 @@ namespace Tesk
 namespace
 {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kFlameFrames = 33;
 constexpr int kFlameFrameWidth = 60;
 constexpr int kFlameFrameHeight = 120;

@@ -7,17 +7,6 @@
 namespace Tesk
 {
 
-namespace
-{
-
-// rand % 255 / 255: 0 to just under 1.
-float RandomUnit()
-{
-    return static_cast<float>(ClassicRand() % 255) / 255.0f;
-}
-
-} // namespace
-
 ParticleEmitter* ParticleEmitter::Init(float x, float y, float vx, float vy, float speed, float life,
                                        float interval, bool pulse, float /*extra*/, bool fadeOut, float alpha,
                                        float jitterX, float jitterY)
@@ -57,13 +46,13 @@ void ParticleEmitter::Spawn()
     particle.mRotation = static_cast<float>(ClassicRand() % 255) * 360.0f / 255.0f;
     particle.mLayer = mLayer;
     // The jittered base velocity draws its two numbers even when a random direction replaces it.
-    particle.mVX = (RandomUnit() - 0.5f) * mVY * mSpread + mVX;
-    particle.mVY = (RandomUnit() - 0.5f) * mVX * mSpread + mVY;
+    particle.mVX = (ClassicRandUnit() - 0.5f) * mVY * mSpread + mVX;
+    particle.mVY = (ClassicRandUnit() - 0.5f) * mVX * mSpread + mVY;
     particle.mAY = mSpeed;
     if (mVX == 0 && mVY == 0)
     {
-        float dx = RandomUnit() - 0.5f;
-        float dy = RandomUnit() - 0.5f;
+        float dx = ClassicRandUnit() - 0.5f;
+        float dy = ClassicRandUnit() - 0.5f;
         float squared = dx * dx + dy * dy;
         if (!(squared > 0))
             return;

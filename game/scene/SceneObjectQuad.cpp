@@ -1,3 +1,4 @@
+#include "ChannelClamp.h"
 #include "Graphics.h"
 #include "KivFile.h"
 #include "SceneObject.h"
@@ -35,21 +36,17 @@ enum Corner
     BOTTOM_LEFT
 };
 
-int Clamp255(int value)
-{
-    return std::clamp(value, 0, 255);
-}
-
 std::uint32_t Argb(int alpha, int red, int green, int blue)
 {
-    return static_cast<std::uint32_t>(Clamp255(alpha)) << 24 |
-           static_cast<std::uint32_t>(Clamp255(red)) << 16 |
-           static_cast<std::uint32_t>(Clamp255(green)) << 8 | static_cast<std::uint32_t>(Clamp255(blue));
+    return static_cast<std::uint32_t>(ClampChannel(alpha)) << 24 |
+           static_cast<std::uint32_t>(ClampChannel(red)) << 16 |
+           static_cast<std::uint32_t>(ClampChannel(green)) << 8 |
+           static_cast<std::uint32_t>(ClampChannel(blue));
 }
 
 std::uint32_t WithAlpha(std::uint32_t colour, int alpha)
 {
-    return (colour & 0x00FFFFFFu) | static_cast<std::uint32_t>(Clamp255(alpha)) << 24;
+    return (colour & 0x00FFFFFFu) | static_cast<std::uint32_t>(ClampChannel(alpha)) << 24;
 }
 
 int AlphaOf(std::uint32_t colour)

@@ -2,6 +2,7 @@
 
 #include "ClassicRandom.h"
 #include "HitTest.h"
+#include "MathConstants.h"
 #include "SceneObjectKind.h"
 #include "SceneSounds.h"
 #include "TeskAppBase.h"
@@ -22,11 +23,6 @@ void ScreenSize(const KivFile& scene, int& width, int& height)
     height = scene.mApp != nullptr ? scene.mApp->mHeight : 768;
 }
 
-float RandomUnit()
-{
-    return static_cast<float>(ClassicRand() % 255) / 255.0f;
-}
-
 void UpdateQuake(KivFile& scene, float s)
 {
     if (!(scene.mQuake > 0))
@@ -36,10 +32,10 @@ void UpdateQuake(KivFile& scene, float s)
     int after = static_cast<int>(scene.mQuake * 30);
     if (before != after)
     {
-        scene.mOriginX =
-            static_cast<std::int32_t>((RandomUnit() - 0.5f) * 100 * scene.mQuake / 5 + scene.mBaseOriginX);
-        scene.mOriginY =
-            static_cast<std::int32_t>((RandomUnit() - 0.5f) * 100 * scene.mQuake / 5 + scene.mBaseOriginY);
+        scene.mOriginX = static_cast<std::int32_t>((ClassicRandUnit() - 0.5f) * 100 * scene.mQuake / 5 +
+                                                   scene.mBaseOriginX);
+        scene.mOriginY = static_cast<std::int32_t>((ClassicRandUnit() - 0.5f) * 100 * scene.mQuake / 5 +
+                                                   scene.mBaseOriginY);
     }
     if (scene.mQuake <= 0)
     {
@@ -195,7 +191,7 @@ void UpdateBurst(KivFile& scene, SceneObject& object, unsigned index, float s)
         }
         int a = std::max(1, static_cast<int>(w - w * 0.9f));
         int b = std::max(1, static_cast<int>(h - h * 0.9f));
-        float angle = static_cast<float>(ClassicRand() % 1024) / 1024 * 2 * 3.14159265f;
+        float angle = static_cast<float>(ClassicRand() % 1024) / 1024 * 2 * kPi;
         float x = std::sin(angle) * (static_cast<float>(ClassicRand() % a) + w * 0.5f) + bx;
         float y = std::cos(angle) * (static_cast<float>(ClassicRand() % b) + h * 0.5f) + by;
         AddBurstParticle(scene, x, y, x - bx, y - by, 25, object.mLayer);

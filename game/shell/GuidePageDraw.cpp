@@ -9,14 +9,6 @@
 namespace Tesk
 {
 
-namespace
-{
-
-constexpr int kShotWidth = 160;
-constexpr int kShotHeight = 100;
-
-} // namespace
-
 void HelpWindow::DrawGuidePage(Graphics* g, GuidePage* page)
 {
     if (page == nullptr || mFrame == nullptr)
@@ -87,8 +79,8 @@ void HelpWindow::GuideHover(int px, int py)
                 break;
             }
     for (GuideShot& shot : page->mShots)
-        if (shot.mPicture != nullptr && shot.mX < px && px < shot.mX + kShotWidth && shot.mY < py &&
-            py < shot.mY + kShotHeight)
+        if (shot.mPicture != nullptr && shot.mX < px && px < shot.mX + GuideShot::kWidth && shot.mY < py &&
+            py < shot.mY + GuideShot::kHeight)
         {
             shot.mHovered = 1;
             break;

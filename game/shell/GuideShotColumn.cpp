@@ -8,8 +8,6 @@ namespace Tesk
 namespace
 {
 
-constexpr int kColumnShotWidth = 160;
-constexpr int kColumnShotHeight = 100;
 constexpr int kShotStep = 110;
 
 } // namespace
@@ -22,11 +20,11 @@ void DrawGuideShotColumn(Graphics* g, std::vector<GuideShot>& shots, int x, int 
         if (shot.mPicture == nullptr)
             continue;
         g->SetColor(Color(255, 255, 255, alpha));
-        g->DrawImageStretched(shot.mPicture.get(), x, y, kColumnShotWidth, kColumnShotHeight);
+        g->DrawImageStretched(shot.mPicture.get(), x, y, GuideShot::kWidth, GuideShot::kHeight);
         shot.mX = x;
         shot.mY = y;
         g->SetColor(shot.mHovered != 0 ? Color(255, 100, 100, alpha) : Color(100, 100, 100, alpha));
-        g->DrawRect(x, y, kColumnShotWidth, kColumnShotHeight);
+        g->DrawRect(x, y, GuideShot::kWidth, GuideShot::kHeight);
         y += kShotStep;
     }
     g->SetTintImages(false);

@@ -32,6 +32,10 @@ struct GuideShot
     GuideShot(GuideShot&&) noexcept;
     GuideShot& operator=(GuideShot&&) noexcept;
 
+    // The size a shot is drawn at and answers clicks in.
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 100;
+
     int mX = 0;
     int mY = 0;
     std::uint8_t mHovered = 0;

@@ -1,4 +1,5 @@
 #include "XmlDepth.h"
+#include "AsciiClass.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,25 +19,15 @@ bool IsWhite(unsigned char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsAsciiAlpha(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // TinyXML takes every byte from 127 up for a letter.
 bool IsNameStart(unsigned char c)
 {
-    return c >= 127 || IsAsciiAlpha(c) || c == '_';
+    return c >= 127 || IsAsciiLetter(c) || c == '_';
 }
 
 bool IsNameChar(unsigned char c)
 {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
-
-bool IsHexDigit(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 unsigned char AsciiLower(unsigned char c)
@@ -144,7 +135,7 @@ private:
             const unsigned char mark = hex ? 'x' : '#';
             for (std::size_t k = end - 1; At(k) != mark; --k)
             {
-                if (hex ? !IsHexDigit(At(k)) : !(At(k) >= '0' && At(k) <= '9'))
+                if (hex ? !IsAsciiHexDigit(At(k)) : !(At(k) >= '0' && At(k) <= '9'))
                     return kFailed;
             }
             return end + 1;
@@ -261,8 +252,8 @@ private:
             return Node::CDATA;
         if (Starts(i, "<!"))
             return Node::UNKNOWN;
-        return IsAsciiAlpha(At(i + 1)) || At(i + 1) >= 127 || At(i + 1) == '_' ? Node::ELEMENT
-                                                                               : Node::UNKNOWN;
+        return IsAsciiLetter(At(i + 1)) || At(i + 1) >= 127 || At(i + 1) == '_' ? Node::ELEMENT
+                                                                                : Node::UNKNOWN;
     }
 
     std::size_t Other(Node node, std::size_t i)

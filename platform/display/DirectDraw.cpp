@@ -53,11 +53,6 @@ bool RectInside(const RECT& r, int width, int height)
            r.top <= r.bottom;
 }
 
-int LowestBit(uint32_t mask)
-{
-    return mask == 0 ? 0 : __builtin_ctz(mask);
-}
-
 // One channel of a pixel widened to 8 bits, its top bits repeated below it (5-bit 31 gives 255).
 uint32_t Channel8(uint32_t pixel, uint32_t mask)
 {

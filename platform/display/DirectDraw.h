@@ -20,6 +20,12 @@
 namespace Platform
 {
 
+// Where a colour mask's channel starts: the shift of its lowest bit (0 for an empty mask).
+inline int LowestBit(std::uint32_t mask)
+{
+    return mask == 0 ? 0 : __builtin_ctz(mask);
+}
+
 class DirectDraw;
 
 class DDClipper

@@ -9,16 +9,6 @@
 namespace Platform
 {
 
-namespace
-{
-
-bool IsMouseButtonMessage(UINT message)
-{
-    return message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP;
-}
-
-} // namespace
-
 HeadlessWindowSystem::HeadlessWindowSystem(AppClock* clock, int screenWidth, int screenHeight)
     : mClock(clock), mScreenWidth(screenWidth), mScreenHeight(screenHeight), mWorkRight(screenWidth),
       mWorkBottom(screenHeight)

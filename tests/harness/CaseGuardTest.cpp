@@ -1,6 +1,7 @@
-// The test main's guard and the runner CTest starts it with: a case that ends its process or hangs
-// fails the run, named, and so does a process that ends with status 0 where none of its code
-// runs; cases that end a child process on purpose still pass.
+// The test main's guard and the runner CTest starts it with: a case, a suite's set-up or tear-down
+// or a global environment that ends its process or hangs fails the run, named, and so does a process
+// that a signal ends or that ends with status 0 where none of its code runs; cases that end a child
+// process on purpose still pass.
 
 #include "ChildProgram.h"
 #include "TempDir.h"
@@ -19,7 +20,9 @@ namespace
 struct ProbeRun
 {
     const char* filter;
-    const char* caseSeconds;
+    const char* limit;
+    // The probe's CASE_GUARD_PROBE_ENVIRONMENT.
+    const char* environment;
     bool passes;
     const char* report;
 };
@@ -32,25 +35,40 @@ std::string ReadAll(const std::string& path)
     return text.str();
 }
 
-TEST(CaseGuardTest, ACaseThatEndsOrHoldsItsProcessFailsTheRunNamingIt)
+TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
 {
     const ProbeRun runs[] = {
-        {"CaseGuardProbe.Passes:CaseGuardProbe.ExitsWithStatusZero", "600", false,
-         "CaseGuardProbe.ExitsWithStatusZero ended the process before the case finished"},
-        {"CaseGuardProbe.QuickExitsWithStatusZero", "600", false,
-         "CaseGuardProbe.QuickExitsWithStatusZero ended the process before the case finished"},
-        {"CaseGuardProbe.ExitsWithStatusZeroFromAnotherThread", "0", false,
-         "CaseGuardProbe.ExitsWithStatusZeroFromAnotherThread ended the process before the case finished"},
-        {"CaseGuardProbe.Passes:CaseGuardProbe.EndsAtOnceWithStatusZero", "600", false,
-         "ended with status 0 before its run passed; its last case started: "
-         "CaseGuardProbe.EndsAtOnceWithStatusZero"},
-        {"CaseGuardProbe.FailsBeforeAStaticExitsWithStatusZero", "600", false,
-         "ended with status 0 before its run passed; its last case started: "
-         "CaseGuardProbe.FailsBeforeAStaticExitsWithStatusZero"},
-        {"CaseGuardProbeSuiteExit.*", "600", false,
-         "The process ended after CaseGuardProbeSuiteExit.Passes, before its run finished"},
-        {"CaseGuardProbe.Hangs", "1", false, "CaseGuardProbe.Hangs did not end within its limit of 1 s"},
-        {"CaseGuardProbe.Passes:CaseGuardProbe.Expects*:CaseGuardProbe.ForksAChildThatExits", "600", true,
+        {"CaseGuardProbe.Passes:CaseGuardProbe.ExitsWithStatusZero", "600", "", false,
+         "CaseGuardProbe.ExitsWithStatusZero ended the process before it finished"},
+        {"CaseGuardProbe.QuickExitsWithStatusZero", "600", "", false,
+         "CaseGuardProbe.QuickExitsWithStatusZero ended the process before it finished"},
+        {"CaseGuardProbe.ExitsWithStatusZeroFromAnotherThread", "0", "", false,
+         "CaseGuardProbe.ExitsWithStatusZeroFromAnotherThread ended the process before it finished"},
+        {"CaseGuardProbe.Passes:CaseGuardProbe.EndsAtOnceWithStatusZero", "600", "", false,
+         "The process ended with status 0 in CaseGuardProbe.EndsAtOnceWithStatusZero, before its run passed"},
+        // The case that failed is named, not the last one started.
+        {"CaseGuardProbe.FailsBeforeAStaticExitsWithStatusZero:CaseGuardProbe.PassesLater", "600", "", false,
+         "The process ended with status 0 after its run failed\n"
+         "[  FAILED  ] Failed before it ended: CaseGuardProbe.FailsBeforeAStaticExitsWithStatusZero\n"},
+        {"CaseGuardProbeSuiteExit.*", "600", "", false,
+         "TearDownTestSuite of CaseGuardProbeSuiteExit ended the process before it finished"},
+        {"CaseGuardProbe.Hangs", "1", "", false, "CaseGuardProbe.Hangs did not end within its limit of 1 s"},
+        {"CaseGuardProbeSetUpHangs.*", "1", "", false,
+         "SetUpTestSuite of CaseGuardProbeSetUpHangs did not end within its limit of 1 s"},
+        {"CaseGuardProbeTearDownHangs.*", "1", "", false,
+         "TearDownTestSuite of CaseGuardProbeTearDownHangs did not end within its limit of 1 s"},
+        {"CaseGuardProbe.Passes", "1", "hangs", false,
+         "SetUp of the global environments did not end within its limit of 1 s"},
+        {"CaseGuardProbe.Fails:CaseGuardProbe.Aborts", "600", "", false,
+         "The process was ended by signal 6 (SIGABRT) in CaseGuardProbe.Aborts\n"
+         "[  FAILED  ] Failed before it ended: CaseGuardProbe.Fails\n"},
+        {"CaseGuardProbe.Passes:CaseGuardProbe.CrashesUnhandled", "600", "", false,
+         "The process was ended by signal 11 (SIGSEGV) in CaseGuardProbe.CrashesUnhandled\n"},
+        {"CaseGuardProbe.IsKilled", "0", "", false,
+         "The process was ended by signal 9 (SIGKILL) in CaseGuardProbe.IsKilled\n"},
+        {"CaseGuardProbeSetUpAborts.*", "600", "", false,
+         "The process was ended by signal 6 (SIGABRT) in SetUpTestSuite of CaseGuardProbeSetUpAborts\n"},
+        {"CaseGuardProbe.Passes:CaseGuardProbe.Expects*:CaseGuardProbe.ForksAChildThatExits", "600", "", true,
          "[  PASSED  ] 4 tests."},
     };
     for (const ProbeRun& run : runs)
@@ -63,12 +81,13 @@ TEST(CaseGuardTest, ACaseThatEndsOrHoldsItsProcessFailsTheRunNamingIt)
         TeskTest::ChildProgram probe(
             TESK_CASE_RUNNER_DIR, "run_cases.sh",
             {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", std::string("--gtest_filter=") + run.filter},
-            {{"TESK_CASE_TIMEOUT", run.caseSeconds},
+            {{"TESK_CASE_TIMEOUT", run.limit},
+             {"CASE_GUARD_PROBE_ENVIRONMENT", run.environment},
              {"GTEST_TOTAL_SHARDS", "1"},
              {"GTEST_SHARD_INDEX", "0"},
              {"TMPDIR", records}},
             output);
-        // Only a backstop, well inside this case's own limit: the hanging case's limit is a second.
+        // Only a backstop, well inside this case's own limit: a hang's limit is a second.
         ASSERT_TRUE(probe.Ended(std::chrono::seconds(60))) << ReadAll(output);
         const int status = probe.WaitStatus();
         ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -1,8 +1,10 @@
 #pragma once
 // A suite's cases share one process, so a case that ends it (std::exit(0) passes for a whole
 // shard) or hangs would hide the cases after it. While the guard lives, either fails the run
-// naming the case. A process that ends where no code of its own runs (`_exit(0)`, or `exit(0)`
-// after the run failed) leaves the runner's record behind (tests/main/run_cases.sh).
+// naming the case; a suite's set-up and tear-down and the global environments are timed and named
+// alike. A process that ends where no code of its own runs (`_exit(0)`, a signal, or `exit(0)`
+// after the run failed) leaves the runner's record behind (tests/main/run_cases.sh), which says
+// what was running and which cases had failed.
 
 #include "CaseWatchdog.h"
 
@@ -15,13 +17,13 @@ namespace TeskTest
 class CaseGuard
 {
 public:
-    // `caseSeconds` limits each case (0: no limit). `record` (empty: none) is the runner's file,
-    // which holds the name of the last case started until the run has passed.
-    CaseGuard(double caseSeconds, const std::string& record);
+    // `limit` is the time each case, set-up or tear-down may take (0: no limit). `record` (empty:
+    // none) is the runner's file, kept until the run has passed.
+    CaseGuard(double limit, const std::string& record);
     // The run is over: from here on the process may end.
     ~CaseGuard();
-    // Every case passed: the record goes.
-    void Passed();
+    // The run is over; a run that passed takes its record away.
+    void RunEnded(bool passed);
     CaseGuard(const CaseGuard&) = delete;
     CaseGuard& operator=(const CaseGuard&) = delete;
 

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace TeskTest
 {
 
-CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit) : mLimit(limit), mThread([this] { Watch(); })
+CaseWatchdog::CaseWatchdog(std::chrono::milliseconds limit, std::function<void()> expired)
+    : mLimit(limit), mExpired(std::move(expired)), mThread([this] { Watch(); })
 {
     std::unique_lock<std::mutex> lock(mMutex);
     WaitParked(lock);
@@ -63,6 +65,8 @@ void CaseWatchdog::Watch()
                          "\n[  FAILED  ] %s did not end within its limit of %g s (TESK_CASE_TIMEOUT)\n",
                          mCase.c_str(), std::chrono::duration<double>(mLimit).count());
             std::fflush(stderr);
+            if (mExpired)
+                mExpired();
             // Not abort(): a case may have put the crash handler in, which would report a crash.
             _exit(1);
         }

@@ -1,9 +1,11 @@
 #pragma once
-// Ends the test process, naming the case, when a case runs past its limit: a hung case is then
-// reported in about its own time rather than when the whole shard's limit runs out.
+// Ends the test process, naming what runs, when a case or a suite's set-up or tear-down runs past
+// its limit: a hang is then reported in about its own time rather than when the whole shard's limit
+// runs out.
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,11 +16,13 @@ namespace TeskTest
 class CaseWatchdog
 {
 public:
-    explicit CaseWatchdog(std::chrono::milliseconds limit);
+    // `expired` runs on the watching thread, after the report and before the process ends.
+    CaseWatchdog(std::chrono::milliseconds limit, std::function<void()> expired);
     ~CaseWatchdog();
     CaseWatchdog(const CaseWatchdog&) = delete;
     CaseWatchdog& operator=(const CaseWatchdog&) = delete;
 
+    // Times `name` (a case, or a suite's set-up) from now on, in place of what was timed before.
     void Start(const std::string& name);
     void Stop();
 
@@ -29,6 +33,7 @@ private:
     void WaitParked(std::unique_lock<std::mutex>& lock);
 
     const std::chrono::milliseconds mLimit;
+    const std::function<void()> mExpired;
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::condition_variable mParked;

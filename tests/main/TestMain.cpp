@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (deathTestChild)
         return RUN_ALL_TESTS();
-    // CTest gives each binary its limit per case.
+    // CTest gives each binary its limit per case, which holds for a suite's set-up and tear-down too.
     const char* limit = std::getenv("TESK_CASE_TIMEOUT");
     // The runner's record is this process's alone: GoogleTest would remove it after a failed run
     // too, and the programs the cases start would take it for theirs.
@@ -25,7 +25,6 @@ int main(int argc, char** argv)
     unsetenv("TEST_PREMATURE_EXIT_FILE");
     TeskTest::CaseGuard guard(limit ? std::atof(limit) : 0, record);
     const int result = RUN_ALL_TESTS();
-    if (result == 0)
-        guard.Passed();
+    guard.RunEnded(result == 0);
     return result;
 }

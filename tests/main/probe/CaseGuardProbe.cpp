@@ -1,7 +1,9 @@
 // Cases that end or hold their process as faulty cases would, for the case guard's own tests
 // (tests/harness) to run one by one through the runner CTest uses. Not a test of its own.
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,9 +13,51 @@
 namespace
 {
 
+void Hang()
+{
+    std::promise<void> never;
+    never.get_future().wait();
+}
+
+// CASE_GUARD_PROBE_ENVIRONMENT=hangs adds a global environment whose set-up never ends.
+class HangingEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { Hang(); }
+};
+
+const bool environmentAdded = [] {
+    const char* environment = std::getenv("CASE_GUARD_PROBE_ENVIRONMENT");
+    if (environment && std::strcmp(environment, "hangs") == 0)
+        ::testing::AddGlobalTestEnvironment(new HangingEnvironment);
+    return true;
+}();
+
 TEST(CaseGuardProbe, Passes)
 {
     SUCCEED();
+}
+
+TEST(CaseGuardProbe, Fails)
+{
+    ADD_FAILURE() << "the case fails";
+}
+
+TEST(CaseGuardProbe, Aborts)
+{
+    std::abort();
+}
+
+// As a crash does where no handler (a sanitizer's, the game's) reports it.
+TEST(CaseGuardProbe, CrashesUnhandled)
+{
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+}
+
+TEST(CaseGuardProbe, IsKilled)
+{
+    std::raise(SIGKILL);
 }
 
 TEST(CaseGuardProbe, ExitsWithStatusZero)
@@ -56,8 +100,7 @@ TEST(CaseGuardProbe, ExitsWithStatusZeroFromAnotherThread)
 
 TEST(CaseGuardProbe, Hangs)
 {
-    std::promise<void> never;
-    never.get_future().wait();
+    Hang();
 }
 
 TEST(CaseGuardProbe, ExpectsItsFastDeathTestToExit)
@@ -83,6 +126,12 @@ TEST(CaseGuardProbe, ForksAChildThatExits)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
 }
 
+// Runs after the cases above, in the same suite.
+TEST(CaseGuardProbe, PassesLater)
+{
+    SUCCEED();
+}
+
 class CaseGuardProbeSuiteExit : public ::testing::Test
 {
 protected:
@@ -90,6 +139,44 @@ protected:
 };
 
 TEST_F(CaseGuardProbeSuiteExit, Passes)
+{
+    SUCCEED();
+}
+
+class CaseGuardProbeSetUpHangs : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Hang(); }
+};
+
+TEST_F(CaseGuardProbeSetUpHangs, Passes)
+{
+    SUCCEED();
+}
+
+class CaseGuardProbeTearDownHangs : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite() { Hang(); }
+};
+
+TEST_F(CaseGuardProbeTearDownHangs, Passes)
+{
+    SUCCEED();
+}
+
+TEST_F(CaseGuardProbeTearDownHangs, PassesToo)
+{
+    SUCCEED();
+}
+
+class CaseGuardProbeSetUpAborts : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { std::abort(); }
+};
+
+TEST_F(CaseGuardProbeSetUpAborts, Passes)
 {
     SUCCEED();
 }

@@ -10,8 +10,10 @@
 
 #include "Color.h"
 #include "Graphics.h"
+#include "NoScreenReachable.h"
 #include "ProgramStart.h"
 #include "SdlWindowSystem.h"
+#include "TempDir.h"
 #include "TeskAppBase.h"
 #include "Widget.h"
 #include "WidgetManager.h"
@@ -203,16 +205,9 @@ TEST(StartupOnDisplayTest, TheProgramShowsItsWidgetsAnswersAClickAndQuits)
 // the program then says so rather than run where nobody sees it.
 TEST(StartupOnDisplayTest, WithoutAScreenTheStartHasNoDisplay)
 {
-    const char* before = std::getenv("DISPLAY");
-    const std::string display = before != nullptr ? before : "";
-    setenv("DISPLAY", "", 1);
-    {
-        const char* argv[] = {"startup-test"};
-        Platform::ProgramStart start(1, argv);
-        EXPECT_FALSE(start.HasDisplay()) << SDL_GetCurrentVideoDriver();
-    }
-    if (before != nullptr)
-        setenv("DISPLAY", display.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
+    TeskTest::TempDir runtime;
+    TeskTest::NoScreenReachable noScreen(runtime.Path());
+    const char* argv[] = {"startup-test"};
+    Platform::ProgramStart start(1, argv);
+    EXPECT_FALSE(start.HasDisplay()) << SDL_GetCurrentVideoDriver();
 }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -87,30 +85,31 @@ public:
         Step();
     }
 
-    void PreShutdown() override
+    void PreShutdown() override { mCursorThreadRanAtShutdown = mCursorThreadRunning; }
+
+    // The cursor thread reads the window and the display: shutdown waits for it to end before it
+    // takes them away.
+    void Shutdown() override
     {
-        // Watches the cursor thread end from the moment shutdown begins.
-        auto begun = std::chrono::steady_clock::now();
-        mWatcher = std::thread([this, begun] {
-            while (mCursorThreadRunning)
-                std::this_thread::yield();
-            mCursorEndMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
-        });
+        TeskAppBase::Shutdown();
+        if (mShutdown && !mShutdownReturned)
+        {
+            mShutdownReturned = true;
+            mCursorThreadEndedAtShutdown = !mCursorThreadRunning;
+        }
     }
 
     ~PatternApp() override
     {
         if (mWidget != nullptr)
             mWidgetManager->RemoveWidget(mWidget.get());
-        if (mWatcher.joinable())
-            mWatcher.join();
         delete mPicture;
     }
 
     std::thread::id mMainThread = std::this_thread::get_id();
-    std::atomic<double> mCursorEndMs{-1};
-    std::thread mWatcher;
+    bool mCursorThreadRanAtShutdown = false;
+    bool mShutdownReturned = false;
+    bool mCursorThreadEndedAtShutdown = false;
     int mCompletions = 0;
     bool mCompletedOnMain = false;
     bool mWindowedShown = false;
@@ -261,7 +260,7 @@ private:
 
 } // namespace
 
-TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndInTime)
+TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndByShutdown)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (scripts/test.sh runs this under Xvfb)";
@@ -287,10 +286,9 @@ TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndIn
         EXPECT_TRUE(app.mClosedByUser);
         EXPECT_EQ(app.mCompletions, 1);
         EXPECT_TRUE(app.mCompletedOnMain);
-        if (app.mWatcher.joinable())
-            app.mWatcher.join();
-        EXPECT_GE(app.mCursorEndMs, 0.0);
-        EXPECT_LT(app.mCursorEndMs, 20.0);
+        EXPECT_TRUE(app.mCursorThreadRanAtShutdown);
+        EXPECT_TRUE(app.mShutdownReturned);
+        EXPECT_TRUE(app.mCursorThreadEndedAtShutdown) << "shutdown returned before the cursor thread ended";
         if (!app.mFullScreenShot.empty())
         {
             for (uint32_t& pixel : app.mFullScreenShot)

@@ -3,6 +3,7 @@
 // server, the screen is read back from the server, and each screen reached is compared with the
 // same screen of a headless run of the same program.
 #include "LetterboxRect.h"
+#include "NoScreenReachable.h"
 #include "PrivateDisplay.h"
 #include "SessionEndCheck.h"
 #include "StoredPicture.h"
@@ -394,11 +395,15 @@ TEST(GameWindow, TheSessionsEndClosesANativeMessageBoxAndNoBoxOutlivesTheGame)
 TEST(GameWindow, WithoutAScreenTheGameSaysSoAndEnds)
 {
     TeskTest::TempDir user;
-    GameProcess game(user.Path(), "", user.File("log.txt"));
-    ASSERT_TRUE(game.Ended(std::chrono::seconds(60))) << "the game runs unseen";
+    std::unique_ptr<GameProcess> game;
+    {
+        TeskTest::NoScreenReachable noScreen(user.Path());
+        game = std::make_unique<GameProcess>(user.Path(), "", user.File("log.txt"));
+    }
+    ASSERT_TRUE(game->Ended(std::chrono::seconds(60))) << "the game runs unseen";
     const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
-    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
-    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
+    ASSERT_TRUE(WIFEXITED(game->WaitStatus())) << game->WaitStatus() << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(game->WaitStatus()), 1) << log;
     EXPECT_NE(log.find("tesk_game: no display"), std::string::npos) << log;
 }
 

@@ -37,9 +37,9 @@ function(tesk_module name)
         # namespace are named apart from its neighbours'.
         if(TESK_SANITIZE)
             set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-            # The AVX kernels, the device's rows and the blend-over blits, which keep every level's form beside its plain
-            # one, stay units of their own: inlined beside other code, GCC 12 takes the AVX-512
-            # intrinsics' own temporaries for unset values and warns.
+            # The AVX kernels, the device's rows and the blend-over blits, which keep every level's
+            # form beside its plain one, stay units of their own: inlined beside other code, GCC 12
+            # takes the AVX-512 intrinsics' own temporaries for unset values and warns.
             set(kernels ${sources})
             list(FILTER kernels INCLUDE REGEX "(Avx[0-9]*|/Device[A-Za-z]*Rows?|/BlendOver[A-Za-z]*)\\.cpp$")
             set_source_files_properties(${kernels} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

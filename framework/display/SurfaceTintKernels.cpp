@@ -467,13 +467,17 @@ TESK_AVX2 inline __m256i AddGroup(__m256i amount, __m256i d)
 TESK_AVX2 void AddBytesRowAvx2(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
     int i = 0;
-    // Sixteen pixels a step, without a branch: colourless lanes store the pixels they read.
+    // Sixteen pixels a step: colourless lanes store the pixels they read, and a step without colour
+    // (a sprite's clear corners) touches nothing.
     for (; i + 16 <= count; i += 16)
     {
         const __m256i a0 =
             _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i)), Rgb());
         const __m256i a1 =
             _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(native + i + 8)), Rgb());
+        const __m256i any = _mm256_or_si256(a0, a1);
+        if (_mm256_testz_si256(any, any))
+            continue;
         auto* out = reinterpret_cast<__m256i*>(dest + i);
         _mm256_storeu_si256(out, AddGroup(a0, _mm256_loadu_si256(out)));
         _mm256_storeu_si256(out + 1, AddGroup(a1, _mm256_loadu_si256(out + 1)));

@@ -68,11 +68,11 @@ inline __m128i WeightsHigh(__m128i w)
     return _mm_unpackhi_epi32(Twice(w), Twice(w));
 }
 
-// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
+// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes, so the sum is
+// the same taken as 256 p + (q - p) w modulo 65536, with one multiply.
 inline __m128i Lerp(__m128i p, __m128i q, __m128i w)
 {
-    const __m128i left = _mm_mullo_epi16(p, _mm_sub_epi16(_mm_set1_epi16(256), w));
-    return _mm_srli_epi16(_mm_add_epi16(left, _mm_mullo_epi16(q, w)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(p, 8), _mm_mullo_epi16(_mm_sub_epi16(q, p), w)), 8);
 }
 
 inline __m128i AlphaLanes(__m128i c)

@@ -182,6 +182,9 @@ int MagnifiedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::
     const MagnifiedGroups<4> groups(s, n, q, dqdx);
     if (groups.Nothing())
         return n;
+    // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
+    _mm_prefetch(reinterpret_cast<const char*>(p + 4 * groups.first) + s.pitch, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 4 * groups.first + 16) + s.pitch, _MM_HINT_T0);
     // The overlapping last group blends the pixels as they were: the group before writes some first.
     const __m128i tail =
         groups.tailDrawn ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 4)) : _mm_setzero_si128();

@@ -23,20 +23,6 @@ inline std::uint32_t GouraudColor(const std::uint32_t* q)
            (SWTriClampChannel(q[2]) >> 16) << 8 | (SWTriClampChannel(q[3]) >> 16);
 }
 
-// The texel position a bilinear sample starts from along one axis (u or v in 16.16): the texel
-// left of (above) the sample, and the weight of the one after it.
-struct BilinearAxis
-{
-    std::int32_t at;
-    std::uint32_t weight;
-};
-
-inline BilinearAxis Axis(std::uint32_t coordinate)
-{
-    const auto s = static_cast<std::int32_t>(coordinate - 0x8000u);
-    return BilinearAxis{s >> 16, (static_cast<std::uint32_t>(s) >> 8) & 0xFF};
-}
-
 // ---- One pixel a step -------------------------------------------------------------------------
 
 template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -82,11 +68,11 @@ inline __m128i WeightsHigh(__m128i w)
     return _mm_unpackhi_epi32(Twice(w), Twice(w));
 }
 
-// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes.
+// (p (256 - w) + q w) / 256, floored, in each 16-bit lane: below 65536 for bytes, so the sum is
+// the same taken as 256 p + (q - p) w modulo 65536, with one multiply.
 inline __m128i Lerp(__m128i p, __m128i q, __m128i w)
 {
-    const __m128i left = _mm_mullo_epi16(p, _mm_sub_epi16(_mm_set1_epi16(256), w));
-    return _mm_srli_epi16(_mm_add_epi16(left, _mm_mullo_epi16(q, w)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(p, 8), _mm_mullo_epi16(_mm_sub_epi16(q, p), w)), 8);
 }
 
 inline __m128i AlphaLanes(__m128i c)
@@ -111,41 +97,81 @@ inline void SplitPairs(__m128i pair0, __m128i pair1, __m128i pair2, __m128i pair
     second = _mm_castps_si128(_mm_shuffle_ps(lanes01, lanes23, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// The walk of a span's interpolants, one lane at a time.
-template <bool Gouraud> struct LaneWalk
+// Each lane clamped into [0, last]: SSE2 has no 32-bit min and max.
+inline __m128i Clamp(__m128i i, __m128i last)
 {
-    static constexpr int kUV = Gouraud ? 4 : 0;
-    std::uint32_t value[kUV + 2];
-    const std::uint32_t* step;
+    const __m128i positive = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), i), i);
+    const __m128i over = _mm_cmpgt_epi32(positive, last);
+    return _mm_or_si128(_mm_andnot_si128(over, positive), _mm_and_si128(over, last));
+}
 
-    LaneWalk(const std::uint32_t* q, const std::uint32_t* dqdx) : step(dqdx)
+// The low words of each lane times a factor (in every lane): even and odd lanes multiply apart.
+inline __m128i MulLow(__m128i a, __m128i factor)
+{
+    const __m128i even = _mm_mul_epu32(a, factor);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), factor);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+}
+
+// The lanes' four indices, taken out two at a time through general registers.
+struct Indices
+{
+    std::int32_t at[4];
+    explicit Indices(__m128i index)
     {
-        std::copy(q, q + kUV + 2, value);
+        const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
+        const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+        at[0] = static_cast<std::int32_t>(low);
+        at[1] = static_cast<std::int32_t>(low >> 32);
+        at[2] = static_cast<std::int32_t>(high);
+        at[3] = static_cast<std::int32_t>(high >> 32);
+    }
+};
+
+inline __m128i Load(const std::uint32_t* texels, const Indices& i)
+{
+    return _mm_setr_epi32(static_cast<int>(texels[i.at[0]]), static_cast<int>(texels[i.at[1]]),
+                          static_cast<int>(texels[i.at[2]]), static_cast<int>(texels[i.at[3]]));
+}
+
+// The texels at each lane's index and the one after, loaded as pairs.
+inline void LoadPairs(const std::uint32_t* texels, const Indices& i, __m128i& first, __m128i& second)
+{
+    auto pair = [&](int lane) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i.at[lane]));
+    };
+    SplitPairs(pair(0), pair(1), pair(2), pair(3), first, second);
+}
+
+// The interpolants of a span's groups of four, kept in registers.
+template <int Count> struct GroupWalk
+{
+    __m128i value[Count];
+    __m128i step[Count];
+
+    GroupWalk(const std::uint32_t* q, const std::uint32_t* dqdx)
+    {
+        for (int i = 0; i < Count; ++i)
+        {
+            value[i] =
+                _mm_setr_epi32(static_cast<int>(q[i]), static_cast<int>(q[i] + dqdx[i]),
+                               static_cast<int>(q[i] + 2 * dqdx[i]), static_cast<int>(q[i] + 3 * dqdx[i]));
+            step[i] = _mm_set1_epi32(static_cast<int>(4 * dqdx[i]));
+        }
     }
     void Next()
     {
-        for (int k = 0; k < kUV + 2; ++k)
-            value[k] += step[k];
+        for (int i = 0; i < Count; ++i)
+            value[i] = _mm_add_epi32(value[i], step[i]);
     }
-    std::uint32_t U() const { return value[kUV]; }
-    std::uint32_t V() const { return value[kUV + 1]; }
 };
 
-// The point sampled texels of four pixels, the walk stepped past them; false where all are clear.
-template <bool Gouraud>
-inline bool PointTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, std::uint32_t* colors,
-                        Widened& out)
+// The point sampled texels of four pixels at u, v; false where all are clear.
+inline bool PointTexels(const DeviceSpanSetup& s, __m128i u, __m128i v, Widened& out)
 {
-    alignas(16) std::uint32_t texels[4];
-    for (int lane = 0; lane < 4; ++lane, walk.Next())
-    {
-        if constexpr (Gouraud)
-            colors[lane] = GouraudColor(walk.value);
-        const std::uint32_t x = DevicePixel::ClampIndex(static_cast<std::int32_t>(walk.U()) >> 16, s.width);
-        const std::uint32_t y = DevicePixel::ClampIndex(static_cast<std::int32_t>(walk.V()) >> 16, s.height);
-        texels[lane] = s.texels[y * static_cast<std::uint32_t>(s.stride) + x];
-    }
-    const __m128i texel = LanesSse2::FromLanes(texels);
+    const __m128i x = Clamp(_mm_srai_epi32(u, 16), _mm_set1_epi32(s.width - 1));
+    const __m128i y = Clamp(_mm_srai_epi32(v, 16), _mm_set1_epi32(s.height - 1));
+    const __m128i texel = Load(s.texels, Indices(_mm_add_epi32(MulLow(y, _mm_set1_epi32(s.stride)), x)));
     if (NoneSet(texel))
         return false;
     out =
@@ -153,62 +179,67 @@ inline bool PointTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, std::
     return true;
 }
 
-// The two texels side by side at column x of a row, clamped as the walk clamps them: with
-// neighbour pairs in the texture, the pair from the left texel clamped to the last pair, and the
-// weight that picks the texel the walk takes (0 left of the texture, 256 right of it).
-inline __m128i TexelPair(const DeviceSpanSetup& s, const std::uint32_t* row, std::int32_t x,
-                         std::uint32_t& weight)
+// The bilinear texels of four pixels at u, v; false where all their neighbours are clear.
+inline bool BilinearTexels(const DeviceSpanSetup& s, __m128i u, __m128i v, Widened& out)
 {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_set1_epi32(0xFF);
+    const __m128i su = _mm_sub_epi32(u, _mm_set1_epi32(0x8000));
+    const __m128i sv = _mm_sub_epi32(v, _mm_set1_epi32(0x8000));
+    const __m128i x = _mm_srai_epi32(su, 16);
+    const __m128i y = _mm_srai_epi32(sv, 16);
+    const __m128i lastY = _mm_set1_epi32(s.height - 1);
+    const __m128i stride = _mm_set1_epi32(s.stride);
+    const __m128i row0 = MulLow(Clamp(y, lastY), stride);
+    // The row below is the next one, but where the walk clamps both rows to one edge row.
+    const __m128i inside = _mm_andnot_si128(_mm_cmpgt_epi32(zero, y), _mm_cmpgt_epi32(lastY, y));
+    const __m128i row1 = _mm_add_epi32(row0, _mm_and_si128(inside, stride));
+    __m128i wx = _mm_and_si128(_mm_srli_epi32(su, 8), bytes);
+    __m128i t00, t01, t10, t11;
     if (s.width >= 2)
     {
-        const std::int32_t left = std::clamp(x, 0, s.width - 2);
-        weight = x < 0 ? 0 : (x > s.width - 2 ? 256 : weight);
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + left));
+        // Neighbours side by side: a left texel clamped to the last pair, with the weight that
+        // picks the texel the clamped walk takes (0 left of the texture, 256 right).
+        const __m128i lastPair = _mm_set1_epi32(s.width - 2);
+        const __m128i x0 = Clamp(x, lastPair);
+        LoadPairs(s.texels, Indices(_mm_add_epi32(row0, x0)), t00, t01);
+        LoadPairs(s.texels, Indices(_mm_add_epi32(row1, x0)), t10, t11);
+        const __m128i over = _mm_cmpgt_epi32(x, lastPair);
+        wx = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(zero, x), over), wx);
+        wx = _mm_or_si128(wx, _mm_and_si128(over, _mm_set1_epi32(256)));
     }
-    return _mm_set1_epi32(static_cast<int>(row[0]));
-}
-
-// The bilinear texels of four pixels, the walk stepped past them; false where all their
-// neighbours are clear.
-template <bool Gouraud>
-inline bool BilinearTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, std::uint32_t* colors,
-                           Widened& out)
-{
-    __m128i upper[4];
-    __m128i lower[4];
-    alignas(16) std::uint32_t wx[4];
-    alignas(16) std::uint32_t wy[4];
-    for (int lane = 0; lane < 4; ++lane, walk.Next())
+    else
     {
-        if constexpr (Gouraud)
-            colors[lane] = GouraudColor(walk.value);
-        const BilinearAxis x = Axis(walk.U());
-        const BilinearAxis y = Axis(walk.V());
-        const std::uint32_t stride = static_cast<std::uint32_t>(s.stride);
-        const std::uint32_t* row0 = s.texels + DevicePixel::ClampIndex(y.at, s.height) * stride;
-        const std::uint32_t* row1 = s.texels + DevicePixel::ClampIndex(y.at + 1, s.height) * stride;
-        wx[lane] = x.weight;
-        upper[lane] = TexelPair(s, row0, x.at, wx[lane]);
-        lower[lane] = TexelPair(s, row1, x.at, wx[lane]);
-        wy[lane] = y.weight;
+        // One column: both neighbours are its texel.
+        t00 = t01 = Load(s.texels, Indices(row0));
+        t10 = t11 = Load(s.texels, Indices(row1));
     }
-    __m128i t00, t01, t10, t11;
-    SplitPairs(upper[0], upper[1], upper[2], upper[3], t00, t01);
-    SplitPairs(lower[0], lower[1], lower[2], lower[3], t10, t11);
     if (NoneSet(_mm_or_si128(_mm_or_si128(t00, t01), _mm_or_si128(t10, t11))))
         return false;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weightX = LanesSse2::FromLanes(wx);
-    const __m128i weightY = LanesSse2::FromLanes(wy);
-    const __m128i wxLow = WeightsLow(weightX);
-    const __m128i wxHigh = WeightsHigh(weightX);
-    out.low =
-        Lerp(Lerp(_mm_unpacklo_epi8(t00, zero), _mm_unpacklo_epi8(t01, zero), wxLow),
-             Lerp(_mm_unpacklo_epi8(t10, zero), _mm_unpacklo_epi8(t11, zero), wxLow), WeightsLow(weightY));
+    const __m128i wy = _mm_and_si128(_mm_srli_epi32(sv, 8), bytes);
+    const __m128i wxLow = WeightsLow(wx);
+    const __m128i wxHigh = WeightsHigh(wx);
+    out.low = Lerp(Lerp(_mm_unpacklo_epi8(t00, zero), _mm_unpacklo_epi8(t01, zero), wxLow),
+                   Lerp(_mm_unpacklo_epi8(t10, zero), _mm_unpacklo_epi8(t11, zero), wxLow), WeightsLow(wy));
     out.high =
         Lerp(Lerp(_mm_unpackhi_epi8(t00, zero), _mm_unpackhi_epi8(t01, zero), wxHigh),
-             Lerp(_mm_unpackhi_epi8(t10, zero), _mm_unpackhi_epi8(t11, zero), wxHigh), WeightsHigh(weightY));
+             Lerp(_mm_unpackhi_epi8(t10, zero), _mm_unpackhi_epi8(t11, zero), wxHigh), WeightsHigh(wy));
     return true;
+}
+
+// A Gouraud channel as the walk clamps it: 0 to 255 in the top byte of 24 bits, shifted down.
+inline __m128i Channel(__m128i q)
+{
+    return _mm_srli_epi32(Clamp(q, _mm_set1_epi32(0xFF0000)), 16);
+}
+
+// The Gouraud colours of a group's lanes, as the walk clamps them, alpha kept where not modulated.
+inline __m128i GouraudTint(const __m128i* value, __m128i alphaKept)
+{
+    const __m128i c = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi32(Channel(value[0]), 24), _mm_slli_epi32(Channel(value[1]), 16)),
+        _mm_or_si128(_mm_slli_epi32(Channel(value[2]), 8), Channel(value[3])));
+    return _mm_or_si128(c, alphaKept);
 }
 
 // Four (tinted) texels blended onto the pixels at p: the walk's arithmetic lane by lane.
@@ -255,31 +286,38 @@ template <bool Bilinear, bool Gouraud, bool AddAlpha>
 int TexturedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
                  const std::uint32_t* dqdx)
 {
+    constexpr int kUV = Gouraud ? 4 : 0;
     const __m128i zero = _mm_setzero_si128();
     // Without alpha modulation the colour leaves alpha alone: x 255 / 255 is x.
     const std::uint32_t alphaKept = s.modulateAlpha ? 0u : 0xFF000000u;
     const __m128i flatTint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s.color | alphaKept)), zero);
     const bool white = (s.color | alphaKept) == 0xFFFFFFFFu;
-    LaneWalk<Gouraud> walk(q, dqdx);
+    // The walk's next span lies below this one: its target pixels are fetched while this one is drawn.
+    for (int k = 0; k < n; k += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(p + k) + s.pitch, _MM_HINT_T0);
+    // Texel indices are clamped, so the lanes past the span's end read inside the texture too.
+    GroupWalk<kUV + 2> walk(q, dqdx);
     EachGroup(p, n, [&](std::uint32_t* group) {
-        alignas(16) std::uint32_t colors[4];
+        const __m128i u = walk.value[kUV];
+        const __m128i v = walk.value[kUV + 1];
         Widened c;
-        if (!(Bilinear ? BilinearTexels<Gouraud>(s, walk, colors, c)
-                       : PointTexels<Gouraud>(s, walk, colors, c)))
-            return;
-        if constexpr (Gouraud)
+        const bool drawn = Bilinear ? BilinearTexels(s, u, v, c) : PointTexels(s, u, v, c);
+        if (drawn)
         {
-            const __m128i tint =
-                _mm_or_si128(LanesSse2::FromLanes(colors), _mm_set1_epi32(static_cast<int>(alphaKept)));
-            c.low = Mul255(c.low, _mm_unpacklo_epi8(tint, zero));
-            c.high = Mul255(c.high, _mm_unpackhi_epi8(tint, zero));
+            if constexpr (Gouraud)
+            {
+                const __m128i tint = GouraudTint(walk.value, _mm_set1_epi32(static_cast<int>(alphaKept)));
+                c.low = Mul255(c.low, _mm_unpacklo_epi8(tint, zero));
+                c.high = Mul255(c.high, _mm_unpackhi_epi8(tint, zero));
+            }
+            else if (!white)
+            {
+                c.low = Mul255(c.low, flatTint);
+                c.high = Mul255(c.high, flatTint);
+            }
+            Blend<AddAlpha>(c, group);
         }
-        else if (!white)
-        {
-            c.low = Mul255(c.low, flatTint);
-            c.high = Mul255(c.high, flatTint);
-        }
-        Blend<AddAlpha>(c, group);
+        walk.Next();
     });
     return n;
 }

@@ -110,39 +110,42 @@ TEST(DeviceSpanForms, TexturedSpansGiveThePlainFormsPixels)
                 for (bool addAlpha : {false, true})
                     for (std::uint32_t color : {0xFFFFFFFFu, 0xB0FF8040u, 0x80FFFFFFu})
                         for (bool modulate : {false, true})
-                        {
-                            Tesk::DeviceSpanSetup s;
-                            s.texels = texels.data();
-                            s.stride = kTexWidth;
-                            s.width = kTexWidth;
-                            s.height = kTexHeight;
-                            s.color = color;
-                            s.modulateAlpha = modulate;
-                            s.bilinear = bilinear;
-                            s.gouraud = gouraud;
-                            s.addAlpha = addAlpha;
-                            const Form forms[] = {
-                                Tesk::DeviceTexturedSpanForm(s), &Tesk::DeviceTexturedSpanSse2,
-                                &Tesk::DeviceTexturedSpanAvx2, &Tesk::DeviceTexturedSpanAvx512};
-                            for (const Steps& st : kSteps)
-                                for (const Walk& walk : Walks(gouraud, st.u, st.v, st.startU, st.startV))
-                                    for (int n = 1; n <= kLongest; ++n)
-                                    {
-                                        bool taken = false;
-                                        const std::vector<std::uint32_t> plain =
-                                            DrawWith(&Tesk::DeviceTexturedSpanPlain, s, n, walk, taken);
-                                        for (std::size_t f = 0; f < std::size(forms); ++f)
+                            // A texture narrower than its rows: a page's corner.
+                            for (int width : {kTexWidth, kTexWidth - 2})
+                            {
+                                Tesk::DeviceSpanSetup s;
+                                s.texels = texels.data();
+                                s.stride = kTexWidth;
+                                s.width = width;
+                                s.height = kTexHeight;
+                                s.color = color;
+                                s.modulateAlpha = modulate;
+                                s.bilinear = bilinear;
+                                s.gouraud = gouraud;
+                                s.addAlpha = addAlpha;
+                                const Form forms[] = {
+                                    Tesk::DeviceTexturedSpanForm(s), &Tesk::DeviceTexturedSpanSse2,
+                                    &Tesk::DeviceTexturedSpanAvx2, &Tesk::DeviceTexturedSpanAvx512};
+                                for (const Steps& st : kSteps)
+                                    for (const Walk& walk : Walks(gouraud, st.u, st.v, st.startU, st.startV))
+                                        for (int n = 1; n <= kLongest; ++n)
                                         {
-                                            const std::vector<std::uint32_t> got =
-                                                DrawWith(forms[f], s, n, walk, taken);
-                                            EXPECT_EQ(got, taken ? plain : Background())
-                                                << "form " << f << " bilinear " << bilinear << " gouraud "
-                                                << gouraud << " add " << addAlpha << std::hex << " colour "
-                                                << color << std::dec << " modulate " << modulate << " n " << n
-                                                << " step " << st.u << "," << st.v;
+                                            bool taken = false;
+                                            const std::vector<std::uint32_t> plain =
+                                                DrawWith(&Tesk::DeviceTexturedSpanPlain, s, n, walk, taken);
+                                            for (std::size_t f = 0; f < std::size(forms); ++f)
+                                            {
+                                                const std::vector<std::uint32_t> got =
+                                                    DrawWith(forms[f], s, n, walk, taken);
+                                                EXPECT_EQ(got, taken ? plain : Background())
+                                                    << "form " << f << " bilinear " << bilinear << " gouraud "
+                                                    << gouraud << " add " << addAlpha << std::hex
+                                                    << " colour " << color << std::dec << " modulate "
+                                                    << modulate << " width " << width << " n " << n
+                                                    << " step " << st.u << "," << st.v;
+                                            }
                                         }
-                                    }
-                        }
+                            }
     });
 }
 

@@ -89,11 +89,6 @@ inline __m128i Lerp(__m128i p, __m128i q, __m128i w)
     return _mm_srli_epi16(_mm_add_epi16(left, _mm_mullo_epi16(q, w)), 8);
 }
 
-inline __m128i AlphaLanes(__m128i c)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-}
-
 // Four pixels' texels, widened to 16 bits a channel: two pixels in each half.
 struct Widened
 {
@@ -214,41 +209,7 @@ inline bool BilinearTexels(const DeviceSpanSetup& s, LaneWalk<Gouraud>& walk, st
 // Four (tinted) texels blended onto the pixels at p: the walk's arithmetic lane by lane.
 template <bool AddAlpha> inline void Blend(const Widened& c, std::uint32_t* p)
 {
-    const __m128i zero = _mm_setzero_si128();
-    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m128i packed = _mm_packus_epi16(c.low, c.high);
-    const __m128i alpha = _mm_srli_epi32(packed, 24);
-    const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
-    if (_mm_movemask_epi8(keep) == 0xFFFF)
-        return;
-    auto* at = reinterpret_cast<__m128i*>(p);
-    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
-    if (!AddAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
-    {
-        _mm_storeu_si128(at, packed);
-        return;
-    }
-    const __m128i d = _mm_loadu_si128(at);
-    const __m128i aLow = AlphaLanes(c.low);
-    const __m128i aHigh = AlphaLanes(c.high);
-    const __m128i dLow = _mm_unpacklo_epi8(d, zero);
-    const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
-    __m128i outLow;
-    __m128i outHigh;
-    if constexpr (AddAlpha)
-    {
-        outLow = _mm_add_epi16(Mul255(c.low, aLow), dLow);
-        outHigh = _mm_add_epi16(Mul255(c.high, aHigh), dHigh);
-    }
-    else
-    {
-        const __m128i all255 = _mm_set1_epi16(255);
-        outLow = _mm_add_epi16(Mul255(c.low, aLow), Mul255(dLow, _mm_sub_epi16(all255, aLow)));
-        outHigh = _mm_add_epi16(Mul255(c.high, aHigh), Mul255(dHigh, _mm_sub_epi16(all255, aHigh)));
-    }
-    const __m128i out =
-        _mm_or_si128(_mm_packus_epi16(outLow, outHigh), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
+    LanesSse2::Blend<AddAlpha>(c.low, c.high, p);
 }
 
 template <bool Bilinear, bool Gouraud, bool AddAlpha>

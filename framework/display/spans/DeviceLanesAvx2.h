@@ -1,5 +1,5 @@
 #pragma once
-// The lane arithmetic the AVX2 forms of the device's spans share: eight pixels of a 32-bit target
+// The lane arithmetic the AVX2 forms of the device's spans and rows share: eight pixels of a 32-bit target
 // a step, each channel widened to a 16-bit lane where they multiply.
 
 #include "DeviceSpanSetup.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The lane arithmetic the SSE2 forms of the device's spans share: four pixels of a 32-bit target
+// The lane arithmetic the SSE2 forms of the device's spans and rows share: four pixels of a 32-bit target
 // a step, each channel widened to a 16-bit lane where they multiply.
 
 #include <emmintrin.h>

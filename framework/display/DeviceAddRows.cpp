@@ -1,16 +1,13 @@
 #include "DeviceAddRows.h"
 
+#include "DeviceLanesAvx2.h"
 #include "SimdLevel.h"
-
-#include <immintrin.h>
 
 namespace Tesk
 {
 
 namespace
 {
-
-#define TESK_AVX2 __attribute__((target("avx2")))
 
 // The four bytes of a and b added, each saturating at 255.
 inline std::uint32_t AddBytes(std::uint32_t a, std::uint32_t b)
@@ -29,7 +26,7 @@ inline __m128i Load4(const std::uint32_t* at)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-TESK_AVX2 inline __m256i Load8(const std::uint32_t* at)
+TESK_SPAN_AVX2 inline __m256i Load8(const std::uint32_t* at)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -50,7 +47,7 @@ void DeviceAddRowSse2(std::uint32_t* p, const std::uint32_t* amounts, int n)
     DeviceAddRowPlain(p + i, amounts + i, n - i);
 }
 
-TESK_AVX2 void DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
+TESK_SPAN_AVX2 void DeviceAddRowAvx2(std::uint32_t* p, const std::uint32_t* amounts, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8)
@@ -81,8 +78,8 @@ void DeviceAddShareRowSse2(const std::uint32_t* source, std::uint32_t* p, int n,
     DeviceAddShareRowPlain(source + i, p + i, n - i, share);
 }
 
-TESK_AVX2 void DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint32_t* p, int n,
-                                     std::uint32_t share)
+TESK_SPAN_AVX2 void DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint32_t* p, int n,
+                                          std::uint32_t share)
 {
     const __m256i shares = _mm256_set1_epi32(static_cast<int>(share));
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));

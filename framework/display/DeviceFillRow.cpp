@@ -1,8 +1,9 @@
 #include "DeviceFillRow.h"
 
+#include "DeviceLanesAvx2.h"
+#include "DeviceLanesSse2.h"
+#include "DevicePixel.h"
 #include "SimdLevel.h"
-
-#include <immintrin.h>
 
 #include <algorithm>
 
@@ -12,40 +13,12 @@ namespace Tesk
 namespace
 {
 
-#define TESK_AVX2 __attribute__((target("avx2")))
-
-// x * y / 255, rounded, for bytes.
-inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y)
-{
-    const std::uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// The same in each 16-bit lane (both below 256).
-inline __m128i Mul255x8(__m128i x, __m128i y)
-{
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// With t = x y + 128, (t + (t >> 8)) >> 8 is t 257 >> 16, one multiply's high half.
-TESK_AVX2 inline __m256i Mul255x16(__m256i x, __m256i y)
-{
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
-}
-
-// The first n lanes (1 to 8).
-TESK_AVX2 inline __m256i LeadingLanes(int n)
-{
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 template <bool AddAlpha> void PlainRow(std::uint32_t* p, int n, std::uint32_t color)
 {
     const std::uint32_t a = color >> 24;
-    const std::uint32_t share[3] = {Mul255((color >> 16) & 0xFF, a), Mul255((color >> 8) & 0xFF, a),
-                                    Mul255(color & 0xFF, a)};
+    const std::uint32_t share[3] = {DevicePixel::Mul255((color >> 16) & 0xFF, a),
+                                    DevicePixel::Mul255((color >> 8) & 0xFF, a),
+                                    DevicePixel::Mul255(color & 0xFF, a)};
     for (int i = 0; i < n; ++i)
     {
         std::uint32_t out = 0xFF000000u;
@@ -53,7 +26,7 @@ template <bool AddAlpha> void PlainRow(std::uint32_t* p, int n, std::uint32_t co
         {
             const int shift = 16 - 8 * c;
             const std::uint32_t d = (p[i] >> shift) & 0xFF;
-            out |= std::min(255u, share[c] + (AddAlpha ? d : Mul255(d, 255 - a))) << shift;
+            out |= std::min(255u, share[c] + (AddAlpha ? d : DevicePixel::Mul255(d, 255 - a))) << shift;
         }
         p[i] = out;
     }
@@ -65,7 +38,8 @@ template <bool AddAlpha> void Sse2Row(std::uint32_t* p, int n, std::uint32_t col
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(color >> 24));
     // The colour's share, the same in every pixel, as 16-bit channels and as bytes.
-    const __m128i share = Mul255x8(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero), alpha);
+    const __m128i share =
+        LanesSse2::Mul255(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero), alpha);
     const __m128i shareBytes = _mm_packus_epi16(share, share);
     const __m128i kept = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
     int i = 0;
@@ -77,41 +51,35 @@ template <bool AddAlpha> void Sse2Row(std::uint32_t* p, int n, std::uint32_t col
         if constexpr (AddAlpha)
             sum = _mm_adds_epu8(d, shareBytes);
         else
-            sum = _mm_packus_epi16(_mm_add_epi16(Mul255x8(_mm_unpacklo_epi8(d, zero), kept), share),
-                                   _mm_add_epi16(Mul255x8(_mm_unpackhi_epi8(d, zero), kept), share));
+            sum = _mm_packus_epi16(_mm_add_epi16(LanesSse2::Mul255(_mm_unpacklo_epi8(d, zero), kept), share),
+                                   _mm_add_epi16(LanesSse2::Mul255(_mm_unpackhi_epi8(d, zero), kept), share));
         _mm_storeu_si128(at, _mm_or_si128(sum, top));
     }
     PlainRow<AddAlpha>(p + i, n - i, color);
 }
 
-template <bool AddAlpha> TESK_AVX2 void Avx2Row(std::uint32_t* p, int n, std::uint32_t color)
+template <bool AddAlpha> TESK_SPAN_AVX2 void Avx2Row(std::uint32_t* p, int n, std::uint32_t color)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color >> 24));
     const __m256i share =
-        Mul255x16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero), alpha);
+        LanesAvx2::Mul255(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero), alpha);
     const __m256i shareBytes = _mm256_packus_epi16(share, share);
     const __m256i kept = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
     for (int done = 0; done < n; done += 8)
     {
         auto* at = p + done;
         const int left = n - done;
-        const __m256i d = left >= 8
-                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                              : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), LeadingLanes(left));
+        const __m256i d = LanesAvx2::LoadPixels(at, left);
         __m256i sum;
         if constexpr (AddAlpha)
             sum = _mm256_adds_epu8(d, shareBytes);
         else
-            sum =
-                _mm256_packus_epi16(_mm256_add_epi16(Mul255x16(_mm256_unpacklo_epi8(d, zero), kept), share),
-                                    _mm256_add_epi16(Mul255x16(_mm256_unpackhi_epi8(d, zero), kept), share));
-        const __m256i out = _mm256_or_si256(sum, top);
-        if (left >= 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), LeadingLanes(left), out);
+            sum = _mm256_packus_epi16(
+                _mm256_add_epi16(LanesAvx2::Mul255(_mm256_unpacklo_epi8(d, zero), kept), share),
+                _mm256_add_epi16(LanesAvx2::Mul255(_mm256_unpackhi_epi8(d, zero), kept), share));
+        LanesAvx2::StorePixels(at, left, _mm256_or_si256(sum, top));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DeviceAddRows.h"
 #include "DeviceBlitRow.h"
 #include "DeviceFillRow.h"
+#include "DeviceLanesSse2.h"
 #include "DeviceLineWalk.h"
 #include "DeviceMagnifiedSpan.h"
 #include "DevicePixel.h"
@@ -130,29 +131,22 @@ void WalkTriangle(const Job& job)
                                                                 stage);
 }
 
-// x * y / 255, rounded, in each 16-bit lane (both below 256): the same as Mul255.
-inline __m128i Mul255x8(__m128i x, __m128i y)
-{
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
 // Two pixels of (tinted) texels and two of the target, widened to 16 bits a channel: the same
 // arithmetic as Finish, lane by lane.
 template <DeviceBlend Blend> inline __m128i Combine(__m128i c, __m128i d)
 {
-    // Each pixel's alpha in all four of its lanes.
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    const __m128i a = LanesSse2::AlphaLanes(c);
     if constexpr (Blend == DeviceBlend::Opaque)
         return c;
     else if constexpr (Blend == DeviceBlend::Alpha)
-        return _mm_add_epi16(Mul255x8(c, a), Mul255x8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+        return _mm_add_epi16(LanesSse2::Mul255(c, a),
+                             LanesSse2::Mul255(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
     else if constexpr (Blend == DeviceBlend::AlphaAdd)
-        return _mm_add_epi16(Mul255x8(c, a), d);
+        return _mm_add_epi16(LanesSse2::Mul255(c, a), d);
     else if constexpr (Blend == DeviceBlend::Add)
         return _mm_add_epi16(c, d);
     else
-        return Mul255x8(c, d);
+        return LanesSse2::Mul255(c, d);
 }
 
 // A row of a blit quad into a 32-bit target, four pixels at a time; texels in one run. The blends
@@ -162,22 +156,15 @@ void Row888(std::uint32_t* p, const std::uint32_t* texels, int n, std::uint32_t 
 {
     const bool tinted = color != 0xFFFFFFFFu;
     const __m128i zero = _mm_setzero_si128();
-    // Without alpha modulation the tint leaves alpha alone: x 255 / 255 is x.
-    const __m128i tint = _mm_unpacklo_epi8(
-        _mm_cvtsi32_si128(static_cast<int>(modulateAlpha ? color : (color | 0xFF000000u))), zero);
-    const __m128i tints = _mm_unpacklo_epi64(tint, tint);
+    const __m128i tints = LanesSse2::TintLanes(color, modulateAlpha);
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-        __m128i cLow = _mm_unpacklo_epi8(t, zero);
-        __m128i cHigh = _mm_unpackhi_epi8(t, zero);
-        if (tinted)
-        {
-            cLow = Mul255x8(cLow, tints);
-            cHigh = Mul255x8(cHigh, tints);
-        }
+        __m128i cLow;
+        __m128i cHigh;
+        LanesSse2::WidenTexels(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), tinted, tints,
+                               cLow, cHigh);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i low = Combine<Blend>(cLow, _mm_unpacklo_epi8(d, zero));
         const __m128i high = Combine<Blend>(cHigh, _mm_unpackhi_epi8(d, zero));
@@ -596,7 +583,8 @@ void FillAlignedQuad(int left, int top, int right, int bottom, std::uint32_t col
                 std::fill(p, p + (x1 - x0),
                           static_cast<typename Dest::Pixel>(0xFF000000u | (color & 0xFFFFFFu)));
             else if (wide)
-                DeviceFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color, Blend == DeviceBlend::AlphaAdd);
+                DeviceFillRow(reinterpret_cast<std::uint32_t*>(p), x1 - x0, color,
+                              Blend == DeviceBlend::AlphaAdd);
             else
                 for (int x = x0; x < x1; ++x)
                     Finish<Dest, Blend>(p + (x - x0), a, r, g, b);

@@ -1,5 +1,5 @@
 #pragma once
-// The lane arithmetic the AVX2 forms of the device's spans share: eight pixels of a 32-bit target
+// The lane arithmetic the AVX2 forms of the device's spans and rows share: eight pixels of a 32-bit target
 // a step, each channel widened to a 16-bit lane where they multiply.
 
 #include "DeviceSpanSetup.h"
@@ -113,6 +113,52 @@ template <bool AddAlpha> TESK_SPAN_AVX2 inline __m256i MixedAmounts(__m256i amou
     // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and
     // all, as the walk keeps it; the others take a full top byte.
     return _mm256_or_si256(sum, _mm256_andnot_si256(_mm256_cmpeq_epi32(amount, zero), top));
+}
+
+// Each pixel's alpha, widened to 16 bits, in all four of its lanes.
+TESK_SPAN_AVX2 inline __m256i AlphaLanes(__m256i c)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+// Eight (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p: the
+// walk's arithmetic lane by lane. Only the first n pixels are read and written.
+template <bool AddAlpha> TESK_SPAN_AVX2 inline void Blend(__m256i low, __m256i high, std::uint32_t* p, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m256i packed = _mm256_packus_epi16(low, high);
+    const __m256i alpha = _mm256_srli_epi32(packed, 24);
+    const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
+    if (_mm256_movemask_epi8(keep) == -1)
+        return;
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
+    {
+        StorePixels(p, n, packed);
+        return;
+    }
+    const __m256i d = LoadPixels(p, n);
+    const __m256i aLow = AlphaLanes(low);
+    const __m256i aHigh = AlphaLanes(high);
+    const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
+    const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
+    __m256i outLow;
+    __m256i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm256_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m256i all255 = _mm256_set1_epi16(255);
+        outLow = _mm256_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm256_sub_epi16(all255, aLow)));
+        outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
+    }
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    StorePixels(p, n,
+                _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep));
 }
 
 } // namespace Tesk::LanesAvx2

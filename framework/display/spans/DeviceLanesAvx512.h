@@ -63,4 +63,44 @@ template <bool AddAlpha> TESK_SPAN_AVX512 inline __m512i MixedAmounts(__m512i am
     return _mm512_or_si512(sum, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
+// Sixteen (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p:
+// the walk's arithmetic lane by lane. Only the pixels of `lanes` are read and written.
+template <bool AddAlpha>
+TESK_SPAN_AVX512 inline void Blend(__m512i low, __m512i high, std::uint32_t* p, __mmask16 lanes)
+{
+    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m512i packed = _mm512_packus_epi16(low, high);
+    const __mmask16 live = _mm512_mask_test_epi32_mask(lanes, packed, top);
+    if (live == 0)
+        return;
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm512_mask_cmpneq_epi32_mask(live, _mm512_and_si512(packed, top), top) == 0)
+    {
+        _mm512_mask_storeu_epi32(p, live, packed);
+        return;
+    }
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i d = _mm512_maskz_loadu_epi32(live, p);
+    const __m512i alphas = Words(6, 14);
+    const __m512i aLow = _mm512_shuffle_epi8(low, alphas);
+    const __m512i aHigh = _mm512_shuffle_epi8(high, alphas);
+    const __m512i dLow = _mm512_unpacklo_epi8(d, zero);
+    const __m512i dHigh = _mm512_unpackhi_epi8(d, zero);
+    __m512i outLow;
+    __m512i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm512_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm512_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m512i all255 = _mm512_set1_epi16(255);
+        outLow = _mm512_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm512_sub_epi16(all255, aLow)));
+        outHigh = _mm512_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm512_sub_epi16(all255, aHigh)));
+    }
+    _mm512_mask_storeu_epi32(p, live, _mm512_or_si512(_mm512_packus_epi16(outLow, outHigh), top));
+}
+
 } // namespace Tesk::LanesAvx512

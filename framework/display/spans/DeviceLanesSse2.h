@@ -1,5 +1,5 @@
 #pragma once
-// The lane arithmetic the SSE2 forms of the device's spans share: four pixels of a 32-bit target
+// The lane arithmetic the SSE2 forms of the device's spans and rows share: four pixels of a 32-bit target
 // a step, each channel widened to a 16-bit lane where they multiply.
 
 #include <emmintrin.h>
@@ -77,6 +77,75 @@ template <typename Draw> inline void EachGroup(std::uint32_t* p, int n, Draw&& d
         draw(group);
         std::memcpy(p + done, group, count * sizeof(std::uint32_t));
     }
+}
+
+// The draw's colour widened to 16 bits a channel for two pixels. Without alpha modulation the tint
+// leaves alpha alone: x 255 / 255 is x.
+inline __m128i TintLanes(std::uint32_t color, bool modulateAlpha)
+{
+    const __m128i tint =
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(modulateAlpha ? color : (color | 0xFF000000u))),
+                          _mm_setzero_si128());
+    return _mm_unpacklo_epi64(tint, tint);
+}
+
+// Four texels widened to 16 bits a channel, under the tint of TintLanes where tinted.
+inline void WidenTexels(__m128i texels, bool tinted, __m128i tints, __m128i& low, __m128i& high)
+{
+    low = _mm_unpacklo_epi8(texels, _mm_setzero_si128());
+    high = _mm_unpackhi_epi8(texels, _mm_setzero_si128());
+    if (tinted)
+    {
+        low = Mul255(low, tints);
+        high = Mul255(high, tints);
+    }
+}
+
+// Each pixel's alpha, widened to 16 bits, in all four of its lanes.
+inline __m128i AlphaLanes(__m128i c)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+}
+
+// Four (tinted) texels, widened to 16 bits a channel, blended onto the pixels at p: the walk's
+// arithmetic lane by lane.
+template <bool AddAlpha> inline void Blend(__m128i low, __m128i high, std::uint32_t* p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
+    const __m128i packed = _mm_packus_epi16(low, high);
+    const __m128i alpha = _mm_srli_epi32(packed, 24);
+    const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+    if (_mm_movemask_epi8(keep) == 0xFFFF)
+        return;
+    auto* at = reinterpret_cast<__m128i*>(p);
+    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
+    if (!AddAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+    {
+        _mm_storeu_si128(at, packed);
+        return;
+    }
+    const __m128i d = _mm_loadu_si128(at);
+    const __m128i aLow = AlphaLanes(low);
+    const __m128i aHigh = AlphaLanes(high);
+    const __m128i dLow = _mm_unpacklo_epi8(d, zero);
+    const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
+    __m128i outLow;
+    __m128i outHigh;
+    if constexpr (AddAlpha)
+    {
+        outLow = _mm_add_epi16(Mul255(low, aLow), dLow);
+        outHigh = _mm_add_epi16(Mul255(high, aHigh), dHigh);
+    }
+    else
+    {
+        const __m128i all255 = _mm_set1_epi16(255);
+        outLow = _mm_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm_sub_epi16(all255, aLow)));
+        outHigh = _mm_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm_sub_epi16(all255, aHigh)));
+    }
+    const __m128i out =
+        _mm_or_si128(_mm_packus_epi16(outLow, outHigh), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
 }
 
 } // namespace Tesk::LanesSse2

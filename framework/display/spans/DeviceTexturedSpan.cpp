@@ -75,11 +75,6 @@ inline __m128i Lerp(__m128i p, __m128i q, __m128i w)
     return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(p, 8), _mm_mullo_epi16(_mm_sub_epi16(q, p), w)), 8);
 }
 
-inline __m128i AlphaLanes(__m128i c)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-}
-
 // Four pixels' texels, widened to 16 bits a channel: two pixels in each half.
 struct Widened
 {
@@ -245,41 +240,7 @@ inline __m128i GouraudTint(const __m128i* value, __m128i alphaKept)
 // Four (tinted) texels blended onto the pixels at p: the walk's arithmetic lane by lane.
 template <bool AddAlpha> inline void Blend(const Widened& c, std::uint32_t* p)
 {
-    const __m128i zero = _mm_setzero_si128();
-    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m128i packed = _mm_packus_epi16(c.low, c.high);
-    const __m128i alpha = _mm_srli_epi32(packed, 24);
-    const __m128i keep = _mm_cmpeq_epi32(alpha, zero);
-    if (_mm_movemask_epi8(keep) == 0xFFFF)
-        return;
-    auto* at = reinterpret_cast<__m128i*>(p);
-    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
-    if (!AddAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
-    {
-        _mm_storeu_si128(at, packed);
-        return;
-    }
-    const __m128i d = _mm_loadu_si128(at);
-    const __m128i aLow = AlphaLanes(c.low);
-    const __m128i aHigh = AlphaLanes(c.high);
-    const __m128i dLow = _mm_unpacklo_epi8(d, zero);
-    const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
-    __m128i outLow;
-    __m128i outHigh;
-    if constexpr (AddAlpha)
-    {
-        outLow = _mm_add_epi16(Mul255(c.low, aLow), dLow);
-        outHigh = _mm_add_epi16(Mul255(c.high, aHigh), dHigh);
-    }
-    else
-    {
-        const __m128i all255 = _mm_set1_epi16(255);
-        outLow = _mm_add_epi16(Mul255(c.low, aLow), Mul255(dLow, _mm_sub_epi16(all255, aLow)));
-        outHigh = _mm_add_epi16(Mul255(c.high, aHigh), Mul255(dHigh, _mm_sub_epi16(all255, aHigh)));
-    }
-    const __m128i out =
-        _mm_or_si128(_mm_packus_epi16(outLow, outHigh), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
+    LanesSse2::Blend<AddAlpha>(c.low, c.high, p);
 }
 
 template <bool Bilinear, bool Gouraud, bool AddAlpha>
@@ -405,55 +366,10 @@ TESK_SPAN_AVX2 inline bool LoadFromBlocks(const std::uint32_t* corner, int strid
     return true;
 }
 
-TESK_SPAN_AVX2 inline __m256i AlphaLanes(__m256i c)
-{
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
-}
-
 // A Gouraud channel as the walk clamps it: 0 to 255 in the top byte of 24 bits, shifted down.
 TESK_SPAN_AVX2 inline __m256i Channel(__m256i q)
 {
     return _mm256_srli_epi32(Clamp(q, _mm256_set1_epi32(0xFF0000)), 16);
-}
-
-// Eight (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p: the
-// walk's arithmetic lane by lane. Only the first n pixels are read and written.
-template <bool AddAlpha> TESK_SPAN_AVX2 inline void Blend(__m256i low, __m256i high, std::uint32_t* p, int n)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m256i packed = _mm256_packus_epi16(low, high);
-    const __m256i alpha = _mm256_srli_epi32(packed, 24);
-    const __m256i keep = _mm256_cmpeq_epi32(alpha, zero);
-    if (_mm256_movemask_epi8(keep) == -1)
-        return;
-    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
-    if (!AddAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1)
-    {
-        StorePixels(p, n, packed);
-        return;
-    }
-    const __m256i d = LoadPixels(p, n);
-    const __m256i aLow = AlphaLanes(low);
-    const __m256i aHigh = AlphaLanes(high);
-    const __m256i dLow = _mm256_unpacklo_epi8(d, zero);
-    const __m256i dHigh = _mm256_unpackhi_epi8(d, zero);
-    __m256i outLow;
-    __m256i outHigh;
-    if constexpr (AddAlpha)
-    {
-        outLow = _mm256_add_epi16(Mul255(low, aLow), dLow);
-        outHigh = _mm256_add_epi16(Mul255(high, aHigh), dHigh);
-    }
-    else
-    {
-        const __m256i all255 = _mm256_set1_epi16(255);
-        outLow = _mm256_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm256_sub_epi16(all255, aLow)));
-        outHigh = _mm256_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm256_sub_epi16(all255, aHigh)));
-    }
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    StorePixels(p, n,
-                _mm256_blendv_epi8(_mm256_or_si256(_mm256_packus_epi16(outLow, outHigh), top), d, keep));
 }
 
 // The interpolants of a span's groups of eight, with the least coordinates of each group's lanes
@@ -667,46 +583,6 @@ TESK_SPAN_AVX512 inline void LoadPairs(const std::uint32_t* texels, __m512i inde
 TESK_SPAN_AVX512 inline __m512i Channel(__m512i q)
 {
     return _mm512_srli_epi32(Clamp(q, _mm512_set1_epi32(0xFF0000)), 16);
-}
-
-// Sixteen (tinted) texels, widened to 16 bits a channel, blended onto the target's pixels at p:
-// the walk's arithmetic lane by lane. Only the pixels of `lanes` are read and written.
-template <bool AddAlpha>
-TESK_SPAN_AVX512 inline void Blend(__m512i low, __m512i high, std::uint32_t* p, __mmask16 lanes)
-{
-    const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    // Where the blend's alpha is 0 the target keeps its pixel, top byte included.
-    const __m512i packed = _mm512_packus_epi16(low, high);
-    const __mmask16 live = _mm512_mask_test_epi32_mask(lanes, packed, top);
-    if (live == 0)
-        return;
-    // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
-    if (!AddAlpha && _mm512_mask_cmpneq_epi32_mask(live, _mm512_and_si512(packed, top), top) == 0)
-    {
-        _mm512_mask_storeu_epi32(p, live, packed);
-        return;
-    }
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i d = _mm512_maskz_loadu_epi32(live, p);
-    const __m512i alphas = Words(6, 14);
-    const __m512i aLow = _mm512_shuffle_epi8(low, alphas);
-    const __m512i aHigh = _mm512_shuffle_epi8(high, alphas);
-    const __m512i dLow = _mm512_unpacklo_epi8(d, zero);
-    const __m512i dHigh = _mm512_unpackhi_epi8(d, zero);
-    __m512i outLow;
-    __m512i outHigh;
-    if constexpr (AddAlpha)
-    {
-        outLow = _mm512_add_epi16(Mul255(low, aLow), dLow);
-        outHigh = _mm512_add_epi16(Mul255(high, aHigh), dHigh);
-    }
-    else
-    {
-        const __m512i all255 = _mm512_set1_epi16(255);
-        outLow = _mm512_add_epi16(Mul255(low, aLow), Mul255(dLow, _mm512_sub_epi16(all255, aLow)));
-        outHigh = _mm512_add_epi16(Mul255(high, aHigh), Mul255(dHigh, _mm512_sub_epi16(all255, aHigh)));
-    }
-    _mm512_mask_storeu_epi32(p, live, _mm512_or_si512(_mm512_packus_epi16(outLow, outHigh), top));
 }
 
 // The interpolants of a span's groups of sixteen.

@@ -37,12 +37,12 @@ inline std::uint32_t TintPixel(std::uint32_t s, std::uint32_t d, std::uint32_t w
     return r | g | b;
 }
 
-} // namespace
-
-void BlendOverGreyPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int grey, int alpha)
+// The plain tinted blend: each source alpha scaled by the tint's, then `pixel` (s, d, w) gives
+// the colour the over rule's weight w mixes.
+template <typename Pixel>
+inline void OverEachPlain(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t ca,
+                          Pixel pixel)
 {
-    const auto k = static_cast<std::uint32_t>(grey);
-    const auto ca = static_cast<std::uint32_t>(alpha);
     for (int i = 0; i < count; ++i)
     {
         const std::uint32_t s = src[i];
@@ -52,8 +52,17 @@ void BlendOverGreyPlain(const std::uint32_t* src, std::uint32_t* dst, int count,
         std::uint32_t oa;
         std::uint32_t w;
         OverRule(dst[i] >> 24, m, oa, w);
-        dst[i] = GreyPixel(s, dst[i], w, k) | (oa << 24);
+        dst[i] = pixel(s, dst[i], w) | (oa << 24);
     }
+}
+
+} // namespace
+
+void BlendOverGreyPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int grey, int alpha)
+{
+    const auto k = static_cast<std::uint32_t>(grey);
+    OverEachPlain(src, dst, count, static_cast<std::uint32_t>(alpha),
+                  [k](std::uint32_t s, std::uint32_t d, std::uint32_t w) { return GreyPixel(s, d, w, k); });
 }
 
 void BlendOverTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int red, int green, int blue,
@@ -62,18 +71,10 @@ void BlendOverTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count,
     const auto cr = static_cast<std::uint32_t>(red);
     const auto cg = static_cast<std::uint32_t>(green);
     const auto cb = static_cast<std::uint32_t>(blue);
-    const auto ca = static_cast<std::uint32_t>(alpha);
-    for (int i = 0; i < count; ++i)
-    {
-        const std::uint32_t s = src[i];
-        const std::uint32_t m = ((s >> 24) * ca) / 255;
-        if (m == 0)
-            continue;
-        std::uint32_t oa;
-        std::uint32_t w;
-        OverRule(dst[i] >> 24, m, oa, w);
-        dst[i] = TintPixel(s, dst[i], w, cr, cg, cb) | (oa << 24);
-    }
+    OverEachPlain(src, dst, count, static_cast<std::uint32_t>(alpha),
+                  [cr, cg, cb](std::uint32_t s, std::uint32_t d, std::uint32_t w) {
+                      return TintPixel(s, d, w, cr, cg, cb);
+                  });
 }
 
 namespace

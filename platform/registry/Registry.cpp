@@ -145,12 +145,12 @@ public:
         mFd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (mFd < 0)
             return;
-        int result = 0;
-        while ((result = flock(mFd, LOCK_EX)) != 0 && errno == EINTR)
-        {
-        }
-        // Where the file system has no locks, changes go on as they did without them.
-        static_cast<void>(result);
+        // A signal may cut the wait short. Where the file system has no locks, changes go on as
+        // they did without them.
+        int result;
+        do
+            result = flock(mFd, LOCK_EX);
+        while (result != 0 && errno == EINTR);
     }
     ~ChangeLock()
     {

@@ -44,17 +44,18 @@ template <bool AddAlpha> inline __m128i MixedAmounts(__m128i amount, __m128i d)
     else
     {
         // The target's even bytes (blue, red) and odd bytes (green, alpha) each widened in their own
-        // 16-bit lanes, beside each pixel's inverse alpha in both halves of its 32-bit lane.
+        // 16-bit lanes, beside each pixel's inverse alpha in both halves of its 32-bit lane (the
+        // amount's alpha and red word in both halves, shifted down).
         const __m128i lowBytes = _mm_set1_epi16(0xFF);
-        const __m128i alpha = _mm_srli_epi32(amount, 24);
-        const __m128i inverse = _mm_xor_si128(_mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)), lowBytes);
+        const __m128i alphaRed = _mm_shufflehi_epi16(_mm_shufflelo_epi16(amount, 0xF5), 0xF5);
+        const __m128i inverse = _mm_xor_si128(_mm_srli_epi16(alphaRed, 8), lowBytes);
         const __m128i rounding = _mm_set1_epi16(128);
+        const __m128i by257 = _mm_set1_epi16(257);
         const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), inverse), rounding);
         const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), inverse), rounding);
-        // Mul255 of each, the odd ones as (t + (t >> 8)) >> 8 left in their high bytes.
+        // Mul255 of each, the odd ones shifted back into their high bytes.
         const __m128i share =
-            _mm_or_si128(_mm_mulhi_epu16(even, _mm_set1_epi16(257)),
-                         _mm_andnot_si128(lowBytes, _mm_add_epi16(odd, _mm_srli_epi16(odd, 8))));
+            _mm_or_si128(_mm_mulhi_epu16(even, by257), _mm_slli_epi16(_mm_mulhi_epu16(odd, by257), 8));
         sum = _mm_adds_epu8(amount, share);
     }
     // A clear texel's amount is 0, colour included, so its sum is the target's pixel, top byte and

@@ -155,67 +155,101 @@ namespace Sse2
 
 using namespace LanesSse2;
 
-// The amounts of a group from the block of two by two texels at b (its least lane's): each lane's
-// compare of halves picks its texel's column and row in the block.
-inline __m128i BlockAmounts(const std::uint32_t* b, int stride, __m128i offsets, __m128i limits)
+// The block of two by two texels at a group's least lane, each texel in every lane: the upper
+// left one and its difference from the upper right, the lower left and its from the lower right.
+struct Block
 {
-    const __m128i past = _mm_cmpgt_epi16(offsets, limits);
-    const __m128i right = _mm_shufflehi_epi16(_mm_shufflelo_epi16(past, 0xA0), 0xA0);
-    const __m128i below = _mm_shufflehi_epi16(_mm_shufflelo_epi16(past, 0xF5), 0xF5);
-    const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
-    const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride));
-    const __m128i upperLeft = _mm_shuffle_epi32(upper, 0x00);
-    const __m128i lowerLeft = _mm_shuffle_epi32(lower, 0x00);
-    const __m128i above = _mm_xor_si128(
-        upperLeft, _mm_and_si128(_mm_xor_si128(upperLeft, _mm_shuffle_epi32(upper, 0x55)), right));
-    const __m128i beneath = _mm_xor_si128(
-        lowerLeft, _mm_and_si128(_mm_xor_si128(lowerLeft, _mm_shuffle_epi32(lower, 0x55)), right));
-    return _mm_xor_si128(above, _mm_and_si128(_mm_xor_si128(above, beneath), below));
-}
+    __m128i upperLeft, upperRight, lowerLeft, lowerRight;
 
-template <bool AddAlpha>
-int MagnifiedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
-                  const std::uint32_t* dqdx)
+    Block(const std::uint32_t* b, int stride)
+    {
+        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride));
+        upperLeft = _mm_shuffle_epi32(upper, 0x00);
+        upperRight = _mm_xor_si128(upperLeft, _mm_shuffle_epi32(upper, 0x55));
+        lowerLeft = _mm_shuffle_epi32(lower, 0x00);
+        lowerRight = _mm_xor_si128(lowerLeft, _mm_shuffle_epi32(lower, 0x55));
+    }
+
+    // Four lanes' amounts: each lane's compare of halves picks its texel's column and row.
+    __m128i Amounts(__m128i offsets, __m128i limits) const
+    {
+        const __m128i past = _mm_cmpgt_epi16(offsets, limits);
+        const __m128i right = _mm_shufflehi_epi16(_mm_shufflelo_epi16(past, 0xA0), 0xA0);
+        const __m128i below = _mm_shufflehi_epi16(_mm_shufflelo_epi16(past, 0xF5), 0xF5);
+        const __m128i above = _mm_xor_si128(upperLeft, _mm_and_si128(upperRight, right));
+        const __m128i beneath = _mm_xor_si128(lowerLeft, _mm_and_si128(lowerRight, right));
+        return _mm_xor_si128(above, _mm_and_si128(_mm_xor_si128(above, beneath), below));
+    }
+};
+
+// Groups of Lanes pixels, four to a register: where steps magnify enough for groups of eight, two
+// registers share one block and its broadcasts.
+template <bool AddAlpha, int Lanes>
+int MagnifiedGroupsSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                        const std::uint32_t* dqdx)
 {
-    if (n < 4 || !InsideBorder(s, n, q, dqdx))
-        return 0;
-    const MagnifiedGroups<4> groups(s, n, q, dqdx);
+    constexpr int kHalves = Lanes / 4;
+    const MagnifiedGroups<Lanes> groups(s, n, q, dqdx);
     if (groups.Nothing())
         return n;
     // The start of the row below, a new stream for the processor's prefetch, is fetched ahead.
-    _mm_prefetch(reinterpret_cast<const char*>(p + 4 * groups.first) + s.pitch, _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p + 4 * groups.first + 16) + s.pitch, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + Lanes * groups.first) + s.pitch, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + Lanes * groups.first + 16) + s.pitch, _MM_HINT_T0);
     // The overlapping last group blends the pixels as they were: the group before writes some first.
-    const __m128i tail =
-        groups.tailDrawn ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 4)) : _mm_setzero_si128();
-    const __m128i offsets =
-        _mm_setr_epi32(static_cast<int>(LaneOffsets(dqdx, 0, 4)), static_cast<int>(LaneOffsets(dqdx, 1, 4)),
-                       static_cast<int>(LaneOffsets(dqdx, 2, 4)), static_cast<int>(LaneOffsets(dqdx, 3, 4)));
+    __m128i tail[kHalves];
+    __m128i offsets[kHalves];
+    for (int h = 0; h < kHalves; ++h)
+    {
+        tail[h] = groups.tailDrawn ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - Lanes + 4 * h))
+                                   : _mm_setzero_si128();
+        offsets[h] = _mm_setr_epi32(static_cast<int>(LaneOffsets(dqdx, 4 * h, Lanes)),
+                                    static_cast<int>(LaneOffsets(dqdx, 4 * h + 1, Lanes)),
+                                    static_cast<int>(LaneOffsets(dqdx, 4 * h + 2, Lanes)),
+                                    static_cast<int>(LaneOffsets(dqdx, 4 * h + 3, Lanes)));
+    }
     const __m128i limitStep = _mm_set1_epi32(static_cast<int>(groups.LimitStep()));
-    std::uint32_t lu = groups.Least(4 * groups.first, 0);
-    std::uint32_t lv = groups.Least(4 * groups.first, 1);
+    std::uint32_t lu = groups.Least(Lanes * groups.first, 0);
+    std::uint32_t lv = groups.Least(Lanes * groups.first, 1);
     __m128i limits = _mm_set1_epi32(static_cast<int>(EdgeLimits(lu, lv)));
     // Clear groups between drawn ones are blended too: they come and go too irregularly for a
     // branch around them to pay for its mispredictions.
-    for (int at = 4 * groups.first; at < 4 * groups.last; at += 4)
+    for (int at = Lanes * groups.first; at < Lanes * groups.last; at += Lanes)
     {
-        auto* target = reinterpret_cast<__m128i*>(p + at);
-        _mm_storeu_si128(
-            target, MixedAmounts<AddAlpha>(BlockAmounts(groups.Block(lu, lv), groups.stride, offsets, limits),
-                                           _mm_loadu_si128(target)));
+        const Block block(groups.Block(lu, lv), groups.stride);
+        for (int h = 0; h < kHalves; ++h)
+        {
+            auto* target = reinterpret_cast<__m128i*>(p + at + 4 * h);
+            _mm_storeu_si128(
+                target, MixedAmounts<AddAlpha>(block.Amounts(offsets[h], limits), _mm_loadu_si128(target)));
+        }
         lu += groups.blockStepU;
         lv += groups.blockStepV;
         limits = _mm_sub_epi16(limits, limitStep);
     }
     if (groups.tailDrawn)
     {
-        const std::uint32_t tu = groups.Least(n - 4, 0);
-        const std::uint32_t tv = groups.Least(n - 4, 1);
-        const __m128i amount = BlockAmounts(groups.Block(tu, tv), groups.stride, offsets,
-                                            _mm_set1_epi32(static_cast<int>(EdgeLimits(tu, tv))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), MixedAmounts<AddAlpha>(amount, tail));
+        const std::uint32_t tu = groups.Least(n - Lanes, 0);
+        const std::uint32_t tv = groups.Least(n - Lanes, 1);
+        const Block block(groups.Block(tu, tv), groups.stride);
+        const __m128i tailLimits = _mm_set1_epi32(static_cast<int>(EdgeLimits(tu, tv)));
+        for (int h = 0; h < kHalves; ++h)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - Lanes + 4 * h),
+                             MixedAmounts<AddAlpha>(block.Amounts(offsets[h], tailLimits), tail[h]));
     }
     return n;
+}
+
+// Spans of steps that magnify more than three times (Lanes 4) or seven (Lanes 8); a span too short
+// for a group of eight takes groups of four.
+template <bool AddAlpha, int Lanes>
+int MagnifiedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int n, const std::uint32_t* q,
+                  const std::uint32_t* dqdx)
+{
+    if (n < 4 || !InsideBorder(s, n, q, dqdx))
+        return 0;
+    return Lanes == 8 && n >= 8 ? MagnifiedGroupsSpan<AddAlpha, Lanes>(s, p, n, q, dqdx)
+                                : MagnifiedGroupsSpan<AddAlpha, 4>(s, p, n, q, dqdx);
 }
 
 } // namespace Sse2
@@ -304,6 +338,17 @@ DeviceSpanFunc Pick(bool addAlpha, DeviceSpanFunc withAdd, DeviceSpanFunc withou
     return addAlpha ? withAdd : withoutAdd;
 }
 
+// The SSE2 form for these steps: groups of eight where they magnify enough, of four where they
+// magnify less; null where they magnify too little for either.
+DeviceSpanFunc Sse2Form(bool addAlpha, const std::uint32_t* dqdx)
+{
+    if (DeviceMagnifiedSteps(dqdx, 8))
+        return Pick(addAlpha, &Sse2::MagnifiedSpan<true, 8>, &Sse2::MagnifiedSpan<false, 8>);
+    return DeviceMagnifiedSteps(dqdx, 4)
+               ? Pick(addAlpha, &Sse2::MagnifiedSpan<true, 4>, &Sse2::MagnifiedSpan<false, 4>)
+               : nullptr;
+}
+
 } // namespace
 
 bool DeviceMagnifiedSteps(const std::uint32_t* dqdx, int lanes)
@@ -326,9 +371,7 @@ DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::
         return DeviceMagnifiedSteps(dqdx, 8)
                    ? Pick(setup.addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)
                    : nullptr;
-    return DeviceMagnifiedSteps(dqdx, 4)
-               ? Pick(setup.addAlpha, &Sse2::MagnifiedSpan<true>, &Sse2::MagnifiedSpan<false>)
-               : nullptr;
+    return Sse2Form(setup.addAlpha, dqdx);
 }
 
 int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
@@ -340,8 +383,8 @@ int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int
 int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                             const std::uint32_t* dqdx)
 {
-    return Pick(setup.addAlpha, &Sse2::MagnifiedSpan<true>, &Sse2::MagnifiedSpan<false>)(setup, p, n, q,
-                                                                                         dqdx);
+    const DeviceSpanFunc form = Sse2Form(setup.addAlpha, dqdx);
+    return form != nullptr ? form(setup, p, n, q, dqdx) : 0;
 }
 
 int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,

@@ -15,8 +15,9 @@ namespace Tesk
 DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::uint32_t* dqdx);
 
 // The forms themselves, taking spans as DeviceMagnifiedSpanForm's do: one pixel a step (the
-// reference, for steps of the SSE2 form); four on SSE2 where steps magnify more than three times;
-// eight on AVX2 (at the AVX2 level or above) where they magnify more than seven times.
+// reference, for steps of the SSE2 form); on SSE2 four where steps magnify more than three times,
+// eight (two registers from one block) where they magnify more than seven, 0 for other steps; eight
+// on AVX2 (at the AVX2 level or above) where they magnify more than seven times.
 int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                              const std::uint32_t* dqdx);
 int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,

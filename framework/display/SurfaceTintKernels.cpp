@@ -302,22 +302,6 @@ TESK_AVX512 void GreyTintRow32Avx512(std::uint32_t* dest, const std::uint32_t* n
     }
 }
 
-// Calls draw(start, length, kind) for each stretch of pixels of one kind.
-template <typename Kind, typename Draw>
-void ByKind(const std::uint32_t* native, int count, Kind kind, Draw draw)
-{
-    int start = 0;
-    while (start < count)
-    {
-        const int k = kind(native[start]);
-        int end = start + 1;
-        while (end < count && kind(native[end]) == k)
-            ++end;
-        draw(start, end - start, k);
-        start = end;
-    }
-}
-
 // The AVX2 row forms, eight pixels a step, with the results of the AVX-512 forms bit for bit.
 
 TESK_AVX2 inline __m256i Rgb()
@@ -579,6 +563,24 @@ struct AddBytes4
     }
 };
 
+struct Tint4
+{
+    __m128i factors;
+    std::uint32_t alpha;
+    __m128i Clear(__m128i n) const { return NoAlpha4(n); }
+    __m128i Draw(__m128i n, __m128i d) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i inv = Inverse4(_mm_srli_epi32(n, 24), alpha);
+        const __m128i both = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+        const __m128i lo = Mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(n, zero),
+                               _mm_unpacklo_epi32(both, both), factors);
+        const __m128i hi = Mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(n, zero),
+                               _mm_unpackhi_epi32(both, both), factors);
+        return _mm_and_si128(_mm_packus_epi16(lo, hi), Rgb4());
+    }
+};
+
 struct Untinted4
 {
     __m128i Clear(__m128i n) const { return NoAlpha4(n); }
@@ -619,7 +621,30 @@ struct GreyTint4
 // Kept out of line: the dispatchers, called once a row, then save no registers on the wider paths.
 [[gnu::noinline]] void AddBytesRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    EachGroupSse2(dest, native, count, AddBytes4{});
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    // Sixteen pixels a step, as the AVX2 row takes them: a step without colour touches nothing.
+    for (; i + 16 <= count; i += 16)
+    {
+        __m128i amount[4];
+        __m128i any = zero;
+        for (int k = 0; k < 4; ++k)
+        {
+            amount[k] =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(native + i + 4 * k)), Rgb4());
+            any = _mm_or_si128(any, amount[k]);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF)
+            continue;
+        for (int k = 0; k < 4; ++k)
+        {
+            // A colourless lane's sum is the target's pixel, top byte kept.
+            auto* out = reinterpret_cast<__m128i*>(dest + i + 4 * k);
+            const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(amount[k], zero), Rgb4());
+            _mm_storeu_si128(out, _mm_and_si128(_mm_adds_epu8(_mm_loadu_si128(out), amount[k]), keep));
+        }
+    }
+    EachGroupSse2(dest + i, native + i, count - i, AddBytes4{});
 }
 
 [[gnu::noinline]] void UntintedRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count)
@@ -636,12 +661,7 @@ struct GreyTint4
 [[gnu::noinline]] void TintRow32Sse2(std::uint32_t* dest, const std::uint32_t* native, int count,
                                      const std::uint32_t f[3], std::uint32_t alpha)
 {
-    ByKind(
-        native, count, [](std::uint32_t n) { return AlphaTables::AlphaClass(n >> 24); },
-        [&](int start, int length, int kind) {
-            if (kind != 0)
-                Tint32(dest + start, native + start, length, f, alpha, kind == 1 && alpha == 255);
-        });
+    EachGroupSse2(dest, native, count, Tint4{FactorLanes(f), alpha});
 }
 
 } // namespace

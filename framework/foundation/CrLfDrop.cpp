@@ -254,12 +254,14 @@ TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end
     const __m512i lf = _mm512_set1_epi8('\n');
     const char* in = begin;
     // The 65 bytes looked at are read before the compressed block is stored at out, which trails
-    // in when in place, so the store never reaches unread bytes.
+    // in when in place, so the store never reaches unread bytes. The LFs one place on come from the
+    // block's own mask and the next block's first byte: a second wide load, one place on, would
+    // split a cache line every step.
     for (; end - in > 64; in += 64)
     {
         const __m512i v = _mm512_loadu_si512(in);
-        const __m512i next = _mm512_loadu_si512(in + 1);
-        const __mmask64 drop = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(v, cr), next, lf);
+        const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(v, lf) >> 1 | std::uint64_t{in[64] == '\n'} << 63;
+        const __mmask64 drop = _mm512_cmpeq_epi8_mask(v, cr) & lfs;
         _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(~drop, v));
         out += 64 - _mm_popcnt_u64(drop);
     }

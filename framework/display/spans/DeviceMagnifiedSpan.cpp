@@ -156,19 +156,20 @@ namespace Sse2
 using namespace LanesSse2;
 
 // The block of two by two texels at a group's least lane, each texel in every lane: the upper
-// left one and its difference from the upper right, the lower left and its from the lower right.
+// left one and its difference from the upper right one, the lower left one and its difference
+// from the lower right one.
 struct Block
 {
-    __m128i upperLeft, upperRight, lowerLeft, lowerRight;
+    __m128i upperLeft, upperDifference, lowerLeft, lowerDifference;
 
     Block(const std::uint32_t* b, int stride)
     {
         const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
         const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride));
         upperLeft = _mm_shuffle_epi32(upper, 0x00);
-        upperRight = _mm_xor_si128(upperLeft, _mm_shuffle_epi32(upper, 0x55));
+        upperDifference = _mm_xor_si128(upperLeft, _mm_shuffle_epi32(upper, 0x55));
         lowerLeft = _mm_shuffle_epi32(lower, 0x00);
-        lowerRight = _mm_xor_si128(lowerLeft, _mm_shuffle_epi32(lower, 0x55));
+        lowerDifference = _mm_xor_si128(lowerLeft, _mm_shuffle_epi32(lower, 0x55));
     }
 
     // Four lanes' amounts: each lane's compare of halves picks its texel's column and row.
@@ -177,8 +178,8 @@ struct Block
         const __m128i past = _mm_cmpgt_epi16(offsets, limits);
         const __m128i right = _mm_shufflehi_epi16(_mm_shufflelo_epi16(past, 0xA0), 0xA0);
         const __m128i below = _mm_shufflehi_epi16(_mm_shufflelo_epi16(past, 0xF5), 0xF5);
-        const __m128i above = _mm_xor_si128(upperLeft, _mm_and_si128(upperRight, right));
-        const __m128i beneath = _mm_xor_si128(lowerLeft, _mm_and_si128(lowerRight, right));
+        const __m128i above = _mm_xor_si128(upperLeft, _mm_and_si128(upperDifference, right));
+        const __m128i beneath = _mm_xor_si128(lowerLeft, _mm_and_si128(lowerDifference, right));
         return _mm_xor_si128(above, _mm_and_si128(_mm_xor_si128(above, beneath), below));
     }
 };

@@ -2,7 +2,6 @@
 
 #include "SimdLevel.h"
 
-#include "AlphaTables.h"
 #include "Avx512Intrinsics.h"
 
 #include <algorithm>

@@ -16,21 +16,6 @@ namespace Tesk::SurfaceTintKernels
 namespace
 {
 
-// The source alpha of each pixel spread over its four 16-bit lanes.
-inline __m128i AlphaLanes(__m128i px)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// 256 - floor(sa * alpha / 255) per lane; the quotient is exact for every 16-bit product.
-inline __m128i Inverse(__m128i sa, __m128i alpha)
-{
-    const __m128i product = _mm_mullo_epi16(sa, alpha);
-    const __m128i quotient =
-        _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
-    return _mm_sub_epi16(_mm_set1_epi16(256), quotient);
-}
-
 // Products and their sum wrap at 16 bits: the bits kept (8 to 15) are those of the full sum.
 inline __m128i Mix(__m128i d, __m128i n, __m128i inv, __m128i f)
 {
@@ -51,43 +36,6 @@ inline __m128i FactorLanes(const std::uint32_t f[3])
 }
 
 } // namespace
-
-void Tint32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
-            std::uint32_t alpha, bool opaque)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i factors =
-        _mm_set_epi16(0, static_cast<short>(f[0]), static_cast<short>(f[1]), static_cast<short>(f[2]), 0,
-                      static_cast<short>(f[0]), static_cast<short>(f[1]), static_cast<short>(f[2]));
-    const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(alpha));
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-    {
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(native + k));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + k));
-        const __m128i nLo = _mm_unpacklo_epi8(n, zero);
-        const __m128i nHi = _mm_unpackhi_epi8(n, zero);
-        const __m128i invLo = opaque ? zero : Inverse(AlphaLanes(nLo), alpha16);
-        const __m128i invHi = opaque ? zero : Inverse(AlphaLanes(nHi), alpha16);
-        const __m128i lo = Mix(_mm_unpacklo_epi8(d, zero), nLo, invLo, factors);
-        const __m128i hi = Mix(_mm_unpackhi_epi8(d, zero), nHi, invHi, factors);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k), _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
-    }
-    for (; k < count; ++k)
-    {
-        const std::uint32_t n = native[k];
-        const std::uint32_t d = dest[k];
-        const std::uint32_t inv = opaque ? 0 : 256 - ((n >> 24) * alpha / 255);
-        std::uint32_t out = 0;
-        for (int c = 0; c < 3; ++c)
-        {
-            const int shift = 16 - 8 * c;
-            out |= ((((d >> shift) & 0xFF) * inv + ((n >> shift) & 0xFF) * f[c]) >> 8 & 0xFF) << shift;
-        }
-        dest[k] = out;
-    }
-}
 
 void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3])
 {

@@ -8,16 +8,10 @@
 namespace Tesk::SurfaceTintKernels
 {
 
-// The tinted blend onto an 8-8-8 surface of native source words (alpha in the top byte), channel
-// by channel with factors f (red, green, blue): ((d * inv + n * f) >> 8) & 0xFF, where
-// inv = 256 - floor(sa * alpha / 255), or inv = 0 with `opaque` (an opaque run of an opaque
-// tint, which replaces the destination). The top byte of the result is 0.
-void Tint32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
-            std::uint32_t alpha, bool opaque);
-
 // The grey-tinted blend onto an 8-8-8 surface in its packed form, red and blue in one product:
 // (((d & 0xFF00FF) * inv + (n & 0xFF00FF) * k) >> 8) & 0xFF00FF plus the same for green with
-// 0xFF00, inv as Tint32 (0 with `opaque`), in 32-bit arithmetic. Returns how many leading pixels
+// 0xFF00, inv = 256 - floor(sa * alpha / 255) or 0 with `opaque` (an opaque run of an opaque
+// tint, which replaces the destination), in 32-bit arithmetic. Returns how many leading pixels
 // it did (a multiple of eight; 0 where the processor lacks AVX2); the caller does the rest.
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque);
@@ -33,8 +27,11 @@ void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 // saturating add of the three channels, the top byte of the result 0.
 void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 
-// Tint32 on the pixels whose source alpha is not 0, `opaque` for those with alpha 255 where the
-// tint's own alpha is 255.
+// The tinted blend onto an 8-8-8 surface of native source words (alpha in the top byte), on the
+// pixels whose source alpha is not 0, channel by channel with factors f (red, green, blue):
+// ((d * inv + n * f) >> 8) & 0xFF, where inv = 256 - floor(sa * alpha / 255), or 0 for a pixel of
+// alpha 255 under a tint of alpha 255, which replaces the destination. The top byte of the result
+// is 0.
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha);
 

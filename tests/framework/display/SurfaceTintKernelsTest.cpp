@@ -31,30 +31,34 @@ Word Reference(Word d, Word n, const Word f[3], Word alpha, bool opaque)
 } // namespace
 
 // Every source alpha under several tints and tint alphas, over any destination and any source
-// channels (premultiplied or not, so that the sums pass 16 bits), in rows of every length.
-TEST(SurfaceTintKernelsTest, Tint32FollowsTheFormulaChannelByChannel)
+// channels (premultiplied or not, so that the sums pass 16 bits), in rows of every length: alpha 0
+// keeps the target's pixel, and only a solid pixel under a solid tint replaces it.
+TEST(SurfaceTintKernelsTest, TintRow32FollowsTheFormulaChannelByChannel)
 {
     TeskTest::OnEverySimdLevel([&] {
         std::mt19937 random(7);
         const Word factors[][3] = {{255, 196, 138}, {0, 255, 17}, {1, 2, 3}, {250, 250, 0}};
         for (const auto& f : factors)
             for (Word alpha : {255u, 254u, 128u, 1u, 0u})
-                for (bool opaque : {false, true})
-                    for (int count : {256, 7, 3})
+                for (int count : {256, 7, 3})
+                {
+                    std::vector<Word> n(256), d(256);
+                    for (int i = 0; i < 256; ++i)
                     {
-                        std::vector<Word> n(256), d(256);
-                        for (int i = 0; i < 256; ++i)
-                        {
-                            n[i] = static_cast<Word>(i) << 24 | (random() & 0xFFFFFF);
-                            d[i] = random();
-                        }
-                        std::vector<Word> out = d;
-                        Tesk::SurfaceTintKernels::Tint32(out.data(), n.data(), count, f, alpha, opaque);
-                        for (int i = 0; i < 256; ++i)
-                            ASSERT_EQ(out[i], i < count ? Reference(d[i], n[i], f, alpha, opaque) : d[i])
-                                << std::hex << "source " << n[i] << " dest " << d[i] << std::dec << " alpha "
-                                << alpha << " opaque " << opaque << " count " << count;
+                        n[i] = static_cast<Word>(i) << 24 | (random() & 0xFFFFFF);
+                        d[i] = random();
                     }
+                    std::vector<Word> out = d;
+                    Tesk::SurfaceTintKernels::TintRow32(out.data(), n.data(), count, f, alpha);
+                    for (int i = 0; i < 256; ++i)
+                    {
+                        const bool drawn = i < count && i != 0;
+                        ASSERT_EQ(out[i],
+                                  drawn ? Reference(d[i], n[i], f, alpha, i == 255 && alpha == 255) : d[i])
+                            << std::hex << "source " << n[i] << " dest " << d[i] << std::dec << " alpha "
+                            << alpha << " count " << count;
+                    }
+                }
     });
 }
 

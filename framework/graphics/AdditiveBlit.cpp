@@ -27,10 +27,9 @@ void AdditiveAmountsPlain(const std::uint32_t* src, std::uint32_t* out, int coun
 {
     for (int i = 0; i < count; ++i)
     {
-        const std::uint32_t s = src[i];
-        const std::uint32_t sa = s >> 24;
-        out[i] = ((Channel(s, 16) * sa) / 256) << 16 | ((Channel(s, 8) * sa) / 256) << 8 |
-                 (Channel(s, 0) * sa) / 256;
+        std::uint32_t ar, ag, ab;
+        OwnAlphaAmounts(src[i], ar, ag, ab);
+        out[i] = ar << 16 | ag << 8 | ab;
     }
 }
 
@@ -38,10 +37,9 @@ void AddAlphaPlain(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        const std::uint32_t s = src[i];
-        const std::uint32_t sa = s >> 24;
-        dst[i] = AddPixel(dst[i], (Channel(s, 16) * sa) / 256, (Channel(s, 8) * sa) / 256,
-                          (Channel(s, 0) * sa) / 256);
+        std::uint32_t ar, ag, ab;
+        OwnAlphaAmounts(src[i], ar, ag, ab);
+        dst[i] = AddPixel(dst[i], ar, ag, ab);
     }
 }
 
@@ -86,10 +84,8 @@ void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count)
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = Load(src + i);
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(sLo, AlphaLanes(sLo)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(sHi, AlphaLanes(sHi)), 8);
+        const __m128i lo = OwnAlphaAmounts16(Lo16(s));
+        const __m128i hi = OwnAlphaAmounts16(Hi16(s));
         Store(out + i, _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
     }
     AdditiveAmountsPlain(src + i, out + i, count - i);
@@ -104,10 +100,8 @@ void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
         const __m128i s = Load(src + i);
         if (AllAlphaZero(s))
             continue;
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(sLo, AlphaLanes(sLo)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(sHi, AlphaLanes(sHi)), 8);
+        const __m128i lo = OwnAlphaAmounts16(Lo16(s));
+        const __m128i hi = OwnAlphaAmounts16(Hi16(s));
         const __m128i amount = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
         Store(dst + i, _mm_adds_epu8(Load(dst + i), amount));
     }
@@ -169,8 +163,8 @@ void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, in
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = Load(src + i);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(s), k16), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(s), k16), 8);
+        const __m128i lo = MulShift8(Lo16(s), k16);
+        const __m128i hi = MulShift8(Hi16(s), k16);
         Store(dst + i, _mm_adds_epu8(Load(dst + i), _mm_packus_epi16(lo, hi)));
     }
     AddTintPlain(src + i, dst + i, count - i, kr, kg, kb);

@@ -116,7 +116,7 @@ inline void OverRule4(__m128i sa, __m128i da, __m128i& oa, __m128i& w)
 inline __m128i Tint16(__m128i s, __m128i d, __m128i iw, __m128i wc)
 {
     const __m128i y = _mm_mullo_epi16(d, iw);
-    const __m128i lo = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(s, wc), 8), RedGreenMask());
+    const __m128i lo = _mm_and_si128(MulShift8(s, wc), RedGreenMask());
     const __m128i hi = _mm_mulhi_epu16(s, wc);
     return _mm_add_epi16(hi, _mm_srli_epi16(_mm_add_epi16(lo, y), 8));
 }
@@ -127,7 +127,7 @@ inline __m128i Grey16(__m128i s, __m128i d, __m128i w, __m128i k)
 {
     const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
     const __m128i y = _mm_mullo_epi16(d, iw);
-    const __m128i skw = _mm_mullo_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, k), 8), w);
+    const __m128i skw = _mm_mullo_epi16(MulShift8(s, k), w);
     const __m128i red = _mm_srli_epi16(_mm_add_epi16(skw, y), 8);
     const __m128i blue = _mm_add_epi16(_mm_srli_epi16(skw, 8), _mm_srli_epi16(y, 8));
     const __m128i green = Tint16(s, d, iw, _mm_mullo_epi16(w, k));

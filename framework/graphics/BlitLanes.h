@@ -44,6 +44,13 @@ inline void TintAmounts(std::uint32_t s, std::uint32_t kr, std::uint32_t kg, std
     ab = (Channel(s, 0) * kb) / 256;
 }
 
+// Untinted amounts of one pixel: each colour channel times the pixel's own alpha, / 256.
+inline void OwnAlphaAmounts(std::uint32_t s, std::uint32_t& ar, std::uint32_t& ag, std::uint32_t& ab)
+{
+    const std::uint32_t sa = s >> 24;
+    TintAmounts(s, sa, sa, sa, ar, ag, ab);
+}
+
 // ---- SSE2: four pixels at a time, two per register in 16-bit lanes (B, G, R, A, B, G, R, A). ----
 
 inline __m128i Load(const std::uint32_t* p)
@@ -90,6 +97,18 @@ inline bool AllAlphaOpaque(__m128i d)
 {
     const __m128i mask = AlphaMask32();
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, mask), mask)) == 0xFFFF;
+}
+
+// floor(a b / 256) in each 16-bit lane, for products below 65536.
+inline __m128i MulShift8(__m128i a, __m128i b)
+{
+    return _mm_srli_epi16(_mm_mullo_epi16(a, b), 8);
+}
+
+// OwnAlphaAmounts on the 16-bit lanes of two pixels (the alpha lane takes alpha squared / 256).
+inline __m128i OwnAlphaAmounts16(__m128i s)
+{
+    return MulShift8(s, AlphaLanes(s));
 }
 
 // floor(x / 255) for any 16-bit x.

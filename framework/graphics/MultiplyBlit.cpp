@@ -27,10 +27,9 @@ void MultiplyAlphaPlain(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        const std::uint32_t s = src[i];
-        const std::uint32_t sa = s >> 24;
-        dst[i] = MultiplyPixel(dst[i], (Channel(s, 16) * sa) / 256, (Channel(s, 8) * sa) / 256,
-                               (Channel(s, 0) * sa) / 256);
+        std::uint32_t ar, ag, ab;
+        OwnAlphaAmounts(src[i], ar, ag, ab);
+        dst[i] = MultiplyPixel(dst[i], ar, ag, ab);
     }
 }
 
@@ -69,12 +68,10 @@ void MultiplyAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
     {
         const __m128i s = Load(src + i);
         const __m128i d = Load(dst + i);
-        const __m128i sLo = Lo16(s);
-        const __m128i sHi = Hi16(s);
-        const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, AlphaLanes(sLo)), 8);
-        const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, AlphaLanes(sHi)), 8);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(aLo, Lo16(d)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(aHi, Hi16(d)), 8);
+        const __m128i aLo = OwnAlphaAmounts16(Lo16(s));
+        const __m128i aHi = OwnAlphaAmounts16(Hi16(s));
+        const __m128i lo = MulShift8(aLo, Lo16(d));
+        const __m128i hi = MulShift8(aHi, Hi16(d));
         Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
     }
     MultiplyAlphaPlain(src + i, dst + i, count - i);
@@ -87,8 +84,8 @@ void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count)
     {
         const __m128i s = Load(src + i);
         const __m128i d = Load(dst + i);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(s), Lo16(d)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(s), Hi16(d)), 8);
+        const __m128i lo = MulShift8(Lo16(s), Lo16(d));
+        const __m128i hi = MulShift8(Hi16(s), Hi16(d));
         Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
     }
     MultiplyPlain(src + i, dst + i, count - i);
@@ -102,8 +99,8 @@ void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, 
     {
         const __m128i s = Load(src + i);
         const __m128i d = Load(dst + i);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(TintAmountAlpha16(Lo16(s), k16), Lo16(d)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(TintAmountAlpha16(Hi16(s), k16), Hi16(d)), 8);
+        const __m128i lo = MulShift8(TintAmountAlpha16(Lo16(s), k16), Lo16(d));
+        const __m128i hi = MulShift8(TintAmountAlpha16(Hi16(s), k16), Hi16(d));
         Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
     }
     MultiplyTintAlphaPlain(src + i, dst + i, count - i, kr, kg, kb);
@@ -117,10 +114,10 @@ void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int k
     {
         const __m128i s = Load(src + i);
         const __m128i d = Load(dst + i);
-        const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(s), k16), 8);
-        const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(s), k16), 8);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(aLo, Lo16(d)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(aHi, Hi16(d)), 8);
+        const __m128i aLo = MulShift8(Lo16(s), k16);
+        const __m128i aHi = MulShift8(Hi16(s), k16);
+        const __m128i lo = MulShift8(aLo, Lo16(d));
+        const __m128i hi = MulShift8(aHi, Hi16(d));
         Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
     }
     MultiplyTintPlain(src + i, dst + i, count - i, kr, kg, kb);

@@ -88,6 +88,21 @@ std::vector<std::uint32_t> DrawWith(Form form, const Tesk::DeviceSpanSetup& setu
     return target;
 }
 
+// A setup drawing the test texels, `width` of each row's kTexWidth.
+Tesk::DeviceSpanSetup SetupOver(const std::vector<std::uint32_t>& texels, int width, std::uint32_t color,
+                                bool modulate, bool addAlpha)
+{
+    Tesk::DeviceSpanSetup s;
+    s.texels = texels.data();
+    s.stride = kTexWidth;
+    s.width = width;
+    s.height = kTexHeight;
+    s.color = color;
+    s.modulateAlpha = modulate;
+    s.addAlpha = addAlpha;
+    return s;
+}
+
 struct Steps
 {
     std::int32_t u, v, startU, startV;
@@ -113,16 +128,9 @@ TEST(DeviceSpanForms, TexturedSpansGiveThePlainFormsPixels)
                             // A texture narrower than its rows: a page's corner.
                             for (int width : {kTexWidth, kTexWidth - 2})
                             {
-                                Tesk::DeviceSpanSetup s;
-                                s.texels = texels.data();
-                                s.stride = kTexWidth;
-                                s.width = width;
-                                s.height = kTexHeight;
-                                s.color = color;
-                                s.modulateAlpha = modulate;
+                                Tesk::DeviceSpanSetup s = SetupOver(texels, width, color, modulate, addAlpha);
                                 s.bilinear = bilinear;
                                 s.gouraud = gouraud;
-                                s.addAlpha = addAlpha;
                                 const Form forms[] = {
                                     Tesk::DeviceTexturedSpanForm(s), &Tesk::DeviceTexturedSpanSse2,
                                     &Tesk::DeviceTexturedSpanAvx2, &Tesk::DeviceTexturedSpanAvx512};
@@ -161,14 +169,7 @@ TEST(DeviceSpanForms, PremultipliedAndMagnifiedSpansGiveThePlainTexelFormsPixels
             for (std::uint32_t color : {0xB0FF8040u, 0x80FFFFFFu, 0xFF20C0E0u})
                 for (bool modulate : {false, true})
                 {
-                    Tesk::DeviceSpanSetup s;
-                    s.texels = texels.data();
-                    s.stride = kTexWidth;
-                    s.width = kTexWidth;
-                    s.height = kTexHeight;
-                    s.color = color;
-                    s.modulateAlpha = modulate;
-                    s.addAlpha = addAlpha;
+                    const Tesk::DeviceSpanSetup s = SetupOver(texels, kTexWidth, color, modulate, addAlpha);
                     Tesk::DeviceSpanSetup premultiplied = s;
                     premultiplied.premultiplied =
                         Tesk::DevicePremultiplyBordered(t, color, modulate, copy.data());
@@ -213,12 +214,7 @@ TEST(DeviceSpanForms, MagnifiedFormsTakeOnlySpansInsideTheBorder)
     const std::vector<std::uint32_t> texels = Texels();
     const Tesk::DeviceTexels t{texels.data(), kTexWidth, kTexWidth, kTexHeight};
     std::vector<std::uint32_t> copy(Tesk::DevicePremultipliedSize(kTexWidth, kTexHeight));
-    Tesk::DeviceSpanSetup s;
-    s.texels = texels.data();
-    s.stride = kTexWidth;
-    s.width = kTexWidth;
-    s.height = kTexHeight;
-    s.color = 0xB0FF8040u;
+    Tesk::DeviceSpanSetup s = SetupOver(texels, kTexWidth, 0xB0FF8040u, false, false);
     s.premultiplied = Tesk::DevicePremultiplyBordered(t, s.color, false, copy.data());
     const std::uint32_t magnified[2] = {0x1C00, 0x0900};
     const std::uint32_t threeTimes[2] = {0x5000, 0x0900};

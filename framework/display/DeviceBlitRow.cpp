@@ -32,9 +32,9 @@ void Sse2Row(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
         // Clear texels stay clear whatever the tint; solid untinted ones are copied.
         const __m128i alpha = _mm_srli_epi32(t, 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF)
+        if (LanesSse2::AllLanes(alpha, zero))
             continue;
-        if (!AddAlpha && !tinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+        if (!AddAlpha && !tinted && LanesSse2::AllLanes(alpha, _mm_set1_epi32(255)))
         {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), t);
             continue;

@@ -20,12 +20,6 @@ template <bool AddAlpha> void PlainRow(const std::uint32_t* amounts, std::uint32
         p[i] = DevicePixel::MixAmount(amounts[i], p[i], AddAlpha);
 }
 
-// Whether every 32-bit lane of a is b.
-inline bool AllLanes(__m128i a, __m128i b)
-{
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
-}
-
 template <bool AddAlpha> void Sse2Row(const std::uint32_t* amounts, std::uint32_t* p, int n)
 {
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -36,10 +30,10 @@ template <bool AddAlpha> void Sse2Row(const std::uint32_t* amounts, std::uint32_
     {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i + 4));
-        if (AllLanes(_mm_or_si128(low, high), _mm_setzero_si128()))
+        if (LanesSse2::AllLanes(_mm_or_si128(low, high), _mm_setzero_si128()))
             continue;
         auto* at = reinterpret_cast<__m128i*>(p + i);
-        if (!AddAlpha && AllLanes(_mm_and_si128(_mm_and_si128(low, high), top), top))
+        if (!AddAlpha && LanesSse2::AllLanes(_mm_and_si128(_mm_and_si128(low, high), top), top))
         {
             _mm_storeu_si128(at, low);
             _mm_storeu_si128(at + 1, high);

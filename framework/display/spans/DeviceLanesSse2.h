@@ -26,11 +26,17 @@ inline __m128i FromLanes(const std::uint32_t* lanes)
                           static_cast<int>(lanes[3]));
 }
 
+// Whether every 32-bit lane of a is b.
+inline bool AllLanes(__m128i a, __m128i b)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
+}
+
 // Whether no lane's top byte is set.
 inline bool NoneSet(__m128i pixels)
 {
     const __m128i top = _mm_and_si128(pixels, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(top, _mm_setzero_si128())) == 0xFFFF;
+    return AllLanes(top, _mm_setzero_si128());
 }
 
 // Four premultiplied amounts blended onto the pixels d: the amount plus, by its alpha, the target's
@@ -121,7 +127,7 @@ template <bool AddAlpha> inline void Blend(__m128i low, __m128i high, std::uint3
         return;
     auto* at = reinterpret_cast<__m128i*>(p);
     // Solid pixels over anything are themselves: x 255 / 255 is x and the target's share is 0.
-    if (!AddAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF)
+    if (!AddAlpha && AllLanes(alpha, _mm_set1_epi32(255)))
     {
         _mm_storeu_si128(at, packed);
         return;

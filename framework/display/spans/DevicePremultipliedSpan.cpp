@@ -52,7 +52,7 @@ int PremultipliedSpanSse2(const DeviceSpanSetup& s, std::uint32_t* p, int n, con
             amounts[lane] = Amount(s, u, v);
         const __m128i amount = LanesSse2::FromLanes(amounts);
         // A group of clear texels leaves its pixels as they are.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(amount, _mm_setzero_si128())) == 0xFFFF)
+        if (LanesSse2::AllLanes(amount, _mm_setzero_si128()))
             return;
         auto* at = reinterpret_cast<__m128i*>(group);
         _mm_storeu_si128(at, LanesSse2::MixedAmounts<AddAlpha>(amount, _mm_loadu_si128(at)));

@@ -333,6 +333,9 @@ private:
     bool IsScreen(int index) const;
     int SavedScreen();
     void SaveWayBack(ProfileStore* store, int saved);
+    // Following the way back from the screen as the player would reaches a location: each step
+    // names a screen, and a close-up is left for a close-up only to its parent.
+    bool LeadsOut(int screen) const;
     // Before the saved screen is entered again; screens: the saved screens that are still built.
     void LoadCameFrom(ProfileStore* store, int screens);
     // After it is entered.

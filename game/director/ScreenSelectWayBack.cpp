@@ -77,6 +77,24 @@ void ScreenSelect::SaveWayBack(ProfileStore* store, int saved)
     }
 }
 
+bool ScreenSelect::LeadsOut(int screen) const
+{
+    // More steps than screens went round a ring.
+    for (std::size_t step = 0; step <= mScreens.size() && IsScreen(screen); ++step)
+    {
+        const ScreenRecord& record = mScreens[static_cast<std::size_t>(screen)];
+        if (record.mParent.empty())
+            return true;
+        const int from = record.mCameFrom;
+        // Going back to a close-up other than its parent makes that one lead back here.
+        if (IsScreen(from) && !mScreens[static_cast<std::size_t>(from)].mParent.empty() &&
+            mScreens[static_cast<std::size_t>(from)].mName != record.mParent)
+            return false;
+        screen = from;
+    }
+    return false;
+}
+
 void ScreenSelect::LoadCameFrom(ProfileStore* store, int screens)
 {
     for (int j = 0; j < screens; ++j)
@@ -84,17 +102,14 @@ void ScreenSelect::LoadCameFrom(ProfileStore* store, int screens)
         const char* name = store->GetString(store->MakeKey(kCameFromKey, j));
         mScreens[static_cast<std::size_t>(j)].mCameFrom = *name != '\0' ? FindScreen(name) : -1;
     }
-    // A save that does not say where a close-up was entered from: its parent is where it leads.
-    int screen = mActiveScreen;
-    for (std::size_t level = 0; level < mScreens.size() && IsScreen(screen); ++level)
+    // A close-up whose saved way back does not take the player out, or that has none: its parent
+    // is where it leads. The order does not matter: a way kept through a parent is that parent's
+    // own way, kept too.
+    for (std::size_t j = 0; j < mScreens.size(); ++j)
     {
-        ScreenRecord& record = mScreens[static_cast<std::size_t>(screen)];
-        if (record.mParent.empty())
-            break;
-        const int parent = FindScreen(record.mParent.c_str());
-        if (record.mCameFrom < 0)
-            record.mCameFrom = parent;
-        screen = parent;
+        ScreenRecord& record = mScreens[j];
+        if (!record.mParent.empty() && !LeadsOut(static_cast<int>(j)))
+            record.mCameFrom = FindScreen(record.mParent.c_str());
     }
 }
 

@@ -1,8 +1,8 @@
 // A game of the demo saved anywhere and continued by a fresh player leaves its screen as the game
 // it continues does: the back arrow, the press beside a frame, Skip and solving lead where they
 // led before the save, a framed close-up zooms back into what was pressed to open it, a save taken
-// while a close-up is being left goes on where the player was going, and a puzzle whose progress
-// is saved keeps it.
+// while a close-up is being left goes on where the player was going, a puzzle whose progress is
+// saved keeps it, and a close-up saved with a way back round a ring leads to its place.
 #include "DemoGame.h"
 
 #include "CEventListener.h"
@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named: the suite's files are built as one unit.
@@ -425,6 +428,50 @@ TEST(DemoGameContinue, ASaveWithoutTheWayBackLeavesACloseUpForItsPlace)
         c.leave(game);
         EXPECT_EQ(SettleOn(game, c.place), c.place);
     }
+}
+
+// A save edited so that the crates' way back goes round a ring: continued, the back arrow and a
+// skip (the puzzle's own way back) lead to the gallery.
+TEST(DemoGameContinue, ACloseUpSavedWithAWayBackRoundARingLeadsToItsPlace)
+{
+    struct Ring
+    {
+        const char* what;
+        // Screen and the screen it is saved as entered from.
+        std::vector<std::pair<const char*, const char*>> cameFrom;
+    };
+    const Ring rings[] = {
+        {"the crates entered from themselves", {{"PUZZLE_SOKOBAN", "PUZZLE_SOKOBAN"}}},
+        {"the crates and the bomb entered from each other",
+         {{"PUZZLE_SOKOBAN", "PUZZLE_BOMB"}, {"PUZZLE_BOMB", "PUZZLE_SOKOBAN"}}},
+    };
+    const std::pair<const char*, std::function<void(DemoGame&)>> leaves[] = {
+        {"the back arrow", PressBackArrow}, {"a skip", PressSkip}};
+    std::vector<ProfileStore> edited;
+    {
+        DemoGame game;
+        game.PassTheIntro();
+        OpenPuzzle(game, "PUZZLE_SOKOBAN");
+        const ProfileStore saved = Save(game);
+        for (const Ring& ring : rings)
+        {
+            edited.push_back(saved);
+            for (const auto& [screen, from] : ring.cameFrom)
+                edited.back().SetString(edited.back().MakeKey("CameFrom", game.Screens().FindScreen(screen)),
+                                        from);
+        }
+    }
+    for (std::size_t r = 0; r < std::size(rings); ++r)
+        for (const auto& [way, leave] : leaves)
+        {
+            SCOPED_TRACE(std::string(rings[r].what) + ", left by " + way);
+            DemoGame game;
+            ProfileStore store = edited[r];
+            Continue(game, store);
+            ASSERT_EQ(SettleOn(game, "PUZZLE_SOKOBAN"), "PUZZLE_SOKOBAN");
+            leave(game);
+            EXPECT_EQ(SettleOn(game, "GALLERY"), "GALLERY");
+        }
 }
 
 } // namespace DemoGameContinue

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Tesk;
@@ -57,21 +58,22 @@ std::vector<std::string> TrailBack(Player& player)
     return trail;
 }
 
-// Screens HALL and CELLAR (locations), CHEST (a close-up of HALL) and LID (a close-up of CHEST).
-// Every screen but CELLAR has a BACK record whose press goes back (NAV=PREV); a global item runs
-// the steps.
+// Screens HALL and CELLAR (locations), CHEST and BOX (close-ups of HALL) and LID (a close-up of
+// CHEST). Every screen but CELLAR has a BACK record whose press goes back (NAV=PREV); a global
+// item runs the steps.
 struct WayBackGame : DirectorTest::PlayedGame
 {
     WayBackGame()
     {
-        for (const char* scene : {"hall", "cellar", "chest", "lid"})
+        for (const char* scene : {"hall", "cellar", "chest", "lid", "box"})
             folder.AddScene(scene, {"BACK"});
-        folder.AddScreenList({"hall", "cellar", "chest", "lid"});
+        folder.AddScreenList({"hall", "cellar", "chest", "lid", "box"});
         const std::string back = R"(<item name="BACK"><action name="CLICK" script="NAV=PREV"/></item>)";
         folder.AddScript("hall", "<items>" + back + "</items>");
         folder.AddScript("cellar", R"(<items><item name="INIT"/></items>)");
         folder.AddScript("chest", R"(<items><item name="INIT" script="PARENT=hall"/>)" + back + "</items>");
         folder.AddScript("lid", R"(<items><item name="INIT" script="PARENT=chest"/>)" + back + "</items>");
+        folder.AddScript("box", R"(<items><item name="INIT" script="PARENT=hall"/>)" + back + "</items>");
         folder.AddScript("main", R"(<items><item name="GLOBAL"/></items>)");
         player.StartGame();
     }
@@ -172,6 +174,68 @@ TEST(ContinuedWayBack, ACloseUpSavedAsEnteredFromAScreenNoLongerBuiltLeadsToItsP
     store.SetString("CameFrom_3", "ATTIC");
     std::unique_ptr<Player> continued = game.Continue(store);
     EXPECT_EQ(TrailBack(*continued), (std::vector<std::string>{"LID", "CHEST", "HALL", "CELLAR"}));
+}
+
+struct EditedWayBackCase
+{
+    const char* what;
+    std::vector<std::string> route;
+    // Screen and the screen it is saved as entered from, written over what the game saved.
+    std::vector<std::pair<std::string, std::string>> cameFrom;
+    std::vector<std::string> trail;
+};
+
+// Saves are files players edit and carry between versions: a close-up keeps the way back it was
+// saved with only where following it takes the player out to a location; any other leads to its
+// parent.
+TEST(ContinuedWayBack, ACloseUpSavedWithAWayBackThatLeadsNowhereLeadsToItsParent)
+{
+    const EditedWayBackCase cases[] = {
+        {"entered from itself",
+         {"CELLAR", "HALL", "CHEST"},
+         {{"CHEST", "CHEST"}},
+         {"CHEST", "HALL", "CELLAR"}},
+        {"two close-ups entered from each other",
+         {"CELLAR", "HALL", "CHEST"},
+         {{"CHEST", "BOX"}, {"BOX", "CHEST"}},
+         {"CHEST", "HALL", "CELLAR"}},
+        {"three close-ups entered in a ring",
+         {"CELLAR", "HALL", "CHEST", "LID"},
+         {{"LID", "BOX"}, {"BOX", "CHEST"}, {"CHEST", "LID"}},
+         {"LID", "CHEST", "HALL", "CELLAR"}},
+        // Going back to a close-up other than its parent makes that one lead back here.
+        {"entered from another close-up of the same place",
+         {"CELLAR", "HALL", "CHEST"},
+         {{"CHEST", "BOX"}, {"BOX", "HALL"}},
+         {"CHEST", "HALL", "CELLAR"}},
+        {"entered from its own close-up",
+         {"CELLAR", "HALL", "CHEST"},
+         {{"CHEST", "LID"}, {"LID", "HALL"}},
+         {"CHEST", "HALL", "CELLAR"}},
+        {"a parent entered from a screen not built",
+         {"CELLAR", "HALL", "CHEST", "LID"},
+         {{"CHEST", "ATTIC"}},
+         {"LID", "CHEST", "HALL", "CELLAR"}},
+        {"levels of close-ups entered from another location",
+         {"HALL", "CELLAR", "CHEST", "LID"},
+         {},
+         {"LID", "CHEST", "CELLAR"}},
+    };
+    for (const EditedWayBackCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WayBackGame game;
+        game.Go(c.route);
+        ProfileStore store = game.Save();
+        for (const auto& [screen, from] : c.cameFrom)
+        {
+            const int index = game.Screens().FindScreen(screen.c_str());
+            ASSERT_GE(index, 0) << screen;
+            store.SetString(store.MakeKey("CameFrom", index), from.c_str());
+        }
+        std::unique_ptr<Player> continued = game.Continue(store);
+        EXPECT_EQ(TrailBack(*continued), c.trail);
+    }
 }
 
 TEST(ContinuedWayBack, AGameOfNoScreensSavesAndLoads)

@@ -2,8 +2,8 @@
 // plays a few frames and saves it again. A key written "@N..." stands for the N-th
 // key name the game saves (N one character from '0') followed by the rest, so that mutations land
 // on the real names: "@Z_0_4=1500" is "S5_0_4=1500". Every list the load builds stays within the
-// store's entries (and what the demo's scripts can add in those frames) and every index it keeps
-// names something of the game.
+// store's entries (and what the demo's scripts can add in those frames), every index it keeps
+// names something of the game, and the close-up it shows has a way back out.
 #include "DirectorPuzzleHost.h"
 #include "FuzzProfileKeys.h"
 #include "KivFile.h"
@@ -200,6 +200,28 @@ void CheckBounds(Player& player, std::size_t entries, const ScriptBounds& bounds
                 Fail("an item object of no screen");
 }
 
+// The shown close-up's way back, followed as the player follows it, reaches a screen that is no
+// close-up: going back to a close-up other than its parent makes that one lead back again.
+void CheckWayOut(const ScreenSelect& screens)
+{
+    const std::vector<ScreenRecord>& list = screens.mScreens;
+    int screen = screens.mActiveScreen;
+    for (std::size_t step = 0; step <= list.size(); ++step)
+    {
+        const ScreenRecord& record = list[static_cast<std::size_t>(screen)];
+        if (record.mParent.empty())
+            return;
+        const int from = record.mCameFrom;
+        if (from < 0 || static_cast<std::size_t>(from) >= list.size())
+            Fail("a close-up whose way back leads to no screen");
+        const ScreenRecord& back = list[static_cast<std::size_t>(from)];
+        if (!back.mParent.empty() && back.mName != record.mParent)
+            Fail("a close-up whose way back leads to a close-up that leads back to it");
+        screen = from;
+    }
+    Fail("a close-up whose way back goes round a ring");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -216,6 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!player.LoadGame(&store, &reason))
         return 0;
     CheckBounds(player, store.GetEntries().size(), bounds);
+    if (player.mScreenSelect != nullptr)
+        CheckWayOut(*player.mScreenSelect);
     for (int frame = 0; frame < 3; ++frame)
         player.Update(60);
     // What the game saves of itself is a game of this version.

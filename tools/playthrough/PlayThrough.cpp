@@ -13,6 +13,7 @@
 #include "KivFile.h"
 #include "MainMenu.h"
 #include "NewGame.h"
+#include "OutputFolder.h"
 #include "PlatformFiles.h"
 #include "Player.h"
 #include "ProfileFiles.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace PlayThrough
@@ -52,11 +52,22 @@ struct StageFailed
 {
 };
 
+// The frame last presented written as a picture; one that cannot be written fails the run, which
+// has nothing more to show for itself.
+bool WriteShot(SteppedGame& game, const std::string& path, PlayThroughRun& run)
+{
+    if (WriteFramePicture(game.mWindows.LastFrame(), path))
+        return true;
+    run.failures.push_back("cannot write the picture " + path);
+    return false;
+}
+
 class Script
 {
 public:
-    Script(SteppedGame& game, const PlayThroughSetup& setup, PlayThroughRun& run)
-        : mGame(game), mSetup(setup), mRun(run)
+    Script(SteppedGame& game, const PlayThroughSetup& setup, const std::string& shotsFolder,
+           PlayThroughRun& run)
+        : mGame(game), mSetup(setup), mShotsFolder(shotsFolder), mRun(run)
     {
     }
 
@@ -128,10 +139,11 @@ private:
 
     void Shot(const std::string& name)
     {
-        if (mSetup.shotsFolder.empty())
+        if (mShotsFolder.empty())
             return;
         mGame.HashFrame();
-        WriteFramePicture(mGame.mWindows.LastFrame(), mSetup.shotsFolder + "/" + name + ".png");
+        if (!WriteShot(mGame, mShotsFolder + "/" + name + ".png", mRun))
+            throw StageFailed();
     }
 
     void Move(int x, int y) { mGame.mWindows.InjectMouseMove(mGame.mHWnd, x, y); }
@@ -691,6 +703,7 @@ private:
 
     SteppedGame& mGame;
     const PlayThroughSetup& mSetup;
+    const std::string& mShotsFolder;
     PlayThroughRun& mRun;
     std::string mStage;
 };
@@ -707,8 +720,17 @@ void IsolateUserFolders(const std::string& folder)
 PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
 {
     PlayThroughRun run;
+    std::string shotsFolder;
     if (!setup.shotsFolder.empty())
-        std::filesystem::create_directories(setup.shotsFolder);
+    {
+        std::string error;
+        shotsFolder = MakeAbsoluteFolder(setup.shotsFolder, error);
+        if (shotsFolder.empty())
+        {
+            run.failures.push_back(error);
+            return run;
+        }
+    }
     PrepareDemoGame();
     const std::string previousFolder = Platform::GetCurrentFolder();
     if (setup.demoFile.empty())
@@ -731,11 +753,11 @@ PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
                 if (game->Is3D())
                     run.failures.push_back("the game draws in 3D");
             };
-        Script script(*game, setup, run);
+        Script script(*game, setup, shotsFolder, run);
         Turns turns([&] { script.Play(); });
         script.mTurns = &turns;
         game->mAfterStep = [&] { turns.GameStep(); };
-        if (setup.shotEvery > 0 && !setup.shotsFolder.empty())
+        if (setup.shotEvery > 0 && !shotsFolder.empty())
             game->mAfterDraw = [&] {
                 if (game->mUpdateCount % setup.shotEvery != 0)
                     return;
@@ -743,8 +765,8 @@ PlayThroughRun PlayDemoGame(const PlayThroughSetup& setup)
                 std::snprintf(update, sizeof(update), "%06d", game->mUpdateCount);
                 std::string stage = run.stages.empty() ? "start" : run.stages.back();
                 std::replace(stage.begin(), stage.end(), ' ', '-');
-                WriteFramePicture(game->mWindows.LastFrame(),
-                                  setup.shotsFolder + "/u" + update + "-" + stage + ".png");
+                if (!WriteShot(*game, shotsFolder + "/u" + update + "-" + stage + ".png", run))
+                    game->mShutdownRequested = true;
             };
         RunSteppedGame(*game);
         turns.GameEnd();

@@ -33,7 +33,8 @@ struct PlayThroughSetup
     std::string demoFile;
     PuzzleSolver solver;
     // When not empty, the frame of every checkpoint and of a failure is written here as PNG (the
-    // folder is made).
+    // folder is made; a relative path is taken from the current folder). A picture that cannot be
+    // written ends the run with a failure naming it.
     std::string shotsFolder;
     // When above 0 (with a shots folder), also the frame the game draws every that many updates
     // (taken at its regular draws, so a multiple of kDrawEvery), named by update and stage.

@@ -3,7 +3,8 @@
 // itself) and OUT-FOLDER/playthrough.checkpoints; --shots writes the checkpoints' frames as PNG, and
 // with --every also a frame every that many updates; --2d plays it on the 2D display. The demo
 // tree is the program folder's beside it in the build (build/<kind>/program), or the folder given
-// with --game.
+// with --game. A folder it cannot make or a picture it cannot write ends it with status 1.
+#include "OutputFolder.h"
 #include "Paths.h"
 #include "PlatformSystem.h"
 #include "PlayThrough.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -44,8 +44,13 @@ int main(int argc, char** argv)
                              "[--every UPDATES]] OUT-FOLDER\n");
         return 2;
     }
-    std::filesystem::create_directories(out);
-    out = std::filesystem::absolute(out).string();
+    std::string error;
+    out = PlayThrough::MakeAbsoluteFolder(out, error);
+    if (out.empty())
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
     PlayThrough::ScratchFolder home;
     PlayThrough::IsolateUserFolders(home.Path());
@@ -69,7 +74,8 @@ int main(int argc, char** argv)
         std::printf("unfinished: %s (no solver got it and it cannot be skipped)\n", puzzle.c_str());
     for (const std::string& failure : run.failures)
         std::fprintf(stderr, "FAILED %s\n", failure.c_str());
-    const std::string profile = PlayThrough::CheckFinishedProfile();
+    // A run that stopped short left no finished game to check.
+    const std::string profile = run.failures.empty() ? PlayThrough::CheckFinishedProfile() : std::string();
     if (!profile.empty())
         std::fprintf(stderr, "FAILED the final profile: %s\n", profile.c_str());
     if (!run.failures.empty() || !profile.empty())

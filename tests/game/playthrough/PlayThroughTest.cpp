@@ -51,7 +51,9 @@ std::map<std::string, std::string> FinalProfile()
 }
 
 // One recorded play for the suite: the desk, the study, the garden, two gallery doors (the barn
-// door skipped on purpose) and the credits.
+// door skipped on purpose) and the credits. Its frames go to a folder named relative to the
+// suite's folder, made the working folder as a person's shell would be, while the game works
+// from its program folder.
 class PlayThroughTest : public testing::Test
 {
 protected:
@@ -65,9 +67,12 @@ protected:
         setup.solver = &PlayThrough::SolvePuzzle;
         setup.skipped = {"PUZZLE_BARNDOOR"};
         setup.galleryDoors = 2;
-        setup.shotsFolder = sFolder->File("shots");
+        setup.shotsFolder = "out/shots";
         setup.shotEvery = kShotEvery;
+        const std::filesystem::path workingFolder = std::filesystem::current_path();
+        std::filesystem::current_path(sFolder->Path());
         sRun = new PlayThrough::PlayThroughRun(PlayThrough::PlayDemoGame(setup));
+        std::filesystem::current_path(workingFolder);
         sProfile = new std::map<std::string, std::string>(FinalProfile());
         PlayThrough::WriteCheckpointFile(sFolder->File("play.checkpoints"), sRun->checkpoints);
     }
@@ -127,7 +132,7 @@ TEST_F(PlayThroughTest, TheFinishedGameLeavesNoGameInTheProfileAndTheCreditsAchi
 TEST_F(PlayThroughTest, AFrameIsWrittenEveryChosenNumberOfUpdatesNamedByUpdateAndStage)
 {
     std::map<int, std::string> frames;
-    for (const auto& entry : std::filesystem::directory_iterator(sFolder->File("shots")))
+    for (const auto& entry : std::filesystem::directory_iterator(sFolder->File("out/shots")))
     {
         const std::string name = entry.path().filename().string();
         if (name.size() > 12 && name[0] == 'u' && name.ends_with(".png"))
@@ -152,7 +157,7 @@ TEST_F(PlayThroughTest, AFrameIsWrittenEveryChosenNumberOfUpdatesNamedByUpdateAn
     // The frames are what the screen showed: the first and the last differ.
     const auto picture = [&](int update) {
         char name[64];
-        std::snprintf(name, sizeof(name), "shots/u%06d-%s.png", update, frames.at(update).c_str());
+        std::snprintf(name, sizeof(name), "out/shots/u%06d-%s.png", update, frames.at(update).c_str());
         return std::unique_ptr<Tesk::ImageLib::Image>(Tesk::ImageLib::ReadPNG(sFolder->File(name)));
     };
     const auto first = picture(kShotEvery);

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,6 +35,26 @@ std::string ReadAll(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The probe's run through the runner, its record in `records` (the probe's TMPDIR) and its output
+// in `output`. It takes none of this test's own GoogleTest settings (a shuffle, colours, a filter).
+int RunProbe(const std::string& filter, const std::string& limit,
+             std::vector<std::pair<std::string, std::string>> environment, const std::string& records,
+             const std::string& output)
+{
+    std::filesystem::create_directories(records);
+    environment.insert(environment.end(), {{"TESK_CASE_TIMEOUT", limit}, {"TMPDIR", records}});
+    TeskTest::ChildProgram probe(TESK_CASE_RUNNER_DIR, "run_cases.sh",
+                                 {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", "--gtest_filter=" + filter},
+                                 environment, output, "GTEST_");
+    // Only a backstop, well inside this case's own limit: a hang's limit is a second.
+    if (!probe.Ended(std::chrono::seconds(60)))
+    {
+        ADD_FAILURE() << "the probe did not end: " << ReadAll(output);
+        return -1;
+    }
+    return probe.WaitStatus();
 }
 
 TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
@@ -77,19 +99,8 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
         TeskTest::TempDir dir;
         const std::string output = dir.File("output.txt");
         const std::string records = dir.File("records");
-        std::filesystem::create_directories(records);
-        TeskTest::ChildProgram probe(
-            TESK_CASE_RUNNER_DIR, "run_cases.sh",
-            {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", std::string("--gtest_filter=") + run.filter},
-            {{"TESK_CASE_TIMEOUT", run.limit},
-             {"CASE_GUARD_PROBE_ENVIRONMENT", run.environment},
-             {"GTEST_TOTAL_SHARDS", "1"},
-             {"GTEST_SHARD_INDEX", "0"},
-             {"TMPDIR", records}},
-            output);
-        // Only a backstop, well inside this case's own limit: a hang's limit is a second.
-        ASSERT_TRUE(probe.Ended(std::chrono::seconds(60))) << ReadAll(output);
-        const int status = probe.WaitStatus();
+        const int status = RunProbe(run.filter, run.limit,
+                                    {{"CASE_GUARD_PROBE_ENVIRONMENT", run.environment}}, records, output);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status) == 0, run.passes) << WEXITSTATUS(status);
         EXPECT_NE(ReadAll(output).find(run.report), std::string::npos) << ReadAll(output);

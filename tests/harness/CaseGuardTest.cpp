@@ -79,6 +79,9 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
          "SetUpTestSuite of CaseGuardProbeSetUpHangs did not end within its limit of 1 s"},
         {"CaseGuardProbeTearDownHangs.*", "1", "", false,
          "TearDownTestSuite of CaseGuardProbeTearDownHangs did not end within its limit of 1 s"},
+        {"CaseGuardProbe.PassesBeforeAStaticHangs", "1", "", false,
+         "The exit after the last case (static destructors, the leak check) did not end within its limit of "
+         "1 s"},
         {"CaseGuardProbe.Passes", "1", "hangs", false,
          "SetUp of the global environments did not end within its limit of 1 s"},
         {"CaseGuardProbe.Fails:CaseGuardProbe.Aborts", "600", "", false,

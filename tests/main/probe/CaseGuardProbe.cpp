@@ -93,6 +93,23 @@ TEST(CaseGuardProbe, FailsBeforeAStaticExitsWithStatusZero)
     ADD_FAILURE() << "the case fails";
 }
 
+// Armed by a case that passes: the process hangs while its statics are torn down.
+struct HangOnTeardown
+{
+    bool armed = false;
+    ~HangOnTeardown()
+    {
+        if (armed)
+            Hang();
+    }
+};
+HangOnTeardown hangOnTeardown;
+
+TEST(CaseGuardProbe, PassesBeforeAStaticHangs)
+{
+    hangOnTeardown.armed = true;
+}
+
 TEST(CaseGuardProbe, ExitsWithStatusZeroFromAnotherThread)
 {
     std::thread([] { std::exit(0); }).join();

@@ -111,4 +111,30 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
     }
 }
 
+// A test binary writes only into folders of its own, gone once it has ended, never into the home
+// or the per-user folders of whoever runs it.
+TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
+{
+    TeskTest::TempDir dir;
+    const std::string user = dir.File("user");
+    const std::vector<std::pair<std::string, std::string>> userFolders = {
+        {"HOME", user},
+        {"XDG_DATA_HOME", user + "/.local/share"},
+        {"XDG_CONFIG_HOME", user + "/.config"},
+        {"XDG_CACHE_HOME", user + "/.cache"},
+        {"XDG_STATE_HOME", user + "/.local/state"},
+        {"XDG_RUNTIME_DIR", user + "/runtime"},
+    };
+    for (const auto& [name, folder] : userFolders)
+        std::filesystem::create_directories(folder);
+    const std::string output = dir.File("output.txt");
+    const std::string records = dir.File("records");
+    const int status = RunProbe("CaseGuardProbe.WritesInTheUserFolders", "600", userFolders, records, output);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(output);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written in the user's folders";
+    EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
+}
+
 } // namespace

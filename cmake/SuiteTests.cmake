@@ -8,12 +8,14 @@
 # tesk_add_suite_tests(TARGET WORKING_DIRECTORY dir CASE_TIMEOUT seconds
 #                      [ENVIRONMENT VAR=value...] [LABELS label...] [RESOURCE_LOCK name]
 #                      [CASE_COST weight])
-# A test may take CASE_TIMEOUT for each of its cases, for its suite's set-up and tear-down and for
-# the global environments' set-up and tear-down: the binary's own guard (tests/main) fails one that
-# runs longer, naming it, and CTest's limit for the whole shard, a minute more than all of theirs
-# (for the start and the leak check), stays as the backstop.
+# A test may take CASE_TIMEOUT for each of its cases, for its suite's set-up and tear-down, for
+# the global environments' set-up and tear-down and for the process's exit after its last case
+# (static destructors, the leak check): the binary's own guard (tests/main) fails one that runs
+# longer, naming it, and CTest's limit for the whole shard, a minute more than all of theirs (for
+# the start), stays as the backstop.
 # Each runs through tests/main/run_cases.sh, which names the case a signal ended, and fails a
-# process that ends with status 0 before its run has passed.
+# process that ends with status 0 before its run has passed; the binary runs with a home and
+# per-user folders of its own (tests/main/fresh_home.sh).
 # Until CTest has timed a run, it starts the tests with the most cases first (a case weighing
 # CASE_COST, 1 unless given), so that no long one is left to run alone at the end. Tests sharing a
 # RESOURCE_LOCK run one at a time, beside any others.
@@ -54,7 +56,7 @@ function(tesk_add_suite_tests target)
         "  list(GET entry 1 cases)\n"
         "  math(EXPR shards \"(\${cases} + ${TESK_SUITE_SHARD_CASES} - 1) / ${TESK_SUITE_SHARD_CASES}\")\n"
         "  math(EXPR shard_cases \"(\${cases} + \${shards} - 1) / \${shards}\")\n"
-        "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * (\${shard_cases} + 4) + 60\")\n"
+        "  math(EXPR timeout \"${arg_CASE_TIMEOUT} * (\${shard_cases} + 5) + 60\")\n"
         "  math(EXPR cost \"${arg_CASE_COST} * \${shard_cases}\")\n"
         "  foreach(shard RANGE 1 \${shards})\n"
         "    set(name \"\${suite}\")\n"

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,6 +35,26 @@ std::string ReadAll(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The probe's run through the runner, its record in `records` (the probe's TMPDIR) and its output
+// in `output`. It takes none of this test's own GoogleTest settings (a shuffle, colours, a filter).
+int RunProbe(const std::string& filter, const std::string& limit,
+             std::vector<std::pair<std::string, std::string>> environment, const std::string& records,
+             const std::string& output)
+{
+    std::filesystem::create_directories(records);
+    environment.insert(environment.end(), {{"TESK_CASE_TIMEOUT", limit}, {"TMPDIR", records}});
+    TeskTest::ChildProgram probe(TESK_CASE_RUNNER_DIR, "run_cases.sh",
+                                 {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", "--gtest_filter=" + filter},
+                                 environment, output, "GTEST_");
+    // Only a backstop, well inside this case's own limit: a hang's limit is a second.
+    if (!probe.Ended(std::chrono::seconds(60)))
+    {
+        ADD_FAILURE() << "the probe did not end: " << ReadAll(output);
+        return -1;
+    }
+    return probe.WaitStatus();
 }
 
 TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
@@ -57,6 +79,9 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
          "SetUpTestSuite of CaseGuardProbeSetUpHangs did not end within its limit of 1 s"},
         {"CaseGuardProbeTearDownHangs.*", "1", "", false,
          "TearDownTestSuite of CaseGuardProbeTearDownHangs did not end within its limit of 1 s"},
+        {"CaseGuardProbe.PassesBeforeAStaticHangs", "1", "", false,
+         "The exit after the last case (static destructors, the leak check) did not end within its limit of "
+         "1 s"},
         {"CaseGuardProbe.Passes", "1", "hangs", false,
          "SetUp of the global environments did not end within its limit of 1 s"},
         {"CaseGuardProbe.Fails:CaseGuardProbe.Aborts", "600", "", false,
@@ -77,24 +102,39 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
         TeskTest::TempDir dir;
         const std::string output = dir.File("output.txt");
         const std::string records = dir.File("records");
-        std::filesystem::create_directories(records);
-        TeskTest::ChildProgram probe(
-            TESK_CASE_RUNNER_DIR, "run_cases.sh",
-            {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", std::string("--gtest_filter=") + run.filter},
-            {{"TESK_CASE_TIMEOUT", run.limit},
-             {"CASE_GUARD_PROBE_ENVIRONMENT", run.environment},
-             {"GTEST_TOTAL_SHARDS", "1"},
-             {"GTEST_SHARD_INDEX", "0"},
-             {"TMPDIR", records}},
-            output);
-        // Only a backstop, well inside this case's own limit: a hang's limit is a second.
-        ASSERT_TRUE(probe.Ended(std::chrono::seconds(60))) << ReadAll(output);
-        const int status = probe.WaitStatus();
+        const int status = RunProbe(run.filter, run.limit,
+                                    {{"CASE_GUARD_PROBE_ENVIRONMENT", run.environment}}, records, output);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status) == 0, run.passes) << WEXITSTATUS(status);
         EXPECT_NE(ReadAll(output).find(run.report), std::string::npos) << ReadAll(output);
         EXPECT_TRUE(std::filesystem::is_empty(records)) << "the runner's record is left behind";
     }
+}
+
+// A test binary writes only into folders of its own, gone once it has ended, never into the home
+// or the per-user folders of whoever runs it.
+TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
+{
+    TeskTest::TempDir dir;
+    const std::string user = dir.File("user");
+    const std::vector<std::pair<std::string, std::string>> userFolders = {
+        {"HOME", user},
+        {"XDG_DATA_HOME", user + "/.local/share"},
+        {"XDG_CONFIG_HOME", user + "/.config"},
+        {"XDG_CACHE_HOME", user + "/.cache"},
+        {"XDG_STATE_HOME", user + "/.local/state"},
+        {"XDG_RUNTIME_DIR", user + "/runtime"},
+    };
+    for (const auto& [name, folder] : userFolders)
+        std::filesystem::create_directories(folder);
+    const std::string output = dir.File("output.txt");
+    const std::string records = dir.File("records");
+    const int status = RunProbe("CaseGuardProbe.WritesInTheUserFolders", "600", userFolders, records, output);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(output);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written in the user's folders";
+    EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
 }
 
 } // namespace

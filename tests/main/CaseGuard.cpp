@@ -1,10 +1,12 @@
 #include "CaseGuard.h"
+#include "CaseWatchdog.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -27,6 +29,9 @@ struct GuardState
     bool over = false;
     std::vector<std::string> failed;
     std::string record;
+    // Never destroyed either, not even by a forked child that exits and so tears GoogleTest down
+    // (the child has no thread to join): it times the process's exit after the last case too.
+    std::unique_ptr<CaseWatchdog> watchdog;
 };
 
 GuardState& State()
@@ -187,15 +192,19 @@ CaseGuard::CaseGuard(double limit, const std::string& record)
         WriteRecord();
     }
     if (limit > 0)
-        mWatchdog = std::make_unique<CaseWatchdog>(
+        State().watchdog = std::make_unique<CaseWatchdog>(
             std::chrono::milliseconds(static_cast<long long>(limit * 1000)), RemoveRecord);
     std::atexit(ReportEarlyEnd);
     std::at_quick_exit(ReportEarlyEnd);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new GuardListener(mWatchdog.get()));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GuardListener(State().watchdog.get()));
 }
 
 void CaseGuard::RunEnded(bool passed)
 {
+    // A static's destructor or the leak check may hang too, where the shard's limit alone would
+    // end it, many cases' time later.
+    if (State().watchdog)
+        State().watchdog->Start("The exit after the last case (static destructors, the leak check)");
     if (passed)
     {
         RemoveRecord();

@@ -2,13 +2,10 @@
 // A suite's cases share one process, so a case that ends it (std::exit(0) passes for a whole
 // shard) or hangs would hide the cases after it. While the guard lives, either fails the run
 // naming the case; a suite's set-up and tear-down and the global environments are timed and named
-// alike. A process that ends where no code of its own runs (`_exit(0)`, a signal, or `exit(0)`
-// after the run failed) leaves the runner's record behind (tests/main/run_cases.sh), which says
-// what was running and which cases had failed.
+// alike, and so is the process's exit after its run. A process that ends where no code of its own
+// runs (`_exit(0)`, a signal, or `exit(0)` after the run failed) leaves the runner's record behind
+// (tests/main/run_cases.sh), which says what was running and which cases had failed.
 
-#include "CaseWatchdog.h"
-
-#include <memory>
 #include <string>
 
 namespace TeskTest
@@ -22,15 +19,11 @@ public:
     CaseGuard(double limit, const std::string& record);
     // The run is over: from here on the process may end.
     ~CaseGuard();
-    // The run is over; a run that passed takes its record away.
+    // The run is over; a run that passed takes its record away. The process's exit from here on
+    // has the limit of a case.
     void RunEnded(bool passed);
     CaseGuard(const CaseGuard&) = delete;
     CaseGuard& operator=(const CaseGuard&) = delete;
-
-private:
-    // Owned here, not by GoogleTest's listener: a forked child that exits tears down GoogleTest
-    // but must not join a thread it does not have.
-    std::unique_ptr<CaseWatchdog> mWatchdog;
 };
 
 } // namespace TeskTest

@@ -5,9 +5,9 @@
 # run has passed, or once it has named the fault itself. What is left says what the process could
 # not: a signal ended it, or it ended with status 0 (a case calling _exit(0), a destructor calling
 # exit(0) after a failed case) before its run passed, or it ended at once in a case (a sanitizer's
-# report).
+# report). The binary runs in a home of its own (fresh_home.sh).
 record=$(mktemp "${TMPDIR:-/tmp}/tesk-run.XXXXXX") || exit 1
-TEST_PREMATURE_EXIT_FILE=$record "$@"
+TEST_PREMATURE_EXIT_FILE=$record /bin/sh "$(dirname "$0")/fresh_home.sh" "$@"
 status=$?
 if [ -e "$record" ]; then
     state=$(sed -n 1p "$record")

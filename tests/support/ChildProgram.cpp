@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -14,7 +15,7 @@ namespace TeskTest
 ChildProgram::ChildProgram(const std::string& folder, const std::string& program,
                            const std::vector<std::string>& arguments,
                            const std::vector<std::pair<std::string, std::string>>& environment,
-                           const std::string& output)
+                           const std::string& output, const std::string& withheld)
 {
     mPid = fork();
     if (mPid < 0)
@@ -32,6 +33,16 @@ ChildProgram::ChildProgram(const std::string& folder, const std::string& program
         _exit(127);
     if (!output.empty() && (freopen(output.c_str(), "w", stdout) == nullptr || dup2(fileno(stdout), 2) < 0))
         _exit(127);
+    if (!withheld.empty())
+    {
+        // Named first: each unsetenv changes the list.
+        std::vector<std::string> names;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, withheld.c_str(), withheld.size()) == 0)
+                names.emplace_back(*entry, std::strcspn(*entry, "="));
+        for (const std::string& name : names)
+            unsetenv(name.c_str());
+    }
     for (const auto& [name, value] : environment)
         setenv(name.c_str(), value.c_str(), 1);
     const std::string path = "./" + program;

@@ -16,12 +16,13 @@ namespace TeskTest
 class ChildProgram
 {
 public:
-    // Runs `folder`/`program` with `arguments`; `environment` is set on top of the test's own.
-    // Standard output and error go to `output` (empty: the test's own).
+    // Runs `folder`/`program` with `arguments`; `environment` is set on top of the test's own,
+    // less the variables whose names start with `withheld` (empty: none). Standard output and error
+    // go to `output` (empty: the test's own).
     ChildProgram(const std::string& folder, const std::string& program,
                  const std::vector<std::string>& arguments,
                  const std::vector<std::pair<std::string, std::string>>& environment,
-                 const std::string& output = "");
+                 const std::string& output = "", const std::string& withheld = "");
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;

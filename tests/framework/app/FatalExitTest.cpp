@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,21 @@ public:
     }
 };
 
+// Whether the device still pulls the mix. It pulls a block every 23 ms: a running one moves the
+// mixer's clock long before the bound, however busy the machine, and a stopped one never does.
+bool TheMixerStillMoves()
+{
+    const std::uint64_t mixed = Platform::AudioMixer::Instance().MixedFrames();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (Platform::AudioMixer::Instance().MixedFrames() == mixed)
+    {
+        if (std::chrono::steady_clock::now() >= bound)
+            return false;
+        Platform::SleepMilliseconds(1);
+    }
+    return true;
+}
+
 // Registered last, it runs first of what the process's end runs: before any static object goes.
 void FailIfTheAppStillRuns()
 {
@@ -59,14 +75,8 @@ void FailIfTheAppStillRuns()
         running = "the loading thread";
     else if (gFatalExitApp->mCursorThread != nullptr && gFatalExitApp->mCursorThread->IsRunning())
         running = "the cursor thread";
-    else
-    {
-        const std::uint64_t mixed = Platform::AudioMixer::Instance().MixedFrames();
-        // The device pulls a block every 23 ms.
-        Platform::SleepMilliseconds(100);
-        if (Platform::AudioMixer::Instance().MixedFrames() != mixed)
-            running = "the sound";
-    }
+    else if (TheMixerStillMoves())
+        running = "the sound";
     if (running == nullptr)
         return;
     std::fprintf(stderr, "%s still runs as the process ends\n", running);

@@ -8,10 +8,8 @@
 #include "DisplayFixture.h"
 #include "MemoryImage.h"
 #include "RecordingDevice.h"
-#include "TempDir.h"
 #include "TextureData.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,10 +21,6 @@ class D3DFixture : public DisplayFixture
 protected:
     void SetUp() override
     {
-        // The settings (where a failing device leaves its error) go to a folder of the test's own.
-        const char* home = std::getenv("XDG_DATA_HOME");
-        oldHome = home != nullptr ? home : "";
-        setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
         gBreakAdditive = false;
         gAfterScene = nullptr;
         display->mIs3D = true;
@@ -35,14 +29,6 @@ protected:
         ASSERT_EQ(display->Init(window, true), Tesk::RESULT_OK) << display->mErrorString;
         device = gRecordingDevice;
     }
-    void TearDown() override
-    {
-        if (oldHome.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
-    }
-
     // A memory image of the application with the given pixels.
     std::unique_ptr<Tesk::MemoryImage> Picture(int width, int height,
                                                const std::vector<std::uint32_t>& pixels)
@@ -59,8 +45,6 @@ protected:
         return static_cast<Tesk::TextureData*>(image->mTextureData);
     }
 
-    TeskTest::TempDir dir;
-    std::string oldHome;
     Tesk::D3DInterface* d3d = nullptr;
     RecordingDevice* device = nullptr;
 };

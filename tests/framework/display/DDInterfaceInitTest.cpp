@@ -274,6 +274,8 @@ TEST_F(DisplayFixture, ThreeDWithoutAWorkingDeviceFailsWithItsError)
     };
     EXPECT_EQ(display->Init(window, true), RESULT_3D_FAIL);
     EXPECT_EQ(display->mErrorString, "3D init error: QueryInterface IID_IDirect3D7: DDERR_NO3D");
+    EXPECT_STREQ(home.StoredSettings(app.mProductName).GetString("Test3D\\RuntimeError"),
+                 "QueryInterface IID_IDirect3D7: DDERR_NO3D");
     auto* d3d = new DisplayTest::FakeD3D;
     d3d->mInitWorks = false;
     delete display->mD3DInterface;

@@ -1,6 +1,7 @@
 #pragma once
 // An application with a headless window on a desktop of a chosen size, and its display interface;
-// the software display's settings start from their defaults and are put back afterwards.
+// the software display's settings start from their defaults and are put back afterwards. What the
+// application stores (a 3D failure) goes to a per-user folder of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "DDInterface.h"
 #include "DisplaySettings.h"
 #include "HeadlessWindowSystem.h"
+#include "ScopedUserHome.h"
 #include "TeskAppBase.h"
 
 namespace DisplayTest
@@ -58,6 +60,7 @@ protected:
     // The presented frame as 0x00RRGGBB words.
     const std::vector<std::uint32_t>& Shown() const { return windows.LastFrame().pixels; }
 
+    TeskTest::ScopedUserHome home;
     Platform::SteppedClock clock;
     Platform::HeadlessWindowSystem windows;
     // Uninstalls the backend after the application (and its display) are gone.

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -91,6 +93,42 @@ TEST(CaseGuardProbe, FailsBeforeAStaticExitsWithStatusZero)
 {
     exitOnTeardown.armed = true;
     ADD_FAILURE() << "the case fails";
+}
+
+// Armed by a case that passes: the process hangs while its statics are torn down.
+struct HangOnTeardown
+{
+    bool armed = false;
+    ~HangOnTeardown()
+    {
+        if (armed)
+            Hang();
+    }
+};
+HangOnTeardown hangOnTeardown;
+
+TEST(CaseGuardProbe, PassesBeforeAStaticHangs)
+{
+    hangOnTeardown.armed = true;
+}
+
+// Writes a file into each per-user folder the runner gave, which has none before.
+TEST(CaseGuardProbe, WritesInTheUserFolders)
+{
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    {
+        SCOPED_TRACE(name);
+        const char* folder = std::getenv(name);
+        ASSERT_NE(folder, nullptr);
+        ASSERT_EQ(folder[0], '/');
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file =
+            std::filesystem::path(folder) / (std::string("written-for-") + name);
+        ASSERT_FALSE(std::filesystem::exists(file)) << "the folder is not fresh";
+        std::ofstream(file) << name;
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
 }
 
 TEST(CaseGuardProbe, ExitsWithStatusZeroFromAnotherThread)

@@ -87,15 +87,16 @@ public:
 
     void PreShutdown() override { mCursorThreadRanAtShutdown = mCursorThreadRunning; }
 
-    // The cursor thread reads the window and the display: shutdown waits for it to end before it
-    // takes them away.
+    // The cursor thread reads the window and the display: shutdown joins it before it takes them
+    // away. Joined, not only ended: the thread ends within a millisecond of the shutdown flag, so a
+    // shutdown without the join would mostly return after it anyway.
     void Shutdown() override
     {
         TeskAppBase::Shutdown();
         if (mShutdown && !mShutdownReturned)
         {
             mShutdownReturned = true;
-            mCursorThreadEndedAtShutdown = !mCursorThreadRunning;
+            mCursorThreadJoinedAtShutdown = mCursorThread == nullptr || !mCursorThread->IsRunning();
         }
     }
 
@@ -109,7 +110,7 @@ public:
     std::thread::id mMainThread = std::this_thread::get_id();
     bool mCursorThreadRanAtShutdown = false;
     bool mShutdownReturned = false;
-    bool mCursorThreadEndedAtShutdown = false;
+    bool mCursorThreadJoinedAtShutdown = false;
     int mCompletions = 0;
     bool mCompletedOnMain = false;
     bool mWindowedShown = false;
@@ -288,7 +289,8 @@ TEST(WindowOnDisplayTest, APictureIsShownWindowedAndFullScreenAndTheThreadsEndBy
         EXPECT_TRUE(app.mCompletedOnMain);
         EXPECT_TRUE(app.mCursorThreadRanAtShutdown);
         EXPECT_TRUE(app.mShutdownReturned);
-        EXPECT_TRUE(app.mCursorThreadEndedAtShutdown) << "shutdown returned before the cursor thread ended";
+        EXPECT_TRUE(app.mCursorThreadJoinedAtShutdown)
+            << "shutdown returned without joining the cursor thread";
         if (!app.mFullScreenShot.empty())
         {
             for (uint32_t& pixel : app.mFullScreenShot)

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Runs a test program with a home and per-user folders (data, configuration, cache, state, runtime)
+# of its own, made fresh and removed afterwards: no test reads or changes the files of whoever runs
+# the tests. The program's exit status is this script's; a signal that ends it shows as 128 + its
+# number.
+home=$(mktemp -d "${TMPDIR:-/tmp}/tesk-home.XXXXXX") || exit 1
+mkdir -m 700 "$home/runtime" || exit 1
+# The key to the user's own X display stays where the real home keeps it.
+if [ -z "${XAUTHORITY:-}" ] && [ -n "${HOME:-}" ] && [ -e "$HOME/.Xauthority" ]; then
+    export XAUTHORITY="$HOME/.Xauthority"
+fi
+unset XDG_PICTURES_DIR
+HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config \
+    XDG_CACHE_HOME=$home/.cache XDG_STATE_HOME=$home/.local/state XDG_RUNTIME_DIR=$home/runtime "$@"
+status=$?
+rm -rf "$home"
+exit "$status"

@@ -194,8 +194,7 @@ void TeskAppBase::Init()
         std::string refusal;
         if (!pak->AddArchive("main.pak", &refusal) && !refusal.empty())
         {
-            PopupA("The game's data file main.pak is damaged: " + refusal);
-            DoExit(1);
+            EndWithFatalError("The game's data file main.pak is damaged: " + refusal);
         }
     }
 
@@ -426,6 +425,12 @@ void TeskAppBase::DoExit(int code)
     RestoreDisplaySettings();
     Platform::StopAudioOutput();
     std::exit(code);
+}
+
+void TeskAppBase::EndWithFatalError(const std::string& text)
+{
+    PopupA(text);
+    DoExit(1);
 }
 
 void TeskAppBase::StopThreads()

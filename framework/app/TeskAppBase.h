@@ -183,6 +183,9 @@ public:
     // Ends the process with the code; the threads it stops first, and the ones it leaves, are
     // listed where it is defined.
     [[noreturn]] void DoExit(int code);
+    // Data the program cannot go on without: the error box says why, and the process ends as a
+    // failure at once, saving nothing (a shutdown would save a game it could not make).
+    [[noreturn]] void EndWithFatalError(const std::string& text);
     // Ends the application's threads for a process about to end, mShutdown set (DoExit): the
     // loading and cursor threads; an application adds its own.
     virtual void StopThreads();

@@ -142,6 +142,8 @@ TeskAppBase::~TeskAppBase()
     mInstanceMutex.reset();
     if (gCrashApp == this)
         gCrashApp = nullptr;
+    // Every thread of the application's has ended.
+    WriteLeftOverPopups();
 }
 
 void TeskAppBase::ButtonPressWithCount(int, int) {}
@@ -422,6 +424,7 @@ void TeskAppBase::DoExit(int code)
     ShowPendingPopups();
     mShutdown = true;
     StopThreads();
+    WriteLeftOverPopups();
     RestoreDisplaySettings();
     Platform::StopAudioOutput();
     std::exit(code);

@@ -558,6 +558,11 @@ private:
     bool OnPrimaryThread() const;
     void ShowOrHandOverPopup(std::wstring text);
     void ShowPopup(const std::wstring& text);
+    std::wstring PopupCaption();
+    // A box's text as a line on the terminal, for a box that can no longer come up.
+    void WritePopupLine(const std::wstring& text);
+    // The boxes other threads asked for after the main thread's last step, at the program's end.
+    void WriteLeftOverPopups();
     void ConfirmHardwareAcceleration();
     void CheckDemoThread();
     void ApplyActivation();

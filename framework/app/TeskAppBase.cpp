@@ -142,6 +142,8 @@ TeskAppBase::~TeskAppBase()
     mInstanceMutex.reset();
     if (gCrashApp == this)
         gCrashApp = nullptr;
+    // Every thread of the application's has ended.
+    WriteLeftOverPopups();
 }
 
 void TeskAppBase::ButtonPressWithCount(int, int) {}
@@ -194,8 +196,7 @@ void TeskAppBase::Init()
         std::string refusal;
         if (!pak->AddArchive("main.pak", &refusal) && !refusal.empty())
         {
-            PopupA("The game's data file main.pak is damaged: " + refusal);
-            DoExit(1);
+            EndWithFatalError("The game's data file main.pak is damaged: " + refusal);
         }
     }
 
@@ -423,9 +424,16 @@ void TeskAppBase::DoExit(int code)
     ShowPendingPopups();
     mShutdown = true;
     StopThreads();
+    WriteLeftOverPopups();
     RestoreDisplaySettings();
     Platform::StopAudioOutput();
     std::exit(code);
+}
+
+void TeskAppBase::EndWithFatalError(const std::string& text)
+{
+    PopupA(text);
+    DoExit(1);
 }
 
 void TeskAppBase::StopThreads()

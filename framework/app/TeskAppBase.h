@@ -183,6 +183,9 @@ public:
     // Ends the process with the code; the threads it stops first, and the ones it leaves, are
     // listed where it is defined.
     [[noreturn]] void DoExit(int code);
+    // Data the program cannot go on without: the error box says why, and the process ends as a
+    // failure at once, saving nothing (a shutdown would save a game it could not make).
+    [[noreturn]] void EndWithFatalError(const std::string& text);
     // Ends the application's threads for a process about to end, mShutdown set (DoExit): the
     // loading and cursor threads; an application adds its own.
     virtual void StopThreads();
@@ -555,6 +558,11 @@ private:
     bool OnPrimaryThread() const;
     void ShowOrHandOverPopup(std::wstring text);
     void ShowPopup(const std::wstring& text);
+    std::wstring PopupCaption();
+    // A box's text as a line on the terminal, for a box that can no longer come up.
+    void WritePopupLine(const std::wstring& text);
+    // The boxes other threads asked for after the main thread's last step, at the program's end.
+    void WriteLeftOverPopups();
     void ConfirmHardwareAcceleration();
     void CheckDemoThread();
     void ApplyActivation();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PendingPopups.h"
+#include "PlatformSystem.h"
 #include "PlatformThreads.h"
 #include "TeskAppBase.h"
 #include "TextHelpers.h"
@@ -147,13 +148,34 @@ void TeskAppBase::ShowPendingPopups()
         ShowPopup(text);
 }
 
+std::wstring TeskAppBase::PopupCaption()
+{
+    return WidenString(GetStringOrDefault("FATAL_ERROR", "FATAL ERROR"));
+}
+
 void TeskAppBase::ShowPopup(const std::wstring& text)
 {
+    // Once the end has begun no box comes up, but what it would have said is not lost.
+    if (mShutdown)
+    {
+        WritePopupLine(text);
+        return;
+    }
     BeginPopup();
-    if (!mShutdown)
-        Platform::GetWindowSystem().ShowMessageBox(
-            mHWnd, text, WidenString(GetStringOrDefault("FATAL_ERROR", "FATAL ERROR")), MB_ICONERROR);
+    Platform::GetWindowSystem().ShowMessageBox(mHWnd, text, PopupCaption(), MB_ICONERROR);
     EndPopup();
+}
+
+void TeskAppBase::WritePopupLine(const std::wstring& text)
+{
+    Platform::DebugOutput("[" + Platform::WideToUtf8(PopupCaption()) + "] " + Platform::WideToUtf8(text) +
+                          "\n");
+}
+
+void TeskAppBase::WriteLeftOverPopups()
+{
+    for (const std::wstring& text : mPendingPopups->Take())
+        WritePopupLine(text);
 }
 
 void TeskAppBase::LogScreenSaverError(const std::string& text)

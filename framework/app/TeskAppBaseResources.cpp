@@ -14,10 +14,10 @@ void TeskAppBase::LoadResourceManifest()
 
 void TeskAppBase::ShowResourceError(bool exitNow)
 {
-    PopupA(mResourceManager->GetErrorText());
     // A fatal error must not end the process as a success: callers and scripts see the code.
     if (exitNow)
-        DoExit(1);
+        EndWithFatalError(mResourceManager->GetErrorText());
+    PopupA(mResourceManager->GetErrorText());
 }
 
 } // namespace Tesk

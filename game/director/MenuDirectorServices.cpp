@@ -123,9 +123,7 @@ void MenuDirectorServices::ShowFatalError(const std::string& text)
 {
     if (mApp == nullptr)
         return;
-    mApp->PopupA(text);
-    // A shutdown would save the profile over the player's game with this unfinished one.
-    mApp->DoExit(1);
+    mApp->EndWithFatalError(text);
 }
 
 int MenuDirectorServices::RunOptionsDialog(int mode)

@@ -93,17 +93,18 @@ public:
     // Tokens KEY=value or KEY separated by blanks or ';'. False only for a null text.
     static bool ParseCommand(const char* text, std::vector<ScriptStep>& out);
     // Reads Data/Scripts/<name>.xml into the screen's items (-1: the global items) and binds
-    // them; false, nothing changed, when the file cannot be read or has no "items" element.
-    bool LoadScript(const char* name, int screenIndex);
+    // them; false, nothing changed, when the file cannot be read or has no "items" element. The
+    // reason a file that is there was refused goes to refusal (empty when the file is missing),
+    // or without one to a log line naming the file.
+    bool LoadScript(const char* name, int screenIndex, std::string* refusal = nullptr);
     // Turns the SET, STORY and CLUE steps whose flag or diary page the save could not hold into
     // steps that do nothing, in their place, each with a log line naming the file and the line of
     // the element they came from.
     void RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element);
-    // Data/Scripts/<name>.xml as a document; a file that is there but refused (too long, nested too
-    // deeply, not well-formed) is told in a log line naming it and the reason.
-    bool LoadScriptFile(const char* name, TiXmlDocument& document);
     // A fresh game from Data/Scripts/all.xml, one file per screen and "main". A list that is
-    // missing, refused or without its scripts element is a fatal error naming the file.
+    // missing, refused or without its scripts element is a fatal error naming the file, and so is
+    // a file the list names that is missing or refused (a screen whose scene is missing is left
+    // out, its file unread).
     void StartGame() override;
 
     ScriptRecord* FindRecord(const char* name, ScreenRecord* screen);
@@ -153,6 +154,8 @@ private:
     // False (with one log line) once the run's step budget is spent.
     bool TakeStepBudget();
     void Log(const std::string& text);
+    // The game cannot be made: the services' error box and end of the program.
+    void ShowFatalError(const std::string& text);
 
     bool ExecuteObjectStep(int kind, const std::string& argument, SceneObject* own, SceneObject* target,
                            bool instant);

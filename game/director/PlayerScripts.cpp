@@ -31,6 +31,13 @@ const char* AttributeOf(const TiXmlElement* element, const char* name)
     return value != nullptr ? value : "";
 }
 
+// The error box's text for a file the game cannot be made without; an empty refusal: not there.
+std::string ScriptFileError(const std::string& name, const std::string& refusal)
+{
+    const std::string file = "The game's script file Data/Scripts/" + name + ".xml";
+    return refusal.empty() ? file + " is missing." : file + " is damaged: " + refusal;
+}
+
 } // namespace
 
 void Player::RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file,
@@ -55,17 +62,6 @@ void Player::RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* fi
             std::to_string(ProfileStore::kMaxTextLength) + " characters refused");
         step = ScriptStep();
     }
-}
-
-bool Player::LoadScriptFile(const char* name, TiXmlDocument& document)
-{
-    std::string refusal;
-    if (LoadScriptDocument(name, document, &refusal))
-        return true;
-    // A file that is there but cannot be taken leaves its screen without a script: say so.
-    if (!refusal.empty())
-        Log(std::string(name) + ".xml refused: " + refusal);
-    return false;
 }
 
 bool Player::ParseCommand(const char* text, std::vector<ScriptStep>& out)
@@ -98,17 +94,25 @@ bool Player::ParseCommand(const char* text, std::vector<ScriptStep>& out)
     }
 }
 
-bool Player::LoadScript(const char* name, int screenIndex)
+bool Player::LoadScript(const char* name, int screenIndex, std::string* refusal)
 {
     ScriptRecordList* records = RecordsOf(screenIndex);
     if (name == nullptr || records == nullptr)
         return false;
     TiXmlDocument document;
-    if (!LoadScriptFile(name, document))
-        return false;
-    const TiXmlElement* items = document.FirstChildElement("items");
+    std::string reason;
+    const bool read = LoadScriptDocument(name, document, &reason);
+    const TiXmlElement* items = read ? document.FirstChildElement("items") : nullptr;
     if (items == nullptr)
+    {
+        if (read)
+            reason = "it holds no items element";
+        if (refusal != nullptr)
+            *refusal = reason;
+        else if (!reason.empty())
+            Log(std::string(name) + ".xml refused: " + reason);
         return false;
+    }
     for (const TiXmlElement* item = items->FirstChildElement("item"); item != nullptr;
          item = item->NextSiblingElement("item"))
     {
@@ -149,7 +153,8 @@ void Player::StartGame()
     mScreenSelect->mItemsScene =
         new KivFile(mServices != nullptr ? mServices->GetApp() : nullptr, "Items", false);
 
-    // Without its list of screens the game would be a black, empty screen.
+    // Without its list of screens the game would be a black, empty screen, and a screen the list
+    // names without its script would be one whose ways out do nothing.
     TiXmlDocument document;
     std::string refusal;
     const bool read = LoadScriptDocument("all", document, &refusal);
@@ -158,22 +163,35 @@ void Player::StartGame()
     {
         if (read)
             refusal = "it holds no scripts element";
-        if (mServices != nullptr)
-            mServices->ShowFatalError(
-                refusal.empty() ? "The game's script file Data/Scripts/all.xml is missing."
-                                : "The game's script file Data/Scripts/all.xml is damaged: " + refusal);
+        ShowFatalError(ScriptFileError("all", refusal));
         return;
     }
+    bool mainListed = false;
     for (const TiXmlElement* script = scripts->FirstChildElement("script"); script != nullptr;
          script = script->NextSiblingElement("script"))
     {
         const char* name = AttributeOf(script, "name");
         if (SceneText::EqualsNoCase(name, "main"))
+        {
+            mainListed = true;
             continue;
-        if (mScreenSelect->AddScreen(name, "") != nullptr)
-            LoadScript(name, static_cast<int>(mScreenSelect->mScreens.size()) - 1);
+        }
+        if (mScreenSelect->AddScreen(name, "") == nullptr)
+            continue;
+        if (!LoadScript(name, static_cast<int>(mScreenSelect->mScreens.size()) - 1, &refusal))
+        {
+            ShowFatalError(ScriptFileError(name, refusal));
+            return;
+        }
     }
-    LoadScript("main", -1);
+    if (!LoadScript("main", -1, mainListed ? &refusal : nullptr) && mainListed)
+        ShowFatalError(ScriptFileError("main", refusal));
+}
+
+void Player::ShowFatalError(const std::string& text)
+{
+    if (mServices != nullptr)
+        mServices->ShowFatalError(text);
 }
 
 } // namespace Tesk

@@ -220,6 +220,13 @@ void GameApp::CreateBoard()
     SetGamma(mGamma);
 }
 
+void GameApp::RequireScenePicture(KivFile& scene)
+{
+    scene.LoadImages();
+    if (scene.mSheet == nullptr)
+        EndWithFatalError("Failed to load image: " + KivFile::ScenePicturePaths(scene.mName)[0]);
+}
+
 bool GameApp::IsFading()
 {
     return mBoard != nullptr && mBoard->mFade->IsFading();

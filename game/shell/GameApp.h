@@ -15,6 +15,7 @@ namespace Tesk
 {
 
 class Board;
+class KivFile;
 class TitleScreen;
 
 // The game's application: fixes its identity and screen size, reads its own settings and the
@@ -44,6 +45,10 @@ public:
     bool LoadLanguageFile(const char* path);
     // Called by the title screen when it closes.
     void CreateBoard();
+    // Loads the scene's pictures. The screens a player passes to start playing (the main menu,
+    // the new player's and the difficulty dialogs) carry their buttons on their scene's picture:
+    // without it such a screen could be neither used nor left, so it is a fatal error naming it.
+    void RequireScenePicture(KivFile& scene);
     // True while the Board's fade-in from black is in its first part.
     bool IsFading();
     // Restarts the Board's fade-in on behalf of requester (see ScreenFade::Restart).

@@ -148,3 +148,38 @@ TEST(FatalExitDeathTest, TheBoxesOtherThreadsAskedForAreShownBeforeTheProcessEnd
     EXPECT_TRUE(backend.windows.MessageBoxes().empty());
     EXPECT_EXIT(app.DoExit(1), ::testing::ExitedWithCode(1), "The loader's failure");
 }
+
+namespace
+{
+
+// Loads until told to stop, and then asks for a box: after the main thread's last step.
+class LastWordLoadApp : public Tesk::TeskAppBase
+{
+public:
+    void LoadingThreadProc() override
+    {
+        gFatalExitLoaderRuns = true;
+        while (!mShutdown)
+            Platform::SleepMilliseconds(1);
+        PopupA("The loader's last word");
+    }
+};
+
+void EndWhileTheLoaderRuns()
+{
+    TeskTest::HeadlessBackend backend;
+    LastWordLoadApp app;
+    app.mPrimaryThreadId = Platform::CurrentThreadId();
+    app.StartLoadingThread();
+    WaitFor([] { return gFatalExitLoaderRuns.load(); });
+    app.DoExit(1);
+}
+
+} // namespace
+
+TEST(FatalExitDeathTest, ABoxAskedForWhileTheThreadsStopIsWrittenToTheTerminal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(EndWhileTheLoaderRuns(), ::testing::ExitedWithCode(1),
+                "\\[FATAL ERROR\\] The loader's last word");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,4 +204,42 @@ TEST(PopupFromAnotherThread, AskedForBeforeTheMainLoopsNextStepComesUpBeforeTheM
     EXPECT_EQ(boxes[1].text, L"the main thread's");
     const std::thread::id main = std::this_thread::get_id();
     EXPECT_EQ(backend.windows.mThreads, (std::vector<std::thread::id>{main, main}));
+}
+
+// A box asked for too late to come up (on another thread after the main thread's last step, or on
+// the main thread once the end began) is written to the terminal once, by the application's end at
+// the latest.
+TEST(PopupTooLate, IsWrittenToTheTerminalAtTheEndInsteadOfLost)
+{
+    struct Case
+    {
+        const char* what;
+        bool otherThread;
+    };
+    for (const Case c :
+         {Case{"another thread's", true}, Case{"the main thread's after the end began", false}})
+    {
+        SCOPED_TRACE(c.what);
+        BoxThreadBackend backend;
+        auto app = std::make_unique<PopupButtonApp>();
+        app->mPrimaryThreadId = Platform::CurrentThreadId();
+        ::testing::internal::CaptureStderr();
+        if (c.otherThread)
+        {
+            std::thread loader([&] { app->PopupA("the late one"); });
+            loader.join();
+        }
+        else
+        {
+            app->Shutdown();
+            app->PopupA("the late one");
+        }
+        app.reset();
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(backend.windows.MessageBoxes().empty());
+        const std::string line = "[FATAL ERROR] the late one\n";
+        const std::size_t at = written.find(line);
+        ASSERT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(written.find(line, at + 1), std::string::npos) << "written once: " << written;
+    }
 }

@@ -16,6 +16,7 @@ struct InventoryGame : DirectorTest::PlayedGame
     {
         folder.AddScene("room", {"DOOR"});
         folder.AddScreenList({"room"});
+        folder.AddScript("room", "<items/>");
         folder.AddScript("main", R"(<items>
             <item name="APPLE"><action name="TICK" script="DELAY=5 SET=APPLE_TICK"/></item>
             <item name="KEY"><action name="TICK" script="DELAY=5 SET=KEY_TICK"/>

@@ -36,6 +36,7 @@ struct PuzzleGame : DirectorTest::PlayedGame
         folder.AddScene("hall", {"DOOR"});
         folder.AddScene("safe", {"DIAL"});
         folder.AddScreenList({"hall", "safe"});
+        folder.AddScript("hall", "<items/>");
         folder.AddScript("safe", R"(<items><item name="INIT" script="PUZZLE=selfsolver">
             <action name="SOLVED" script="SET=OPENED"/></item></items>)");
         ClearPuzzles();

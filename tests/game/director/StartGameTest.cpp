@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace Tesk;
 using DirectorTest::FakeServices;
 using DirectorTest::GameFolder;
@@ -250,9 +254,10 @@ TEST(LoadScript, AStepWhoseSavedTextTheSaveCannotHoldIsRefusedWithItsLine)
     }
 }
 
-// A screen's script that is there but cannot be taken leaves the screen without its items, and
-// the log says which file and why, as for a step refused for its length.
-TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
+// The global items' file that the list does not name may be missing: the game goes on without it.
+// One that is there but cannot be taken leaves the game without global items, and the log says
+// which file and why, as for a step refused for its length.
+TEST(LoadScript, AnUnlistedGlobalFileRefusedIsToldWithItsNameAndTheReason)
 {
     auto nested = [](int depth) {
         std::string xml;
@@ -267,15 +272,19 @@ TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
     struct Case
     {
         const char* what;
-        std::string xml;
-        std::string said; // empty: taken without a word
+        const char* xml;  // null: no file at all
+        std::string said; // empty: taken, or gone without, without a word
     };
+    const std::string deepest = nested(256);
+    const std::string deeper = nested(257);
     const Case cases[] = {
-        {"nested as deep as the bound", nested(256), ""},
-        {"nested one deeper", nested(257), "hall.xml refused: nested deeper than 256 elements"},
-        {"over 16 MiB", huge, "hall.xml refused: longer than 16777216 bytes"},
-        {"not well-formed", "<items>\n<item name=\"LAMP\">\n</items>",
-         "hall.xml refused: not well-formed (Error reading end tag., line 3)"},
+        {"nested as deep as the bound", deepest.c_str(), ""},
+        {"nested one deeper", deeper.c_str(), "main.xml refused: nested deeper than 256 elements"},
+        {"over 16 MiB", huge.c_str(), "main.xml refused: longer than 16777216 bytes"},
+        {"not well-formed", "<items>\n<item name=\"COIN\">\n</items>",
+         "main.xml refused: not well-formed (Error reading end tag., line 3)"},
+        {"without its items element", "<other/>", "main.xml refused: it holds no items element"},
+        {"not there", nullptr, ""},
     };
     for (const Case& c : cases)
     {
@@ -283,13 +292,15 @@ TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
         GameFolder folder;
         folder.AddScene("hall", {"LAMP"});
         folder.AddScreenList({"hall"});
-        folder.AddScript("hall", c.xml);
-        folder.AddScript("main", R"(<items><item name="COIN"/></items>)");
+        folder.AddScript("hall", R"(<items><item name="LAMP"/></items>)");
+        if (c.xml != nullptr)
+            folder.AddScript("main", c.xml);
         FakeServices services;
         Player player(nullptr, nullptr, &services);
         player.StartGame();
         ASSERT_EQ(player.mScreenSelect->mScreens.size(), 1u);
-        EXPECT_EQ(player.mItems.size(), 1u) << "the other files are taken";
+        EXPECT_EQ(player.mScreenSelect->mScreens[0].mItems.size(), 1u) << "the screen's file is taken";
+        EXPECT_TRUE(services.mFatalErrors.empty());
         if (c.said.empty())
         {
             EXPECT_TRUE(services.mLog.empty());
@@ -298,6 +309,82 @@ TEST(LoadScript, AScriptFileRefusedIsToldWithItsNameAndTheReason)
         {
             EXPECT_EQ(services.mLog, std::vector<std::string>{c.said});
         }
+    }
+}
+
+// A file the list names is part of the game: a screen's script, or the global items' when the list
+// names them, that is not there or cannot be taken would leave screens whose ways out do nothing.
+// The error box names the file and why, and the game ends; no file after it is read.
+TEST(StartGame, AFileTheListNamesMissingOrRefusedIsAFatalErrorNamingItAndTheReason)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> listed;
+        const char* file;
+        const char* xml; // null: the file is not there
+        std::string said;
+        bool cellarRead; // the screen listed after them all; "main" is read last
+    };
+    const std::string damaged = "The game's script file Data/Scripts/";
+    const Case cases[] = {
+        {"a screen's script not there",
+         {"hall", "main"},
+         "hall",
+         nullptr,
+         damaged + "hall.xml is missing.",
+         false},
+        {"a screen's script not well-formed",
+         {"hall"},
+         "hall",
+         "<items>\n<item name=\"LAMP\">\n</items>",
+         damaged + "hall.xml is damaged: not well-formed (Error reading end tag., line 3)",
+         false},
+        {"a screen's script without its items element",
+         {"hall"},
+         "hall",
+         "<other/>",
+         damaged + "hall.xml is damaged: it holds no items element",
+         false},
+        {"the global items listed and not there",
+         {"hall", "main"},
+         "main",
+         nullptr,
+         damaged + "main.xml is missing.",
+         true},
+        {"the global items listed first and refused",
+         {"main", "hall"},
+         "main",
+         "<items><item></items>",
+         damaged + "main.xml is damaged: not well-formed (Error reading end tag., line 1)",
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        folder.AddScene("hall", {"LAMP"});
+        folder.AddScene("cellar", {"BOX"});
+        std::vector<std::string> listed = c.listed;
+        listed.push_back("cellar");
+        folder.AddScreenList(listed);
+        const std::map<std::string, std::string> files = {
+            {"hall", R"(<items><item name="LAMP"/></items>)"},
+            {"cellar", R"(<items><item name="BOX" script="SET=CELLAR_READ"/></items>)"},
+            {"main", R"(<items><item name="COIN"/></items>)"}};
+        for (const auto& [name, xml] : files)
+        {
+            if (name != c.file)
+                folder.AddScript(name, xml);
+            else if (c.xml != nullptr)
+                folder.AddScript(name, c.xml);
+        }
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        player.StartGame();
+        EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
+        EXPECT_TRUE(services.mShutdown);
+        EXPECT_EQ(player.SF.IsSet("CELLAR_READ"), c.cellarRead) << "nothing after the file is read";
     }
 }
 

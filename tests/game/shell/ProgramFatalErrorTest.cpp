@@ -1,11 +1,15 @@
 // The game's program, run without a display on a copy of the demo data with one file missing or
-// damaged: every such fatal error shows its box naming the file and ends the run as a failure.
+// damaged: every such fatal error shows its box naming the file and ends the run as a failure,
+// leaving the player's saves as they were.
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
@@ -18,9 +22,11 @@ const std::string kFatalProgramFolder = std::string(TESK_TOOLS_DIR) + "/../progr
 struct FatalDataCase
 {
     const char* name;
-    // The file taken out of the copy, and the bytes put in its place (none when null).
+    // The file taken out of the copy, and what is put in its place: the bytes (none when null), or
+    // the file's own first keep bytes when keep is not 0.
     const char* file;
     const char* bytes;
+    std::size_t keep;
     // What the error box says, the file named in it.
     const char* said;
 };
@@ -33,70 +39,129 @@ std::ostream& operator<<(std::ostream& out, const FatalDataCase& c)
 // The data loose beside the program, without its archive (which holds the same files), so that a
 // file taken out of the folder is out of the game. Hard links: a file of the copy is replaced,
 // never written into.
-std::string CopyOfTheProgram(const TeskTest::TempDir& dir, const FatalDataCase& c)
+std::string CopyOfTheProgram(const TeskTest::TempDir& dir, const FatalDataCase* c)
 {
     const std::string folder = dir.File("game");
     std::filesystem::copy(kFatalProgramFolder, folder,
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::create_hard_links);
-    if (std::string(c.file) != "main.pak")
+    if (c == nullptr)
+        return folder;
+    if (std::string(c->file) != "main.pak")
         std::filesystem::remove(folder + "/main.pak");
-    std::filesystem::remove(folder + "/" + c.file);
-    if (c.bytes != nullptr)
-        std::ofstream(folder + "/" + c.file, std::ios::binary) << c.bytes;
+    const std::string file = folder + "/" + c->file;
+    const std::string kept = TeskTest::ReadFileBytes(file).substr(0, c->keep);
+    std::filesystem::remove(file);
+    if (c->keep != 0)
+        std::ofstream(file, std::ios::binary) << kept;
+    else if (c->bytes != nullptr)
+        std::ofstream(file, std::ios::binary) << c->bytes;
     return folder;
+}
+
+// The program in folder with its user's folders in home, through the splash, the new player's
+// dialog, PLAY and the difficulty into a game (a player's game in progress goes on at PLAY);
+// its status, and its output in log.
+int RunTheStart(const std::string& folder, const std::string& home, const std::string& log)
+{
+    const std::string command =
+        "cd '" + folder + "' && XDG_DATA_HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+        "' XDG_RUNTIME_DIR='" + home +
+        "' ./tesk_game --frames 700 --click 10:5,5 --click 125:5,5 --click 300:640,430 "
+        "--click 400:1040,280 --click 520:640,449 > '" +
+        log + "' 2>&1";
+    return std::system(command.c_str());
+}
+
+// The player's saves in home: each file of the profile folder but the settings, by name.
+std::map<std::string, std::string> PlayersFiles(const std::string& home)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && (name == "LastProfile" || entry.path().extension() == ".profile"))
+            files[std::filesystem::relative(entry.path(), home).string()] =
+                TeskTest::ReadFileBytes(entry.path());
+    }
+    return files;
+}
+
+// A player with a game in progress, made once by the intact program: each case starts from a copy
+// of this home.
+const TeskTest::TempDir& HomeOfAPlayerInAGame()
+{
+    static const TeskTest::TempDir made;
+    static const bool done = [] {
+        const std::string folder = CopyOfTheProgram(made, nullptr);
+        const std::string home = made.File("home");
+        std::filesystem::create_directories(home);
+        const int status = RunTheStart(folder, home, made.File("log.txt"));
+        EXPECT_EQ(status, 0) << TeskTest::ReadFileBytes(made.File("log.txt"));
+        std::filesystem::remove_all(folder);
+        return true;
+    }();
+    (void)done;
+    return made;
 }
 
 class ProgramFatalError : public ::testing::TestWithParam<FatalDataCase>
 {
 };
 
-TEST_P(ProgramFatalError, ShowsItsBoxNamingTheFileAndEndsAsAFailure)
+TEST_P(ProgramFatalError, ShowsItsBoxNamingTheFileAndEndsAsAFailureLeavingThePlayersSaves)
 {
     const FatalDataCase& c = GetParam();
     TeskTest::TempDir dir;
-    const std::string folder = CopyOfTheProgram(dir, c);
     const std::string home = dir.File("home");
-    std::filesystem::create_directories(home);
-    // Through the splash, the new player's dialog, PLAY and the difficulty into a new game; none
-    // of these cases gets further, and none may run to its last frame.
-    const std::string command =
-        "cd '" + folder + "' && XDG_DATA_HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-        "' XDG_RUNTIME_DIR='" + home +
-        "' ./tesk_game --frames 700 --click 10:5,5 --click 125:5,5 --click 300:640,430 "
-        "--click 400:1040,280 --click 520:640,449 > '" +
-        dir.File("log.txt") + "' 2>&1";
-    const int status = std::system(command.c_str());
+    std::filesystem::copy(HomeOfAPlayerInAGame().File("home"), home,
+                          std::filesystem::copy_options::recursive);
+    const std::map<std::string, std::string> saves = PlayersFiles(home);
+    ASSERT_FALSE(saves.empty());
+    const std::string folder = CopyOfTheProgram(dir, &c);
+    // None of these cases gets past the start of the game, and none may run to its last frame.
+    const int status = RunTheStart(folder, home, dir.File("log.txt"));
     const std::string log = TeskTest::ReadFileBytes(dir.File("log.txt"));
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
     EXPECT_EQ(WEXITSTATUS(status), 1) << log;
     EXPECT_NE(log.find(std::string("[FATAL ERROR] ") + c.said), std::string::npos) << log;
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+    EXPECT_TRUE(PlayersFiles(home) == saves) << "the player's saves changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DemoData, ProgramFatalError,
-    ::testing::Values(FatalDataCase{"DamagedArchive", "main.pak", "not an archive",
+    ::testing::Values(FatalDataCase{"DamagedArchive", "main.pak", "not an archive", 0,
                                     "The game's data file main.pak is damaged"},
-                      FatalDataCase{"NoResourceManifest", "properties/resources.xml", nullptr,
+                      FatalDataCase{"NoResourceManifest", "properties/resources.xml", nullptr, 0,
                                     "Resource file not found: properties\\resources.xml"},
                       FatalDataCase{"DamagedResourceManifest", "properties/resources.xml",
-                                    "<ResourceManifest><Resources",
+                                    "<ResourceManifest><Resources", 0,
                                     "Unexpected End of File on Line 1 in File 'properties\\resources.xml'"},
-                      FatalDataCase{"NoFontOfTheStart", "Data/fonts/corvanemedium.txt", nullptr,
+                      FatalDataCase{"NoFontOfTheStart", "Data/fonts/corvanemedium.txt", nullptr, 0,
                                     "Failed to load font: Data/fonts/corvanemedium.txt"},
                       FatalDataCase{"DamagedFontOfTheStart", "Data/fonts/corvane.txt", "Define Foo bar baz",
-                                    "Font Descriptor Error in Data/fonts/corvane.txt"},
-                      FatalDataCase{"NoImageOfTheLoadingThread", "Data/images/leaf.png", nullptr,
+                                    0, "Font Descriptor Error in Data/fonts/corvane.txt"},
+                      FatalDataCase{"NoImageOfTheLoadingThread", "Data/images/leaf.png", nullptr, 0,
                                     "Failed to load image: Data/images/leaf"},
                       FatalDataCase{"DamagedImageOfTheLoadingThread", "Data/images/leaf.png", "not a picture",
-                                    "Failed to load image: Data/images/leaf"},
-                      FatalDataCase{"NoListOfScreens", "Data/Scripts/all.xml", nullptr,
+                                    0, "Failed to load image: Data/images/leaf"},
+                      FatalDataCase{"NoListOfScreens", "Data/Scripts/all.xml", nullptr, 0,
                                     "The game's script file Data/Scripts/all.xml is missing."},
                       FatalDataCase{"DamagedListOfScreens", "Data/Scripts/all.xml",
-                                    "<scripts><script name=\"hall\">",
-                                    "The game's script file Data/Scripts/all.xml is damaged"}),
+                                    "<scripts><script name=\"hall\">", 0,
+                                    "The game's script file Data/Scripts/all.xml is damaged"},
+                      FatalDataCase{"NoScriptOfAListedScreen", "Data/Scripts/gallery.xml", nullptr, 0,
+                                    "The game's script file Data/Scripts/gallery.xml is missing."},
+                      FatalDataCase{"CutScriptOfAListedScreen", "Data/Scripts/gallery.xml", nullptr, 3000,
+                                    "The game's script file Data/Scripts/gallery.xml is damaged"},
+                      FatalDataCase{"NoScriptOfTheListedGlobalItems", "Data/Scripts/main.xml", nullptr, 0,
+                                    "The game's script file Data/Scripts/main.xml is missing."},
+                      FatalDataCase{"CutPictureOfTheMainMenu", "Data/MainMenu/MainMenu.png", nullptr, 3000,
+                                    "Failed to load image: Data/MainMenu/MainMenu"},
+                      FatalDataCase{"NoPictureOfTheMainMenu", "Data/MainMenu/MainMenu.png", nullptr, 0,
+                                    "Failed to load image: Data/MainMenu/MainMenu"}),
     [](const ::testing::TestParamInfo<FatalDataCase>& info) { return std::string(info.param.name); });
 
 } // namespace

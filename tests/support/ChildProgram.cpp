@@ -20,9 +20,15 @@ ChildProgram::ChildProgram(const std::string& folder, const std::string& program
     mPid = fork();
     if (mPid < 0)
         mEnded = true;
+    // Set on both sides: whichever runs first, the group is there before the test may kill it.
+    if (mPid > 0)
+        setpgid(mPid, mPid);
     if (mPid != 0)
         return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A group of its own, so that what it starts in turn (a runner's program, a report window) is
+    // killed with it.
+    setpgid(0, 0);
     // Signals as a terminal's program gets them, whatever the test runner ignores or blocks.
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, SIG_DFL);
@@ -58,6 +64,7 @@ ChildProgram::~ChildProgram()
 {
     if (mPid <= 0 || mEnded)
         return;
+    kill(-mPid, SIGKILL);
     kill(mPid, SIGKILL);
     waitpid(mPid, nullptr, 0);
 }

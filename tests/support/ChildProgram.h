@@ -1,7 +1,7 @@
 #pragma once
 // A program the test starts in a process of its own, as a person would from a terminal: in its
-// folder, with the environment the test gives, its output in a file. It is killed if the test ends
-// first, however the test ends.
+// folder, with the environment the test gives, its output in a file. It is killed, with the processes it
+// started, if the test ends first, however the test ends.
 
 #include <chrono>
 #include <string>

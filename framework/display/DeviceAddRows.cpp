@@ -90,15 +90,21 @@ TESK_SPAN_AVX2 void DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint
     DeviceAddShareRowSse2(source + i, p + i, n - i, share);
 }
 
+Platform::SimdLevel DeviceAddRowsFormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
+}
+
 DeviceAddRowForm ActiveDeviceAddRow()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? DeviceAddRowAvx2 : DeviceAddRowSse2;
+    return DeviceAddRowsFormLevel() == Platform::SimdLevel::Avx2 ? DeviceAddRowAvx2 : DeviceAddRowSse2;
 }
 
 DeviceAddShareRowForm ActiveDeviceAddShareRow()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? DeviceAddShareRowAvx2
-                                                                    : DeviceAddShareRowSse2;
+    return DeviceAddRowsFormLevel() == Platform::SimdLevel::Avx2 ? DeviceAddShareRowAvx2
+                                                                 : DeviceAddShareRowSse2;
 }
 
 void DeviceAddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)

@@ -130,9 +130,15 @@ void DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p
     addAlpha ? Avx512Row<true>(amounts, p, n) : Avx512Row<false>(amounts, p, n);
 }
 
+Platform::SimdLevel DevicePremultipliedRowFormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 DevicePremultipliedRowForm ActiveDevicePremultipliedRow()
 {
-    switch (Platform::ActiveSimdLevel())
+    switch (DevicePremultipliedRowFormLevel())
     {
     case Platform::SimdLevel::Avx512:
         return DevicePremultipliedRowAvx512;

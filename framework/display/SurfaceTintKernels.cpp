@@ -69,15 +69,6 @@ void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
 namespace
 {
 
-bool HaveAvx2()
-{
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
-}
-bool HaveAvx512()
-{
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512;
-}
-
 TESK_AVX2 int GreyTint32Avx2(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                              std::uint32_t alpha, bool opaque)
 {
@@ -613,52 +604,104 @@ struct GreyTint4
 
 } // namespace
 
+Platform::SimdLevel AddBytesRow32FormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    if (HaveAvx512())
+    switch (AddBytesRow32FormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
         AddBytesRow32Avx512(dest, native, count);
-    else if (HaveAvx2())
+        return;
+    case Platform::SimdLevel::Avx2:
         AddBytesRowAvx2(dest, native, count);
-    else
+        return;
+    default:
         AddBytesRow32Sse2(dest, native, count);
+    }
+}
+
+Platform::SimdLevel TintRow32FormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
 }
 
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha)
 {
-    if (HaveAvx512())
+    switch (TintRow32FormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
         TintRow32Avx512(dest, native, count, f, alpha);
-    else if (HaveAvx2())
+        return;
+    case Platform::SimdLevel::Avx2:
         TintRowAvx2(dest, native, count, f, alpha);
-    else
+        return;
+    default:
         TintRow32Sse2(dest, native, count, f, alpha);
+    }
+}
+
+Platform::SimdLevel UntintedRow32FormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
 }
 
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    if (HaveAvx512())
+    switch (UntintedRow32FormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
         UntintedRow32Avx512(dest, native, count);
-    else if (HaveAvx2())
+        return;
+    case Platform::SimdLevel::Avx2:
         UntintedRowAvx2(dest, native, count);
-    else
+        return;
+    default:
         UntintedRow32Sse2(dest, native, count);
+    }
+}
+
+Platform::SimdLevel GreyTintRow32FormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
 }
 
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                    std::uint32_t alpha)
 {
-    if (HaveAvx512())
+    switch (GreyTintRow32FormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
         GreyTintRow32Avx512(dest, native, count, k, alpha);
-    else if (HaveAvx2())
+        return;
+    case Platform::SimdLevel::Avx2:
         GreyTintRowAvx2(dest, native, count, k, alpha);
-    else
+        return;
+    default:
         GreyTintRow32Sse2(dest, native, count, k, alpha);
+    }
 }
 
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque)
 {
-    return HaveAvx2() ? GreyTint32Avx2(dest, native, count, k, alpha, opaque) : 0;
+    return GreyTint32FormLevel() == Platform::SimdLevel::Avx2
+               ? GreyTint32Avx2(dest, native, count, k, alpha, opaque)
+               : 0;
+}
+
+Platform::SimdLevel GreyTint32FormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
 }
 
 } // namespace Tesk::SurfaceTintKernels

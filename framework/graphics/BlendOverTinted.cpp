@@ -284,9 +284,15 @@ TESK_AVX2 void BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, i
     }
 }
 
+Platform::SimdLevel BlendOverGreyFormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
+}
+
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
-    if (Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2)
+    if (BlendOverGreyFormLevel() == Platform::SimdLevel::Avx2)
         BlendOverGreyAvx2(src, dst, count, k, ca);
     else
         BlendOverGreySse2(src, dst, count, k, ca);

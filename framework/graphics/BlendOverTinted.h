@@ -3,6 +3,8 @@
 // at a time, which the others match bit for bit, and four pixels a step (SSE2) or eight (AVX2).
 // The level alone picks the form. Colour factors are expected in 0..255.
 
+#include "SimdLevel.h"
+
 #include <cstdint>
 
 namespace Tesk::BlitKernels
@@ -16,6 +18,9 @@ using BlendOverTintForm = void (*)(const std::uint32_t* src, std::uint32_t* dst,
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 // Normal mode with any tint.
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
+
+// The level of the form BlendOverGrey takes at the active level.
+Platform::SimdLevel BlendOverGreyFormLevel();
 
 // The forms; a form runs only at its level or above. BlendOverTint has the SSE2 form alone, which
 // every level takes.

@@ -17,7 +17,7 @@ namespace
 
 bool HaveAvx2()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
+    return FormLevel() == Platform::SimdLevel::Avx2;
 }
 
 TESK_AVX2 inline __m256i Interpolate(__m256i a, __m256i b, __m256i wa, __m256i wb)
@@ -256,9 +256,10 @@ int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const st
     return HaveAvx2() ? EnlargeColumnsAvx2(row, start, weights, count, cells) : 0;
 }
 
-bool Available()
+Platform::SimdLevel FormLevel()
 {
-    return HaveAvx2();
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
 }
 
 void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,

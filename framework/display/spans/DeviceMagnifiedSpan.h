@@ -4,9 +4,14 @@
 // least lane, with no gather and no clamping, bit for bit as the one-pixel walk.
 
 #include "DeviceSpanSetup.h"
+#include "SimdLevel.h"
 
 namespace Tesk
 {
+
+// The level of the forms the active SIMD level takes (the AVX2 form beats wider gathers: the
+// AVX-512 level takes it too).
+Platform::SimdLevel DeviceMagnifiedSpanFormLevel();
 
 // The form the active SIMD level takes for the spans of a triangle with steps dqdx from
 // premultiplied texels, or null for other steps or without premultiplied texels. The form draws a

@@ -391,7 +391,7 @@ int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int 
 int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                             const std::uint32_t* dqdx)
 {
-    if (Platform::ActiveSimdLevel() < Platform::SimdLevel::Avx2)
+    if (Platform::ActiveSimdLevel() < Platform::SimdLevel::Avx2 || !DeviceMagnifiedSteps(dqdx, 8))
         return 0;
     return Pick(setup.addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)(setup, p, n, q,
                                                                                          dqdx);

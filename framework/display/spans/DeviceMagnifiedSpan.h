@@ -22,7 +22,7 @@ DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::
 // The forms themselves, taking spans as DeviceMagnifiedSpanForm's do: one pixel a step (the
 // reference, for steps of the SSE2 form); on SSE2 four where steps magnify more than three times,
 // eight (two registers from one block) where they magnify more than seven, 0 for other steps; eight
-// on AVX2 (at the AVX2 level or above) where they magnify more than seven times.
+// on AVX2 (at the AVX2 level or above) where they magnify more than seven times, 0 for other steps.
 int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                              const std::uint32_t* dqdx);
 int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,

@@ -1,5 +1,6 @@
 #include "DeviceAddRows.h"
 
+#include "ChannelClamp.h"
 #include "DeviceLanesAvx2.h"
 #include "SimdLevel.h"
 
@@ -16,7 +17,7 @@ inline std::uint32_t AddBytes(std::uint32_t a, std::uint32_t b)
     for (int shift = 0; shift < 32; shift += 8)
     {
         const std::uint32_t byte = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF);
-        sum |= (byte > 255 ? 255 : byte) << shift;
+        sum |= SaturateChannel(byte) << shift;
     }
     return sum;
 }

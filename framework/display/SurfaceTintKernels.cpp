@@ -1,5 +1,6 @@
 #include "SurfaceTintKernels.h"
 
+#include "ChannelClamp.h"
 #include "SimdLevel.h"
 
 #include "Avx512Intrinsics.h"
@@ -60,7 +61,7 @@ void AddTint32(std::uint32_t* dest, const std::uint32_t* native, int count, cons
             const int shift = 16 - 8 * c;
             const std::uint32_t sum =
                 ((dest[k] >> shift) & 0xFF) + ((((native[k] >> shift) & 0xFF) * f[c]) >> 8);
-            out |= (sum > 255 ? 255 : sum) << shift;
+            out |= SaturateChannel(sum) << shift;
         }
         dest[k] = out;
     }

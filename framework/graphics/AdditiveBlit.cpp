@@ -1,6 +1,7 @@
 #include "AdditiveBlit.h"
 
 #include "BlitLanes.h"
+#include "ChannelClamp.h"
 
 namespace Tesk::BlitKernels
 {
@@ -10,15 +11,10 @@ using namespace Lanes;
 namespace
 {
 
-inline std::uint32_t Saturate(std::uint32_t v)
-{
-    return v > 255 ? 255 : v;
-}
-
 inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t ar, std::uint32_t ag, std::uint32_t ab)
 {
-    return (d & 0xFF000000) | (Saturate(Channel(d, 16) + ar) << 16) | (Saturate(Channel(d, 8) + ag) << 8) |
-           Saturate(Channel(d, 0) + ab);
+    return (d & 0xFF000000) | (SaturateChannel(Channel(d, 16) + ar) << 16) |
+           (SaturateChannel(Channel(d, 8) + ag) << 8) | SaturateChannel(Channel(d, 0) + ab);
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "SurfaceTintKernels.h"
 
 #include "ChannelClamp.h"
+#include "DeviceLanesSse2.h"
 #include "SimdLevel.h"
 
 #include "Avx512Intrinsics.h"
-
-#include <algorithm>
-#include <cstring>
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 #define TESK_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -429,36 +427,20 @@ TESK_AVX2 void GreyTintRowAvx2(std::uint32_t* dest, const std::uint32_t* native,
 }
 
 // The SSE2 row forms, four pixels a group, with the AVX2 rows' arithmetic lane for lane. A group
-// whose pixels are all left as they are is skipped; the row's last pixels run through a group of
-// four held aside, so nothing past the row is touched.
+// whose pixels are all left as they are is skipped, as are the zero words that fill out the row's
+// last group, which every op leaves as they are.
 template <typename Op>
 void EachGroupSse2(std::uint32_t* dest, const std::uint32_t* native, int count, const Op& op)
 {
-    auto group = [&](__m128i n, __m128i d) {
+    LanesSse2::EachGroup(native, dest, count, [&](const std::uint32_t* native4, std::uint32_t* dest4) {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(native4));
         const __m128i clear = op.Clear(n);
-        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, op.Draw(n, d)));
-    };
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(native + i));
-        if (_mm_movemask_epi8(op.Clear(n)) == 0xFFFF)
-            continue;
-        auto* out = reinterpret_cast<__m128i*>(dest + i);
-        _mm_storeu_si128(out, group(n, _mm_loadu_si128(out)));
-    }
-    if (i == count)
-        return;
-    // Zero words past the row are left as they are by every op.
-    std::uint32_t n4[4] = {};
-    std::uint32_t d4[4] = {};
-    const auto left = static_cast<std::size_t>(count - i) * sizeof(std::uint32_t);
-    std::memcpy(n4, native + i, left);
-    std::memcpy(d4, dest + i, left);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d4),
-                     group(_mm_loadu_si128(reinterpret_cast<const __m128i*>(n4)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(d4))));
-    std::memcpy(dest + i, d4, left);
+        if (_mm_movemask_epi8(clear) == 0xFFFF)
+            return;
+        auto* out = reinterpret_cast<__m128i*>(dest4);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, op.Draw(n, d))));
+    });
 }
 
 inline __m128i Rgb4()

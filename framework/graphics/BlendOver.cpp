@@ -498,7 +498,7 @@ void BlendOverOnPath(SimdLevel path, const std::uint32_t* src, std::uint32_t* ds
 
 } // namespace
 
-void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOverOpaqueSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -514,7 +514,7 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
     BlendOverOpaquePlain(src + i, dst + i, count - i);
 }
 
-void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOverOpaqueSourceSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -597,6 +597,16 @@ void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint
             PrefetchRow(d + dstStride, width);
         BlendOverOnPath(path, src + row * srcStride, d, width);
     }
+}
+
+void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    BlendOverOpaqueSse2(src, dst, count);
+}
+
+void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    BlendOverOpaqueSourceSse2(src, dst, count);
 }
 
 } // namespace Tesk::BlitKernels

@@ -43,5 +43,7 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOverAvx512(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOverOpaquePlain(const std::uint32_t* src, std::uint32_t* dst, int count);
+void BlendOverOpaqueSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
+void BlendOverOpaqueSourceSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
 
 } // namespace Tesk::BlitKernels

@@ -29,5 +29,7 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
 void BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 void BlendOverTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb,
                         int ca);
+void BlendOverTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb,
+                       int ca);
 
 } // namespace Tesk::BlitKernels

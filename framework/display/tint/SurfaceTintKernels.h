@@ -1,6 +1,6 @@
 #pragma once
 // The tinted and additive blends of native source words onto 8-8-8 surfaces. Every form of each
-// kernel (SSE2, AVX2, AVX-512) sits in SurfaceTintKernels.cpp beside its dispatch; the level alone
+// kernel (SSE2, AVX2, AVX-512) sits in the kernel's own file beside its dispatch; the level alone
 // picks the form, and each gives the same pixels.
 
 #include "SimdLevel.h"

@@ -82,13 +82,14 @@ void HalveAcross(Bytes& in, Tesk::MemoryImage& src)
         p = in.Pixel();
     const Tesk::StretchHorizontalPass horizontal(s, sx, 2 * I, I);
     std::vector<std::uint32_t> out[2] = {dest, dest};
-    for (int form = 0; form < (Tesk::StretchRowsAvx2::Available() ? 2 : 1); ++form)
+    const bool avx2 = Tesk::StretchRowsAvx2::FormLevel() == Platform::SimdLevel::Avx2;
+    for (int form = 0; form < (avx2 ? 2 : 1); ++form)
     {
         Tesk::StretchWindowRows rows(px, sx, sy0, 2 * I);
         const Tesk::StretchShrink shrink(horizontal, s, sy0, nh, J, form == 1);
         shrink.Run(rows, out[form].data(), I);
     }
-    if (Tesk::StretchRowsAvx2::Available() && out[0] != out[1])
+    if (avx2 && out[0] != out[1])
         __builtin_trap();
 }
 

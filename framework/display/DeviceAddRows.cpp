@@ -1,5 +1,6 @@
 #include "DeviceAddRows.h"
 
+#include "ChannelClamp.h"
 #include "DeviceLanesAvx2.h"
 #include "SimdLevel.h"
 
@@ -16,7 +17,7 @@ inline std::uint32_t AddBytes(std::uint32_t a, std::uint32_t b)
     for (int shift = 0; shift < 32; shift += 8)
     {
         const std::uint32_t byte = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF);
-        sum |= (byte > 255 ? 255 : byte) << shift;
+        sum |= SaturateChannel(byte) << shift;
     }
     return sum;
 }
@@ -90,15 +91,21 @@ TESK_SPAN_AVX2 void DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint
     DeviceAddShareRowSse2(source + i, p + i, n - i, share);
 }
 
+Platform::SimdLevel DeviceAddRowsFormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
+}
+
 DeviceAddRowForm ActiveDeviceAddRow()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? DeviceAddRowAvx2 : DeviceAddRowSse2;
+    return DeviceAddRowsFormLevel() == Platform::SimdLevel::Avx2 ? DeviceAddRowAvx2 : DeviceAddRowSse2;
 }
 
 DeviceAddShareRowForm ActiveDeviceAddShareRow()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? DeviceAddShareRowAvx2
-                                                                    : DeviceAddShareRowSse2;
+    return DeviceAddRowsFormLevel() == Platform::SimdLevel::Avx2 ? DeviceAddShareRowAvx2
+                                                                 : DeviceAddShareRowSse2;
 }
 
 void DeviceAddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)

@@ -3,6 +3,8 @@
 // pixel at a time, which the others match bit for bit, and four (SSE2) or eight (AVX2) pixels a
 // step. The level alone picks the form.
 
+#include "SimdLevel.h"
+
 #include <cstdint>
 
 namespace Tesk
@@ -19,8 +21,9 @@ using DeviceAddShareRowForm = void (*)(const std::uint32_t* source, std::uint32_
 void DeviceAddRow(std::uint32_t* p, const std::uint32_t* amounts, int n);
 void DeviceAddShareRow(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share);
 
-// The forms the dispatchers take at the active level, and the forms themselves; a form runs only
-// at its level or above.
+// The level of the forms both dispatchers take at the active level, those forms, and the forms
+// themselves; a form runs only at its level or above.
+Platform::SimdLevel DeviceAddRowsFormLevel();
 DeviceAddRowForm ActiveDeviceAddRow();
 DeviceAddShareRowForm ActiveDeviceAddShareRow();
 void DeviceAddRowPlain(std::uint32_t* p, const std::uint32_t* amounts, int n);

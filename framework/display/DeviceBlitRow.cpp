@@ -141,9 +141,15 @@ void DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, s
              : Avx512Row<false>(texels, p, n, color, modulateAlpha);
 }
 
+Platform::SimdLevel DeviceBlitRowFormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 DeviceBlitRowForm ActiveDeviceBlitRow()
 {
-    switch (Platform::ActiveSimdLevel())
+    switch (DeviceBlitRowFormLevel())
     {
     case Platform::SimdLevel::Avx512:
         return DeviceBlitRowAvx512;

@@ -3,6 +3,8 @@
 // one pixel at a time, which the others match bit for bit, and four (SSE2), eight (AVX2) or sixteen
 // (AVX-512) pixels a step. The level alone picks the form.
 
+#include "SimdLevel.h"
+
 #include <cstdint>
 
 namespace Tesk
@@ -17,8 +19,9 @@ using DeviceBlitRowForm = void (*)(const std::uint32_t* texels, std::uint32_t* p
 void DeviceBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                    bool modulateAlpha, bool addAlpha);
 
-// The form DeviceBlitRow takes at the active level, and the forms themselves; a form runs only at
-// its level or above.
+// The level of the form DeviceBlitRow takes at the active level, that form, and the forms
+// themselves; a form runs only at its level or above.
+Platform::SimdLevel DeviceBlitRowFormLevel();
 DeviceBlitRowForm ActiveDeviceBlitRow();
 void DeviceBlitRowPlain(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                         bool modulateAlpha, bool addAlpha);

@@ -100,9 +100,15 @@ void DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlp
     addAlpha ? Avx2Row<true>(p, n, color) : Avx2Row<false>(p, n, color);
 }
 
+Platform::SimdLevel DeviceFillRowFormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
+}
+
 DeviceFillRowForm ActiveDeviceFillRow()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? DeviceFillRowAvx2 : DeviceFillRowSse2;
+    return DeviceFillRowFormLevel() == Platform::SimdLevel::Avx2 ? DeviceFillRowAvx2 : DeviceFillRowSse2;
 }
 
 void DeviceFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)

@@ -3,6 +3,8 @@
 // pixel at a time, which the others match bit for bit, and four (SSE2) or eight (AVX2) pixels a
 // step. The level alone picks the form.
 
+#include "SimdLevel.h"
+
 #include <cstdint>
 
 namespace Tesk
@@ -14,8 +16,9 @@ using DeviceFillRowForm = void (*)(std::uint32_t* p, int n, std::uint32_t color,
 
 void DeviceFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);
 
-// The form DeviceFillRow takes at the active level, and the forms themselves; a form runs only at
-// its level or above.
+// The level of the form DeviceFillRow takes at the active level, that form, and the forms
+// themselves; a form runs only at its level or above.
+Platform::SimdLevel DeviceFillRowFormLevel();
 DeviceFillRowForm ActiveDeviceFillRow();
 void DeviceFillRowPlain(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);
 void DeviceFillRowSse2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);

@@ -6,8 +6,6 @@
 #include "DevicePixel.h"
 #include "SimdLevel.h"
 
-#include <cstring>
-
 namespace Tesk
 {
 
@@ -42,27 +40,13 @@ template <bool AddAlpha> void Sse2Row(const std::uint32_t* amounts, std::uint32_
         _mm_storeu_si128(at, LanesSse2::MixedAmounts<AddAlpha>(low, _mm_loadu_si128(at)));
         _mm_storeu_si128(at + 1, LanesSse2::MixedAmounts<AddAlpha>(high, _mm_loadu_si128(at + 1)));
     }
-    for (; i + 4 <= n; i += 4)
-    {
-        auto* at = reinterpret_cast<__m128i*>(p + i);
+    // The rest, and the row's last pixels, four at a time.
+    LanesSse2::EachGroup(amounts + i, p + i, n - i, [](const std::uint32_t* amount4, std::uint32_t* pixel4) {
+        auto* at = reinterpret_cast<__m128i*>(pixel4);
         _mm_storeu_si128(
-            at, LanesSse2::MixedAmounts<AddAlpha>(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(amounts + i)), _mm_loadu_si128(at)));
-    }
-    if (i < n)
-    {
-        // The row's last pixels run through a group of four.
-        std::uint32_t amount4[4] = {};
-        std::uint32_t pixel4[4] = {};
-        const auto count = static_cast<std::size_t>(n - i);
-        std::memcpy(amount4, amounts + i, count * sizeof(std::uint32_t));
-        std::memcpy(pixel4, p + i, count * sizeof(std::uint32_t));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(pixel4),
-            LanesSse2::MixedAmounts<AddAlpha>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amount4)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel4))));
-        std::memcpy(p + i, pixel4, count * sizeof(std::uint32_t));
-    }
+            at, LanesSse2::MixedAmounts<AddAlpha>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(amount4)),
+                                                  _mm_loadu_si128(at)));
+    });
 }
 
 // Whole groups only: masked stores are slow on many AVX2 processors.
@@ -130,9 +114,15 @@ void DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p
     addAlpha ? Avx512Row<true>(amounts, p, n) : Avx512Row<false>(amounts, p, n);
 }
 
+Platform::SimdLevel DevicePremultipliedRowFormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 DevicePremultipliedRowForm ActiveDevicePremultipliedRow()
 {
-    switch (Platform::ActiveSimdLevel())
+    switch (DevicePremultipliedRowFormLevel())
     {
     case Platform::SimdLevel::Avx512:
         return DevicePremultipliedRowAvx512;

@@ -294,13 +294,28 @@ bool HasByteCompress()
     return HaveByteCompress();
 }
 
-CrLfDropForm ActiveDropCrOfCrLf()
+Platform::SimdLevel DropCrOfCrLfFormLevel()
 {
     if (HaveByteCompress())
-        return DropCrOfCrLfCompress;
+        return Platform::SimdLevel::Avx512;
     if (HasAvx2())
+        return Platform::SimdLevel::Avx2;
+    return HasSsse3() ? Platform::SimdLevel::Sse4 : Platform::SimdLevel::Sse2;
+}
+
+CrLfDropForm ActiveDropCrOfCrLf()
+{
+    switch (DropCrOfCrLfFormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
+        return DropCrOfCrLfCompress;
+    case Platform::SimdLevel::Avx2:
         return DropCrOfCrLfAvx2;
-    return HasSsse3() ? DropCrOfCrLfSsse3 : DropCrOfCrLfSse2;
+    case Platform::SimdLevel::Sse4:
+        return DropCrOfCrLfSsse3;
+    default:
+        return DropCrOfCrLfSse2;
+    }
 }
 
 char* DropCrOfCrLf(const char* begin, const char* end, char* out)

@@ -1,6 +1,12 @@
 #pragma once
 // Drops the CR of every CR LF pair in a run of bytes: the heart of text-mode reads.
 
+namespace Platform
+{
+// SimdLevel.h, kept out of the text readers' headers.
+enum class SimdLevel;
+} // namespace Platform
+
 namespace Tesk
 {
 
@@ -19,8 +25,9 @@ char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out);
 char* DropCrOfCrLfCompress(const char* begin, const char* end, char* out);
 using CrLfDropForm = char* (*)(const char*, const char*, char*);
 
-// The form DropCrOfCrLf takes at the active level.
+// The form DropCrOfCrLf takes at the active level, and its level.
 CrLfDropForm ActiveDropCrOfCrLf();
+Platform::SimdLevel DropCrOfCrLfFormLevel();
 bool HasSsse3();
 bool HasAvx2();
 bool HasByteCompress();

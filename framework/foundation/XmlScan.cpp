@@ -82,9 +82,15 @@ __attribute__((target("avx512f,avx512bw"))) std::uint64_t XmlRunEndsAvx512(const
                       _mm512_cmple_epu8_mask(fromLess, _mm512_set1_epi8(2)));
 }
 
+Platform::SimdLevel XmlRunEndsFormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 XmlRunEndsForm ActiveXmlRunEnds()
 {
-    switch (Platform::ActiveSimdLevel())
+    switch (XmlRunEndsFormLevel())
     {
     case Platform::SimdLevel::Avx512:
         return XmlRunEndsAvx512;

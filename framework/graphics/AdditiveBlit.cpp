@@ -1,6 +1,7 @@
 #include "AdditiveBlit.h"
 
 #include "BlitLanes.h"
+#include "ChannelClamp.h"
 
 namespace Tesk::BlitKernels
 {
@@ -10,15 +11,10 @@ using namespace Lanes;
 namespace
 {
 
-inline std::uint32_t Saturate(std::uint32_t v)
-{
-    return v > 255 ? 255 : v;
-}
-
 inline std::uint32_t AddPixel(std::uint32_t d, std::uint32_t ar, std::uint32_t ag, std::uint32_t ab)
 {
-    return (d & 0xFF000000) | (Saturate(Channel(d, 16) + ar) << 16) | (Saturate(Channel(d, 8) + ag) << 8) |
-           Saturate(Channel(d, 0) + ab);
+    return (d & 0xFF000000) | (SaturateChannel(Channel(d, 16) + ar) << 16) |
+           (SaturateChannel(Channel(d, 8) + ag) << 8) | SaturateChannel(Channel(d, 0) + ab);
 }
 
 } // namespace
@@ -77,7 +73,7 @@ void AddTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int k
     }
 }
 
-void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count)
+void AdditiveAmountsSse2(const std::uint32_t* src, std::uint32_t* out, int count)
 {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     int i = 0;
@@ -91,7 +87,7 @@ void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count)
     AdditiveAmountsPlain(src + i, out + i, count - i);
 }
 
-void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
+void AddAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     int i = 0;
@@ -108,7 +104,7 @@ void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
     AddAlphaPlain(src + i, dst + i, count - i);
 }
 
-void AddAmounts(const std::uint32_t* amounts, std::uint32_t* dst, int count)
+void AddAmountsSse2(const std::uint32_t* amounts, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -119,7 +115,7 @@ void AddAmounts(const std::uint32_t* amounts, std::uint32_t* dst, int count)
     AddAmountsPlain(amounts + i, dst + i, count - i);
 }
 
-void Add(const std::uint32_t* src, std::uint32_t* dst, int count)
+void AddSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     int i = 0;
@@ -140,7 +136,7 @@ void Add(const std::uint32_t* src, std::uint32_t* dst, int count)
     AddPlain(src + i, dst + i, count - i);
 }
 
-void AddTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+void AddTintAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
 {
     const __m128i k16 = ColorLanes(kb, kg, kr);
     int i = 0;
@@ -156,7 +152,7 @@ void AddTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int k
     AddTintAlphaPlain(src + i, dst + i, count - i, kr, kg, kb);
 }
 
-void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+void AddTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
 {
     const __m128i k16 = ColorLanes(kb, kg, kr);
     int i = 0;
@@ -168,6 +164,36 @@ void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, in
         Store(dst + i, _mm_adds_epu8(Load(dst + i), _mm_packus_epi16(lo, hi)));
     }
     AddTintPlain(src + i, dst + i, count - i, kr, kg, kb);
+}
+
+void AdditiveAmounts(const std::uint32_t* src, std::uint32_t* out, int count)
+{
+    AdditiveAmountsSse2(src, out, count);
+}
+
+void AddAmounts(const std::uint32_t* amounts, std::uint32_t* dst, int count)
+{
+    AddAmountsSse2(amounts, dst, count);
+}
+
+void AddAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    AddAlphaSse2(src, dst, count);
+}
+
+void Add(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    AddSse2(src, dst, count);
+}
+
+void AddTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    AddTintAlphaSse2(src, dst, count, kr, kg, kb);
+}
+
+void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    AddTintSse2(src, dst, count, kr, kg, kb);
 }
 
 } // namespace Tesk::BlitKernels

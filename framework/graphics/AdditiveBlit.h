@@ -19,12 +19,18 @@ void Add(const std::uint32_t* src, std::uint32_t* dst, int count);
 void AddTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 void AddTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 
-// The plain forms.
+// The forms: the plain one pixel at a time, and the SSE2 form every level takes.
 void AdditiveAmountsPlain(const std::uint32_t* src, std::uint32_t* out, int count);
 void AddAmountsPlain(const std::uint32_t* amounts, std::uint32_t* dst, int count);
 void AddAlphaPlain(const std::uint32_t* src, std::uint32_t* dst, int count);
 void AddPlain(const std::uint32_t* src, std::uint32_t* dst, int count);
 void AddTintAlphaPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 void AddTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+void AdditiveAmountsSse2(const std::uint32_t* src, std::uint32_t* out, int count);
+void AddAmountsSse2(const std::uint32_t* amounts, std::uint32_t* dst, int count);
+void AddAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
+void AddSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
+void AddTintAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+void AddTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 
 } // namespace Tesk::BlitKernels

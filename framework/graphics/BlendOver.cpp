@@ -498,7 +498,7 @@ void BlendOverOnPath(SimdLevel path, const std::uint32_t* src, std::uint32_t* ds
 
 } // namespace
 
-void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOverOpaqueSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -514,7 +514,7 @@ void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
     BlendOverOpaquePlain(src + i, dst + i, count - i);
 }
 
-void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count)
+void BlendOverOpaqueSourceSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -532,14 +532,20 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
     }
 }
 
+SimdLevel BlendOverFormLevel()
+{
+    const SimdLevel level = ActiveSimdLevel();
+    return level == SimdLevel::Sse4 ? SimdLevel::Sse2 : level;
+}
+
 bool BlendOverReadsRuns()
 {
-    return ActiveSimdLevel() < SimdLevel::Avx2;
+    return BlendOverFormLevel() < SimdLevel::Avx2;
 }
 
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
 {
-    const SimdLevel path = ActiveSimdLevel();
+    const SimdLevel path = BlendOverFormLevel();
     if (path >= SimdLevel::Avx2)
     {
         BlendOverOnPath(path, src, dst, count);
@@ -571,13 +577,13 @@ void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint
 
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    BlendOverOnPath(ActiveSimdLevel(), src, dst, count);
+    BlendOverOnPath(BlendOverFormLevel(), src, dst, count);
 }
 
 void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
                    std::ptrdiff_t dstStride, int width, int height)
 {
-    const SimdLevel path = ActiveSimdLevel();
+    const SimdLevel path = BlendOverFormLevel();
     // The AVX2 form keeps its constants and asks for the rows ahead within its own steps.
     if (path == SimdLevel::Avx2)
     {
@@ -591,6 +597,16 @@ void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint
             PrefetchRow(d + dstStride, width);
         BlendOverOnPath(path, src + row * srcStride, d, width);
     }
+}
+
+void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    BlendOverOpaqueSse2(src, dst, count);
+}
+
+void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    BlendOverOpaqueSourceSse2(src, dst, count);
 }
 
 } // namespace Tesk::BlitKernels

@@ -3,6 +3,8 @@
 // a time, which the others match bit for bit, and eight pixels a step (SSE2, AVX2) or sixteen
 // (AVX-512). The level alone picks the form.
 
+#include "SimdLevel.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +32,8 @@ void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint
 // in one step and gain nothing from them: there it blends the row as BlendOver does, so a caller
 // need not make the runs.
 bool BlendOverReadsRuns();
+// The level of the forms BlendOver, BlendOverRows and BlendOverRuns take at the active level.
+Platform::SimdLevel BlendOverFormLevel();
 
 // The forms; a form runs only at its level or above. BlendOverOpaque and BlendOverOpaqueSource
 // have the SSE2 form alone, which every level takes; BlendOverPlain is the plain form of
@@ -39,5 +43,7 @@ void BlendOverSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOverAvx512(const std::uint32_t* src, std::uint32_t* dst, int count);
 void BlendOverOpaquePlain(const std::uint32_t* src, std::uint32_t* dst, int count);
+void BlendOverOpaqueSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
+void BlendOverOpaqueSourceSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
 
 } // namespace Tesk::BlitKernels

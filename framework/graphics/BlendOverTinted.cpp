@@ -284,15 +284,22 @@ TESK_AVX2 void BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, i
     }
 }
 
+Platform::SimdLevel BlendOverGreyFormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
+}
+
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
-    if (Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2)
+    if (BlendOverGreyFormLevel() == Platform::SimdLevel::Avx2)
         BlendOverGreyAvx2(src, dst, count, k, ca);
     else
         BlendOverGreySse2(src, dst, count, k, ca);
 }
 
-void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca)
+void BlendOverTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb,
+                       int ca)
 {
     const __m128i c16 = ColorLanes(cb, cg, cr);
     const __m128i ca16 = _mm_set1_epi16(static_cast<short>(ca));
@@ -352,6 +359,11 @@ void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int 
     for (; i + 4 <= count; i += 4)
         group(i);
     BlendOverTintPlain(src + i, dst + i, count - i, cr, cg, cb, ca);
+}
+
+void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca)
+{
+    BlendOverTintSse2(src, dst, count, cr, cg, cb, ca);
 }
 
 } // namespace Tesk::BlitKernels

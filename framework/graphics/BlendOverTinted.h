@@ -3,6 +3,8 @@
 // at a time, which the others match bit for bit, and four pixels a step (SSE2) or eight (AVX2).
 // The level alone picks the form. Colour factors are expected in 0..255.
 
+#include "SimdLevel.h"
+
 #include <cstdint>
 
 namespace Tesk::BlitKernels
@@ -17,6 +19,9 @@ void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int 
 // Normal mode with any tint.
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
 
+// The level of the form BlendOverGrey takes at the active level.
+Platform::SimdLevel BlendOverGreyFormLevel();
+
 // The forms; a form runs only at its level or above. BlendOverTint has the SSE2 form alone, which
 // every level takes.
 void BlendOverGreyPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
@@ -24,5 +29,7 @@ void BlendOverGreySse2(const std::uint32_t* src, std::uint32_t* dst, int count, 
 void BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca);
 void BlendOverTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb,
                         int ca);
+void BlendOverTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb,
+                       int ca);
 
 } // namespace Tesk::BlitKernels

@@ -182,7 +182,7 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
         return;
     const int I = d.mWidth, J = d.mHeight;
     const StretchHorizontalPass horizontal(s, sx0, nw, I);
-    const bool avx2 = StretchRowsAvx2::Available();
+    const bool avx2 = StretchRowsAvx2::FormLevel() == Platform::SimdLevel::Avx2;
     StretchWindowRows rows(px, sx0, sy0, nw);
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)

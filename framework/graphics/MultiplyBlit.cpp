@@ -61,7 +61,7 @@ void MultiplyTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, 
     }
 }
 
-void MultiplyAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
+void MultiplyAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -77,7 +77,7 @@ void MultiplyAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
     MultiplyAlphaPlain(src + i, dst + i, count - i);
 }
 
-void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count)
+void MultiplySse2(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -91,7 +91,7 @@ void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count)
     MultiplyPlain(src + i, dst + i, count - i);
 }
 
-void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+void MultiplyTintAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
 {
     const __m128i k16 = ColorLanes(kb, kg, kr);
     int i = 0;
@@ -106,7 +106,7 @@ void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, 
     MultiplyTintAlphaPlain(src + i, dst + i, count - i, kr, kg, kb);
 }
 
-void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+void MultiplyTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
 {
     const __m128i k16 = ColorLanes(kb, kg, kr);
     int i = 0;
@@ -121,6 +121,26 @@ void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int k
         Store(dst + i, KeepDestAlpha(_mm_packus_epi16(lo, hi), d));
     }
     MultiplyTintPlain(src + i, dst + i, count - i, kr, kg, kb);
+}
+
+void MultiplyAlpha(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    MultiplyAlphaSse2(src, dst, count);
+}
+
+void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count)
+{
+    MultiplySse2(src, dst, count);
+}
+
+void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    MultiplyTintAlphaSse2(src, dst, count, kr, kg, kb);
+}
+
+void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb)
+{
+    MultiplyTintSse2(src, dst, count, kr, kg, kb);
 }
 
 } // namespace Tesk::BlitKernels

@@ -14,10 +14,14 @@ void Multiply(const std::uint32_t* src, std::uint32_t* dst, int count);
 void MultiplyTintAlpha(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 void MultiplyTint(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 
-// The plain forms.
+// The forms: the plain one pixel at a time, and the SSE2 form every level takes.
 void MultiplyAlphaPlain(const std::uint32_t* src, std::uint32_t* dst, int count);
 void MultiplyPlain(const std::uint32_t* src, std::uint32_t* dst, int count);
 void MultiplyTintAlphaPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 void MultiplyTintPlain(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+void MultiplyAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count);
+void MultiplySse2(const std::uint32_t* src, std::uint32_t* dst, int count);
+void MultiplyTintAlphaSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
+void MultiplyTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int kr, int kg, int kb);
 
 } // namespace Tesk::BlitKernels

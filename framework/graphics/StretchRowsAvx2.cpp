@@ -15,11 +15,6 @@ namespace
 
 #define TESK_AVX2 __attribute__((target("avx2")))
 
-bool HaveAvx2()
-{
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
-}
-
 TESK_AVX2 inline __m256i Interpolate(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {
     const __m256i loA = _mm256_mullo_epi16(a, wa), loB = _mm256_mullo_epi16(b, wb);
@@ -247,18 +242,20 @@ TESK_AVX2 void ShrinkColumnsAvx2(const std::int16_t* sums, const StretchTaps& ta
 
 int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count, std::uint32_t* dst)
 {
-    return HaveAvx2() ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
+    return FormLevel() == Platform::SimdLevel::Avx2 ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
 }
 
 int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const std::int16_t* weights,
                    int count, std::uint64_t* cells)
 {
-    return HaveAvx2() ? EnlargeColumnsAvx2(row, start, weights, count, cells) : 0;
+    return FormLevel() == Platform::SimdLevel::Avx2 ? EnlargeColumnsAvx2(row, start, weights, count, cells)
+                                                    : 0;
 }
 
-bool Available()
+Platform::SimdLevel FormLevel()
 {
-    return HaveAvx2();
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
 }
 
 void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,

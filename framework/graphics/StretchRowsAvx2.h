@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimdLevel.h"
 #include "StretchTaps.h"
 
 #include <cstdint>
@@ -20,8 +21,9 @@ int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, i
 int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const std::int16_t* weights,
                    int count, std::uint64_t* cells);
 
-// Whether the processor runs the forms below, which may only be called when it does.
-bool Available();
+// The level of the stretch rows' forms at the active level: Avx2 where the forms below run (they may
+// only be called there), Sse2 where StretchRowsSse2's take their place.
+Platform::SimdLevel FormLevel();
 // StretchRowsSse2::AddRows and ShrinkColumns, with the same results.
 void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,
              std::int16_t* sums, bool first);

@@ -25,11 +25,6 @@ constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 // arithmetic of the SSE2 loops below (no fused multiply-add), so the mix is the same either way.
 // They return the frames done and leave pos after them.
 #define TESK_AVX2 __attribute__((target("avx2")))
-bool HaveAvx2()
-{
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
-}
-
 TESK_AVX2 int MixMonoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
                           float* acc, int n)
 {
@@ -106,7 +101,7 @@ TESK_AVX2 int MixStereoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, fl
 // does four mono or two stereo frames a step with a 16-bit fraction; a scalar loop does the rest.
 void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
-    if (HaveAvx2())
+    if (AudioMixFormLevel() == SimdLevel::Avx2)
     {
         const int done = MixMonoAvx2(src, pos, step, left, right, acc, n);
         acc += 2 * done;
@@ -158,7 +153,7 @@ void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float 
 
 void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
-    if (HaveAvx2())
+    if (AudioMixFormLevel() == SimdLevel::Avx2)
     {
         const int done = MixStereoAvx2(src, pos, step, left, right, acc, n);
         acc += 2 * done;
@@ -234,6 +229,11 @@ void AddStereo(const int16_t* src, float left, float right, float* acc, int n)
 }
 
 } // namespace
+
+SimdLevel AudioMixFormLevel()
+{
+    return ActiveSimdLevel() >= SimdLevel::Avx2 ? SimdLevel::Avx2 : SimdLevel::Sse2;
+}
 
 AudioMixer& AudioMixer::Instance()
 {

@@ -7,6 +7,7 @@
 // The system volume is a gain over the whole mix, inside this process only.
 
 #include "AudioBuffer.h"
+#include "SimdLevel.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,9 @@ namespace Platform
 constexpr int AUDIO_OUTPUT_RATE = 44100;
 
 class AudioStream;
+
+// The level of the form the mix's resampling loops take at the active level.
+SimdLevel AudioMixFormLevel();
 
 class AudioMixer
 {

@@ -329,11 +329,6 @@ TESK_SPAN_AVX2 int MagnifiedSpan(const DeviceSpanSetup& s, std::uint32_t* p, int
 
 } // namespace Avx2
 
-bool AtLeastAvx2()
-{
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2;
-}
-
 DeviceSpanFunc Pick(bool addAlpha, DeviceSpanFunc withAdd, DeviceSpanFunc withoutAdd)
 {
     return addAlpha ? withAdd : withoutAdd;
@@ -363,12 +358,17 @@ bool DeviceMagnifiedSteps(const std::uint32_t* dqdx, int lanes)
     return true;
 }
 
+Platform::SimdLevel DeviceMagnifiedSpanFormLevel()
+{
+    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
+                                                                    : Platform::SimdLevel::Sse2;
+}
+
 DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::uint32_t* dqdx)
 {
     if (setup.premultiplied == nullptr)
         return nullptr;
-    // The AVX2 form beats wider gathers: the AVX-512 level takes it too.
-    if (AtLeastAvx2())
+    if (DeviceMagnifiedSpanFormLevel() == Platform::SimdLevel::Avx2)
         return DeviceMagnifiedSteps(dqdx, 8)
                    ? Pick(setup.addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)
                    : nullptr;
@@ -391,7 +391,7 @@ int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int 
 int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                             const std::uint32_t* dqdx)
 {
-    if (!AtLeastAvx2())
+    if (Platform::ActiveSimdLevel() < Platform::SimdLevel::Avx2 || !DeviceMagnifiedSteps(dqdx, 8))
         return 0;
     return Pick(setup.addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)(setup, p, n, q,
                                                                                          dqdx);

@@ -4,9 +4,14 @@
 // least lane, with no gather and no clamping, bit for bit as the one-pixel walk.
 
 #include "DeviceSpanSetup.h"
+#include "SimdLevel.h"
 
 namespace Tesk
 {
+
+// The level of the forms the active SIMD level takes (the AVX2 form beats wider gathers: the
+// AVX-512 level takes it too).
+Platform::SimdLevel DeviceMagnifiedSpanFormLevel();
 
 // The form the active SIMD level takes for the spans of a triangle with steps dqdx from
 // premultiplied texels, or null for other steps or without premultiplied texels. The form draws a
@@ -17,7 +22,7 @@ DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::
 // The forms themselves, taking spans as DeviceMagnifiedSpanForm's do: one pixel a step (the
 // reference, for steps of the SSE2 form); on SSE2 four where steps magnify more than three times,
 // eight (two registers from one block) where they magnify more than seven, 0 for other steps; eight
-// on AVX2 (at the AVX2 level or above) where they magnify more than seven times.
+// on AVX2 (at the AVX2 level or above) where they magnify more than seven times, 0 for other steps.
 int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                              const std::uint32_t* dqdx);
 int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,

@@ -190,13 +190,23 @@ DeviceSpanFunc Pick(bool addAlpha, DeviceSpanFunc withAdd, DeviceSpanFunc withou
 
 } // namespace
 
+Platform::SimdLevel DevicePremultipliedSpanFormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 DeviceSpanFunc DevicePremultipliedSpanForm(bool addAlpha)
 {
-    if (AtLeast(Platform::SimdLevel::Avx512))
+    switch (DevicePremultipliedSpanFormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
         return Pick(addAlpha, &Avx512::PremultipliedSpan<true>, &Avx512::PremultipliedSpan<false>);
-    if (AtLeast(Platform::SimdLevel::Avx2))
+    case Platform::SimdLevel::Avx2:
         return Pick(addAlpha, &Avx2::PremultipliedSpan<true>, &Avx2::PremultipliedSpan<false>);
-    return Pick(addAlpha, &PremultipliedSpanSse2<true>, &PremultipliedSpanSse2<false>);
+    default:
+        return Pick(addAlpha, &PremultipliedSpanSse2<true>, &PremultipliedSpanSse2<false>);
+    }
 }
 
 int DevicePremultipliedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n,

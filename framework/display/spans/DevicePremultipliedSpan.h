@@ -4,11 +4,14 @@
 // share is left to blend, bit for bit as the one-pixel walk blends the texels themselves.
 
 #include "DeviceSpanSetup.h"
+#include "SimdLevel.h"
 
 namespace Tesk
 {
 
-// The form the active SIMD level takes for premultiplied spans with this blend.
+// The level of the forms the active SIMD level takes, and the form it takes for premultiplied spans
+// with this blend.
+Platform::SimdLevel DevicePremultipliedSpanFormLevel();
 DeviceSpanFunc DevicePremultipliedSpanForm(bool addAlpha);
 
 // The forms themselves; each draws every pixel of the span and returns n: one pixel a step (the

@@ -761,12 +761,24 @@ bool AtLeast(Platform::SimdLevel level)
 
 } // namespace
 
+Platform::SimdLevel DeviceTexturedSpanFormLevel()
+{
+    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
+    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+}
+
 DeviceSpanFunc DeviceTexturedSpanForm(const DeviceSpanSetup& setup)
 {
     const int form = FormIndex(setup);
-    if (AtLeast(Platform::SimdLevel::Avx512))
+    switch (DeviceTexturedSpanFormLevel())
+    {
+    case Platform::SimdLevel::Avx512:
         return kAvx512[form];
-    return AtLeast(Platform::SimdLevel::Avx2) ? kAvx2[form] : kSse2[form];
+    case Platform::SimdLevel::Avx2:
+        return kAvx2[form];
+    default:
+        return kSse2[form];
+    }
 }
 
 int DeviceTexturedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,

@@ -4,11 +4,14 @@
 // walk blends it, bit for bit in every form.
 
 #include "DeviceSpanSetup.h"
+#include "SimdLevel.h"
 
 namespace Tesk
 {
 
-// The form the active SIMD level takes for spans of this setup (texels, not premultiplied ones).
+// The level of the forms the active SIMD level takes, and the form it takes for spans of this
+// setup (texels, not premultiplied ones).
+Platform::SimdLevel DeviceTexturedSpanFormLevel();
 DeviceSpanFunc DeviceTexturedSpanForm(const DeviceSpanSetup& setup);
 
 // The forms themselves; each draws every pixel of the span and returns n: one pixel a step (the

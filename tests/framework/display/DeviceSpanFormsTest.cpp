@@ -233,4 +233,38 @@ TEST(DeviceSpanForms, MagnifiedFormsTakeOnlySpansInsideTheBorder)
     }
 }
 
+// A magnified form takes only the steps that magnify enough for its groups, as
+// DeviceMagnifiedSpanForm picks them (the SSE2 form's groups of four more than three times, the
+// AVX2 form's groups of eight more than seven times), and leaves other spans untouched, so the forms
+// can be tried side by side.
+TEST(DeviceSpanForms, MagnifiedFormsTakeOnlyStepsThatMagnifyEnoughForTheirGroups)
+{
+    const std::vector<std::uint32_t> texels = Texels();
+    const Tesk::DeviceTexels t{texels.data(), kTexWidth, kTexWidth, kTexHeight};
+    std::vector<std::uint32_t> copy(Tesk::DevicePremultipliedSize(kTexWidth, kTexHeight));
+    Tesk::DeviceSpanSetup s = SetupOver(texels, kTexWidth, 0xB0FF8040u, false, false);
+    s.premultiplied = Tesk::DevicePremultiplyBordered(t, s.color, false, copy.data());
+    // Well inside the texture, so that only the steps keep a form from the span.
+    const std::uint32_t start[2] = {0x10000, 0x40000};
+    struct Case
+    {
+        const char* name;
+        Form form;
+        std::int32_t u, v;
+    };
+    const Case cases[] = {
+        {"sse2, twice", &Tesk::DeviceMagnifiedSpanSse2, 0x8000, 0x0900},
+        {"avx2, three times", &Tesk::DeviceMagnifiedSpanAvx2, 0x5000, 0x0900},
+        {"avx2, under seven times", &Tesk::DeviceMagnifiedSpanAvx2, 0x2500, 0x0900},
+        {"avx2, three times backward", &Tesk::DeviceMagnifiedSpanAvx2, 0x0900, -0x5000},
+    };
+    for (const Case& c : cases)
+    {
+        const std::uint32_t steps[2] = {static_cast<std::uint32_t>(c.u), static_cast<std::uint32_t>(c.v)};
+        std::vector<std::uint32_t> target = Background();
+        EXPECT_EQ(c.form(s, target.data(), 8, start, steps), 0) << c.name;
+        EXPECT_EQ(target, Background()) << c.name;
+    }
+}
+
 } // namespace DeviceSpanFormsTest

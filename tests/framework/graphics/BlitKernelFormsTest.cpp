@@ -78,14 +78,15 @@ std::vector<FormCase> Cases()
         {"BlendOverSse2", SimdLevel::Sse2, BlendOverSse2, BlendOverPlain},
         {"BlendOverAvx2", SimdLevel::Avx2, BlendOverAvx2, BlendOverPlain},
         {"BlendOverAvx512", SimdLevel::Avx512, BlendOverAvx512, BlendOverPlain},
-        {"BlendOverOpaque", SimdLevel::Sse2, BlendOverOpaque, BlendOverOpaquePlain},
-        {"BlendOverOpaqueSource", SimdLevel::Sse2, BlendOverOpaqueSource, BlendOverPlain, Sources::Opaque},
-        {"AdditiveAmounts", SimdLevel::Sse2, AdditiveAmounts, AdditiveAmountsPlain},
-        {"AddAmounts", SimdLevel::Sse2, AddAmounts, AddAmountsPlain, Sources::Amounts},
-        {"AddAlpha", SimdLevel::Sse2, AddAlpha, AddAlphaPlain},
-        {"Add", SimdLevel::Sse2, Add, AddPlain},
-        {"MultiplyAlpha", SimdLevel::Sse2, MultiplyAlpha, MultiplyAlphaPlain},
-        {"Multiply", SimdLevel::Sse2, Multiply, MultiplyPlain},
+        {"BlendOverOpaqueSse2", SimdLevel::Sse2, BlendOverOpaqueSse2, BlendOverOpaquePlain},
+        {"BlendOverOpaqueSourceSse2", SimdLevel::Sse2, BlendOverOpaqueSourceSse2, BlendOverPlain,
+         Sources::Opaque},
+        {"AdditiveAmountsSse2", SimdLevel::Sse2, AdditiveAmountsSse2, AdditiveAmountsPlain},
+        {"AddAmountsSse2", SimdLevel::Sse2, AddAmountsSse2, AddAmountsPlain, Sources::Amounts},
+        {"AddAlphaSse2", SimdLevel::Sse2, AddAlphaSse2, AddAlphaPlain},
+        {"AddSse2", SimdLevel::Sse2, AddSse2, AddPlain},
+        {"MultiplyAlphaSse2", SimdLevel::Sse2, MultiplyAlphaSse2, MultiplyAlphaPlain},
+        {"MultiplySse2", SimdLevel::Sse2, MultiplySse2, MultiplyPlain},
     };
     for (const Tint& t : kTints)
     {
@@ -107,14 +108,14 @@ std::vector<FormCase> Cases()
         cases.push_back(
             {"BlendOverGreyAvx2" + name, SimdLevel::Avx2, grey(BlendOverGreyAvx2), grey(BlendOverGreyPlain)});
         cases.push_back(
-            {"BlendOverTint" + name, SimdLevel::Sse2, tint(BlendOverTint), tint(BlendOverTintPlain)});
-        cases.push_back(
-            {"AddTintAlpha" + name, SimdLevel::Sse2, factors(AddTintAlpha), factors(AddTintAlphaPlain)});
-        cases.push_back({"AddTint" + name, SimdLevel::Sse2, factors(AddTint), factors(AddTintPlain)});
-        cases.push_back({"MultiplyTintAlpha" + name, SimdLevel::Sse2, factors(MultiplyTintAlpha),
+            {"BlendOverTintSse2" + name, SimdLevel::Sse2, tint(BlendOverTintSse2), tint(BlendOverTintPlain)});
+        cases.push_back({"AddTintAlphaSse2" + name, SimdLevel::Sse2, factors(AddTintAlphaSse2),
+                         factors(AddTintAlphaPlain)});
+        cases.push_back({"AddTintSse2" + name, SimdLevel::Sse2, factors(AddTintSse2), factors(AddTintPlain)});
+        cases.push_back({"MultiplyTintAlphaSse2" + name, SimdLevel::Sse2, factors(MultiplyTintAlphaSse2),
                          factors(MultiplyTintAlphaPlain)});
-        cases.push_back(
-            {"MultiplyTint" + name, SimdLevel::Sse2, factors(MultiplyTint), factors(MultiplyTintPlain)});
+        cases.push_back({"MultiplyTintSse2" + name, SimdLevel::Sse2, factors(MultiplyTintSse2),
+                         factors(MultiplyTintPlain)});
     }
     return cases;
 }

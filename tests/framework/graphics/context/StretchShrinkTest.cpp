@@ -232,7 +232,7 @@ TEST(StretchShrink, MatchesItsFormulas)
 TEST(StretchShrink, BothRowFormsMatchTheFormulas)
 {
     std::vector<bool> forms = {false};
-    if (Tesk::StretchRowsAvx2::Available())
+    if (Tesk::StretchRowsAvx2::FormLevel() == Platform::SimdLevel::Avx2)
         forms.push_back(true);
     for (const Case& c : kCases)
     {
@@ -390,7 +390,7 @@ TEST(FilteredStretch, EnlargingRowsMatchTheirFormulas)
 // cell are the window's first or last column.
 TEST(FilteredStretch, EnlargingColumnsAgreeOnBothForms)
 {
-    if (!Tesk::StretchRowsAvx2::Available())
+    if (Tesk::StretchRowsAvx2::FormLevel() != Platform::SimdLevel::Avx2)
         GTEST_SKIP() << "no AVX2";
     struct Columns
     {

@@ -69,21 +69,31 @@ template <bool AddAlpha> inline __m128i MixedAmounts(__m128i amount, __m128i d)
     return _mm_or_si128(sum, _mm_andnot_si128(_mm_cmpeq_epi32(amount, _mm_setzero_si128()), top));
 }
 
-// Runs draw(pixels) on each group of four pixels from p, n in all; a last group of fewer is drawn
-// in a copy, so that no pixel past the end is read or written.
-template <typename Draw> inline void EachGroup(std::uint32_t* p, int n, Draw&& draw)
+// Runs draw(sources, pixels) on each group of four source words and four pixels from p, n in all; a
+// last group of fewer is drawn in copies, the sources' filled out with zero words, so that no word
+// past the end is read or written.
+template <typename Draw>
+inline void EachGroup(const std::uint32_t* source, std::uint32_t* p, int n, Draw&& draw)
 {
     int done = 0;
     for (; done + 4 <= n; done += 4)
-        draw(p + done);
+        draw(source + done, p + done);
     if (done < n)
     {
+        std::uint32_t sources[4] = {};
         std::uint32_t group[4] = {};
-        const auto count = static_cast<std::size_t>(n - done);
-        std::memcpy(group, p + done, count * sizeof(std::uint32_t));
-        draw(group);
-        std::memcpy(p + done, group, count * sizeof(std::uint32_t));
+        const auto bytes = static_cast<std::size_t>(n - done) * sizeof(std::uint32_t);
+        std::memcpy(sources, source + done, bytes);
+        std::memcpy(group, p + done, bytes);
+        draw(static_cast<const std::uint32_t*>(sources), group);
+        std::memcpy(p + done, group, bytes);
     }
+}
+
+// Runs draw(pixels) on each group of four pixels from p, as above.
+template <typename Draw> inline void EachGroup(std::uint32_t* p, int n, Draw&& draw)
+{
+    EachGroup(p, p, n, [&](const std::uint32_t*, std::uint32_t* group) { draw(group); });
 }
 
 // The draw's colour widened to 16 bits a channel for two pixels. Without alpha modulation the tint

@@ -1,7 +1,9 @@
 #pragma once
 // The tinted and additive blends of native source words onto 8-8-8 surfaces. Every form of each
-// kernel (SSE2, AVX2, AVX-512) sits in SurfaceTintKernels.cpp beside its dispatch; the level alone
+// kernel (SSE2, AVX2, AVX-512) sits in the kernel's own file beside its dispatch; the level alone
 // picks the form, and each gives the same pixels.
+
+#include "SimdLevel.h"
 
 #include <cstdint>
 
@@ -15,6 +17,8 @@ namespace Tesk::SurfaceTintKernels
 // it did (a multiple of eight; 0 where the processor lacks AVX2); the caller does the rest.
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque);
+// The level of the form GreyTint32 takes at the active level.
+Platform::SimdLevel GreyTint32FormLevel();
 
 // The tinted additive blit onto an 8-8-8 surface: each channel becomes
 // min(d + ((n * f) >> 8), 255); the top byte of the result is 0.
@@ -44,5 +48,11 @@ void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 // the tint's own alpha is 255.
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                    std::uint32_t alpha);
+
+// The levels of the forms the row kernels take at the active level.
+Platform::SimdLevel AddBytesRow32FormLevel();
+Platform::SimdLevel TintRow32FormLevel();
+Platform::SimdLevel UntintedRow32FormLevel();
+Platform::SimdLevel GreyTintRow32FormLevel();
 
 } // namespace Tesk::SurfaceTintKernels

@@ -93,8 +93,7 @@ TESK_SPAN_AVX2 void DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint
 
 Platform::SimdLevel DeviceAddRowsFormLevel()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
-                                                                    : Platform::SimdLevel::Sse2;
+    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
 }
 
 DeviceAddRowForm ActiveDeviceAddRow()

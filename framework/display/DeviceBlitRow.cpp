@@ -143,8 +143,8 @@ void DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, s
 
 Platform::SimdLevel DeviceBlitRowFormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 DeviceBlitRowForm ActiveDeviceBlitRow()

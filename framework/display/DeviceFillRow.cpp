@@ -102,8 +102,7 @@ void DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlp
 
 Platform::SimdLevel DeviceFillRowFormLevel()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
-                                                                    : Platform::SimdLevel::Sse2;
+    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
 }
 
 DeviceFillRowForm ActiveDeviceFillRow()

@@ -116,8 +116,8 @@ void DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p
 
 Platform::SimdLevel DevicePremultipliedRowFormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 DevicePremultipliedRowForm ActiveDevicePremultipliedRow()

@@ -84,8 +84,8 @@ __attribute__((target("avx512f,avx512bw"))) std::uint64_t XmlRunEndsAvx512(const
 
 Platform::SimdLevel XmlRunEndsFormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 XmlRunEndsForm ActiveXmlRunEnds()

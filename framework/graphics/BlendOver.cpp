@@ -14,7 +14,7 @@ namespace Tesk::BlitKernels
 {
 
 using namespace Lanes;
-using Platform::ActiveSimdLevel;
+using Platform::ActiveFormLevel;
 using Platform::SimdLevel;
 
 namespace
@@ -534,8 +534,7 @@ void BlendOverOpaqueSourceSse2(const std::uint32_t* src, std::uint32_t* dst, int
 
 SimdLevel BlendOverFormLevel()
 {
-    const SimdLevel level = ActiveSimdLevel();
-    return level == SimdLevel::Sse4 ? SimdLevel::Sse2 : level;
+    return ActiveFormLevel({SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512});
 }
 
 bool BlendOverReadsRuns()

@@ -286,8 +286,7 @@ TESK_AVX2 void BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, i
 
 Platform::SimdLevel BlendOverGreyFormLevel()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
-                                                                    : Platform::SimdLevel::Sse2;
+    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
 }
 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)

@@ -254,8 +254,7 @@ int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const st
 
 Platform::SimdLevel FormLevel()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
-                                                                    : Platform::SimdLevel::Sse2;
+    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
 }
 
 void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,

@@ -232,7 +232,7 @@ void AddStereo(const int16_t* src, float left, float right, float* acc, int n)
 
 SimdLevel AudioMixFormLevel()
 {
-    return ActiveSimdLevel() >= SimdLevel::Avx2 ? SimdLevel::Avx2 : SimdLevel::Sse2;
+    return ActiveFormLevel({SimdLevel::Sse2, SimdLevel::Avx2});
 }
 
 AudioMixer& AudioMixer::Instance()

@@ -11,6 +11,9 @@
 //                                       LimitSimdLevel(SimdLevel::Avx512) lifts the limit
 //   std::vector<SimdLevel> RunSimdLevels()   every level up to the run's, narrowest first
 //   const char* SimdLevelName(SimdLevel)     "sse2", "sse4", "avx2" or "avx512"
+//   SimdLevel ActiveFormLevel({levels})  the level of the form an operation takes: the widest of
+//                                       its forms' levels (SSE2 always one) the active level runs;
+//                                       every dispatcher chooses through it
 //   SimdLevel CapSimdLevel(SimdLevel machine, const char* asked)
 //                                       the machine's level cut by a TESK_SIMD value; an empty or
 //                                       unknown value cuts nothing (the unknown one is reported)
@@ -20,6 +23,7 @@
 // instruction set runs only at the level that holds it or above, so a cap to sse2 runs SSE2 alone.
 
 #include <atomic>
+#include <initializer_list>
 #include <vector>
 
 namespace Platform
@@ -53,6 +57,21 @@ inline SimdLevel ActiveSimdLevel()
 {
     const int level = SimdLevelDetail::gActive.load(std::memory_order_relaxed);
     return static_cast<SimdLevel>(level >= 0 ? level : SimdLevelDetail::FirstActive());
+}
+
+// The widest of `forms` that `active` runs; SSE2 when none does.
+inline SimdLevel FormLevelAt(SimdLevel active, std::initializer_list<SimdLevel> forms)
+{
+    SimdLevel taken = SimdLevel::Sse2;
+    for (SimdLevel form : forms)
+        if (form <= active && form > taken)
+            taken = form;
+    return taken;
+}
+
+inline SimdLevel ActiveFormLevel(std::initializer_list<SimdLevel> forms)
+{
+    return FormLevelAt(ActiveSimdLevel(), forms);
 }
 
 } // namespace Platform

@@ -360,8 +360,7 @@ bool DeviceMagnifiedSteps(const std::uint32_t* dqdx, int lanes)
 
 Platform::SimdLevel DeviceMagnifiedSpanFormLevel()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
-                                                                    : Platform::SimdLevel::Sse2;
+    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
 }
 
 DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::uint32_t* dqdx)

@@ -192,8 +192,8 @@ DeviceSpanFunc Pick(bool addAlpha, DeviceSpanFunc withAdd, DeviceSpanFunc withou
 
 Platform::SimdLevel DevicePremultipliedSpanFormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 DeviceSpanFunc DevicePremultipliedSpanForm(bool addAlpha)

@@ -763,8 +763,8 @@ bool AtLeast(Platform::SimdLevel level)
 
 Platform::SimdLevel DeviceTexturedSpanFormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 DeviceSpanFunc DeviceTexturedSpanForm(const DeviceSpanSetup& setup)

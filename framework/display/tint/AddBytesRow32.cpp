@@ -114,8 +114,8 @@ struct AddBytes4
 
 Platform::SimdLevel AddBytesRow32FormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)

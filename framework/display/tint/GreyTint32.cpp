@@ -51,8 +51,7 @@ int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std:
 
 Platform::SimdLevel GreyTint32FormLevel()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 ? Platform::SimdLevel::Avx2
-                                                                    : Platform::SimdLevel::Sse2;
+    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
 }
 
 } // namespace Tesk::SurfaceTintKernels

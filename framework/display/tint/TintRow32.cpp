@@ -94,8 +94,8 @@ struct Tint4
 
 Platform::SimdLevel TintRow32FormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],

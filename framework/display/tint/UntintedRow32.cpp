@@ -89,8 +89,8 @@ struct Untinted4
 
 Platform::SimdLevel UntintedRow32FormLevel()
 {
-    const Platform::SimdLevel level = Platform::ActiveSimdLevel();
-    return level == Platform::SimdLevel::Sse4 ? Platform::SimdLevel::Sse2 : level;
+    return Platform::ActiveFormLevel(
+        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
 }
 
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)

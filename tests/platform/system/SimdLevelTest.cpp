@@ -50,3 +50,25 @@ TEST(SimdLevelTest, EachLevelHasItsOwnName)
         EXPECT_EQ(Platform::CapSimdLevel(SimdLevel::Avx512, Platform::SimdLevelName(level)), level)
             << Platform::SimdLevelName(level);
 }
+
+TEST(SimdLevelTest, AnOperationTakesItsWidestFormTheLevelRuns)
+{
+    struct Case
+    {
+        SimdLevel active;
+        std::initializer_list<SimdLevel> forms;
+        SimdLevel expected;
+    };
+    const Case cases[] = {
+        {SimdLevel::Sse2, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Sse2},
+        {SimdLevel::Sse4, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Sse2},
+        {SimdLevel::Avx2, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Avx2},
+        {SimdLevel::Avx512, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Avx512},
+        {SimdLevel::Avx512, {SimdLevel::Sse2, SimdLevel::Avx2}, SimdLevel::Avx2},
+        {SimdLevel::Sse4, {SimdLevel::Sse2, SimdLevel::Sse4, SimdLevel::Avx2}, SimdLevel::Sse4},
+        {SimdLevel::Avx512, {SimdLevel::Avx2, SimdLevel::Sse2}, SimdLevel::Avx2},
+        {SimdLevel::Avx2, {SimdLevel::Sse2}, SimdLevel::Sse2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::FormLevelAt(c.active, c.forms), c.expected) << Platform::SimdLevelName(c.active);
+}

@@ -14,7 +14,7 @@ Difficulty* gDifficulty = nullptr;
 
 Difficulty::Difficulty(GameApp* app) : MenuDialog(app, 1, "Difficulty"), mTextColor(0, 0, 0, 255)
 {
-    app->RequireScenePicture(*this);
+    app->RequireScene(*this);
     mPanel = FindObject("OPTIONS_BG");
     mChecks[0] = FindObject("CHECK_1");
     mChecks[1] = FindObject("CHECK_2");

@@ -220,11 +220,17 @@ void GameApp::CreateBoard()
     SetGamma(mGamma);
 }
 
-void GameApp::RequireScenePicture(KivFile& scene)
+void GameApp::RequireScene(KivFile& scene)
 {
+    const std::string path = KivFile::ScenePicturePaths(scene.mName)[0];
+    if (!scene.mLoaded)
+        EndWithFatalError("Failed to load scene: " + path + ".scr");
+    // A cut object file keeps the objects before the cut: a screen with some of its buttons.
+    if (scene.mObjects.empty() || static_cast<int>(scene.mObjects.size()) != scene.mDatObjectCount)
+        EndWithFatalError("Failed to load scene: " + path + ".dat");
     scene.LoadImages();
     if (scene.mSheet == nullptr)
-        EndWithFatalError("Failed to load image: " + KivFile::ScenePicturePaths(scene.mName)[0]);
+        EndWithFatalError("Failed to load image: " + path);
 }
 
 bool GameApp::IsFading()

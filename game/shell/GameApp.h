@@ -46,9 +46,10 @@ public:
     // Called by the title screen when it closes.
     void CreateBoard();
     // Loads the scene's pictures. The screens a player passes to start playing (the main menu,
-    // the new player's and the difficulty dialogs) carry their buttons on their scene's picture:
-    // without it such a screen could be neither used nor left, so it is a fatal error naming it.
-    void RequireScenePicture(KivFile& scene);
+    // the new player's and the difficulty dialogs) carry their buttons in their scene's objects and
+    // on its picture: without its tables, all its objects or its picture such a screen could be
+    // neither used nor left, so each is a fatal error naming the file.
+    void RequireScene(KivFile& scene);
     // True while the Board's fade-in from black is in its first part.
     bool IsFading();
     // Restarts the Board's fade-in on behalf of requester (see ScreenFade::Restart).

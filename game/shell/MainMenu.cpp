@@ -36,7 +36,7 @@ MainMenu::MainMenu(GameApp* app)
     : KivFile(app, kMainMenuScene, false), mApp(app), mOwnedEffects(std::make_unique<EffectSystem>(*app))
 {
     gMainMenu = this;
-    app->RequireScenePicture(*this);
+    app->RequireScene(*this);
     mEffects = mOwnedEffects.get();
     mOriginX = app->mWidth - 1280;
     mFlameRate = 7;

@@ -39,7 +39,7 @@ std::string CleanSpaces(const std::string& name)
 
 NewGame::NewGame(GameApp* app, MainMenu* owner) : MenuDialog(app, 3, "NewGame"), mMainMenu(owner)
 {
-    app->RequireScenePicture(*this);
+    app->RequireScene(*this);
     mPanel = FindObject("NEW_GAME_BG");
     mOkUp = FindObject("OK_Unpressed");
     mOkDown = FindObject("OK_Pressed");

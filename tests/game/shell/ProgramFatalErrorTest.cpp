@@ -161,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalDataCase{"CutPictureOfTheMainMenu", "Data/MainMenu/MainMenu.png", nullptr, 3000,
                                     "Failed to load image: Data/MainMenu/MainMenu"},
                       FatalDataCase{"NoPictureOfTheMainMenu", "Data/MainMenu/MainMenu.png", nullptr, 0,
-                                    "Failed to load image: Data/MainMenu/MainMenu"}),
+                                    "Failed to load image: Data/MainMenu/MainMenu"},
+                      FatalDataCase{"NoSceneOfTheMainMenu", "Data/MainMenu/MainMenu.scr", nullptr, 0,
+                                    "Failed to load scene: Data/MainMenu/MainMenu.scr"},
+                      FatalDataCase{"CutObjectsOfTheMainMenu", "Data/MainMenu/MainMenu.dat", nullptr, 200,
+                                    "Failed to load scene: Data/MainMenu/MainMenu.dat"}),
     [](const ::testing::TestParamInfo<FatalDataCase>& info) { return std::string(info.param.name); });
 
 } // namespace

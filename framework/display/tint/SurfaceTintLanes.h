@@ -5,6 +5,8 @@
 
 // First: the wrapper keeps the AVX-512 intrinsics' own warnings out of the files that use them.
 #include "Avx512Intrinsics.h"
+#include "BlitLanes.h"
+#include "BlitLanesAvx2.h"
 #include "DeviceLanesSse2.h"
 
 #include <cstdint>
@@ -44,9 +46,7 @@ inline __m128i NoAlpha4(__m128i n)
 inline __m128i Inverse4(__m128i a, std::uint32_t alpha)
 {
     const __m128i product = _mm_mullo_epi16(a, _mm_set1_epi32(static_cast<int>(alpha)));
-    const __m128i quotient =
-        _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
-    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), quotient);
+    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), BlitKernels::Lanes::Div255(product));
     if (alpha != 255)
         return inv;
     return _mm_andnot_si128(_mm_cmpeq_epi32(a, _mm_set1_epi32(255)), inv);
@@ -98,9 +98,7 @@ TESK_TINT_AVX2 inline __m256i NoAlpha(__m256i n)
 TESK_TINT_AVX2 inline __m256i Inverse(__m256i a, std::uint32_t alpha)
 {
     const __m256i product = _mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int>(alpha)));
-    const __m256i quotient =
-        _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
-    const __m256i inv = _mm256_sub_epi32(_mm256_set1_epi32(256), quotient);
+    const __m256i inv = _mm256_sub_epi32(_mm256_set1_epi32(256), BlitKernels::Lanes::Div255(product));
     if (alpha != 255)
         return inv;
     return _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)), inv);

@@ -1,8 +1,8 @@
 #include "ChildProgram.h"
+#include "TempDir.h"
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -22,37 +22,35 @@ bool Gone(int pid)
     return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
 }
 
+// Whether done() comes true within a bound far beyond what a loaded machine needs.
+template <typename Done> bool Within(Done done)
+{
+    for (int tries = 0; tries < 3000; ++tries)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
 TEST(ChildProgram, AProgramLeftRunningIsKilledWithWhatItStarted)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("child-program-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path pidFile = folder / "started.pid";
+    const TeskTest::TempDir dir;
+    const std::string pidFile = dir.File("started.pid");
     int started = 0;
     {
         // The shell waits for a program it started, as a runner script waits for its test binary.
-        TeskTest::ChildProgram shell("/bin", "sh",
-                                     {"-c", "sleep 600 & echo $! > '" + pidFile.string() + "'; wait"}, {});
-        for (int tries = 0; tries < 3000 && started == 0; ++tries)
-        {
-            std::ifstream(pidFile) >> started;
-            if (started == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_GT(started, 0) << "the shell never started its program";
+        TeskTest::ChildProgram shell("/bin", "sh", {"-c", "sleep 600 & echo $! > '" + pidFile + "'; wait"},
+                                     {});
+        ASSERT_TRUE(Within([&] { return static_cast<bool>(std::ifstream(pidFile) >> started); }))
+            << "the shell never started its program";
         ASSERT_FALSE(Gone(started));
     }
-    bool gone = false;
-    for (int tries = 0; tries < 3000 && !gone; ++tries)
-    {
-        gone = Gone(started);
-        if (!gone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool gone = Within([&] { return Gone(started); });
     if (!gone)
         kill(started, SIGKILL);
     EXPECT_TRUE(gone) << "the program the shell started outlived it";
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -39,6 +39,7 @@ public:
     void SetBackToMenu() override {}
     void Shutdown() override {}
     void ShowFatalError(const std::string&) override {}
+    void EndPlayWithFatalError(const std::string&) override {}
     void SaveProfile() override {}
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void SetCursorByName(const char*) override {}

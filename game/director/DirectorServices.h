@@ -48,6 +48,9 @@ public:
     // The game cannot go on: the application's error box says why, and the program ends as a
     // failure at once, saving nothing of the game it could not make.
     virtual void ShowFatalError(const std::string& text) = 0;
+    // A file the game in play cannot go on without failed: what the player has is saved, as a quit
+    // saves it, then the error box says why and the program ends as a failure.
+    virtual void EndPlayWithFatalError(const std::string& text) = 0;
 
     // The game screen's frame: the autosave, the tutorial question, the board's pointer and fade,
     // the pointer drift and the extras window opened from the game.

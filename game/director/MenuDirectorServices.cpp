@@ -126,6 +126,12 @@ void MenuDirectorServices::ShowFatalError(const std::string& text)
     mApp->EndWithFatalError(text);
 }
 
+void MenuDirectorServices::EndPlayWithFatalError(const std::string& text)
+{
+    if (mApp != nullptr)
+        mApp->EndPlayWithFatalError(text);
+}
+
 int MenuDirectorServices::RunOptionsDialog(int mode)
 {
     return Tesk::RunOptionsDialog(mode);

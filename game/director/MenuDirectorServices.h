@@ -37,6 +37,7 @@ public:
     void SetBackToMenu() override;
     void Shutdown() override;
     void ShowFatalError(const std::string& text) override;
+    void EndPlayWithFatalError(const std::string& text) override;
 
     int RunOptionsDialog(int mode) override;
     void RunDifficultyDialog() override;

@@ -154,7 +154,8 @@ void Player::StartGame()
         new KivFile(mServices != nullptr ? mServices->GetApp() : nullptr, "Items", false);
 
     // Without its list of screens the game would be a black, empty screen, and a screen the list
-    // names without its script would be one whose ways out do nothing.
+    // names without its script, its scene or the sheet of its objects would be one whose ways out
+    // do nothing; skipped, every later screen would take its place in the saves.
     TiXmlDocument document;
     std::string refusal;
     const bool read = LoadScriptDocument("all", document, &refusal);
@@ -176,8 +177,12 @@ void Player::StartGame()
             mainListed = true;
             continue;
         }
-        if (mScreenSelect->AddScreen(name, "") == nullptr)
-            continue;
+        std::string fault;
+        if (mScreenSelect->AddScreen(name, "", &fault) == nullptr)
+        {
+            ShowFatalError(fault);
+            return;
+        }
         if (!LoadScript(name, static_cast<int>(mScreenSelect->mScreens.size()) - 1, &refusal))
         {
             ShowFatalError(ScriptFileError(name, refusal));

@@ -10,6 +10,7 @@
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "ParticleEmitter.h"
+#include "SceneFileFault.h"
 #include "SceneObject.h"
 #include "SceneText.h"
 #include "TeskAppBase.h"
@@ -128,12 +129,11 @@ int ScreenSelect::ScreenHeight() const
     return base != nullptr ? base->mHeight : kDefaultScreenHeight;
 }
 
-ScreenRecord* ScreenSelect::AddScreen(const char* name, const char* parent)
+ScreenRecord* ScreenSelect::AddScreen(const char* name, const char* parent, std::string* fault)
 {
-    if (name == nullptr)
-        return nullptr;
     auto* scene = new KivFile(AppOf(mServices), name, false);
-    if (!scene->mLoaded)
+    *fault = SceneFileFault(*scene);
+    if (!fault->empty())
     {
         delete scene;
         return nullptr;

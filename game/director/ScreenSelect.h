@@ -232,9 +232,9 @@ public:
     ScreenSelect(const ScreenSelect&) = delete;
     ScreenSelect& operator=(const ScreenSelect&) = delete;
 
-    // Reads the scene and appends a screen of that name in upper case; null (nothing added)
-    // when the scene's ".scr" cannot be read.
-    ScreenRecord* AddScreen(const char* name, const char* parent);
+    // Reads the scene and appends a screen of that name in upper case; null (nothing added, fault
+    // says why) when the screen could be neither used nor left (SceneFileFault).
+    ScreenRecord* AddScreen(const char* name, const char* parent, std::string* fault);
     // Exact name; -1 when none.
     int FindScreen(const char* name) const;
     int FindScreenByScene(const KivFile* scene) const;
@@ -407,6 +407,9 @@ private:
     // The hint meter's level: the hint charge, or the skip charge of a puzzle that can be skipped.
     float HintLevel();
     ScreenRecord* ParentOf(const ScreenRecord& record);
+    // Loads the screen's pictures. A sheet that passed the start's look at its file but does not
+    // decode leaves the screen without its ways on: the game ends, keeping the play.
+    void LoadScenePictures(KivFile& scene);
     // A close-up whose picture is smaller than the screen: it zooms and has a frame.
     bool IsFramedCloseUp(const ScreenRecord& record) const;
 

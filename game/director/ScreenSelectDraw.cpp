@@ -9,6 +9,7 @@
 #include "KivFile.h"
 #include "MemoryImage.h"
 #include "Player.h"
+#include "SceneFileFault.h"
 #include "SceneObject.h"
 #include "ScreenSelect.h"
 #include "TriVertex.h"
@@ -54,9 +55,10 @@ void ScreenSelect::Draw(Graphics* g)
     if (scene != nullptr)
     {
         scene->mHideSparkles = mServices != nullptr && mServices->IsHardMode();
-        scene->Draw(nullptr, 0);
+        LoadScenePictures(*scene);
         if (ScreenRecord* parent = ParentOf(*active); parent != nullptr && parent->mScene != nullptr)
         {
+            LoadScenePictures(*parent->mScene);
             parent->mScene->mHideSparkles = 1;
             parent->mScene->mEffects = mEffects;
             parent->mScene->mRain = active->mOutdoor ? mRainAmount : 0;
@@ -105,6 +107,17 @@ void ScreenSelect::Draw(Graphics* g)
         g->FillRect(0, 0, W, H);
     }
     DrawDriftPointer(g);
+}
+
+void ScreenSelect::LoadScenePictures(KivFile& scene)
+{
+    scene.Draw(nullptr, 0);
+    // Without the application no picture loads.
+    if (mServices == nullptr || mServices->GetApp() == nullptr)
+        return;
+    const std::string fault = SceneFileFault(scene);
+    if (!fault.empty())
+        mServices->EndPlayWithFatalError(fault);
 }
 
 bool ScreenSelect::IsFramedCloseUp(const ScreenRecord& record) const

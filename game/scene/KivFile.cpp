@@ -23,6 +23,8 @@ namespace
 
 constexpr std::size_t kNameBytes = 32;
 constexpr std::size_t kNameRecordBytes = kNameBytes + 2;
+// Two words, a long, the object count and two bytes.
+constexpr std::size_t kDatHeaderBytes = 12;
 // Far above the largest table set that signed 16-bit counts allow; a longer file is read only
 // this far.
 constexpr std::size_t kMaxSceneFileBytes = 64u << 20;
@@ -195,6 +197,7 @@ void KivFile::DropObjects()
 bool KivFile::LoadObjects(int variant)
 {
     DropObjects();
+    mObjectsWhole = 0;
     std::string path = ScenePath();
     if (variant != 0)
         path.append(1, '_').append(std::to_string(variant));
@@ -211,6 +214,7 @@ void KivFile::LoadObjectsFromBytes(const std::uint8_t* data, std::size_t size)
     DropObjects();
     mDuration = 0;
     SceneByteReader reader(data, size);
+    const bool headerWhole = reader.Remaining() >= kDatHeaderBytes;
     mDatWord0 = reader.ReadU16();
     mDatWord1 = reader.ReadU16();
     mDatLong = reader.ReadU32();
@@ -226,6 +230,7 @@ void KivFile::LoadObjectsFromBytes(const std::uint8_t* data, std::size_t size)
             break;
         read.push_back(std::move(object));
     }
+    mObjectsWhole = headerWhole && static_cast<int>(read.size()) == std::max<int>(mDatObjectCount, 0);
     // Tween records follow in object order, including those of objects left out below.
     for (auto& object : read)
         if (object->mFlags & 0x04)

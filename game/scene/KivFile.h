@@ -94,6 +94,8 @@ public:
     std::unique_ptr<Image> mBackground;
     std::unique_ptr<Image> mLeafImage;
     std::uint8_t mLoaded = 0;
+    // The ".dat" was read whole: its header and every record it counts.
+    std::uint8_t mObjectsWhole = 0;
     std::uint8_t mImagesPending = 1;
     std::string mName;
     // The ".scr" tables; every sequence entry is a valid FrameRect index and every name's first
@@ -128,6 +130,8 @@ public:
     void LoadImages();
     // The pictures LoadImages reads for a scene: its sheet, its black-and-white sheet, its background.
     static std::array<std::string, 3> ScenePicturePaths(const std::string& scene);
+    // Its sheet's path, without extension, as the scene's files are named: Data/<scene>/<scene>.
+    std::string ScenePath() const;
     // The object's own picture Data/<scene>/<raw name>, loaded when still missing; null when it
     // cannot be loaded or the name is not a plain file name.
     Image* OwnPicture(SceneObject& object) const;
@@ -193,7 +197,6 @@ public:
 private:
     // Deletes the objects with everything that points into them.
     void DropObjects();
-    std::string ScenePath() const;
     std::unique_ptr<Image> LoadPicture(const std::string& path) const;
     int ObjectWidthOrHeight(unsigned index, bool width) const;
     int IndexOf(const SceneObject* object) const;

@@ -8,6 +8,7 @@
 #include "MenuDialog.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
+#include "ShellScenes.h"
 
 namespace Tesk
 {
@@ -26,9 +27,10 @@ int FontHeight(Font* font)
 
 BigMessage::BigMessage(GameApp* app, const std::string& text, const std::string& header, bool twoButtons,
                        bool credits, bool yesNo, bool listMode)
-    : CEventListener(1, nullptr), KivFile(app, "MessageBox", false), mGameApp(app), mText(text),
+    : CEventListener(1, nullptr), KivFile(app, kMessageBoxScene, false), mGameApp(app), mText(text),
       mHeader(header), mTwoButtons(twoButtons), mYesNo(yesNo), mCredits(credits), mListMode(listMode)
 {
+    app->RequireScene(*this);
     mOriginX = app->mWidth / 2 - 512;
     mPanel = FindObject("OPTIONS_BG");
     mOkUp = FindObject("OK_Unpressed copy");

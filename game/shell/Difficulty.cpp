@@ -6,15 +6,17 @@
 #include "MainMenu.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
+#include "SceneFileFault.h"
+#include "SceneLog.h"
+#include "ShellScenes.h"
 
 namespace Tesk
 {
 
 Difficulty* gDifficulty = nullptr;
 
-Difficulty::Difficulty(GameApp* app) : MenuDialog(app, 1, "Difficulty"), mTextColor(0, 0, 0, 255)
+Difficulty::Difficulty(GameApp* app) : MenuDialog(app, 1, kDifficultyScene), mTextColor(0, 0, 0, 255)
 {
-    app->RequireScene(*this);
     mPanel = FindObject("OPTIONS_BG");
     mChecks[0] = FindObject("CHECK_1");
     mChecks[1] = FindObject("CHECK_2");
@@ -116,7 +118,13 @@ int RunDifficultyDialog()
     if (AnswerFromModalHook("Difficulty", "", answer))
         return answer;
     gDifficulty = new Difficulty(gGameApp);
-    const int result = RunUntilResult(*gDifficulty);
+    // The dialog also opens from the game, which it must never end: without its files it does
+    // not open, and the difficulty stays as it was. The start checked them.
+    gDifficulty->LoadImages();
+    const std::string fault = SceneFileFault(*gDifficulty);
+    if (!fault.empty())
+        SceneLogLine("The difficulty dialog was not opened. " + fault);
+    const int result = fault.empty() ? RunUntilResult(*gDifficulty) : -1;
     delete gDifficulty;
     gDifficulty = nullptr;
     return result;

@@ -40,7 +40,8 @@ private:
 // The dialog RunDifficultyDialog runs, null when none.
 extern Difficulty* gDifficulty;
 bool IsDifficultyDialogOpen();
-// Runs the dialog modally: its result, or -1 at once when one is already running.
+// Runs the dialog modally: its result, or -1 at once when one is already running or its scene
+// cannot be used.
 int RunDifficultyDialog();
 
 } // namespace Tesk

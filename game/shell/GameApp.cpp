@@ -12,7 +12,9 @@
 #include "PlatformThreads.h"
 #include "ResourceIds.h"
 #include "ResourceManager.h"
+#include "SceneFileFault.h"
 #include "ScreenFade.h"
+#include "ShellScenes.h"
 #include "TitleScreen.h"
 #include "WidgetManager.h"
 #include "WindowSystem.h"
@@ -222,15 +224,32 @@ void GameApp::CreateBoard()
 
 void GameApp::RequireScene(KivFile& scene)
 {
-    const std::string path = KivFile::ScenePicturePaths(scene.mName)[0];
-    if (!scene.mLoaded)
-        EndWithFatalError("Failed to load scene: " + path + ".scr");
-    // A cut object file keeps the objects before the cut: a screen with some of its buttons.
-    if (scene.mObjects.empty() || static_cast<int>(scene.mObjects.size()) != scene.mDatObjectCount)
-        EndWithFatalError("Failed to load scene: " + path + ".dat");
     scene.LoadImages();
-    if (scene.mSheet == nullptr)
-        EndWithFatalError("Failed to load image: " + path);
+    const std::string fault = SceneFileFault(scene);
+    if (!fault.empty())
+        EndPlayWithFatalError(fault);
+}
+
+void GameApp::CheckShellDialogScenes()
+{
+    for (const char* name : kShellDialogScenes)
+    {
+        const KivFile scene(this, name, false);
+        const std::string fault = SceneFileFault(scene);
+        if (!fault.empty())
+            EndWithFatalError(fault);
+    }
+}
+
+void GameApp::EndPlayWithFatalError(const std::string& text)
+{
+    // Once: a file that fails while the game is saved ends the program without another save.
+    if (!mEndingPlay && mBoard != nullptr && mBoard->mMainMenu != nullptr)
+    {
+        mEndingPlay = true;
+        mBoard->mMainMenu->SaveGameInPlay();
+    }
+    EndWithFatalError(text);
 }
 
 bool GameApp::IsFading()

@@ -45,11 +45,17 @@ public:
     bool LoadLanguageFile(const char* path);
     // Called by the title screen when it closes.
     void CreateBoard();
-    // Loads the scene's pictures. The screens a player passes to start playing (the main menu,
-    // the new player's and the difficulty dialogs) carry their buttons in their scene's objects and
-    // on its picture: without its tables, all its objects or its picture such a screen could be
-    // neither used nor left, so each is a fatal error naming the file.
+    // Loads the scene's pictures. A dialog or screen carries its buttons in its scene's objects and on
+    // its sheet: without its tables, all its objects or its sheet it could be neither used nor
+    // left, so each ends the program naming the file (EndPlayWithFatalError).
     void RequireScene(KivFile& scene);
+    // The shell's dialogs, checked before the first game can be played (SceneFileFault, without
+    // decoding their sheets): the first one that could be neither used nor left ends the program as
+    // a fatal error naming its file, saving nothing.
+    void CheckShellDialogScenes();
+    // A file the game cannot go on without failed in play: what the player has is saved, as a quit
+    // saves it, then the error box says why and the program ends as a failure.
+    [[noreturn]] void EndPlayWithFatalError(const std::string& text);
     // True while the Board's fade-in from black is in its first part.
     bool IsFading();
     // Restarts the Board's fade-in on behalf of requester (see ScreenFade::Restart).
@@ -84,6 +90,9 @@ public:
     Platform::Thread mStartPictureLoader;
     // Makes the videos scene objects play, through the cut-scene player.
     IntroVideoFactory mVideoFactory{this};
+
+private:
+    bool mEndingPlay = false;
 };
 
 extern GameApp* gGameApp;

@@ -5,6 +5,7 @@
 #include "MainMenu.h"
 #include "PlatformSystem.h"
 #include "SceneText.h"
+#include "ShellScenes.h"
 #include "Wallpaper.h"
 #include "XmlText.h"
 
@@ -26,8 +27,9 @@ const char* const kTabPrefixes[] = {"!",      "HINT_BG", "E",  "A",      "SLOT",
 
 const char* const HelpWindow::kWallpaperSizes[4] = {"800x600", "1024x768", "1280x800", "1280x960"};
 
-HelpWindow::HelpWindow(GameApp* app, MainMenu* menu) : MenuDialog(app, 9, "extra"), mMenu(menu)
+HelpWindow::HelpWindow(GameApp* app, MainMenu* menu) : MenuDialog(app, 9, kExtrasScene), mMenu(menu)
 {
+    app->RequireScene(*this);
     mOriginX = app->mWidth / 2 - 640;
     mFrame = FindObject("FRAME");
     ShowTab(0);

@@ -60,6 +60,7 @@ public:
     void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override;
     void SaveOnExit() override;
+    void SaveGameInPlay() override;
     RunningGameView* GetRunningGame() override;
 
     // The first button whose normal sprite has a pixel at the scene point, -1 when none.

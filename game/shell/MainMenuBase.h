@@ -17,6 +17,8 @@ public:
 
     // Saves the running game and the profile at shutdown; a screen without a game has nothing to save.
     virtual void SaveOnExit() {}
+    // As SaveOnExit, when a game is in play; nothing otherwise.
+    virtual void SaveGameInPlay() {}
     // The running game, or null while the menu shows.
     virtual RunningGameView* GetRunningGame() { return nullptr; }
 };

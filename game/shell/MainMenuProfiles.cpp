@@ -97,6 +97,12 @@ void MainMenu::SaveOnExit()
     WriteLastProfile(mApp->mProductName, mPlayerName);
 }
 
+void MainMenu::SaveGameInPlay()
+{
+    if (mPlayer != nullptr)
+        SaveOnExit();
+}
+
 void MainMenu::OpenMoreLink()
 {
     std::string bytes;

@@ -7,6 +7,7 @@
 #include "MainMenu.h"
 #include "ProfileFiles.h"
 #include "ResourceIds.h"
+#include "ShellScenes.h"
 
 namespace Tesk
 {
@@ -37,7 +38,7 @@ std::string CleanSpaces(const std::string& name)
     return cleaned;
 }
 
-NewGame::NewGame(GameApp* app, MainMenu* owner) : MenuDialog(app, 3, "NewGame"), mMainMenu(owner)
+NewGame::NewGame(GameApp* app, MainMenu* owner) : MenuDialog(app, 3, kNewGameScene), mMainMenu(owner)
 {
     app->RequireScene(*this);
     mPanel = FindObject("NEW_GAME_BG");

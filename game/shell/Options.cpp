@@ -7,6 +7,7 @@
 #include "MainMenu.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
+#include "ShellScenes.h"
 
 #include <algorithm>
 
@@ -44,9 +45,10 @@ void SwapX(SceneObject* a, SceneObject* b)
 } // namespace
 
 Options::Options(GameApp* app, int inGame)
-    : MenuDialog(app, 1, app->CanSetGamma() ? "options_gamma" : "options"), mTextColor(0, 0, 0, 255),
+    : MenuDialog(app, 1, app->CanSetGamma() ? kOptionsGammaScene : kOptionsScene), mTextColor(0, 0, 0, 255),
       mInGame(inGame != 0)
 {
+    app->RequireScene(*this);
     app->SetGamma(app->mGamma);
     mPanel = FindObject("OPTIONS_BG");
     for (int i = 0; i < kButtonCount; ++i)

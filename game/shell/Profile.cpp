@@ -8,6 +8,7 @@
 #include "PlatformFiles.h"
 #include "ProfileFiles.h"
 #include "ResourceIds.h"
+#include "ShellScenes.h"
 
 #include <algorithm>
 
@@ -36,8 +37,9 @@ constexpr int kMaxProfiles = 10;
 
 } // namespace
 
-Profile::Profile(GameApp* app, MainMenu* owner) : MenuDialog(app, 2, "Profile"), mMainMenu(owner)
+Profile::Profile(GameApp* app, MainMenu* owner) : MenuDialog(app, 2, kProfileScene), mMainMenu(owner)
 {
+    app->RequireScene(*this);
     for (int i = 0; i < kButtonCount; ++i)
     {
         mUnpressed[i] = FindObject(kUnpressedNames[i]);

@@ -20,6 +20,12 @@ extern bool gOpaqueJPEG2000;
 // was found or decoded; the caller deletes the result.
 Image* LoadImageFile(const std::string& path, bool useAlphaImage);
 
+// Whether LoadImageFile(path) finds a picture, without its masks: one of the files it tries is
+// whole. Cheaper than a load: a PNG file's structure and sums are read, not its pixels decoded
+// (other formats are decoded), so a file with whole structure may still fail to decode.
+bool IsImageFileWhole(const std::string& path);
+bool IsWholePNG(const std::string& path);
+
 // Readers: the file at path (through the pak-aware file functions); null when missing or not decodable.
 Image* ReadTGA(const std::string& path);
 Image* ReadJPEG(const std::string& path);

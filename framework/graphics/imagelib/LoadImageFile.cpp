@@ -17,11 +17,13 @@ struct ReaderEntry
 {
     const char* extension;
     Image* (*read)(const std::string& path);
+    // Whether the file is whole without decoding it; null for formats that are decoded to tell.
+    bool (*isWhole)(const std::string& path);
 };
 
 constexpr ReaderEntry kReaders[] = {
-    {".tga", ReadTGA}, {".jpg", ReadJPEG},     {".png", ReadPNG},
-    {".gif", ReadGIF}, {".j2k", ReadJPEG2000}, {".jp2", ReadJPEG2000},
+    {".tga", ReadTGA, nullptr}, {".jpg", ReadJPEG, nullptr},     {".png", ReadPNG, IsWholePNG},
+    {".gif", ReadGIF, nullptr}, {".j2k", ReadJPEG2000, nullptr}, {".jp2", ReadJPEG2000, nullptr},
 };
 
 bool EqualsNoCase(const std::string& text, const char* lowerCase)
@@ -38,7 +40,8 @@ bool EqualsNoCase(const std::string& text, const char* lowerCase)
     return i == text.size() && lowerCase[i] == '\0';
 }
 
-Image* ReadByExtension(const std::string& path, PakFolderProbe& probe)
+// Offers take each file a load of path tries, in its order, until take accepts one.
+template <typename Take> bool TakeFirstCandidate(const std::string& path, PakFolderProbe& probe, Take take)
 {
     const std::size_t separator = path.find_last_of("\\/");
     const std::size_t dot = path.rfind('.');
@@ -50,12 +53,20 @@ Image* ReadByExtension(const std::string& path, PakFolderProbe& probe)
         if (!extension.empty() && !EqualsNoCase(extension, reader.extension))
             continue;
         const std::string candidate = base + reader.extension;
-        if (!probe.MayOpen(candidate))
-            continue;
-        if (Image* image = reader.read(candidate))
-            return image;
+        if (probe.MayOpen(candidate) && take(reader, candidate))
+            return true;
     }
-    return nullptr;
+    return false;
+}
+
+Image* ReadByExtension(const std::string& path, PakFolderProbe& probe)
+{
+    Image* image = nullptr;
+    TakeFirstCandidate(path, probe, [&](const ReaderEntry& reader, const std::string& candidate) {
+        image = reader.read(candidate);
+        return image != nullptr;
+    });
+    return image;
 }
 
 Image* LoadWithMask(const std::string& path, bool useAlphaImage, PakFolderProbe& probe)
@@ -102,6 +113,16 @@ Image* LoadImageFile(const std::string& path, bool useAlphaImage)
     // The picture and its masks share one folder: one probe rules out the names it lacks.
     PakFolderProbe probe;
     return LoadWithMask(path, useAlphaImage, probe);
+}
+
+bool IsImageFileWhole(const std::string& path)
+{
+    PakFolderProbe probe;
+    return TakeFirstCandidate(path, probe, [](const ReaderEntry& reader, const std::string& candidate) {
+        if (reader.isWhole != nullptr)
+            return reader.isWhole(candidate);
+        return std::unique_ptr<Image>(reader.read(candidate)) != nullptr;
+    });
 }
 
 } // namespace Tesk::ImageLib

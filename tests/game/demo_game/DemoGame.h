@@ -49,6 +49,7 @@ public:
     void SetBackToMenu() override { mBackToMenu = true; }
     void Shutdown() override {}
     void ShowFatalError(const std::string& text) override { mLog.push_back(text); }
+    void EndPlayWithFatalError(const std::string& text) override { mLog.push_back(text); }
     // The game screen's frame and input: no dialog, window or profile behind them here.
     void SaveProfile() override {}
     bool AskYesNo(const std::string&, const std::string&) override { return false; }

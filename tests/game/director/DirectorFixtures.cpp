@@ -3,6 +3,7 @@
 #include "KivFile.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
+#include "StoredPicture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,9 @@ GameFolder::~GameFolder()
 void GameFolder::AddScene(const std::string& scene, const std::vector<std::string>& objects)
 {
     AddScene(scene, SceneWriter(objects));
+    // The sheet its objects' frames are cut from.
+    ASSERT_TRUE(
+        TeskTest::WriteFilledPng(mDir.File("Data/" + scene + "/" + scene + ".png"), 4, 4, 0xFF808080));
 }
 
 void GameFolder::AddScene(const std::string& scene, const Tesk::KivFileWriter& writer)

@@ -48,6 +48,11 @@ public:
         mFatalErrors.push_back(text);
         mShutdown = true;
     }
+    void EndPlayWithFatalError(const std::string& text) override
+    {
+        mFatalErrorsInPlay.push_back(text);
+        mShutdown = true;
+    }
 
     int mFades = 0;
     bool mDialogOpen = false;
@@ -63,6 +68,7 @@ public:
     bool mBackToMenu = false;
     bool mShutdown = false;
     std::vector<std::string> mFatalErrors;
+    std::vector<std::string> mFatalErrorsInPlay;
 
     // The game screen's frame.
     void SaveProfile() override { ++mProfileSaves; }
@@ -158,7 +164,9 @@ public:
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
+    // A scene of these objects, each a frame of its sheet, and the sheet.
     void AddScene(const std::string& scene, const std::vector<std::string>& objects);
+    // The scene's tables and objects alone.
     void AddScene(const std::string& scene, const Tesk::KivFileWriter& writer);
     void AddScript(const std::string& name, const std::string& xml);
     // all.xml naming these screens in order.

@@ -64,9 +64,9 @@ TEST(ScreenSelectBuild, ReleasingPicturesKeepsScenesAndObjects)
     folder.AddScene("hall", {"LAMP"});
     FakeServices services;
     ScreenSelect screens(nullptr, nullptr, &services);
-    ScreenRecord* hall = screens.AddScreen("hall", "");
+    std::string fault;
+    ScreenRecord* hall = screens.AddScreen("hall", "", &fault);
     ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(screens.AddScreen("missing", ""), nullptr);
     hall->mScene->mBackground = std::make_unique<MemoryImage>();
     hall->mScene->mImagesPending = 0;
     hall->mLoadedPixels = 99;

@@ -2,9 +2,13 @@
 #include "KivFile.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
+#include "StoredPicture.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,9 +22,8 @@ TEST(StartGame, ScreensInListOrderThenMainLast)
     GameFolder folder;
     folder.AddScene("hall", {"LAMP", "DOOR"});
     folder.AddScene("Cellar", {"BOX"});
-    folder.AddScreenList({"hall", "main", "attic", "Cellar"});
+    folder.AddScreenList({"hall", "main", "Cellar"});
     // Own steps run right after each file: a screen's before any global item exists.
-    folder.AddScript("attic", R"(<items><item name="X" script="SET=ATTIC"/></items>)");
     folder.AddScript("Cellar",
                      R"(<items><item name="BOX" script="IFSET=HALL_READ;SET=CELLAR_AFTER_HALL"/></items>)");
     folder.AddScript("main", R"(<items>
@@ -66,7 +69,6 @@ TEST(StartGame, ScreensInListOrderThenMainLast)
     EXPECT_EQ(player.mItems[0]->mObject, nullptr);
     EXPECT_EQ(player.mItems[0]->mDisplayName, "Coin");
 
-    EXPECT_FALSE(player.SF.IsSet("ATTIC"));
     EXPECT_FALSE(player.SF.IsSet("HALL_SAW_COIN"));
     std::vector<std::string> expected = {"HALL_READ", "CELLAR_AFTER_HALL", "MAIN_READ", "MAIN_AFTER_SCREENS"};
     EXPECT_EQ(player.SF.Names(), expected);
@@ -385,6 +387,65 @@ TEST(StartGame, AFileTheListNamesMissingOrRefusedIsAFatalErrorNamingItAndTheReas
         EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
         EXPECT_TRUE(services.mShutdown);
         EXPECT_EQ(player.SF.IsSet("CELLAR_READ"), c.cellarRead) << "nothing after the file is read";
+    }
+}
+
+// A screen the list names is one the saves count by its place: one that could be neither used nor
+// left (its tables, all its objects or the sheet its objects are cut from missing or damaged) is
+// a fatal error naming the file, never skipped. The pictures it can do without are not asked for.
+TEST(StartGame, AListedScreenWithoutItsSceneFilesOrSheetIsAFatalErrorNamingTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file; // in Data/hall/
+        // What is put in its place: nothing (null), the file's first keep bytes, or these bytes.
+        const char* bytes;
+        std::size_t keep;
+        std::string said; // empty: the game is made
+    };
+    const std::string scene = "Failed to load scene: Data/hall/hall";
+    const std::string image = "Failed to load image: Data/hall/hall";
+    const Case cases[] = {
+        {"its tables not there", "hall.scr", nullptr, 0, scene + ".scr"},
+        {"its objects not there", "hall.dat", nullptr, 0, scene + ".dat"},
+        {"its objects cut", "hall.dat", nullptr, 40, scene + ".dat"},
+        {"its sheet not there", "hall.png", nullptr, 0, image},
+        {"its sheet cut", "hall.png", nullptr, 60, image},
+        {"its sheet not a picture", "hall.png", "not a picture at all", 0, image},
+        {"its background cut", "hall_bg.png", nullptr, 60, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        folder.AddScene("hall", {"LAMP", "DOOR", "KEY"});
+        folder.AddScene("cellar", {"BOX"});
+        folder.AddScreenList({"hall", "cellar", "main"});
+        folder.AddScript("hall", R"(<items><item name="LAMP"/></items>)");
+        folder.AddScript("cellar", R"(<items><item name="BOX" script="SET=CELLAR_READ"/></items>)");
+        folder.AddScript("main", R"(<items><item name="COIN"/></items>)");
+        ASSERT_TRUE(TeskTest::WriteFilledPng(folder.Path() + "/Data/hall/hall_bg.png", 8, 8, 0xFF202020));
+        const std::string file = folder.Path() + "/Data/hall/" + c.file;
+        const std::string kept = TeskTest::ReadFileBytes(file).substr(0, c.keep);
+        std::filesystem::remove(file);
+        if (c.keep != 0)
+            std::ofstream(file, std::ios::binary) << kept;
+        else if (c.bytes != nullptr)
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        player.StartGame();
+        if (c.said.empty())
+        {
+            EXPECT_TRUE(services.mFatalErrors.empty());
+            EXPECT_EQ(player.mScreenSelect->mScreens.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
+        EXPECT_TRUE(services.mShutdown);
+        EXPECT_TRUE(player.mScreenSelect->mScreens.empty()) << "no screen takes the place of another";
+        EXPECT_FALSE(player.SF.IsSet("CELLAR_READ")) << "nothing after the screen is read";
     }
 }
 

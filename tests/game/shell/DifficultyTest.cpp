@@ -2,8 +2,11 @@
 #include "Graphics.h"
 #include "MemoryImage.h"
 #include "MenuFixture.h"
+#include "ModalHook.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -51,6 +54,18 @@ TEST_F(DifficultyTest, TheBoxesSetTheCurrentProfilesChoiceAtOnce)
             EXPECT_EQ(object->mRed + object->mGreen + object->mBlue, 0);
         }
     }
+}
+
+// Opened from the game the dialog must never end it: when its picture fails after the start's
+// look at its files, it does not open and the difficulty stays as it was.
+TEST_F(DifficultyTest, WithoutItsPictureTheDialogDoesNotOpenAndTheDifficultyStays)
+{
+    std::filesystem::remove(mTree.mDir.File("Data/Difficulty/Difficulty.png"));
+    Menu().mProfile.bDifficulty = true;
+    Tesk::SetModalHook(nullptr);
+    EXPECT_EQ(Tesk::RunDifficultyDialog(), -1);
+    EXPECT_EQ(Tesk::gDifficulty, nullptr);
+    EXPECT_TRUE(Menu().mProfile.bDifficulty);
 }
 
 TEST_F(DifficultyTest, OkClosesOnlyWhenReleasedOnItAndAfterTheFade)

@@ -1,28 +1,10 @@
 #include "ExtrasFixture.h"
 
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 namespace ShellTest
 {
 
 namespace
 {
-
-const TeskTest::TempDir& CompiledExtrasScenes()
-{
-    static const GameTree compiled;
-    static const bool done = [] {
-        for (const char* scene : {"options", "options_gamma", "extra"})
-            EXPECT_TRUE(compiled.CompileDemoScene(scene)) << scene;
-        return true;
-    }();
-    (void)done;
-    return compiled.mDir;
-}
 
 const char* const kExtrasTexts[][2] = {
     {"OPTIONS", "Options"},
@@ -76,9 +58,6 @@ const char* const kExtrasTexts[][2] = {
 
 ExtrasFixture::ExtrasFixture()
 {
-    std::filesystem::copy(CompiledExtrasScenes().Path() + "/Data", mTree.Path() + "/Data",
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
     // The recording game takes the place of the plain one, with the same sounds.
     mGame->app->mSoundManager = nullptr;
     mGame->app.reset();

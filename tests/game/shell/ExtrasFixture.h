@@ -1,5 +1,5 @@
 #pragma once
-// The menu fixture with the demo's options and extras scenes, their texts, the sounds they play,
+// The menu fixture with the texts of the options and extras, the sounds they play,
 // and a game whose display changes are recorded instead of made.
 
 #include "MenuFixture.h"

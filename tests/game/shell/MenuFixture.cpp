@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "ModalHook.h"
 #include "ProfileFiles.h"
+#include "ShellScenes.h"
 #include "TitleScreen.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,14 @@ const char* const kTexts = "<string name=\"OK\" val=\"OK\"/><string name=\"YES\"
                            "<string name=\"PROFILES\" val=\"Players\"/>"
                            "<string name=\"DIFFICULTY\" val=\"Difficulty\"/>";
 
-// The demo's menu scenes, compiled once for all tests of the process.
+// The demo's menu and its dialogs' scenes (the menu checks them all before play), compiled once for
+// all tests of the process.
 const TeskTest::TempDir& CompiledScenes()
 {
     static const GameTree compiled;
     static const bool done = [] {
         EXPECT_TRUE(compiled.CopyBuiltScene("MainMenu"));
-        for (const char* scene : {"NewGame", "Profile", "Difficulty", "MessageBox"})
+        for (const char* scene : Tesk::kShellDialogScenes)
             EXPECT_TRUE(compiled.CompileDemoScene(scene)) << scene;
         return true;
     }();

@@ -1,6 +1,7 @@
 // The game's program, run without a display on a copy of the demo data with one file missing or
 // damaged: every such fatal error shows its box naming the file and ends the run as a failure,
-// leaving the player's saves as they were.
+// leaving the player's saves as they were, or, met in play, keeping what was played.
+#include "ProfileStore.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <zlib.h>
 
 namespace
 {
@@ -60,16 +62,16 @@ std::string CopyOfTheProgram(const TeskTest::TempDir& dir, const FatalDataCase* 
 }
 
 // The program in folder with its user's folders in home, through the splash, the new player's
-// dialog, PLAY and the difficulty into a game (a player's game in progress goes on at PLAY);
-// its status, and its output in log.
-int RunTheStart(const std::string& folder, const std::string& home, const std::string& log)
+// dialog, PLAY and the difficulty into a game (a player's game in progress goes on at PLAY), then
+// the input of play; its status, and its output in log.
+int RunTheStart(const std::string& folder, const std::string& home, const std::string& log,
+                const std::string& play = "--frames 700")
 {
-    const std::string command =
-        "cd '" + folder + "' && XDG_DATA_HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-        "' XDG_RUNTIME_DIR='" + home +
-        "' ./tesk_game --frames 700 --click 10:5,5 --click 125:5,5 --click 300:640,430 "
-        "--click 400:1040,280 --click 520:640,449 > '" +
-        log + "' 2>&1";
+    const std::string command = "cd '" + folder + "' && XDG_DATA_HOME='" + home + "' XDG_CONFIG_HOME='" +
+                                home + "' XDG_RUNTIME_DIR='" + home +
+                                "' ./tesk_game --click 10:5,5 --click 125:5,5 --click 300:640,430 "
+                                "--click 400:1040,280 --click 520:640,449 " +
+                                play + " > '" + log + "' 2>&1";
     return std::system(command.c_str());
 }
 
@@ -165,7 +167,84 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalDataCase{"NoSceneOfTheMainMenu", "Data/MainMenu/MainMenu.scr", nullptr, 0,
                                     "Failed to load scene: Data/MainMenu/MainMenu.scr"},
                       FatalDataCase{"CutObjectsOfTheMainMenu", "Data/MainMenu/MainMenu.dat", nullptr, 200,
-                                    "Failed to load scene: Data/MainMenu/MainMenu.dat"}),
+                                    "Failed to load scene: Data/MainMenu/MainMenu.dat"},
+                      FatalDataCase{"NoPictureOfTheMessageBox", "Data/MessageBox/MessageBox.png", nullptr, 0,
+                                    "Failed to load image: Data/MessageBox/MessageBox"},
+                      FatalDataCase{"CutObjectsOfTheMessageBox", "Data/MessageBox/MessageBox.dat", nullptr,
+                                    30, "Failed to load scene: Data/MessageBox/MessageBox.dat"},
+                      FatalDataCase{"NoPictureOfTheOptions", "Data/options_gamma/options_gamma.png", nullptr,
+                                    0, "Failed to load image: Data/options_gamma/options_gamma"},
+                      FatalDataCase{"NoPictureOfThePlayersDialog", "Data/Profile/Profile.png", nullptr, 0,
+                                    "Failed to load image: Data/Profile/Profile"},
+                      FatalDataCase{"NoPictureOfTheExtras", "Data/extra/extra.png", nullptr, 0,
+                                    "Failed to load image: Data/extra/extra"},
+                      FatalDataCase{"CutPictureOfTheDifficulty", "Data/Difficulty/Difficulty.png", nullptr,
+                                    3000, "Failed to load image: Data/Difficulty/Difficulty"},
+                      FatalDataCase{"NoSceneOfAListedScreen", "Data/desk/desk.scr", nullptr, 0,
+                                    "Failed to load scene: Data/desk/desk.scr"},
+                      FatalDataCase{"NoObjectsPictureOfALocation", "Data/library/library.png", nullptr, 0,
+                                    "Failed to load image: Data/library/library"}),
     [](const ::testing::TestParamInfo<FatalDataCase>& info) { return std::string(info.param.name); });
+
+// A PNG file whose structure and sums are whole but whose picture data does not decode: the first
+// data chunk's stream header is broken and the chunk's sum made again.
+void BreakPictureDataKeepingItsSums(const std::string& path)
+{
+    std::string bytes = TeskTest::ReadFileBytes(path);
+    const auto lengthAt = [&bytes](std::size_t at) {
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            length = length << 8 | std::uint8_t(bytes[at + i]);
+        return length;
+    };
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size() && bytes.compare(at + 4, 4, "IDAT") != 0)
+        at += 12 + lengthAt(at);
+    ASSERT_LE(at + 12, bytes.size()) << "no picture data in " << path;
+    const std::size_t length = lengthAt(at);
+    ASSERT_GE(length, 2u);
+    bytes[at + 8] = 0;
+    bytes[at + 9] = 0;
+    const uLong sum =
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), static_cast<uInt>(length + 4));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + 8 + length + i] = static_cast<char>(sum >> (24 - 8 * i));
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The desk's picture passes the start's look at its file and fails when the player opens the desk:
+// the game is saved there, as a quit saves it, before the box and the failure, so that with the
+// file mended the game goes on in the desk.
+TEST(ProgramFatalErrorInPlay, APictureThatFailsInPlayEndsTheGameAfterSavingWhereThePlayerWent)
+{
+    TeskTest::TempDir dir;
+    const std::string home = dir.File("home");
+    std::filesystem::copy(HomeOfAPlayerInAGame().File("home"), home,
+                          std::filesystem::copy_options::recursive);
+    const std::string folder = CopyOfTheProgram(dir, nullptr);
+    std::filesystem::remove(folder + "/main.pak");
+    BreakPictureDataKeepingItsSums(folder + "/Data/desk/desk.png");
+    const std::map<std::string, std::string> saves = PlayersFiles(home);
+    ASSERT_EQ(saves.count("Quenrow/Velmoor/0.profile"), 1u);
+    Tesk::ProfileStore before;
+    ASSERT_TRUE(before.Load((home + "/Quenrow/Velmoor/0.profile").c_str()));
+    ASSERT_NE(before.GetInt("ActiveScreenID"), 1);
+
+    // PLAY goes on in the opening cut-scene: Skip, No to the tutorial, then the desk.
+    const int status =
+        RunTheStart(folder, home, dir.File("log.txt"),
+                    "--frames 1500 --click 700:1245,780 --click 1100:730,449 --click 1250:850,570");
+    const std::string log = TeskTest::ReadFileBytes(dir.File("log.txt"));
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    EXPECT_NE(log.find("[FATAL ERROR] Failed to load image: Data/desk/desk"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    Tesk::ProfileStore after;
+    ASSERT_TRUE(after.Load((home + "/Quenrow/Velmoor/0.profile").c_str()));
+    EXPECT_EQ(after.GetInt("ActiveScreenID"), 1)
+        << "the game is not saved in the desk, where the player went";
+    EXPECT_EQ(after.GetInt("Screens.size"), 43);
+}
 
 } // namespace

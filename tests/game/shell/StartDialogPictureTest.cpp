@@ -1,6 +1,6 @@
-// The dialogs a player passes to start playing carry their buttons on their scene's picture: one
-// that cannot be loaded ends the program as a fatal error naming it, as the main menu's does.
-#include "Difficulty.h"
+// The shell's dialogs carry their buttons in their scene's objects and on its picture: the menu
+// looks at every dialog's files before the first game can be played, and one that is missing or
+// damaged ends the program as a fatal error naming it, as the main menu's own do.
 #include "MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,42 +13,53 @@ namespace
 
 struct DialogCase
 {
-    const char* scene;
-    // The picture put in place of the scene's own; none when null.
+    const char* file; // in Data/
+    // What is put in its place: nothing (null), the file's first keep bytes, or these bytes.
     const char* bytes;
-    // Without a player the new player's dialog opens with the menu; a player starting a new game
-    // is asked the difficulty.
+    std::size_t keep;
+    const char* said;
+    // Without a player the new player's dialog opens with the menu; a player's menu opens none.
     bool player;
 };
 
-void OpenTheDialogWithoutItsPicture(const DialogCase& c)
+void StartTheMenuWithTheFileDamaged(const DialogCase& c)
 {
     ShellTest::MenuFixture menu;
-    const std::string picture = std::string("Data/") + c.scene + "/" + c.scene + ".png";
-    std::filesystem::remove(menu.mTree.mDir.File(picture));
-    if (c.bytes != nullptr)
-        menu.mTree.mDir.Write(picture, c.bytes);
+    const std::string file = menu.mTree.mDir.File(std::string("Data/") + c.file);
+    const std::string kept = TeskTest::ReadFileBytes(file).substr(0, c.keep);
+    std::filesystem::remove(file);
+    if (c.keep != 0)
+        menu.mTree.mDir.Write(std::string("Data/") + c.file, kept);
+    else if (c.bytes != nullptr)
+        menu.mTree.mDir.Write(std::string("Data/") + c.file, c.bytes);
     if (c.player)
     {
         menu.WriteProfile("0.profile", "Ann");
         menu.WriteLastProfile("Ann");
     }
     menu.Start();
-    if (c.player)
-        Tesk::Difficulty asked(&menu.App());
 }
 
 } // namespace
 
-TEST(StartDialogPictureDeathTest, AStartDialogWithoutItsPictureEndsAsAFatalErrorNamingIt)
+TEST(StartDialogPictureDeathTest, AShellDialogWithoutItsFilesEndsTheMenusStartAsAFatalErrorNamingThem)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const DialogCase cases[] = {{"NewGame", nullptr, false}, {"Difficulty", "not a picture", true}};
+    const DialogCase cases[] = {
+        {"NewGame/NewGame.png", nullptr, 0, "Failed to load image: Data/NewGame/NewGame", false},
+        {"Difficulty/Difficulty.png", "not a picture", 0, "Failed to load image: Data/Difficulty/Difficulty",
+         true},
+        {"Profile/Profile.png", nullptr, 200, "Failed to load image: Data/Profile/Profile", true},
+        {"options/options.scr", nullptr, 0, "Failed to load scene: Data/options/options.scr", true},
+        {"options_gamma/options_gamma.png", nullptr, 0,
+         "Failed to load image: Data/options_gamma/options_gamma", true},
+        {"extra/extra.dat", nullptr, 100, "Failed to load scene: Data/extra/extra.dat", true},
+        {"MessageBox/MessageBox.png", nullptr, 0, "Failed to load image: Data/MessageBox/MessageBox", true},
+    };
     for (const DialogCase& c : cases)
     {
-        SCOPED_TRACE(c.scene);
-        const std::string said =
-            std::string("\\[FATAL ERROR\\] Failed to load image: Data/") + c.scene + "/" + c.scene;
-        EXPECT_EXIT(OpenTheDialogWithoutItsPicture(c), ::testing::ExitedWithCode(1), said);
+        SCOPED_TRACE(c.file);
+        EXPECT_EXIT(StartTheMenuWithTheFileDamaged(c), ::testing::ExitedWithCode(1),
+                    std::string("\\[FATAL ERROR\\] ") + c.said);
     }
 }

@@ -1,0 +1,107 @@
+#include "ImageFileHelpers.h"
+#include "ImageLib.h"
+#include "PakFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <zlib.h>
+
+namespace Tesk::ImageLib
+{
+
+namespace
+{
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The decoder takes no chunk longer than this.
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
+constexpr int kReadBytes = 64 << 10;
+
+std::uint32_t BigEndian(const std::uint8_t* bytes)
+{
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+           (std::uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+bool ReadExactly(PakFileHandle* file, void* buffer, int count)
+{
+    return PakFileRead(buffer, 1, count, file) == count;
+}
+
+bool IsChunkType(const std::uint8_t* type)
+{
+    return std::all_of(type, type + 4,
+                       [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Reads a chunk's data, adding it to crc; a chunk of at most kReadBytes is left in buffer.
+bool ReadChunkData(PakFileHandle* file, std::uint32_t length, std::vector<std::uint8_t>& buffer, uLong& crc)
+{
+    while (length > 0)
+    {
+        const int count = static_cast<int>(std::min<std::uint32_t>(length, kReadBytes));
+        if (!ReadExactly(file, buffer.data(), count))
+            return false;
+        crc = crc32(crc, buffer.data(), static_cast<uInt>(count));
+        length -= static_cast<std::uint32_t>(count);
+    }
+    return true;
+}
+
+// The chunks as the decoder reads them: the header first, with a size it takes, every chunk within
+// the file, the sums of the chunks it cannot do without, picture data, and the end chunk. Ancillary
+// chunks' sums are not looked at: the decoder passes over a wrong one.
+bool HasWholeChunks(PakFileHandle* file)
+{
+    std::uint8_t signature[8];
+    if (!ReadExactly(file, signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
+        return false;
+    std::vector<std::uint8_t> buffer(kReadBytes);
+    bool first = true;
+    bool sawData = false;
+    for (;;)
+    {
+        std::uint8_t head[8];
+        if (!ReadExactly(file, head, 8))
+            return false;
+        const std::uint32_t length = BigEndian(head);
+        const std::uint8_t* type = head + 4;
+        if (length > kMaxChunkLength || !IsChunkType(type))
+            return false;
+        const bool header = std::memcmp(type, "IHDR", 4) == 0;
+        if (first != header || (header && length != 13))
+            return false;
+        const bool critical = (type[0] & 0x20) == 0;
+        std::uint8_t sum[4];
+        if (critical)
+        {
+            uLong crc = crc32(crc32(0, nullptr, 0), type, 4);
+            if (!ReadChunkData(file, length, buffer, crc) || !ReadExactly(file, sum, 4) ||
+                BigEndian(sum) != crc)
+                return false;
+        }
+        else if (PakFileSeek(file, static_cast<int>(length), SEEK_CUR) != 0 || !ReadExactly(file, sum, 4))
+            return false;
+        if (header && !IsAcceptableSize(BigEndian(buffer.data()), BigEndian(buffer.data() + 4)))
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return sawData;
+        sawData = sawData || std::memcmp(type, "IDAT", 4) == 0;
+        first = false;
+    }
+}
+
+} // namespace
+
+bool IsWholePNG(const std::string& path)
+{
+    PakFileHandle* file = PakFileOpen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const bool whole = HasWholeChunks(file);
+    PakFileClose(file);
+    return whole;
+}
+
+} // namespace Tesk::ImageLib

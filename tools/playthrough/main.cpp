@@ -1,9 +1,12 @@
 // Records the demo game's play-through: `playthrough OUT-FOLDER` plays the game from a new player
-// to QUIT in a fresh per-user folder and writes OUT-FOLDER/playthrough.dmo (written by the game
-// itself) and OUT-FOLDER/playthrough.checkpoints; --shots writes the checkpoints' frames as PNG, and
-// with --every also a frame every that many updates; --2d plays it on the 2D display. The demo
-// tree is the program folder's beside it in the build (build/<kind>/program), or the folder given
-// with --game. A folder it cannot make or a picture it cannot write ends it with status 1.
+// to QUIT in a fresh per-user folder, where the game records, and once the run has passed puts the
+// recording and its checkpoints in place together as OUT-FOLDER/playthrough.dmo and
+// OUT-FOLDER/playthrough.checkpoints; a run that fails leaves them as they were. --shots writes the
+// checkpoints' frames as PNG, and with --every also a frame every that many updates; --2d plays it
+// on the 2D display. The demo tree is the program folder's beside it in the build
+// (build/<kind>/program), or the folder given with --game. A folder it cannot make, a pair it
+// cannot write or a picture it cannot write ends it with status 1.
+#include "KeptRecording.h"
 #include "OutputFolder.h"
 #include "Paths.h"
 #include "PlatformSystem.h"
@@ -46,7 +49,7 @@ int main(int argc, char** argv)
     }
     std::string error;
     out = PlayThrough::MakeAbsoluteFolder(out, error);
-    if (out.empty())
+    if (out.empty() || !PlayThrough::CanKeepRecording(out, error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -56,7 +59,7 @@ int main(int argc, char** argv)
     PlayThrough::IsolateUserFolders(home.Path());
     PlayThrough::PlayThroughSetup setup;
     setup.programFolder = game;
-    setup.demoFile = out + "/playthrough.dmo";
+    setup.demoFile = home.Path() + "/" + PlayThrough::kRecordingName;
     setup.solver = &PlayThrough::SolvePuzzle;
     setup.shotsFolder = shots;
     setup.shotEvery = every;
@@ -80,9 +83,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "FAILED the final profile: %s\n", profile.c_str());
     if (!run.failures.empty() || !profile.empty())
         return 1;
-    if (!PlayThrough::WriteCheckpointFile(out + "/playthrough.checkpoints", run.checkpoints))
+    if (!PlayThrough::KeepRecording(setup.demoFile, run.checkpoints, out, error))
     {
-        std::fprintf(stderr, "cannot write %s/playthrough.checkpoints\n", out.c_str());
+        std::fprintf(stderr, "FAILED %s\n", error.c_str());
         return 1;
     }
     std::printf("wrote %s/playthrough.dmo and playthrough.checkpoints (%zu checkpoints)\n", out.c_str(),

@@ -1,10 +1,12 @@
 // The demo game played through by the scripted player, as a person plays it: from a new player to
-// QUIT through the input queue, its stages checked on the way, recorded as a demo; the demo
-// replayed gives the same checkpoints and the same final profile, and a doctored demo or
-// checkpoint file fails naming the first checkpoint that differs. A few of the gallery's doors
-// only: the whole gallery is the kept demo's, which CI replays (the test demo_replay).
+// QUIT through the input queue, its stages checked on the way, recorded as a demo and kept with its
+// checkpoints as the program keeps them; the demo replayed gives the same checkpoints and the same
+// final profile, and a doctored demo or checkpoint file fails naming the first checkpoint that
+// differs. A few of the gallery's doors only: the whole gallery is the kept demo's, which CI
+// replays (the test demo_replay).
 #include "PlayThrough.h"
 #include "DemoReplay.h"
+#include "KeptRecording.h"
 #include "PuzzleSolvers.h"
 #include "TempDir.h"
 
@@ -63,7 +65,7 @@ protected:
         PlayThrough::IsolateUserFolders(sFolder->File("record-home"));
         PlayThrough::PlayThroughSetup setup;
         setup.programFolder = kPlayProgramFolder;
-        setup.demoFile = sFolder->File("play.dmo");
+        setup.demoFile = sFolder->File("record-home/recording.dmo");
         setup.solver = &PlayThrough::SolvePuzzle;
         setup.skipped = {"PUZZLE_BARNDOOR"};
         setup.galleryDoors = 2;
@@ -73,8 +75,17 @@ protected:
         std::filesystem::current_path(sFolder->Path());
         sRun = new PlayThrough::PlayThroughRun(PlayThrough::PlayDemoGame(setup));
         std::filesystem::current_path(workingFolder);
-        sProfile = new std::map<std::string, std::string>(FinalProfile());
-        PlayThrough::WriteCheckpointFile(sFolder->File("play.checkpoints"), sRun->checkpoints);
+        sProfile = new std::map<std::string, std::string>();
+        // A failure here skips every case, so a failed run says here why.
+        for (const std::string& failure : sRun->failures)
+            ADD_FAILURE() << "the run failed after " << sRun->updates << " updates, at the stage "
+                          << (sRun->stages.empty() ? "(none)" : sRun->stages.back()) << ": " << failure;
+        if (!sRun->failures.empty())
+            return;
+        *sProfile = FinalProfile();
+        std::string error;
+        EXPECT_TRUE(PlayThrough::KeepRecording(setup.demoFile, sRun->checkpoints, sFolder->Path(), error))
+            << error;
     }
 
     static void TearDownTestSuite()
@@ -103,8 +114,6 @@ std::map<std::string, std::string>* PlayThroughTest::sProfile = nullptr;
 
 TEST_F(PlayThroughTest, PlaysFromANewPlayerToQuitThroughEveryStage)
 {
-    for (const std::string& failure : sRun->failures)
-        ADD_FAILURE() << failure;
     const std::vector<std::string> stages{
         "title",         "new player", "difficulty", "opening", "tutorial", "desk",
         "garden door",   "library",    "study",      "garden",  "gallery",  "PUZZLE_BARNDOOR",
@@ -171,8 +180,8 @@ TEST_F(PlayThroughTest, AFrameIsWrittenEveryChosenNumberOfUpdatesNamedByUpdateAn
 
 TEST_F(PlayThroughTest, TheReplayMatchesEveryCheckpointAndLeavesTheSameProfile)
 {
-    const PlayThrough::ReplayResult result =
-        Replay("replay-home", sFolder->File("play.dmo"), sFolder->File("play.checkpoints"));
+    const PlayThrough::ReplayResult result = Replay("replay-home", sFolder->File(PlayThrough::kRecordingName),
+                                                    sFolder->File(PlayThrough::kCheckpointsName));
     EXPECT_TRUE(result.passed) << result.message;
     EXPECT_EQ(result.checkpointsMatched, 20);
     EXPECT_EQ(FinalProfile(), *sProfile);
@@ -185,7 +194,8 @@ TEST_F(PlayThroughTest, ADoctoredCheckpointFailsNamingIt)
     checkpoints[6].state ^= 1;
     PlayThrough::WriteCheckpointFile(sFolder->File("doctored.checkpoints"), checkpoints);
     const PlayThrough::ReplayResult result =
-        Replay("doctored-checkpoint-home", sFolder->File("play.dmo"), sFolder->File("doctored.checkpoints"));
+        Replay("doctored-checkpoint-home", sFolder->File(PlayThrough::kRecordingName),
+               sFolder->File("doctored.checkpoints"));
     EXPECT_FALSE(result.passed);
     EXPECT_EQ(result.checkpointsMatched, 6);
     EXPECT_EQ(result.message.rfind("checkpoint " + checkpoints[6].name + " differs", 0), 0u)
@@ -194,7 +204,7 @@ TEST_F(PlayThroughTest, ADoctoredCheckpointFailsNamingIt)
 
 TEST_F(PlayThroughTest, AFlippedByteInTheStreamFailsNamingTheFirstCheckpointThatDiffers)
 {
-    const std::string demo = ReadBytes(sFolder->File("play.dmo"));
+    const std::string demo = ReadBytes(sFolder->File(PlayThrough::kRecordingName));
     ASSERT_GT(demo.size(), 400u);
     // A byte well inside the record stream, after the header and the markers, whose flip leaves
     // every record whole (a flip that does not is refused before the replay starts).
@@ -212,7 +222,7 @@ TEST_F(PlayThroughTest, AFlippedByteInTheStreamFailsNamingTheFirstCheckpointThat
     ASSERT_FALSE(flipped.empty());
     WriteBytes(sFolder->File("flipped.dmo"), flipped);
     const PlayThrough::ReplayResult result =
-        Replay("flipped-home", sFolder->File("flipped.dmo"), sFolder->File("play.checkpoints"));
+        Replay("flipped-home", sFolder->File("flipped.dmo"), sFolder->File(PlayThrough::kCheckpointsName));
     EXPECT_FALSE(result.passed);
     ASSERT_LT(result.checkpointsMatched, 20);
     const std::string first = sRun->checkpoints[static_cast<std::size_t>(result.checkpointsMatched)].name;

@@ -1,6 +1,6 @@
 // The play-through's pictures where they cannot be written: the run ends at the first one with a
 // failure naming it, and the program, given a folder it cannot make, ends at once with a non-zero
-// status naming that folder.
+// status naming that folder. A run of the program that fails leaves the kept recording as it was.
 #include "PlayThrough.h"
 #include "PuzzleSolvers.h"
 #include "TempDir.h"
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,23 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ShotsFolderLost,
                                          LostFolderCase{"CheckpointFrames", 0, "2-main-menu.png"}),
                          [](const testing::TestParamInfo<LostFolderCase>& info) { return info.param.what; });
 
+struct ProgramRun
+{
+    int status = 0;
+    std::string output;
+};
+
+// The program run in `folder`, as from a terminal there.
+ProgramRun RunPlayThrough(const TeskTest::TempDir& folder, const std::vector<std::string>& arguments)
+{
+    std::string command = "cd '" + folder.Path() + "' && '" TESK_TOOLS_DIR "/playthrough/playthrough'";
+    for (const std::string& argument : arguments)
+        command += " " + argument;
+    command += " > output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return {status, TeskTest::ReadFileBytes(folder.File("output.txt"))};
+}
+
 struct UnmadeFolderCase
 {
     const char* what;
@@ -81,12 +100,7 @@ TEST_P(PlayThroughProgramFolder, ThatCannotBeMadeEndsItAtOnceNamingIt)
 {
     const TeskTest::TempDir folder;
     folder.Write("blocker", "a file");
-    std::string command = "cd '" + folder.Path() + "' && '" TESK_TOOLS_DIR "/playthrough/playthrough'";
-    for (const std::string& argument : GetParam().arguments)
-        command += " " + argument;
-    command += " > output.txt 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string output = TeskTest::ReadFileBytes(folder.File("output.txt"));
+    const auto [status, output] = RunPlayThrough(folder, GetParam().arguments);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
     EXPECT_NE(output.find(std::string("cannot make the folder ") + GetParam().folder + ": "),
@@ -102,5 +116,75 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnmadeFolderCase{"Out", {"blocker/out"}, "blocker/out"},
                     UnmadeFolderCase{"Shots", {"out", "--shots", "blocker/shots"}, "blocker/shots"}),
     [](const testing::TestParamInfo<UnmadeFolderCase>& info) { return info.param.what; });
+
+// Every entry under `folder` by its path there: a regular file with its bytes, a folder with none.
+using FolderContents = std::map<std::string, std::optional<std::string>>;
+
+FolderContents ReadFolder(const std::string& folder)
+{
+    FolderContents contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        std::optional<std::string>& bytes =
+            contents[std::filesystem::relative(entry.path(), folder).string()];
+        if (entry.is_regular_file())
+            bytes = TeskTest::ReadFileBytes(entry.path().string());
+    }
+    return contents;
+}
+
+// The entries' names with their sizes, as a failure shows them.
+std::string Listing(const FolderContents& contents)
+{
+    std::string listing;
+    for (const auto& [name, bytes] : contents)
+        listing += name + (bytes ? " (" + std::to_string(bytes->size()) + " bytes)" : " (folder)") + "; ";
+    return listing;
+}
+
+struct FailedRunCase
+{
+    const char* what;
+    // A folder stands where the run would write this file.
+    const char* folderInTheWay;
+    std::vector<std::string> arguments;
+    // What the program says of it.
+    const char* said;
+};
+
+class PlayThroughProgramFailure : public testing::TestWithParam<FailedRunCase>
+{
+};
+
+TEST_P(PlayThroughProgramFailure, LeavesTheKeptRecordingAsItWas)
+{
+    const TeskTest::TempDir folder;
+    folder.Write("out/playthrough.dmo", "the kept recording");
+    folder.Write("out/playthrough.checkpoints", "main-menu 230 08447d6703daf21e 0000000000000001\n");
+    std::filesystem::remove(folder.File(GetParam().folderInTheWay));
+    std::filesystem::create_directories(folder.File(GetParam().folderInTheWay));
+    const FolderContents kept = ReadFolder(folder.File("out"));
+    const auto [status, output] = RunPlayThrough(folder, GetParam().arguments);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find(GetParam().said), std::string::npos) << output;
+    // Byte for byte, and no temporary left beside the pair.
+    const FolderContents after = ReadFolder(folder.File("out"));
+    EXPECT_TRUE(after == kept) << "before: " << Listing(kept) << "\nafter: " << Listing(after) << "\n"
+                               << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PlayThroughProgramFailure,
+                         testing::Values(
+                             // The game has started recording when its first frame cannot be written.
+                             FailedRunCase{"PictureNotWritten",
+                                           "shots/u000020-title.png",
+                                           {"--shots", "shots", "--every", "20", "out"},
+                                           "FAILED cannot write the picture "},
+                             FailedRunCase{"CheckpointsNotWritable",
+                                           "out/playthrough.checkpoints",
+                                           {"out"},
+                                           "/out/playthrough.checkpoints: not a regular file"}),
+                         [](const testing::TestParamInfo<FailedRunCase>& info) { return info.param.what; });
 
 } // namespace

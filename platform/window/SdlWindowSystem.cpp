@@ -10,6 +10,7 @@
 #include "Cp1252.h"
 #include "DisplayLoss.h"
 #include "MaskCursor.h"
+#include "MessageBoxFocus.h"
 #include "MessageBoxProcess.h"
 #include "SessionEnd.h"
 
@@ -320,6 +321,7 @@ int SdlWindowSystem::ShowMessageBox(HWND owner, const std::wstring& text, const 
                             nullptr};
     int pressed = 0;
     MessageBoxProcess box;
+    MessageBoxFocus focus(data.window);
     const bool shown = !DisplayLost() && box.ShouldShow() && SDL_ShowMessageBox(&data, &pressed) == 0;
     if (shown && pressed > 0)
         return pressed;

@@ -407,11 +407,55 @@ TEST(GameWindow, WithoutAScreenTheGameSaysSoAndEnds)
     EXPECT_NE(log.find("tesk_game: no display"), std::string::npos) << log;
 }
 
-// The program and its data without one of its files (`missing`), on a display of its own: its
-// fatal error's box comes up; the session's end closes it, as nobody answers it, and the game goes
-// on to its end, which must be its error status (the box saying `said`) and nothing else.
-void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(const std::string& missing,
-                                                              const std::string& said)
+// The program and its data without one of its files (`missing`), on a display of its own, until
+// its fatal error's box comes up; its user's folders in `user`.
+std::unique_ptr<TeskTest::ChildProgram> StartWithoutAFileUntilItsBox(TeskTest::XDesktop& desktop,
+                                                                     const std::string& display,
+                                                                     const TeskTest::TempDir& user,
+                                                                     const TeskTest::TempDir& installed,
+                                                                     const std::string& missing)
+{
+    // Links to the build's files.
+    std::error_code error;
+    std::filesystem::copy(
+        kProgramFolder, installed.Path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_TRUE(std::filesystem::remove(installed.File("main.pak")));
+    EXPECT_TRUE(std::filesystem::remove(installed.File(missing)));
+    auto game = std::make_unique<TeskTest::ChildProgram>(
+        installed.Path(), "tesk_game", std::vector<std::string>{},
+        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display},
+                                                         {"XDG_DATA_HOME", user.Path()},
+                                                         {"XDG_CONFIG_HOME", user.Path()},
+                                                         {"XDG_RUNTIME_DIR", user.Path()},
+                                                         {"SDL_AUDIODRIVER", "dummy"},
+                                                         {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
+        user.File("log.txt"));
+    EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
+        << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
+    return game;
+}
+
+// The game ended with its error status and nothing else; a box nobody answered told the terminal
+// what it said (`said`; none for a box that was answered).
+void ExpectTheFatalErrorsEnd(TeskTest::ChildProgram& game, const TeskTest::TempDir& user, const char* said)
+{
+    ASSERT_TRUE(game.Ended(std::chrono::seconds(30))) << TeskTest::ReadFileBytes(user.File("log.txt"));
+    const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
+    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
+    if (said != nullptr)
+    {
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+}
+
+// Its fatal error's box comes up; the session's end closes it, as nobody answers it, and the game
+// goes on to its end, which must be its error status and nothing else.
+void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(const std::string& missing, const char* said)
 {
     TeskTest::PrivateDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
@@ -419,34 +463,34 @@ void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(const std::string&
     TeskTest::XDesktop desktop;
     ASSERT_TRUE(desktop.Connected());
     TeskTest::TempDir user;
-    // Links to the build's files.
     TeskTest::TempDir installed;
-    std::error_code error;
-    std::filesystem::copy(
-        kProgramFolder, installed.Path(),
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links, error);
-    ASSERT_FALSE(error) << error.message();
-    ASSERT_TRUE(std::filesystem::remove(installed.File("main.pak")));
-    ASSERT_TRUE(std::filesystem::remove(installed.File(missing)));
+    std::unique_ptr<TeskTest::ChildProgram> game =
+        StartWithoutAFileUntilItsBox(desktop, display.Name(), user, installed, missing);
+    game->Signal(SIGTERM);
+    ExpectTheFatalErrorsEnd(*game, user, said);
+}
 
-    TeskTest::ChildProgram game(installed.Path(), "tesk_game", {},
-                                {{"DISPLAY", display.Name()},
-                                 {"XDG_DATA_HOME", user.Path()},
-                                 {"XDG_CONFIG_HOME", user.Path()},
-                                 {"XDG_RUNTIME_DIR", user.Path()},
-                                 {"SDL_AUDIODRIVER", "dummy"},
-                                 {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
-                                user.File("log.txt"));
-    ASSERT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
-        << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
-    game.Signal(SIGTERM);
-    ASSERT_TRUE(game.Ended(std::chrono::seconds(30))) << TeskTest::ReadFileBytes(user.File("log.txt"));
-    const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
-    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
-    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
-    EXPECT_NE(log.find(said), std::string::npos) << log;
-    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
-    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+// The box has one button, OK: Return and Escape answer it, as a one-button box's do everywhere,
+// and the game ends as a failure.
+TEST(GameFatalExit, ReturnOrEscapeAnswersTheFatalErrorsBox)
+{
+    for (KeySym key : {XK_Return, XK_Escape})
+    {
+        SCOPED_TRACE(key == XK_Return ? "Return" : "Escape");
+        TeskTest::PrivateDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+        TestOnDisplay onIt(display.Name());
+        TeskTest::XDesktop desktop;
+        ASSERT_TRUE(desktop.Connected());
+        TeskTest::TempDir user;
+        TeskTest::TempDir installed;
+        std::unique_ptr<TeskTest::ChildProgram> game = StartWithoutAFileUntilItsBox(
+            desktop, display.Name(), user, installed, "Data/MessageBox/MessageBox.png");
+        desktop.PressKey(key);
+        EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(30)))
+            << "the box did not take the key";
+        ExpectTheFatalErrorsEnd(*game, user, nullptr);
+    }
 }
 
 // A fatal error at the start, with the sound already playing: the game ends with its error status

@@ -93,4 +93,16 @@ void XDesktop::Click(int x, int y)
     XSync(mDisplay, False);
 }
 
+void XDesktop::PressKey(KeySym key)
+{
+    if (mDisplay == nullptr)
+        return;
+    const KeyCode code = XKeysymToKeycode(mDisplay, key);
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XSync(mDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+    XSync(mDisplay, False);
+}
+
 } // namespace TeskTest

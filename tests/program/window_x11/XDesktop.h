@@ -3,6 +3,7 @@
 // through the server's test extension.
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     std::vector<ShownWindow> Windows();
     // Moves the pointer to the screen position and clicks the left button there.
     void Click(int x, int y);
+    // Presses and releases the key, as typed to the window that has the keyboard.
+    void PressKey(KeySym key);
 
 private:
     std::string Utf8Title(Window window);

@@ -10,6 +10,7 @@
 #include "Player.h"
 #include "ProfileStore.h"
 #include "SceneObject.h"
+#include "SceneSheet.h"
 #include "ScreenSelect.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,7 @@ void MakeGame()
             const std::string name = "screen" + std::to_string(s);
             WriteFile(root / "Data" / name / (name + ".scr"), std::string(scr.begin(), scr.end()));
             WriteFile(root / "Data" / name / (name + ".dat"), std::string(dat.begin(), dat.end()));
+            WriteSceneSheet(root / "Data" / name / (name + ".png"), 16);
             std::string items = "<items><item name=\"INIT\"><action name=\"ENTER\" script=\"SET=IN" +
                                 std::to_string(s) + "\"/></item>";
             for (int i = 1; i < kItemsPerScreen; ++i)

@@ -8,6 +8,7 @@
 #include "MemoryImage.h"
 #include "PeerReporter.h"
 #include "Player.h"
+#include "SceneSheet.h"
 #include "ScreenSelect.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +60,7 @@ void WriteScene(const std::filesystem::path& root, const std::string& name, int 
     }
     WriteFile(root / "Data" / name / (name + ".scr"), writer.ScrBytes());
     WriteFile(root / "Data" / name / (name + ".dat"), writer.DatBytes());
+    WriteSceneSheet(root / "Data" / name / (name + ".png"), kFrame);
 }
 
 void MakeGame()

@@ -10,6 +10,7 @@
 #include "MemoryImage.h"
 #include "PeerReporter.h"
 #include "Player.h"
+#include "SceneSheet.h"
 #include "ScreenSelect.h"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +64,7 @@ void MakeGame()
             std::string name = ScreenName(s);
             WriteFile(root / "Data" / name / (name + ".scr"), std::string(scr.begin(), scr.end()));
             WriteFile(root / "Data" / name / (name + ".dat"), std::string(dat.begin(), dat.end()));
+            WriteSceneSheet(root / "Data" / name / (name + ".png"), 16);
             WriteFile(root / "Data" / "Scripts" / (name + ".xml"),
                       "<items><item name=\"INIT\"><action name=\"LEAVE\" script=\"CLEAR=IN" +
                           std::to_string(s) + " SET=LEFT\"/><action name=\"ENTER\" script=\"SET=IN" +

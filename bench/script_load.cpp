@@ -6,6 +6,7 @@
 #include "KivFileWriter.h"
 #include "PeerReporter.h"
 #include "Player.h"
+#include "SceneSheet.h"
 #include "ScreenSelect.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,7 @@ const std::vector<std::string>& GameFiles()
             std::string name = ScreenNames()[static_cast<std::size_t>(s)];
             WriteFile(root / "Data" / name / (name + ".scr"), std::string(scr.begin(), scr.end()));
             WriteFile(root / "Data" / name / (name + ".dat"), std::string(dat.begin(), dat.end()));
+            WriteSceneSheet(root / "Data" / name / (name + ".png"), 16);
             WriteFile(root / "Data" / "Scripts" / (name + ".xml"), ScreenScript(s));
             all += "  <script name=\"" + name + "\"/>\n";
             list.push_back("Data/Scripts/" + name + ".xml");
@@ -128,15 +130,16 @@ void BM_StartGame(benchmark::State& state)
 }
 BENCHMARK(BM_StartGame)->Unit(benchmark::kMillisecond);
 
-// The scenes StartGame reads: one per screen and the items scene.
+// The scenes StartGame reads, each with the look at its sheet: one per screen and the items scene.
 void BM_ScenesOnly(benchmark::State& state)
 {
     GameFiles();
     for (auto _ : state)
     {
         ScreenSelect screens(nullptr, nullptr, nullptr);
+        std::string fault;
         for (const std::string& name : ScreenNames())
-            screens.AddScreen(name.c_str(), "");
+            screens.AddScreen(name.c_str(), "", &fault);
         KivFile items(nullptr, "Items", false);
         benchmark::DoNotOptimize(screens.mScreens.data());
     }

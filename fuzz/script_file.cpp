@@ -5,6 +5,7 @@
 #include "FuzzWorkFolder.h"
 #include "KivFileWriter.h"
 #include "Player.h"
+#include "SceneSheet.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
 
@@ -91,6 +92,7 @@ void WriteScene(const std::string& scene, const std::vector<std::string>& object
     std::vector<std::uint8_t> dat = writer.DatBytes();
     WriteBytes("Data/" + scene + "/" + scene + ".scr", scr.data(), scr.size());
     WriteBytes("Data/" + scene + "/" + scene + ".dat", dat.data(), dat.size());
+    WriteSceneSheet("Data/" + scene + "/" + scene + ".png", 8);
 }
 
 // A working folder of this process, in memory when it can be, holding the game's files.

@@ -1,9 +1,9 @@
 #include "DirectorFixtures.h"
 
 #include "KivFile.h"
+#include "SceneSheet.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
-#include "StoredPicture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,9 +48,7 @@ GameFolder::~GameFolder()
 void GameFolder::AddScene(const std::string& scene, const std::vector<std::string>& objects)
 {
     AddScene(scene, SceneWriter(objects));
-    // The sheet its objects' frames are cut from.
-    ASSERT_TRUE(
-        TeskTest::WriteFilledPng(mDir.File("Data/" + scene + "/" + scene + ".png"), 4, 4, 0xFF808080));
+    WriteSceneSheet(mDir.File("Data/" + scene + "/" + scene + ".png"), 4);
 }
 
 void GameFolder::AddScene(const std::string& scene, const Tesk::KivFileWriter& writer)

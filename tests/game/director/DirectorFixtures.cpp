@@ -48,6 +48,11 @@ GameFolder::~GameFolder()
 void GameFolder::AddScene(const std::string& scene, const std::vector<std::string>& objects)
 {
     AddScene(scene, SceneWriter(objects));
+    AddSheet(scene);
+}
+
+void GameFolder::AddSheet(const std::string& scene)
+{
     WriteSceneSheet(mDir.File("Data/" + scene + "/" + scene + ".png"), 4);
 }
 

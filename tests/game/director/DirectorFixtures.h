@@ -168,6 +168,8 @@ public:
     void AddScene(const std::string& scene, const std::vector<std::string>& objects);
     // The scene's tables and objects alone.
     void AddScene(const std::string& scene, const Tesk::KivFileWriter& writer);
+    // The scene's sheet, of one colour.
+    void AddSheet(const std::string& scene);
     void AddScript(const std::string& name, const std::string& xml);
     // all.xml naming these screens in order.
     void AddScreenList(const std::vector<std::string>& screens);

@@ -29,6 +29,7 @@ Tesk::KivFileWriter HallScene()
 void WriteSaveLoadGame(GameFolder& folder)
 {
     folder.AddScene("hall", HallScene());
+    folder.AddSheet("hall");
     folder.AddScene("study", {"BOOK", "NOTE", "PEN", "CUP"});
     folder.AddScene("attic", {"RING", "SPOON", "FORK", "COMB", "BELL"});
     folder.AddScreenList({"hall", "study", "attic", "main"});

@@ -486,6 +486,11 @@ TEST(GameFatalExit, ReturnOrEscapeAnswersTheFatalErrorsBox)
         TeskTest::TempDir installed;
         std::unique_ptr<TeskTest::ChildProgram> game = StartWithoutAFileUntilItsBox(
             desktop, display.Name(), user, installed, "Data/MessageBox/MessageBox.png");
+        // A person presses the key once the box has come up with the keyboard.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (desktop.KeyboardWindowTitle() != "FATAL ERROR" && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(desktop.KeyboardWindowTitle(), "FATAL ERROR") << "the box did not get the keyboard";
         desktop.PressKey(key);
         EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(30)))
             << "the box did not take the key";

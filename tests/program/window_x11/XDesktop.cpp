@@ -93,6 +93,27 @@ void XDesktop::Click(int x, int y)
     XSync(mDisplay, False);
 }
 
+std::string XDesktop::KeyboardWindowTitle()
+{
+    if (mDisplay == nullptr)
+        return {};
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return {};
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(mDisplay, focus, &name) != 0 && name != nullptr)
+    {
+        title = name;
+        XFree(name);
+    }
+    else
+        title = Utf8Title(focus);
+    return title;
+}
+
 void XDesktop::PressKey(KeySym key)
 {
     if (mDisplay == nullptr)

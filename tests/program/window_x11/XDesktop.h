@@ -36,6 +36,8 @@ public:
     void Click(int x, int y);
     // Presses and releases the key, as typed to the window that has the keyboard.
     void PressKey(KeySym key);
+    // The title of the top-level window that has the keyboard; empty when none has.
+    std::string KeyboardWindowTitle();
 
 private:
     std::string Utf8Title(Window window);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// The console table, plus each run's figures kept so that a program can print its ratios
-// against the peer once every benchmark has run.
-class PeerReporter : public benchmark::ConsoleReporter
+// The output --benchmark_format asks for (the console table unless told otherwise), plus each
+// run's figures kept so that a program can print its ratios against the peer once every benchmark
+// has run.
+class PeerReporter : public benchmark::BenchmarkReporter
 {
 public:
     struct Figures
@@ -24,9 +25,11 @@ public:
         double medianRate = 0;
     };
 
+    bool ReportContext(const Context& context) override { return Display().ReportContext(context); }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        Display().ReportRuns(runs);
         // Aggregates come after the single runs, so their figures override.
         for (const Run& run : runs)
         {
@@ -63,7 +66,12 @@ public:
         return {};
     }
 
+    void Finalize() override { Display().Finalize(); }
+
 private:
+    // The library's own, made from the flags once they are read, and kept by the library.
+    static benchmark::BenchmarkReporter& Display() { return *benchmark::CreateDefaultDisplayReporter(); }
+
     std::map<std::string, Figures> mFigures;
 };
 

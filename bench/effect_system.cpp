@@ -2,12 +2,15 @@
 // pools kept full: Update, DrawRain and the pool draws of every key, in 2D and 3D. Printed:
 // ms_per_frame (goal under 2 in 2D). In 3D also puff_ms, the 20 cloud puffs (40 textured
 // triangles in one call) alone, pixman_ms, pixman compositing the same 20 turned squares with a
-// bilinear transform, and peer_ratio = puff_ms / pixman_ms (goal at most 1.5). CPU time.
+// bilinear transform, and peer_ratio = puff_ms / pixman_ms (goal at most 1.5); in 2D these three
+// are NaN. CPU time.
 #include "DDInterface.h"
 #include "EffectSystem.h"
 #include "Graphics.h"
 #include "MemoryImage.h"
 #include "TeskAppBase.h"
+
+#include "NotMeasured.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -198,7 +201,10 @@ void RunFrames(benchmark::State& state, bool display3D)
     }
     state.counters["ms_per_frame"] = CpuMs(total) / static_cast<double>(state.iterations());
     if (!display3D)
+    {
+        NotMeasured(state, {"puff_ms", "pixman_ms", "peer_ratio"});
         return;
+    }
     const double puffs = PuffMs(effects, g);
     const double peer = PixmanPuffMs(effects, *canvas);
     state.counters["puff_ms"] = puffs;

@@ -1,5 +1,6 @@
 // Bitmap-font string drawing (two layers: face and shadow) and word wrap, against FreeType
-// rasterising the same text straight into a pixel buffer.
+// rasterising the same text straight into a pixel buffer: glyphs/s, and paragraphs/s for the wrap
+// (each NaN where the case does not measure it).
 #include "FontData.h"
 #include "Graphics.h"
 #include "ImageFont.h"
@@ -7,6 +8,7 @@
 #include "SysFont.h"
 
 #include "BestSeconds.h"
+#include "NotMeasured.h"
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
@@ -177,6 +179,7 @@ void BM_ImageFontGlyphs(benchmark::State& state)
         DrawBitmapGlyphs(g, line);
     state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kGlyphsPerRun,
                                                     benchmark::Counter::kIsRate);
+    NotMeasured(state, {"paragraphs/s"});
 }
 BENCHMARK(BM_ImageFontGlyphs)->Unit(benchmark::kMillisecond);
 
@@ -189,6 +192,7 @@ void BM_FreeTypeGlyphs(benchmark::State& state)
         renderer.DrawGlyphs(pixels, line);
     state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kGlyphsPerRun,
                                                     benchmark::Counter::kIsRate);
+    NotMeasured(state, {"paragraphs/s"});
 }
 BENCHMARK(BM_FreeTypeGlyphs)->Unit(benchmark::kMillisecond);
 
@@ -203,6 +207,7 @@ void BM_WrappedParagraph(benchmark::State& state)
         benchmark::DoNotOptimize(g.DrawWrappedString(Tesk::Rect(10, 0, 400, 0), text));
     state.counters["paragraphs/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    NotMeasured(state, {"glyphs/s"});
 }
 BENCHMARK(BM_WrappedParagraph)->Unit(benchmark::kMicrosecond);
 

@@ -2,10 +2,12 @@
 // fourth object with a tween, 60 global items, half of them held, 200 flags and a diary of 40
 // pages): the save into a profile store, writing the profile file, reading it back and the load
 // into a fresh player, beside the bare start of a new game, which the load contains. Goals: save
-// and write under 20 ms; read and load within 1.3 times the bare start.
+// and write under 20 ms; read and load within 1.3 times the bare start. The writer's case counts
+// the profile's entries (NaN in the others).
 #include "Diary.h"
 #include "KivFile.h"
 #include "KivFileWriter.h"
+#include "NotMeasured.h"
 #include "PeerReporter.h"
 #include "Player.h"
 #include "ProfileStore.h"
@@ -138,6 +140,7 @@ void BM_Save(benchmark::State& state)
         player.SaveState(&store);
         benchmark::DoNotOptimize(store.GetEntries().size());
     }
+    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
@@ -162,6 +165,7 @@ void BM_Read(benchmark::State& state)
         ProfileStore store;
         benchmark::DoNotOptimize(store.Load(path.c_str()));
     }
+    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 
@@ -174,6 +178,7 @@ void BM_Load(benchmark::State& state)
         Player player(nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(player.LoadState(&store));
     }
+    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
@@ -186,6 +191,7 @@ void BM_BareStartGame(benchmark::State& state)
         player.StartGame();
         benchmark::DoNotOptimize(player.mScreenSelect.get());
     }
+    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_BareStartGame)->Unit(benchmark::kMillisecond);
 

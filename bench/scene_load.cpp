@@ -1,10 +1,13 @@
 // Loading a scene of 500 objects and 2,000 frames from its bytes (no pictures), and hit-testing
 // 100,000 points on it. Goals: a load under 5 ms, a hit test under 2 microseconds on average;
-// each figure is also printed as a ratio to its goal (below 1 meets it). Times are the process's
-// CPU time, so that a busy machine does not inflate them.
+// each figure is also printed as a ratio to its goal (below 1 meets it). The load's and the hit
+// test's own figures are NaN in the other case. Times are the process's CPU time, so that a busy
+// machine does not inflate them.
 #include "KivFile.h"
 #include "KivFileWriter.h"
 #include "MemoryImage.h"
+
+#include "NotMeasured.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +130,7 @@ void BM_SceneLoad(benchmark::State& state)
     state.counters["frames"] = scene.mFrameRectCount;
     state.counters["load_ms"] = ms;
     state.counters["load_goal_ratio"] = ms / kLoadGoalMs;
+    NotMeasured(state, {"hit_share", "hit_us", "hit_goal_ratio"});
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
@@ -154,6 +158,9 @@ void BM_SceneHitTest(benchmark::State& state)
     state.counters["hit_share"] = static_cast<double>(hits) / tests;
     state.counters["hit_us"] = us;
     state.counters["hit_goal_ratio"] = us / kHitGoalUs;
+    state.counters["objects"] = static_cast<double>(scene.mObjects.size());
+    state.counters["frames"] = scene.mFrameRectCount;
+    NotMeasured(state, {"load_ms", "load_goal_ratio"});
 }
 BENCHMARK(BM_SceneHitTest)->Unit(benchmark::kMillisecond);
 

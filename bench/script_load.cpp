@@ -1,9 +1,11 @@
 // Building a generated game of 30 screens (60 objects each; 40 items of 4 handlers each) and 80
 // global items from its script files, without pictures, against TinyXML parsing the same files.
 // Goals: StartGame under 50 ms; its script part (StartGame less the scene loading it does)
-// within 2x of the bare parse. Figures are CPU time, the median when runs are repeated.
+// within 2x of the bare parse. Figures are CPU time, the median when runs are repeated; the
+// counts of screens and global items are StartGame's (NaN in the other cases).
 #include "KivFile.h"
 #include "KivFileWriter.h"
+#include "NotMeasured.h"
 #include "PeerReporter.h"
 #include "Player.h"
 #include "SceneSheet.h"
@@ -143,6 +145,7 @@ void BM_ScenesOnly(benchmark::State& state)
         KivFile items(nullptr, "Items", false);
         benchmark::DoNotOptimize(screens.mScreens.data());
     }
+    NotMeasured(state, {"screens", "global_items"});
 }
 BENCHMARK(BM_ScenesOnly)->Unit(benchmark::kMillisecond);
 
@@ -156,6 +159,7 @@ void BM_TinyXmlParse(benchmark::State& state)
             document.LoadFile(file.c_str());
             benchmark::DoNotOptimize(document.RootElement());
         }
+    NotMeasured(state, {"screens", "global_items"});
 }
 BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,13 @@
 // Mixing cost of the process's audio mixer, and decoding an Ogg Vorbis file into a sound buffer
-// against vorbisfile decoding the same file alone.
+// against vorbisfile decoding the same file alone; each case gives the other's figures as NaN.
 #include "AudioBuffer.h"
 #include "AudioMixer.h"
 #include "AudioOutput.h"
 #include "DSoundManager.h"
 #include "MusicStreams.h"
 #include "SoundTestFiles.h"
+
+#include "NotMeasured.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -116,6 +118,7 @@ void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
     state.counters["cpu_s_per_audio_s"] = perSecond;
     state.counters["x_realtime"] = 1.0 / perSecond;
     state.counters["voices_playing"] = Platform::AudioMixer::Instance().PlayingVoices();
+    NotMeasured(state, {"reader_s", "vorbisfile_s", "ratio_reader_to_vorbisfile"});
 }
 BENCHMARK(BM_Mix32VoicesAnd2OggStreamsAndAModule)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -161,6 +164,7 @@ void BM_DecodeOggIntoSoundBufferVsVorbisfile(benchmark::State& state)
     state.counters["reader_s"] = ours / n;
     state.counters["vorbisfile_s"] = peer / n;
     state.counters["ratio_reader_to_vorbisfile"] = ours / peer;
+    NotMeasured(state, {"cpu_s_per_audio_s", "x_realtime", "voices_playing"});
 }
 BENCHMARK(BM_DecodeOggIntoSoundBufferVsVorbisfile)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,11 +1,13 @@
 // A system font turned into a bitmap font: the time to make the glyph sheet, and drawing a line
-// with it against drawing the same line with the system font, in the same run; prints the ratio.
+// with it against drawing the same line with the system font, in the same run (lines/s, NaN for
+// making the sheet); prints the ratio.
 #include "Graphics.h"
 #include "ImageFont.h"
 #include "MemoryImage.h"
 #include "SysFont.h"
 
 #include "BestSeconds.h"
+#include "NotMeasured.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,7 @@ void BM_CreateImageFont(benchmark::State& state)
     Tesk::SysFont font("DejaVu Sans", static_cast<int>(state.range(0)));
     for (auto _ : state)
         std::unique_ptr<Tesk::ImageFont>(font.CreateImageFont());
+    NotMeasured(state, {"lines/s"});
 }
 BENCHMARK(BM_CreateImageFont)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,17 @@
 // The test main's guard and the runner CTest starts it with: a case, a suite's set-up or tear-down
 // or a global environment that ends its process or hangs fails the run, named, and so does a process
 // that a signal ends or that ends with status 0 where none of its code runs; cases that end a child
-// process on purpose still pass.
+// process on purpose still pass. A runner that is interrupted ends its run and then itself by the
+// same signal, leaving nothing behind.
 
 #include "ChildProgram.h"
 #include "TempDir.h"
+#include "Within.h"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -135,6 +140,69 @@ TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(user))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written in the user's folders";
     EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
+}
+
+struct InterruptedRun
+{
+    const char* runner;
+    int signal;
+    // What the runner tells of the run, if it tells anything.
+    const char* report;
+};
+
+// Whether a file under `folder` starts with `text`, as a run's record that says where it is.
+bool RecordSays(const std::string& folder, const std::string& text)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && ReadAll(entry.path()).rfind(text, 0) == 0)
+            return true;
+    return false;
+}
+
+// An interrupt (Ctrl+C, a kill) of either runner while a case hangs: the probe is ended with it,
+// and the home and the record it made are gone.
+TEST(CaseGuardTest, AnInterruptedRunnerEndsItsRunThenItselfByTheSignal)
+{
+    const InterruptedRun runs[] = {
+        {"run_cases.sh", SIGTERM, "The process was ended by signal 15 (SIGTERM) in CaseGuardProbe.Hangs\n"},
+        {"run_cases.sh", SIGINT, "The process was ended by signal 2 (SIGINT) in CaseGuardProbe.Hangs\n"},
+        {"fresh_home.sh", SIGTERM, ""},
+        {"fresh_home.sh", SIGINT, ""},
+    };
+    for (const InterruptedRun& run : runs)
+    {
+        SCOPED_TRACE(std::string(run.runner) + " " + sigabbrev_np(run.signal));
+        TeskTest::TempDir dir;
+        const std::string output = dir.File("output.txt");
+        const std::string records = dir.File("records");
+        std::filesystem::create_directories(records);
+        // Alone, the home's runner is given the record that run_cases.sh would give.
+        TeskTest::ChildProgram runner(
+            TESK_CASE_RUNNER_DIR, run.runner,
+            {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", "--gtest_filter=CaseGuardProbe.Hangs"},
+            {{"TESK_CASE_TIMEOUT", "0"},
+             {"TMPDIR", records},
+             {"TEST_PREMATURE_EXIT_FILE", dir.File("record")}},
+            output, "GTEST_");
+        const auto hangs = [&] { return RecordSays(dir.Path(), "running\nin CaseGuardProbe.Hangs\n"); };
+        ASSERT_TRUE(TeskTest::Within(hangs)) << "the probe's case never ran: " << ReadAll(output);
+        runner.Signal(run.signal);
+        // Only a backstop: the runner ends as soon as the probe has.
+        ASSERT_TRUE(runner.Ended(std::chrono::seconds(60))) << "the runner did not end";
+        const int status = runner.WaitStatus();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == run.signal) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
+        // The probe stays in its runner's process group.
+        const bool probeEnded =
+            TeskTest::Within([&] { return kill(-runner.Pid(), 0) != 0 && errno == ESRCH; });
+        if (!probeEnded)
+            kill(-runner.Pid(), SIGKILL);
+        EXPECT_TRUE(probeEnded) << "the probe outlived its runner";
+        if (*run.report != '\0')
+        {
+            EXPECT_NE(ReadAll(output).find(run.report), std::string::npos) << ReadAll(output);
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "ChildProgram.h"
 #include "TempDir.h"
+#include "Within.h"
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -22,18 +21,6 @@ bool Gone(int pid)
     return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
 }
 
-// Whether done() comes true within a bound far beyond what a loaded machine needs.
-template <typename Done> bool Within(Done done)
-{
-    for (int tries = 0; tries < 3000; ++tries)
-    {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 TEST(ChildProgram, AProgramLeftRunningIsKilledWithWhatItStarted)
 {
     const TeskTest::TempDir dir;
@@ -43,11 +30,11 @@ TEST(ChildProgram, AProgramLeftRunningIsKilledWithWhatItStarted)
         // The shell waits for a program it started, as a runner script waits for its test binary.
         TeskTest::ChildProgram shell("/bin", "sh", {"-c", "sleep 600 & echo $! > '" + pidFile + "'; wait"},
                                      {});
-        ASSERT_TRUE(Within([&] { return static_cast<bool>(std::ifstream(pidFile) >> started); }))
+        ASSERT_TRUE(TeskTest::Within([&] { return static_cast<bool>(std::ifstream(pidFile) >> started); }))
             << "the shell never started its program";
         ASSERT_FALSE(Gone(started));
     }
-    const bool gone = Within([&] { return Gone(started); });
+    const bool gone = TeskTest::Within([&] { return Gone(started); });
     if (!gone)
         kill(started, SIGKILL);
     EXPECT_TRUE(gone) << "the program the shell started outlived it";

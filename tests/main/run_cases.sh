@@ -5,15 +5,20 @@
 # run has passed, or once it has named the fault itself. What is left says what the process could
 # not: a signal ended it, or it ended with status 0 (a case calling _exit(0), a destructor calling
 # exit(0) after a failed case) before its run passed, or it ended at once in a case (a sanitizer's
-# report). The binary runs in a home of its own (fresh_home.sh).
+# report). The binary runs in a home of its own (fresh_home.sh). An interrupt is passed on, and
+# the run it ended is told as any run a signal ends (tests/main/interrupts.sh).
+record=
+clean_up()
+{
+    rm -f "$record"
+}
+. "$(dirname "$0")/interrupts.sh"
 record=$(mktemp "${TMPDIR:-/tmp}/tesk-run.XXXXXX") || exit 1
-TEST_PREMATURE_EXIT_FILE=$record /bin/sh "$(dirname "$0")/fresh_home.sh" "$@"
-status=$?
+run_child TEST_PREMATURE_EXIT_FILE="$record" /bin/sh "$(dirname "$0")/fresh_home.sh" "$@"
 if [ -e "$record" ]; then
     state=$(sed -n 1p "$record")
     where=$(sed -n 2p "$record")
     failed=$(awk 'NR > 2 { printf "%s%s", separator, $0; separator = ", " }' "$record")
-    rm -f "$record"
     # An empty record: the binary's main never started its run.
     if [ -z "$state" ]; then
         where="before its run started"
@@ -42,4 +47,4 @@ fi
 if [ "$told" = yes ] && [ -n "$failed" ]; then
     echo "[  FAILED  ] Failed before it ended: $failed"
 fi
-exit "$status"
+end_runner "$status"

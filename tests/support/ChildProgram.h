@@ -32,6 +32,8 @@ public:
     // Whether the program ended within `wait`; then its wait status is in WaitStatus().
     bool Ended(std::chrono::milliseconds wait);
     int WaitStatus() const { return mStatus; }
+    // Also the id of its process group, where what it starts stays unless it moves it.
+    pid_t Pid() const { return mPid; }
 
 private:
     pid_t mPid = -1;

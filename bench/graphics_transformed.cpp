@@ -4,6 +4,7 @@
 #include "DoubleRect.h"
 #include "MemoryImage.h"
 #include "StretchHorizontalPass.h"
+#include "StretchRowsSse2.h"
 #include "StretchShrink.h"
 #include "StretchWindowRows.h"
 #include "TransformedBlitSource.h"
@@ -165,7 +166,7 @@ void BM_TeskStretchFilteredSse2(benchmark::State& state)
         const Tesk::TransformedBlitSource px(sprite.get());
         const Tesk::StretchHorizontalPass horizontal(s, 0, kSprite, size);
         Tesk::StretchWindowRows rows(px, 0, 0, kSprite);
-        const Tesk::StretchShrink shrink(horizontal, s, 0, kSprite, size, false);
+        const Tesk::StretchShrink shrink(horizontal, s, 0, kSprite, size, Tesk::StretchRowsSse2::kRows);
         shrink.Run(rows, dest->GetBits(), size);
         benchmark::DoNotOptimize(dest->mBits);
     }

@@ -5,9 +5,8 @@
 #include "Color.h"
 #include "DoubleRect.h"
 #include "MemoryImage.h"
-#include "SimdLevel.h"
 #include "StretchHorizontalPass.h"
-#include "StretchRowsAvx2.h"
+#include "StretchRowsSse2.h"
 #include "StretchShrink.h"
 #include "StretchWindowRows.h"
 #include "TransformedBlitSource.h"
@@ -81,15 +80,14 @@ void HalveAcross(Bytes& in, Tesk::MemoryImage& src)
     for (std::uint32_t& p : dest)
         p = in.Pixel();
     const Tesk::StretchHorizontalPass horizontal(s, sx, 2 * I, I);
-    std::vector<std::uint32_t> out[2] = {dest, dest};
-    const bool avx2 = Tesk::StretchRowsAvx2::FormLevel() == Platform::SimdLevel::Avx2;
-    for (int form = 0; form < (avx2 ? 2 : 1); ++form)
-    {
+    const auto shrunk = [&](const Tesk::StretchRowForms& forms) {
+        std::vector<std::uint32_t> out = dest;
         Tesk::StretchWindowRows rows(px, sx, sy0, 2 * I);
-        const Tesk::StretchShrink shrink(horizontal, s, sy0, nh, J, form == 1);
-        shrink.Run(rows, out[form].data(), I);
-    }
-    if (avx2 && out[0] != out[1])
+        const Tesk::StretchShrink shrink(horizontal, s, sy0, nh, J, forms);
+        shrink.Run(rows, out.data(), I);
+        return out;
+    };
+    if (shrunk(Tesk::ActiveStretchRowForms()) != shrunk(Tesk::StretchRowsSse2::kRows))
         __builtin_trap();
 }
 

@@ -2,7 +2,7 @@
 
 #include "ChannelClamp.h"
 #include "DeviceLanesAvx2.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 namespace Tesk
 {
@@ -91,20 +91,34 @@ TESK_SPAN_AVX2 void DeviceAddShareRowAvx2(const std::uint32_t* source, std::uint
     DeviceAddShareRowSse2(source + i, p + i, n - i, share);
 }
 
-Platform::SimdLevel DeviceAddRowsFormLevel()
+namespace
 {
-    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
+
+constexpr Platform::SimdForm<DeviceAddRowForm> kAddForms[] = {TESK_SIMD_FORM(Sse2, DeviceAddRowSse2),
+                                                              TESK_SIMD_FORM(Avx2, DeviceAddRowAvx2)};
+constexpr Platform::SimdForm<DeviceAddShareRowForm> kAddShareForms[] = {
+    TESK_SIMD_FORM(Sse2, DeviceAddShareRowSse2), TESK_SIMD_FORM(Avx2, DeviceAddShareRowAvx2)};
+
+} // namespace
+
+Platform::SimdForms<DeviceAddRowForm> DeviceAddRowForms()
+{
+    return kAddForms;
+}
+
+Platform::SimdForms<DeviceAddShareRowForm> DeviceAddShareRowForms()
+{
+    return kAddShareForms;
 }
 
 DeviceAddRowForm ActiveDeviceAddRow()
 {
-    return DeviceAddRowsFormLevel() == Platform::SimdLevel::Avx2 ? DeviceAddRowAvx2 : DeviceAddRowSse2;
+    return Platform::ActiveForm(kAddForms);
 }
 
 DeviceAddShareRowForm ActiveDeviceAddShareRow()
 {
-    return DeviceAddRowsFormLevel() == Platform::SimdLevel::Avx2 ? DeviceAddShareRowAvx2
-                                                                 : DeviceAddShareRowSse2;
+    return Platform::ActiveForm(kAddShareForms);
 }
 
 void DeviceAddRow(std::uint32_t* p, const std::uint32_t* amounts, int n)

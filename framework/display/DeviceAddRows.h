@@ -3,7 +3,7 @@
 // pixel at a time, which the others match bit for bit, and four (SSE2) or eight (AVX2) pixels a
 // step. The level alone picks the form.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 
@@ -21,9 +21,10 @@ using DeviceAddShareRowForm = void (*)(const std::uint32_t* source, std::uint32_
 void DeviceAddRow(std::uint32_t* p, const std::uint32_t* amounts, int n);
 void DeviceAddShareRow(const std::uint32_t* source, std::uint32_t* p, int n, std::uint32_t share);
 
-// The level of the forms both dispatchers take at the active level, those forms, and the forms
-// themselves; a form runs only at its level or above.
-Platform::SimdLevel DeviceAddRowsFormLevel();
+// The forms by level each dispatcher takes from, the ones they take now, and the forms themselves;
+// a form runs only at its level or above.
+Platform::SimdForms<DeviceAddRowForm> DeviceAddRowForms();
+Platform::SimdForms<DeviceAddShareRowForm> DeviceAddShareRowForms();
 DeviceAddRowForm ActiveDeviceAddRow();
 DeviceAddShareRowForm ActiveDeviceAddShareRow();
 void DeviceAddRowPlain(std::uint32_t* p, const std::uint32_t* amounts, int n);

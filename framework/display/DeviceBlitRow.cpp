@@ -4,7 +4,7 @@
 #include "DeviceLanesAvx512.h"
 #include "DeviceLanesSse2.h"
 #include "DevicePixel.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 namespace Tesk
 {
@@ -141,23 +141,23 @@ void DeviceBlitRowAvx512(const std::uint32_t* texels, std::uint32_t* p, int n, s
              : Avx512Row<false>(texels, p, n, color, modulateAlpha);
 }
 
-Platform::SimdLevel DeviceBlitRowFormLevel()
+namespace
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+
+constexpr Platform::SimdForm<DeviceBlitRowForm> kBlitRowForms[] = {
+    TESK_SIMD_FORM(Sse2, DeviceBlitRowSse2), TESK_SIMD_FORM(Avx2, DeviceBlitRowAvx2),
+    TESK_SIMD_FORM(Avx512, DeviceBlitRowAvx512)};
+
+} // namespace
+
+Platform::SimdForms<DeviceBlitRowForm> DeviceBlitRowForms()
+{
+    return kBlitRowForms;
 }
 
 DeviceBlitRowForm ActiveDeviceBlitRow()
 {
-    switch (DeviceBlitRowFormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        return DeviceBlitRowAvx512;
-    case Platform::SimdLevel::Avx2:
-        return DeviceBlitRowAvx2;
-    default:
-        return DeviceBlitRowSse2;
-    }
+    return Platform::ActiveForm(kBlitRowForms);
 }
 
 void DeviceBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,

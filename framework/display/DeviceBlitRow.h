@@ -3,7 +3,7 @@
 // one pixel at a time, which the others match bit for bit, and four (SSE2), eight (AVX2) or sixteen
 // (AVX-512) pixels a step. The level alone picks the form.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 
@@ -19,9 +19,9 @@ using DeviceBlitRowForm = void (*)(const std::uint32_t* texels, std::uint32_t* p
 void DeviceBlitRow(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                    bool modulateAlpha, bool addAlpha);
 
-// The level of the form DeviceBlitRow takes at the active level, that form, and the forms
-// themselves; a form runs only at its level or above.
-Platform::SimdLevel DeviceBlitRowFormLevel();
+// The forms by level DeviceBlitRow takes from, the one it takes now, and the forms themselves; a
+// form runs only at its level or above.
+Platform::SimdForms<DeviceBlitRowForm> DeviceBlitRowForms();
 DeviceBlitRowForm ActiveDeviceBlitRow();
 void DeviceBlitRowPlain(const std::uint32_t* texels, std::uint32_t* p, int n, std::uint32_t color,
                         bool modulateAlpha, bool addAlpha);

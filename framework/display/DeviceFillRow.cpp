@@ -3,7 +3,7 @@
 #include "DeviceLanesAvx2.h"
 #include "DeviceLanesSse2.h"
 #include "DevicePixel.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <algorithm>
 
@@ -100,14 +100,22 @@ void DeviceFillRowAvx2(std::uint32_t* p, int n, std::uint32_t color, bool addAlp
     addAlpha ? Avx2Row<true>(p, n, color) : Avx2Row<false>(p, n, color);
 }
 
-Platform::SimdLevel DeviceFillRowFormLevel()
+namespace
 {
-    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
+
+constexpr Platform::SimdForm<DeviceFillRowForm> kFillRowForms[] = {TESK_SIMD_FORM(Sse2, DeviceFillRowSse2),
+                                                                   TESK_SIMD_FORM(Avx2, DeviceFillRowAvx2)};
+
+} // namespace
+
+Platform::SimdForms<DeviceFillRowForm> DeviceFillRowForms()
+{
+    return kFillRowForms;
 }
 
 DeviceFillRowForm ActiveDeviceFillRow()
 {
-    return DeviceFillRowFormLevel() == Platform::SimdLevel::Avx2 ? DeviceFillRowAvx2 : DeviceFillRowSse2;
+    return Platform::ActiveForm(kFillRowForms);
 }
 
 void DeviceFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha)

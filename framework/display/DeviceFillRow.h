@@ -3,7 +3,7 @@
 // pixel at a time, which the others match bit for bit, and four (SSE2) or eight (AVX2) pixels a
 // step. The level alone picks the form.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 
@@ -16,9 +16,9 @@ using DeviceFillRowForm = void (*)(std::uint32_t* p, int n, std::uint32_t color,
 
 void DeviceFillRow(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);
 
-// The level of the form DeviceFillRow takes at the active level, that form, and the forms
-// themselves; a form runs only at its level or above.
-Platform::SimdLevel DeviceFillRowFormLevel();
+// The forms by level DeviceFillRow takes from, the one it takes now, and the forms themselves; a
+// form runs only at its level or above.
+Platform::SimdForms<DeviceFillRowForm> DeviceFillRowForms();
 DeviceFillRowForm ActiveDeviceFillRow();
 void DeviceFillRowPlain(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);
 void DeviceFillRowSse2(std::uint32_t* p, int n, std::uint32_t color, bool addAlpha);

@@ -2,8 +2,6 @@
 // The lane arithmetic the AVX2 forms of the device's spans and rows share: eight pixels of a 32-bit target
 // a step, each channel widened to a 16-bit lane where they multiply.
 
-#include "DeviceSpanSetup.h"
-
 // The AVX-512 forms beside these include the same header, quietened.
 #include "Avx512Intrinsics.h"
 

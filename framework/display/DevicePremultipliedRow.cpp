@@ -4,7 +4,7 @@
 #include "DeviceLanesAvx512.h"
 #include "DeviceLanesSse2.h"
 #include "DevicePixel.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 namespace Tesk
 {
@@ -114,23 +114,23 @@ void DevicePremultipliedRowAvx512(const std::uint32_t* amounts, std::uint32_t* p
     addAlpha ? Avx512Row<true>(amounts, p, n) : Avx512Row<false>(amounts, p, n);
 }
 
-Platform::SimdLevel DevicePremultipliedRowFormLevel()
+namespace
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+
+constexpr Platform::SimdForm<DevicePremultipliedRowForm> kPremultipliedRowForms[] = {
+    TESK_SIMD_FORM(Sse2, DevicePremultipliedRowSse2), TESK_SIMD_FORM(Avx2, DevicePremultipliedRowAvx2),
+    TESK_SIMD_FORM(Avx512, DevicePremultipliedRowAvx512)};
+
+} // namespace
+
+Platform::SimdForms<DevicePremultipliedRowForm> DevicePremultipliedRowForms()
+{
+    return kPremultipliedRowForms;
 }
 
 DevicePremultipliedRowForm ActiveDevicePremultipliedRow()
 {
-    switch (DevicePremultipliedRowFormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        return DevicePremultipliedRowAvx512;
-    case Platform::SimdLevel::Avx2:
-        return DevicePremultipliedRowAvx2;
-    default:
-        return DevicePremultipliedRowSse2;
-    }
+    return Platform::ActiveForm(kPremultipliedRowForms);
 }
 
 void DevicePremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha)

@@ -4,7 +4,7 @@
 // bit, and four (SSE2), eight (AVX2) or sixteen (AVX-512) pixels a step. The level alone picks the
 // form.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 
@@ -19,9 +19,9 @@ using DevicePremultipliedRowForm = void (*)(const std::uint32_t* amounts, std::u
 
 void DevicePremultipliedRow(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha);
 
-// The level of the form DevicePremultipliedRow takes at the active level, that form, and the forms
+// The forms by level DevicePremultipliedRow takes from, the one it takes now, and the forms
 // themselves; a form runs only at its level or above.
-Platform::SimdLevel DevicePremultipliedRowFormLevel();
+Platform::SimdForms<DevicePremultipliedRowForm> DevicePremultipliedRowForms();
 DevicePremultipliedRowForm ActiveDevicePremultipliedRow();
 void DevicePremultipliedRowPlain(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha);
 void DevicePremultipliedRowSse2(const std::uint32_t* amounts, std::uint32_t* p, int n, bool addAlpha);

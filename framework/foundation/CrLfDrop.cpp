@@ -1,6 +1,6 @@
 #include "CrLfDrop.h"
 
-#include "SimdLevel.h"
+#include "CrLfDropForms.h"
 
 #include <array>
 #include <cstddef>
@@ -25,9 +25,14 @@ const bool kHaveCompressExtras =
 const bool kHaveBitScan =
     (__builtin_cpu_init(), __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"));
 
-bool HaveByteCompress()
+bool HaveCompressExtras()
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx512 && kHaveCompressExtras;
+    return kHaveCompressExtras;
+}
+
+bool HaveBitScan()
+{
+    return kHaveBitScan;
 }
 
 // The bytes of [in, end) one at a time; out may trail in, never lead it.
@@ -248,7 +253,7 @@ TESK_AVX2 char* DropCrOfCrLfAvx2(const char* begin, const char* end, char* out)
     return DropTail(in, end, out);
 }
 
-TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end, char* out)
+TESK_BYTE_COMPRESS char* DropCrOfCrLfAvx512(const char* begin, const char* end, char* out)
 {
     const __m512i cr = _mm512_set1_epi8('\r');
     const __m512i lf = _mm512_set1_epi8('\n');
@@ -279,43 +284,24 @@ TESK_BYTE_COMPRESS char* DropCrOfCrLfCompress(const char* begin, const char* end
     return out + count;
 }
 
-bool HasSsse3()
+namespace
 {
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Sse4;
-}
 
-bool HasAvx2()
-{
-    return Platform::ActiveSimdLevel() >= Platform::SimdLevel::Avx2 && kHaveBitScan;
-}
+constexpr Platform::SimdForm<CrLfDropForm> kDropForms[] = {
+    TESK_SIMD_FORM(Sse2, DropCrOfCrLfSse2), TESK_SIMD_FORM(Sse4, DropCrOfCrLfSsse3),
+    TESK_SIMD_FORM(Avx2, DropCrOfCrLfAvx2, HaveBitScan),
+    TESK_SIMD_FORM(Avx512, DropCrOfCrLfAvx512, HaveCompressExtras)};
 
-bool HasByteCompress()
-{
-    return HaveByteCompress();
-}
+} // namespace
 
-Platform::SimdLevel DropCrOfCrLfFormLevel()
+Platform::SimdForms<CrLfDropForm> DropCrOfCrLfForms()
 {
-    if (HaveByteCompress())
-        return Platform::SimdLevel::Avx512;
-    if (HasAvx2())
-        return Platform::SimdLevel::Avx2;
-    return HasSsse3() ? Platform::SimdLevel::Sse4 : Platform::SimdLevel::Sse2;
+    return kDropForms;
 }
 
 CrLfDropForm ActiveDropCrOfCrLf()
 {
-    switch (DropCrOfCrLfFormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        return DropCrOfCrLfCompress;
-    case Platform::SimdLevel::Avx2:
-        return DropCrOfCrLfAvx2;
-    case Platform::SimdLevel::Sse4:
-        return DropCrOfCrLfSsse3;
-    default:
-        return DropCrOfCrLfSse2;
-    }
+    return Platform::ActiveForm(kDropForms);
 }
 
 char* DropCrOfCrLf(const char* begin, const char* end, char* out)

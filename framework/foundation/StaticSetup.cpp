@@ -19,7 +19,6 @@
 #include "PakInterface.h"
 #include "Paths.h"
 #include "PerfTimer.h"
-#include "SceneTriangles.h"
 #include "SectionProfiler.h"
 
 #include <map>
@@ -30,7 +29,6 @@
 namespace Tesk
 {
 
-TriVertex gSceneTriangleVertices[kSceneMaxTriangles][3];
 const Color Color::Black(0, 0, 0, 255);
 const Color Color::White(255, 255, 255, 255);
 std::string gLastD3DError;

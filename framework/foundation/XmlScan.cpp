@@ -1,7 +1,7 @@
 #include "XmlScan.h"
 
 #include "Avx512Intrinsics.h"
-#include "SimdLevel.h"
+#include "XmlScanForms.h"
 
 namespace Tesk
 {
@@ -82,23 +82,23 @@ __attribute__((target("avx512f,avx512bw"))) std::uint64_t XmlRunEndsAvx512(const
                       _mm512_cmple_epu8_mask(fromLess, _mm512_set1_epi8(2)));
 }
 
-Platform::SimdLevel XmlRunEndsFormLevel()
+namespace
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+
+constexpr Platform::SimdForm<XmlRunEndsForm> kRunEndsForms[] = {TESK_SIMD_FORM(Sse2, XmlRunEndsSse2),
+                                                                TESK_SIMD_FORM(Avx2, XmlRunEndsAvx2),
+                                                                TESK_SIMD_FORM(Avx512, XmlRunEndsAvx512)};
+
+} // namespace
+
+Platform::SimdForms<XmlRunEndsForm> XmlRunEndsForms()
+{
+    return kRunEndsForms;
 }
 
 XmlRunEndsForm ActiveXmlRunEnds()
 {
-    switch (XmlRunEndsFormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        return XmlRunEndsAvx512;
-    case Platform::SimdLevel::Avx2:
-        return XmlRunEndsAvx2;
-    default:
-        return XmlRunEndsSse2;
-    }
+    return Platform::ActiveForm(kRunEndsForms);
 }
 
 std::uint64_t XmlRunEnds(const unsigned char* data, std::size_t size)

@@ -5,12 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Platform
-{
-// SimdLevel.h; the reader's header is included widely.
-enum class SimdLevel;
-} // namespace Platform
-
 namespace Tesk
 {
 
@@ -39,10 +33,10 @@ constexpr bool IsXmlStop(unsigned char byte, const XmlStops& stops)
 // Reads no byte past the data. Picks the widest form the run's SIMD level allows.
 std::uint64_t XmlRunEnds(const unsigned char* data, std::size_t size);
 
-// The form XmlRunEnds picks now, for a caller that marks many blocks in a row, and its level.
+// The form XmlRunEnds picks now, for a caller that marks many blocks in a row (XmlScanForms.h has
+// them by level).
 using XmlRunEndsForm = std::uint64_t (*)(const unsigned char* data, std::size_t size);
 XmlRunEndsForm ActiveXmlRunEnds();
-Platform::SimdLevel XmlRunEndsFormLevel();
 
 // The forms themselves, which give the same bits: one byte a step; sixteen on SSE2; thirty-two on
 // AVX2, only at the AVX2 level or above; sixty-four on AVX-512, only at the AVX-512 level.

@@ -6,7 +6,7 @@
 #include "BlitKernels.h"
 #include "BlitLanes.h"
 #include "BlitLanesAvx2.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <algorithm>
 
@@ -14,8 +14,6 @@ namespace Tesk::BlitKernels
 {
 
 using namespace Lanes;
-using Platform::ActiveFormLevel;
-using Platform::SimdLevel;
 
 namespace
 {
@@ -479,22 +477,63 @@ void BlendBetweenSse2(const std::uint32_t* src, std::uint32_t* dst, int count)
         BlendOverSse2(src + i, dst + i, count - i);
 }
 
-void BlendOverOnPath(SimdLevel path, const std::uint32_t* src, std::uint32_t* dst, int count)
+// Row by row, asking for each next destination row ahead.
+template <BlendOverForm Row>
+void RowByRow(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
+              std::ptrdiff_t dstStride, int width, int height)
 {
-    switch (path)
+    for (int row = 0; row < height; ++row)
     {
-    case SimdLevel::Avx512:
-        BlendOverAvx512(src, dst, count);
-        return;
-    case SimdLevel::Avx2:
-        BlendOverAvx2(src, dst, count);
-        return;
-    case SimdLevel::Sse4:
-    case SimdLevel::Sse2:
-        break;
+        std::uint32_t* d = dst + row * dstStride;
+        if (row + 1 < height)
+            PrefetchRow(d + dstStride, width);
+        Row(src + row * srcStride, d, width);
     }
-    BlendOverSse2(src, dst, count);
 }
+
+// The wider forms test a whole group in one step and gain nothing from the runs.
+template <BlendOverForm Row>
+void WithoutRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t*, int count)
+{
+    Row(src, dst, count);
+}
+
+void BlendOverRunsSse2(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
+{
+    int i = 0;
+    while (i < count)
+    {
+        const int end = std::min(count, i + std::max<int>(runs[i], 1));
+        const std::uint32_t alpha = src[i] >> 24;
+        if (alpha == 255)
+        {
+            BlendOverOpaqueSource(src + i, dst + i, end - i);
+            i = end;
+        }
+        else if (alpha == 0)
+        {
+            i = end;
+        }
+        else
+        {
+            // Exact for any source, so its steps may pass the run's end.
+            const int length = std::min(count - i, (end - i + 7) / 8 * 8);
+            BlendBetweenSse2(src + i, dst + i, length);
+            i += length;
+        }
+    }
+}
+
+constexpr Platform::SimdForm<BlendOverForm> kRowForms[] = {TESK_SIMD_FORM(Sse2, BlendOverSse2),
+                                                           TESK_SIMD_FORM(Avx2, BlendOverAvx2),
+                                                           TESK_SIMD_FORM(Avx512, BlendOverAvx512)};
+// The AVX2 form keeps its constants and asks for the rows ahead within its own steps.
+constexpr Platform::SimdForm<BlendOverRowsForm> kRowsForms[] = {
+    TESK_SIMD_FORM(Sse2, RowByRow<BlendOverSse2>), TESK_SIMD_FORM(Avx2, BlendOverRowsAvx2),
+    TESK_SIMD_FORM(Avx512, RowByRow<BlendOverAvx512>)};
+constexpr Platform::SimdForm<BlendOverRunsForm> kRunsForms[] = {
+    TESK_SIMD_FORM(Sse2, BlendOverRunsSse2), TESK_SIMD_FORM(Avx2, WithoutRuns<BlendOverAvx2>),
+    TESK_SIMD_FORM(Avx512, WithoutRuns<BlendOverAvx512>)};
 
 } // namespace
 
@@ -532,70 +571,40 @@ void BlendOverOpaqueSourceSse2(const std::uint32_t* src, std::uint32_t* dst, int
     }
 }
 
-SimdLevel BlendOverFormLevel()
+Platform::SimdForms<BlendOverForm> BlendOverForms()
 {
-    return ActiveFormLevel({SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512});
+    return kRowForms;
+}
+
+Platform::SimdForms<BlendOverRowsForm> BlendOverRowsForms()
+{
+    return kRowsForms;
+}
+
+Platform::SimdForms<BlendOverRunsForm> BlendOverRunsForms()
+{
+    return kRunsForms;
 }
 
 bool BlendOverReadsRuns()
 {
-    return BlendOverFormLevel() < SimdLevel::Avx2;
+    return Platform::ActiveForm(kRunsForms) == BlendOverRunsSse2;
 }
 
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count)
 {
-    const SimdLevel path = BlendOverFormLevel();
-    if (path >= SimdLevel::Avx2)
-    {
-        BlendOverOnPath(path, src, dst, count);
-        return;
-    }
-    int i = 0;
-    while (i < count)
-    {
-        const int end = std::min(count, i + std::max<int>(runs[i], 1));
-        const std::uint32_t alpha = src[i] >> 24;
-        if (alpha == 255)
-        {
-            BlendOverOpaqueSource(src + i, dst + i, end - i);
-            i = end;
-        }
-        else if (alpha == 0)
-        {
-            i = end;
-        }
-        else
-        {
-            // Exact for any source, so its steps may pass the run's end.
-            const int length = std::min(count - i, (end - i + 7) / 8 * 8);
-            BlendBetweenSse2(src + i, dst + i, length);
-            i += length;
-        }
-    }
+    Platform::ActiveForm(kRunsForms)(src, dst, runs, count);
 }
 
 void BlendOver(const std::uint32_t* src, std::uint32_t* dst, int count)
 {
-    BlendOverOnPath(BlendOverFormLevel(), src, dst, count);
+    Platform::ActiveForm(kRowForms)(src, dst, count);
 }
 
 void BlendOverRows(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
                    std::ptrdiff_t dstStride, int width, int height)
 {
-    const SimdLevel path = BlendOverFormLevel();
-    // The AVX2 form keeps its constants and asks for the rows ahead within its own steps.
-    if (path == SimdLevel::Avx2)
-    {
-        BlendOverRowsAvx2(src, srcStride, dst, dstStride, width, height);
-        return;
-    }
-    for (int row = 0; row < height; ++row)
-    {
-        std::uint32_t* d = dst + row * dstStride;
-        if (row + 1 < height)
-            PrefetchRow(d + dstStride, width);
-        BlendOverOnPath(path, src + row * srcStride, d, width);
-    }
+    Platform::ActiveForm(kRowsForms)(src, srcStride, dst, dstStride, width, height);
 }
 
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count)

@@ -3,7 +3,7 @@
 // a time, which the others match bit for bit, and eight pixels a step (SSE2, AVX2) or sixteen
 // (AVX-512). The level alone picks the form.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,10 @@ namespace Tesk::BlitKernels
 {
 
 using BlendOverForm = void (*)(const std::uint32_t* src, std::uint32_t* dst, int count);
+using BlendOverRowsForm = void (*)(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint32_t* dst,
+                                   std::ptrdiff_t dstStride, int width, int height);
+using BlendOverRunsForm = void (*)(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs,
+                                   int count);
 
 // Normal mode over an opaque destination: D = P(S, D, sa) | 0xFF000000.
 void BlendOverOpaque(const std::uint32_t* src, std::uint32_t* dst, int count);
@@ -28,12 +32,14 @@ void BlendOverOpaqueSource(const std::uint32_t* src, std::uint32_t* dst, int cou
 // in between. Transparent runs are skipped and opaque ones take the cheap form without a test
 // per pixel; a run in between is blended in whole vector steps, which may reach into the next.
 void BlendOverRuns(const std::uint32_t* src, std::uint32_t* dst, const std::uint8_t* runs, int count);
-// Whether BlendOverRuns reads the runs on the path taken now. The wider paths test a whole group
+// Whether BlendOverRuns reads the runs in the form taken now. The wider forms test a whole group
 // in one step and gain nothing from them: there it blends the row as BlendOver does, so a caller
 // need not make the runs.
 bool BlendOverReadsRuns();
-// The level of the forms BlendOver, BlendOverRows and BlendOverRuns take at the active level.
-Platform::SimdLevel BlendOverFormLevel();
+// The forms by level BlendOver, BlendOverRows and BlendOverRuns take from.
+Platform::SimdForms<BlendOverForm> BlendOverForms();
+Platform::SimdForms<BlendOverRowsForm> BlendOverRowsForms();
+Platform::SimdForms<BlendOverRunsForm> BlendOverRunsForms();
 
 // The forms; a form runs only at its level or above. BlendOverOpaque and BlendOverOpaqueSource
 // have the SSE2 form alone, which every level takes; BlendOverPlain is the plain form of

@@ -2,7 +2,7 @@
 
 #include "BlitLanes.h"
 #include "BlitLanesAvx2.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <immintrin.h>
 
@@ -284,17 +284,22 @@ TESK_AVX2 void BlendOverGreyAvx2(const std::uint32_t* src, std::uint32_t* dst, i
     }
 }
 
-Platform::SimdLevel BlendOverGreyFormLevel()
+namespace
 {
-    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
+
+constexpr Platform::SimdForm<BlendOverGreyForm> kGreyForms[] = {TESK_SIMD_FORM(Sse2, BlendOverGreySse2),
+                                                                TESK_SIMD_FORM(Avx2, BlendOverGreyAvx2)};
+
+} // namespace
+
+Platform::SimdForms<BlendOverGreyForm> BlendOverGreyForms()
+{
+    return kGreyForms;
 }
 
 void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int k, int ca)
 {
-    if (BlendOverGreyFormLevel() == Platform::SimdLevel::Avx2)
-        BlendOverGreyAvx2(src, dst, count, k, ca);
-    else
-        BlendOverGreySse2(src, dst, count, k, ca);
+    Platform::ActiveForm(kGreyForms)(src, dst, count, k, ca);
 }
 
 void BlendOverTintSse2(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb,

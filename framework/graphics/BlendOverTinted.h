@@ -3,7 +3,7 @@
 // at a time, which the others match bit for bit, and four pixels a step (SSE2) or eight (AVX2).
 // The level alone picks the form. Colour factors are expected in 0..255.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 
@@ -19,8 +19,8 @@ void BlendOverGrey(const std::uint32_t* src, std::uint32_t* dst, int count, int 
 // Normal mode with any tint.
 void BlendOverTint(const std::uint32_t* src, std::uint32_t* dst, int count, int cr, int cg, int cb, int ca);
 
-// The level of the form BlendOverGrey takes at the active level.
-Platform::SimdLevel BlendOverGreyFormLevel();
+// The forms by level BlendOverGrey takes from.
+Platform::SimdForms<BlendOverGreyForm> BlendOverGreyForms();
 
 // The forms; a form runs only at its level or above. BlendOverTint has the SSE2 form alone, which
 // every level takes.

@@ -9,8 +9,10 @@
 #include <cstdint>
 
 // Row kernels of the memory image blits, one file per operation. Pixels are 0xAARRGGBB words;
-// every kernel gives the exact integer results of the blit formulas in every form, and dispatches
-// on Platform::ActiveSimdLevel(). Colour factors are expected in 0..255.
+// every kernel gives the exact integer results of the blit formulas in every form. BlendOver,
+// BlendOverRows, BlendOverRuns and BlendOverGrey take their form from their tables of forms by
+// level; the others have the SSE2 form alone, which every level takes. Colour factors are
+// expected in 0..255.
 namespace Tesk::BlitKernels
 {
 

@@ -3,7 +3,6 @@
 #include "DoubleRect.h"
 #include "MemoryImage.h"
 #include "StretchHorizontalPass.h"
-#include "StretchRowsAvx2.h"
 #include "StretchRowsSse2.h"
 #include "StretchShrink.h"
 #include "StretchWindowRows.h"
@@ -79,13 +78,13 @@ inline __m128i Load2(const std::uint64_t* cells)
 }
 
 // Writes a destination row interpolated between two horizontal rows (cells 1 .. I).
-void OutputInterpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int I,
-                        std::uint32_t* dst)
+void OutputInterpolated(const StretchRowForms& forms, const std::uint64_t* rowA, const std::uint64_t* rowB,
+                        int wa, int I, std::uint32_t* dst)
 {
     const int wb = 256 - wa;
     const __m128i wa16 = _mm_set1_epi16(static_cast<short>(wa)),
                   wb16 = _mm_set1_epi16(static_cast<short>(wb));
-    int j = StretchRowsAvx2::Interpolated(rowA, rowB, wa, I, dst);
+    int j = forms.interpolated != nullptr ? forms.interpolated(rowA, rowB, wa, I, dst) : 0;
     for (; j + 4 <= I; j += 4)
         OutputPixels4(dst + j, Interpolate(Load2(rowA + j), Load2(rowB + j), wa16, wb16),
                       Interpolate(Load2(rowA + j + 2), Load2(rowB + j + 2), wa16, wb16));
@@ -182,12 +181,12 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
         return;
     const int I = d.mWidth, J = d.mHeight;
     const StretchHorizontalPass horizontal(s, sx0, nw, I);
-    const bool avx2 = StretchRowsAvx2::FormLevel() == Platform::SimdLevel::Avx2;
+    const StretchRowForms& forms = ActiveStretchRowForms();
     StretchWindowRows rows(px, sx0, sy0, nw);
     std::uint32_t* bits = GetBits();
     if (J <= s.mHeight)
     {
-        const StretchShrink shrink(horizontal, s, sy0, nh, J, avx2);
+        const StretchShrink shrink(horizontal, s, sy0, nh, J, forms);
         shrink.Run(rows, bits + static_cast<std::ptrdiff_t>(d.mY) * mWidth + d.mX, mWidth);
     }
     else
@@ -204,7 +203,7 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
             std::uint64_t* out = slot[y & 1];
             if (made[y & 1] != y)
             {
-                horizontal.Run(rows.Row(y), out, avx2);
+                horizontal.Run(rows.Row(y), out, forms);
                 made[y & 1] = y;
             }
             return out + 1;
@@ -218,7 +217,7 @@ void MemoryImage::BlitStretchedFiltered(Image* src, const Rect* destOut, const D
             const int wa = static_cast<int>((1 - (v - fv)) * 256);
             const std::uint64_t* rowA = rowOf(std::clamp(fv, 0, nh - 1));
             const std::uint64_t* rowB = rowOf(std::clamp(fv + 1, 0, nh - 1));
-            OutputInterpolated(rowA, rowB, wa, I,
+            OutputInterpolated(forms, rowA, rowB, wa, I,
                                bits + static_cast<std::ptrdiff_t>(d.mY + r) * mWidth + d.mX);
         }
     }

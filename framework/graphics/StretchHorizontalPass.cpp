@@ -1,7 +1,5 @@
 #include "StretchHorizontalPass.h"
 
-#include "StretchRowsAvx2.h"
-
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -92,12 +90,13 @@ StretchHorizontalPass::StretchHorizontalPass(const DoubleRect& s, int sx0, int n
         }
 }
 
-void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const
+void StretchHorizontalPass::Run(const std::uint32_t* row, std::uint64_t* cells,
+                                const StretchRowForms& forms) const
 {
     if (mShrink)
         Shrink(row, cells);
     else
-        Enlarge(row, cells, avx2);
+        Enlarge(row, cells, forms);
 }
 
 // The target cell only moves forward, by at most one per column, so two running sums in
@@ -131,15 +130,16 @@ void StretchHorizontalPass::Shrink(const std::uint32_t* row, std::uint64_t* cell
     put(cur + 1, next);
 }
 
-void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const
+void StretchHorizontalPass::Enlarge(const std::uint32_t* row, std::uint64_t* cells,
+                                    const StretchRowForms& forms) const
 {
     cells[0] = 0;
     std::fill(cells + mI + 1, cells + mI + 4, 0);
     cells += 1;
     int j = 0;
-    if (avx2)
-        j = StretchRowsAvx2::EnlargeColumns(row, mPairStart.data(), mPairWeights.data(),
-                                            static_cast<int>(mPairStart.size()), cells);
+    if (forms.enlargeColumns != nullptr)
+        j = forms.enlargeColumns(row, mPairStart.data(), mPairWeights.data(),
+                                 static_cast<int>(mPairStart.size()), cells);
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(257);
     for (; j + 2 <= mI; j += 2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DoubleRect.h"
+#include "StretchRowForms.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,9 +18,9 @@ class StretchHorizontalPass
 public:
     StretchHorizontalPass(const DoubleRect& s, int sx0, int nw, int I);
 
-    // Fills cells[0 .. I + 3] (blue, green, red, alpha in 16-bit lanes) from the nw pixels of row;
-    // avx2 lets enlarging use the AVX2 form, which only a processor that has it may run.
-    void Run(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const;
+    // Fills cells[0 .. I + 3] (blue, green, red, alpha in 16-bit lanes) from the nw pixels of row,
+    // enlarging through the row forms of a level this run has.
+    void Run(const std::uint32_t* row, std::uint64_t* cells, const StretchRowForms& forms) const;
 
     // Calls f(cell, column, weight) for every contribution of a window column to a cell.
     template <class F> void ForEachWeight(F&& f) const
@@ -48,13 +49,13 @@ private:
     bool mShrink;
     std::vector<int> mCell, mFirst, mSecond;
     std::vector<std::uint64_t> mWeightA, mWeightB;
-    // Enlarging in the AVX2 form, for the leading cells it can take: each cell's first column
-    // and the weights of it and the next (StretchRowsAvx2::EnlargeColumns).
+    // Enlarging in a wider form, for the leading cells it can take: each cell's first column and
+    // the weights of it and the next (StretchRowForms::enlargeColumns).
     std::vector<std::int32_t> mPairStart;
     std::vector<std::int16_t> mPairWeights;
 
     void Shrink(const std::uint32_t* row, std::uint64_t* cells) const;
-    void Enlarge(const std::uint32_t* row, std::uint64_t* cells, bool avx2) const;
+    void Enlarge(const std::uint32_t* row, std::uint64_t* cells, const StretchRowForms& forms) const;
 };
 
 } // namespace Tesk

@@ -1,7 +1,5 @@
 #include "StretchRowsAvx2.h"
 
-#include "SimdLevel.h"
-
 #include <immintrin.h>
 
 #include <algorithm>
@@ -242,19 +240,13 @@ TESK_AVX2 void ShrinkColumnsAvx2(const std::int16_t* sums, const StretchTaps& ta
 
 int Interpolated(const std::uint64_t* rowA, const std::uint64_t* rowB, int wa, int count, std::uint32_t* dst)
 {
-    return FormLevel() == Platform::SimdLevel::Avx2 ? InterpolatedAvx2(rowA, rowB, wa, count, dst) : 0;
+    return InterpolatedAvx2(rowA, rowB, wa, count, dst);
 }
 
 int EnlargeColumns(const std::uint32_t* row, const std::int32_t* start, const std::int16_t* weights,
                    int count, std::uint64_t* cells)
 {
-    return FormLevel() == Platform::SimdLevel::Avx2 ? EnlargeColumnsAvx2(row, start, weights, count, cells)
-                                                    : 0;
-}
-
-Platform::SimdLevel FormLevel()
-{
-    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
+    return EnlargeColumnsAvx2(row, start, weights, count, cells);
 }
 
 void AddRows(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int count,
@@ -267,5 +259,11 @@ void ShrinkColumns(const std::int16_t* sums, const StretchTaps& taps, std::uint3
 {
     ShrinkColumnsAvx2(sums, taps, dst, count);
 }
+
+const StretchRowForms kRows = {.interpolated = Interpolated,
+                               .enlargeColumns = EnlargeColumns,
+                               .addRows = AddRows,
+                               .shrinkColumns = ShrinkColumns,
+                               .shrinkHalves = nullptr};
 
 } // namespace Tesk::StretchRowsAvx2

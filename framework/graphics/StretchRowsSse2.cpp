@@ -223,4 +223,10 @@ void ShrinkHalves(const std::uint32_t* row0, int w0, const std::uint32_t* row1, 
                                                                          count);
 }
 
+const StretchRowForms kRows = {.interpolated = nullptr,
+                               .enlargeColumns = nullptr,
+                               .addRows = AddRows,
+                               .shrinkColumns = ShrinkColumns,
+                               .shrinkHalves = ShrinkHalves};
+
 } // namespace Tesk::StretchRowsSse2

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StretchTaps.h"
+#include "StretchRowForms.h"
 
 #include <emmintrin.h>
 
@@ -99,5 +99,8 @@ void ShrinkColumns(const std::int16_t* sums, const StretchTaps& taps, std::uint3
 // 256), and is blended as OutputPixel does. The rows hold 2 * count pixels.
 void ShrinkHalves(const std::uint32_t* row0, int w0, const std::uint32_t* row1, int w1, int w,
                   std::uint32_t* dst, int count);
+
+// These forms together; interpolated rows and enlarging passes are the callers' own SSE2 loops.
+extern const StretchRowForms kRows;
 
 } // namespace Tesk::StretchRowsSse2

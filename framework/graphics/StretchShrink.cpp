@@ -1,8 +1,6 @@
 #include "StretchShrink.h"
 
 #include "StretchHorizontalPass.h"
-#include "StretchRowsAvx2.h"
-#include "StretchRowsSse2.h"
 #include "StretchWindowRows.h"
 
 #include <algorithm>
@@ -12,12 +10,11 @@ namespace Tesk
 {
 
 StretchShrink::StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh,
-                             int J, bool avx2)
-    : mI(horizontal.Cells()), mJ(J), mNw(horizontal.Columns()), mAvx2(avx2)
+                             int J, const StretchRowForms& forms)
+    : mI(horizontal.Cells()), mJ(J), mNw(horizontal.Columns()), mForms(forms)
 {
     BuildRows(s, sy0, nh);
-    // The halving is for SSE2 alone: the AVX2 forms with their tables run as fast.
-    if (!avx2)
+    if (forms.shrinkHalves != nullptr)
         mHalfWeight = HalfWeight(horizontal);
     if (mHalfWeight == 0)
         BuildTaps(horizontal);
@@ -198,8 +195,8 @@ void StretchShrink::Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdif
     }
     if (mPairs == 0)
         return;
-    const auto addRows = mAvx2 ? StretchRowsAvx2::AddRows : StretchRowsSse2::AddRows;
-    const auto shrinkColumns = mAvx2 ? StretchRowsAvx2::ShrinkColumns : StretchRowsSse2::ShrinkColumns;
+    const auto addRows = mForms.addRows;
+    const auto shrinkColumns = mForms.shrinkColumns;
     StretchTaps taps;
     taps.blocks = mBlocks;
     taps.pairs = mPairs;
@@ -247,9 +244,8 @@ void StretchShrink::RunHalves(StretchWindowRows& rows, std::uint32_t* dst, std::
             continue;
         const std::uint32_t* row0 = rows.Row(mRowSource[begin]);
         const bool two = end - begin == 2;
-        StretchRowsSse2::ShrinkHalves(
-            row0, mRowWeight[begin], two ? rows.Row(mRowSource[begin + 1]) : nullptr,
-            two ? mRowWeight[begin + 1] : 0, mHalfWeight, dst + (r - 1) * pitch, mI);
+        mForms.shrinkHalves(row0, mRowWeight[begin], two ? rows.Row(mRowSource[begin + 1]) : nullptr,
+                            two ? mRowWeight[begin + 1] : 0, mHalfWeight, dst + (r - 1) * pitch, mI);
     }
 }
 

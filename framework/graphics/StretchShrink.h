@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DoubleRect.h"
-#include "StretchTaps.h"
+#include "StretchRowForms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,17 +21,17 @@ class StretchShrink
 {
 public:
     // s: the source rectangle; the window starts at source row sy0 and has nh rows; J rows out.
-    // avx2 picks the AVX2 row forms, which only a processor that has them may run; all forms
-    // give the same pixels.
+    // forms: the row forms of a level this run has (ActiveStretchRowForms(), or another that a
+    // check compares); all give the same pixels.
     StretchShrink(const StretchHorizontalPass& horizontal, const DoubleRect& s, int sy0, int nh, int J,
-                  bool avx2);
+                  const StretchRowForms& forms);
 
     // Blends the J rows into dst (row pitch in pixels).
     void Run(StretchWindowRows& rows, std::uint32_t* dst, std::ptrdiff_t pitch) const;
 
 private:
     int mI, mJ, mNw;
-    bool mAvx2;
+    const StretchRowForms& mForms;
     int mBlocks = 0, mPairs = 0;
     // Nonzero when every cell reads its own column pair with this weight on both columns and every
     // destination row at most two source rows: the exact halving, filtered without tables.

@@ -13,6 +13,8 @@
 namespace Tesk
 {
 
+TriVertex gSceneTriangleVertices[kSceneMaxTriangles][3];
+
 namespace
 {
 

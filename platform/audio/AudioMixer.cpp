@@ -1,6 +1,6 @@
 #include "AudioMixer.h"
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include "AudioStream.h"
 #include "AudioVoice.h"
@@ -25,8 +25,8 @@ constexpr float FRACTION_SCALE = 1.0f / 4294967296.0f;
 // arithmetic of the SSE2 loops below (no fused multiply-add), so the mix is the same either way.
 // They return the frames done and leave pos after them.
 #define TESK_AVX2 __attribute__((target("avx2")))
-TESK_AVX2 int MixMonoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
-                          float* acc, int n)
+TESK_AVX2 int MixMonoLeadAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
+                              float* acc, int n)
 {
     const __m256 gains = _mm256_setr_ps(left, right, left, right, left, right, left, right);
     const __m256 fractionScale = _mm256_set1_ps(1.0f / 65536.0f);
@@ -63,8 +63,8 @@ TESK_AVX2 int MixMonoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, floa
     return i;
 }
 
-TESK_AVX2 int MixStereoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
-                            float* acc, int n)
+TESK_AVX2 int MixStereoLeadAvx2(const int16_t* src, uint64_t& pos, uint64_t step, float left, float right,
+                                float* acc, int n)
 {
     const __m256 gains = _mm256_setr_ps(left, right, left, right, left, right, left, right);
     const __m256 fractionScale = _mm256_set1_ps(1.0f / 65536.0f);
@@ -99,14 +99,8 @@ TESK_AVX2 int MixStereoAvx2(const int16_t* src, uint64_t& pos, uint64_t step, fl
 
 // Mixes n output frames from source frames whose interpolation partner (index + 1) exists. SSE2
 // does four mono or two stereo frames a step with a 16-bit fraction; a scalar loop does the rest.
-void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
+void MixMonoSse2(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
 {
-    if (AudioMixFormLevel() == SimdLevel::Avx2)
-    {
-        const int done = MixMonoAvx2(src, pos, step, left, right, acc, n);
-        acc += 2 * done;
-        n -= done;
-    }
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     const __m128 fractionScale = _mm_set1_ps(1.0f / 65536.0f);
     // The low 32 bits of the four positions, stepped in the vector unit.
@@ -151,14 +145,9 @@ void MixMono(const int16_t* src, uint64_t pos, uint64_t step, float left, float 
     }
 }
 
-void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
+void MixStereoSse2(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc,
+                   int n)
 {
-    if (AudioMixFormLevel() == SimdLevel::Avx2)
-    {
-        const int done = MixStereoAvx2(src, pos, step, left, right, acc, n);
-        acc += 2 * done;
-        n -= done;
-    }
     const __m128 gains = _mm_setr_ps(left, right, left, right);
     const __m128 fractionScale = _mm_set1_ps(1.0f / 65536.0f);
     const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(pos));
@@ -197,6 +186,24 @@ void MixStereo(const int16_t* src, uint64_t pos, uint64_t step, float left, floa
     }
 }
 
+void MixMonoAvx2(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc, int n)
+{
+    const int done = MixMonoLeadAvx2(src, pos, step, left, right, acc, n);
+    MixMonoSse2(src, pos, step, left, right, acc + 2 * done, n - done);
+}
+
+void MixStereoAvx2(const int16_t* src, uint64_t pos, uint64_t step, float left, float right, float* acc,
+                   int n)
+{
+    const int done = MixStereoLeadAvx2(src, pos, step, left, right, acc, n);
+    MixStereoSse2(src, pos, step, left, right, acc + 2 * done, n - done);
+}
+
+constexpr SimdForm<AudioMixForm> kMonoForms[] = {TESK_SIMD_FORM(Sse2, MixMonoSse2),
+                                                 TESK_SIMD_FORM(Avx2, MixMonoAvx2)};
+constexpr SimdForm<AudioMixForm> kStereoForms[] = {TESK_SIMD_FORM(Sse2, MixStereoSse2),
+                                                   TESK_SIMD_FORM(Avx2, MixStereoAvx2)};
+
 // The order of the playing lists does not matter: the last entry takes the removed one's place.
 template <typename T> void RemoveUnordered(std::vector<T*>& list, T* item)
 {
@@ -230,9 +237,14 @@ void AddStereo(const int16_t* src, float left, float right, float* acc, int n)
 
 } // namespace
 
-SimdLevel AudioMixFormLevel()
+SimdForms<AudioMixForm> AudioMixMonoForms()
 {
-    return ActiveFormLevel({SimdLevel::Sse2, SimdLevel::Avx2});
+    return kMonoForms;
+}
+
+SimdForms<AudioMixForm> AudioMixStereoForms()
+{
+    return kStereoForms;
 }
 
 AudioMixer& AudioMixer::Instance()
@@ -430,11 +442,11 @@ void AudioMixer::MixVoice(AudioVoice& voice, float* acc, int frames)
                 }
                 else if (stereo)
                 {
-                    MixStereo(src, voice.position, step, left, right, out, n);
+                    ActiveForm(kStereoForms)(src, voice.position, step, left, right, out, n);
                 }
                 else
                 {
-                    MixMono(src, voice.position, step, left, right, out, n);
+                    ActiveForm(kMonoForms)(src, voice.position, step, left, right, out, n);
                 }
             }
             voice.position += step * static_cast<uint64_t>(n);

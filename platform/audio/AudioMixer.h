@@ -7,7 +7,7 @@
 // The system volume is a gain over the whole mix, inside this process only.
 
 #include "AudioBuffer.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +21,13 @@ constexpr int AUDIO_OUTPUT_RATE = 44100;
 
 class AudioStream;
 
-// The level of the form the mix's resampling loops take at the active level.
-SimdLevel AudioMixFormLevel();
+// The mix's resampling loops: n output frames added into acc (interleaved left, right) from source
+// frames from pos on, step apart, each of whose interpolation partner (index + 1) exists. The
+// forms by level for mono and stereo sources.
+using AudioMixForm = void (*)(const int16_t* src, uint64_t pos, uint64_t step, float left, float right,
+                              float* acc, int n);
+SimdForms<AudioMixForm> AudioMixMonoForms();
+SimdForms<AudioMixForm> AudioMixStereoForms();
 
 class AudioMixer
 {

@@ -3,7 +3,7 @@
 #include "DeviceLanesAvx2.h"
 #include "DeviceLanesSse2.h"
 #include "DevicePixel.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -336,7 +336,7 @@ DeviceSpanFunc Pick(bool addAlpha, DeviceSpanFunc withAdd, DeviceSpanFunc withou
 
 // The SSE2 form for these steps: groups of eight where they magnify enough, of four where they
 // magnify less; null where they magnify too little for either.
-DeviceSpanFunc Sse2Form(bool addAlpha, const std::uint32_t* dqdx)
+DeviceSpanFunc MagnifiedSse2(bool addAlpha, const std::uint32_t* dqdx)
 {
     if (DeviceMagnifiedSteps(dqdx, 8))
         return Pick(addAlpha, &Sse2::MagnifiedSpan<true, 8>, &Sse2::MagnifiedSpan<false, 8>);
@@ -344,6 +344,16 @@ DeviceSpanFunc Sse2Form(bool addAlpha, const std::uint32_t* dqdx)
                ? Pick(addAlpha, &Sse2::MagnifiedSpan<true, 4>, &Sse2::MagnifiedSpan<false, 4>)
                : nullptr;
 }
+
+DeviceSpanFunc MagnifiedAvx2(bool addAlpha, const std::uint32_t* dqdx)
+{
+    return DeviceMagnifiedSteps(dqdx, 8)
+               ? Pick(addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)
+               : nullptr;
+}
+
+constexpr Platform::SimdForm<DeviceMagnifiedSpanChoice> kMagnifiedSpanForms[] = {
+    TESK_SIMD_FORM(Sse2, MagnifiedSse2), TESK_SIMD_FORM(Avx2, MagnifiedAvx2)};
 
 } // namespace
 
@@ -358,20 +368,15 @@ bool DeviceMagnifiedSteps(const std::uint32_t* dqdx, int lanes)
     return true;
 }
 
-Platform::SimdLevel DeviceMagnifiedSpanFormLevel()
+Platform::SimdForms<DeviceMagnifiedSpanChoice> DeviceMagnifiedSpanForms()
 {
-    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
+    return kMagnifiedSpanForms;
 }
 
 DeviceSpanFunc DeviceMagnifiedSpanForm(const DeviceSpanSetup& setup, const std::uint32_t* dqdx)
 {
-    if (setup.premultiplied == nullptr)
-        return nullptr;
-    if (DeviceMagnifiedSpanFormLevel() == Platform::SimdLevel::Avx2)
-        return DeviceMagnifiedSteps(dqdx, 8)
-                   ? Pick(setup.addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)
-                   : nullptr;
-    return Sse2Form(setup.addAlpha, dqdx);
+    return setup.premultiplied != nullptr ? Platform::ActiveForm(kMagnifiedSpanForms)(setup.addAlpha, dqdx)
+                                          : nullptr;
 }
 
 int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
@@ -383,17 +388,17 @@ int DeviceMagnifiedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int
 int DeviceMagnifiedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                             const std::uint32_t* dqdx)
 {
-    const DeviceSpanFunc form = Sse2Form(setup.addAlpha, dqdx);
+    const DeviceSpanFunc form = MagnifiedSse2(setup.addAlpha, dqdx);
     return form != nullptr ? form(setup, p, n, q, dqdx) : 0;
 }
 
 int DeviceMagnifiedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                             const std::uint32_t* dqdx)
 {
-    if (Platform::ActiveSimdLevel() < Platform::SimdLevel::Avx2 || !DeviceMagnifiedSteps(dqdx, 8))
+    if (Platform::ActiveSimdLevel() < Platform::SimdLevel::Avx2)
         return 0;
-    return Pick(setup.addAlpha, &Avx2::MagnifiedSpan<true>, &Avx2::MagnifiedSpan<false>)(setup, p, n, q,
-                                                                                         dqdx);
+    const DeviceSpanFunc form = MagnifiedAvx2(setup.addAlpha, dqdx);
+    return form != nullptr ? form(setup, p, n, q, dqdx) : 0;
 }
 
 } // namespace Tesk

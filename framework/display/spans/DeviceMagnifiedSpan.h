@@ -4,14 +4,17 @@
 // least lane, with no gather and no clamping, bit for bit as the one-pixel walk.
 
 #include "DeviceSpanSetup.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 namespace Tesk
 {
 
-// The level of the forms the active SIMD level takes (the AVX2 form beats wider gathers: the
-// AVX-512 level takes it too).
-Platform::SimdLevel DeviceMagnifiedSpanFormLevel();
+// One level's choice of form for premultiplied spans with this blend and steps dqdx: null for steps
+// it cannot take.
+using DeviceMagnifiedSpanChoice = DeviceSpanFunc (*)(bool addAlpha, const std::uint32_t* dqdx);
+
+// The choices by level (the AVX2 form beats wider gathers: the AVX-512 level takes it too).
+Platform::SimdForms<DeviceMagnifiedSpanChoice> DeviceMagnifiedSpanForms();
 
 // The form the active SIMD level takes for the spans of a triangle with steps dqdx from
 // premultiplied texels, or null for other steps or without premultiplied texels. The form draws a

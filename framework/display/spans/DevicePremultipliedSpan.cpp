@@ -4,7 +4,7 @@
 #include "DeviceLanesAvx512.h"
 #include "DeviceLanesSse2.h"
 #include "DevicePixel.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <algorithm>
 
@@ -183,62 +183,49 @@ bool AtLeast(Platform::SimdLevel level)
     return Platform::ActiveSimdLevel() >= level;
 }
 
-DeviceSpanFunc Pick(bool addAlpha, DeviceSpanFunc withAdd, DeviceSpanFunc withoutAdd)
-{
-    return addAlpha ? withAdd : withoutAdd;
-}
+// Each level's spans without and with addAlpha.
+constexpr DeviceSpanFunc kPlain[2] = {&PremultipliedSpanPlain<false>, &PremultipliedSpanPlain<true>};
+constexpr DeviceSpanFunc kSse2[2] = {&PremultipliedSpanSse2<false>, &PremultipliedSpanSse2<true>};
+constexpr DeviceSpanFunc kAvx2[2] = {&Avx2::PremultipliedSpan<false>, &Avx2::PremultipliedSpan<true>};
+constexpr DeviceSpanFunc kAvx512[2] = {&Avx512::PremultipliedSpan<false>, &Avx512::PremultipliedSpan<true>};
+
+constexpr Platform::SimdForm<DevicePremultipliedSpans> kPremultipliedSpanForms[] = {
+    TESK_SIMD_FORM(Sse2, kSse2), TESK_SIMD_FORM(Avx2, kAvx2), TESK_SIMD_FORM(Avx512, kAvx512)};
 
 } // namespace
 
-Platform::SimdLevel DevicePremultipliedSpanFormLevel()
+Platform::SimdForms<DevicePremultipliedSpans> DevicePremultipliedSpanForms()
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+    return kPremultipliedSpanForms;
 }
 
 DeviceSpanFunc DevicePremultipliedSpanForm(bool addAlpha)
 {
-    switch (DevicePremultipliedSpanFormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        return Pick(addAlpha, &Avx512::PremultipliedSpan<true>, &Avx512::PremultipliedSpan<false>);
-    case Platform::SimdLevel::Avx2:
-        return Pick(addAlpha, &Avx2::PremultipliedSpan<true>, &Avx2::PremultipliedSpan<false>);
-    default:
-        return Pick(addAlpha, &PremultipliedSpanSse2<true>, &PremultipliedSpanSse2<false>);
-    }
+    return Platform::ActiveForm(kPremultipliedSpanForms)[addAlpha];
 }
 
 int DevicePremultipliedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n,
                                  const std::uint32_t* q, const std::uint32_t* dqdx)
 {
-    return Pick(setup.addAlpha, &PremultipliedSpanPlain<true>, &PremultipliedSpanPlain<false>)(setup, p, n, q,
-                                                                                               dqdx);
+    return kPlain[setup.addAlpha](setup, p, n, q, dqdx);
 }
 
 int DevicePremultipliedSpanSse2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                                 const std::uint32_t* dqdx)
 {
-    return Pick(setup.addAlpha, &PremultipliedSpanSse2<true>, &PremultipliedSpanSse2<false>)(setup, p, n, q,
-                                                                                             dqdx);
+    return kSse2[setup.addAlpha](setup, p, n, q, dqdx);
 }
 
 int DevicePremultipliedSpanAvx2(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,
                                 const std::uint32_t* dqdx)
 {
-    if (!AtLeast(Platform::SimdLevel::Avx2))
-        return 0;
-    return Pick(setup.addAlpha, &Avx2::PremultipliedSpan<true>, &Avx2::PremultipliedSpan<false>)(setup, p, n,
-                                                                                                 q, dqdx);
+    return AtLeast(Platform::SimdLevel::Avx2) ? kAvx2[setup.addAlpha](setup, p, n, q, dqdx) : 0;
 }
 
 int DevicePremultipliedSpanAvx512(const DeviceSpanSetup& setup, std::uint32_t* p, int n,
                                   const std::uint32_t* q, const std::uint32_t* dqdx)
 {
-    if (!AtLeast(Platform::SimdLevel::Avx512))
-        return 0;
-    return Pick(setup.addAlpha, &Avx512::PremultipliedSpan<true>,
-                &Avx512::PremultipliedSpan<false>)(setup, p, n, q, dqdx);
+    return AtLeast(Platform::SimdLevel::Avx512) ? kAvx512[setup.addAlpha](setup, p, n, q, dqdx) : 0;
 }
 
 } // namespace Tesk

@@ -4,14 +4,16 @@
 // share is left to blend, bit for bit as the one-pixel walk blends the texels themselves.
 
 #include "DeviceSpanSetup.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 namespace Tesk
 {
 
-// The level of the forms the active SIMD level takes, and the form it takes for premultiplied spans
-// with this blend.
-Platform::SimdLevel DevicePremultipliedSpanFormLevel();
+// The spans of one level without and with addAlpha.
+using DevicePremultipliedSpans = const DeviceSpanFunc*;
+
+// The spans by level, and the form the active level takes for premultiplied spans with this blend.
+Platform::SimdForms<DevicePremultipliedSpans> DevicePremultipliedSpanForms();
 DeviceSpanFunc DevicePremultipliedSpanForm(bool addAlpha);
 
 // The forms themselves; each draws every pixel of the span and returns n: one pixel a step (the

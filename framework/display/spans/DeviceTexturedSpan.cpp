@@ -5,7 +5,7 @@
 #include "DeviceLanesSse2.h"
 #include "DevicePixel.h"
 #include "SWTriPixel.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <algorithm>
 #include <cstring>
@@ -749,6 +749,9 @@ constexpr DeviceSpanFunc kSse2[8] = TESK_SPAN_FORMS(Sse2::TexturedSpan);
 constexpr DeviceSpanFunc kAvx2[8] = TESK_SPAN_FORMS(Avx2::TexturedSpan);
 constexpr DeviceSpanFunc kAvx512[8] = TESK_SPAN_FORMS(Avx512::TexturedSpan);
 
+constexpr Platform::SimdForm<DeviceTexturedSpans> kTexturedSpanForms[] = {
+    TESK_SIMD_FORM(Sse2, kSse2), TESK_SIMD_FORM(Avx2, kAvx2), TESK_SIMD_FORM(Avx512, kAvx512)};
+
 int FormIndex(const DeviceSpanSetup& s)
 {
     return (s.bilinear ? 4 : 0) + (s.gouraud ? 2 : 0) + (s.addAlpha ? 1 : 0);
@@ -761,24 +764,14 @@ bool AtLeast(Platform::SimdLevel level)
 
 } // namespace
 
-Platform::SimdLevel DeviceTexturedSpanFormLevel()
+Platform::SimdForms<DeviceTexturedSpans> DeviceTexturedSpanForms()
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+    return kTexturedSpanForms;
 }
 
 DeviceSpanFunc DeviceTexturedSpanForm(const DeviceSpanSetup& setup)
 {
-    const int form = FormIndex(setup);
-    switch (DeviceTexturedSpanFormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        return kAvx512[form];
-    case Platform::SimdLevel::Avx2:
-        return kAvx2[form];
-    default:
-        return kSse2[form];
-    }
+    return Platform::ActiveForm(kTexturedSpanForms)[FormIndex(setup)];
 }
 
 int DeviceTexturedSpanPlain(const DeviceSpanSetup& setup, std::uint32_t* p, int n, const std::uint32_t* q,

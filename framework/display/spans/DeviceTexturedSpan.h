@@ -4,14 +4,17 @@
 // walk blends it, bit for bit in every form.
 
 #include "DeviceSpanSetup.h"
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 namespace Tesk
 {
 
-// The level of the forms the active SIMD level takes, and the form it takes for spans of this
-// setup (texels, not premultiplied ones).
-Platform::SimdLevel DeviceTexturedSpanFormLevel();
+// The spans of one level, one for each setup: bilinear, Gouraud, addAlpha.
+using DeviceTexturedSpans = const DeviceSpanFunc*;
+
+// The spans by level, and the form the active level takes for spans of this setup (texels, not
+// premultiplied ones).
+Platform::SimdForms<DeviceTexturedSpans> DeviceTexturedSpanForms();
 DeviceSpanFunc DeviceTexturedSpanForm(const DeviceSpanSetup& setup);
 
 // The forms themselves; each draws every pixel of the span and returns n: one pixel a step (the

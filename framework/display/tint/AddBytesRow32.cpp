@@ -110,27 +110,20 @@ struct AddBytes4
     EachGroupSse2(dest + i, native + i, count - i, AddBytes4{});
 }
 
+constexpr Platform::SimdForm<AddBytesRow32Form> kAddBytesRowForms[] = {
+    TESK_SIMD_FORM(Sse2, AddBytesRow32Sse2), TESK_SIMD_FORM(Avx2, AddBytesRow32Avx2),
+    TESK_SIMD_FORM(Avx512, AddBytesRow32Avx512)};
+
 } // namespace
 
-Platform::SimdLevel AddBytesRow32FormLevel()
+Platform::SimdForms<AddBytesRow32Form> AddBytesRow32Forms()
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+    return kAddBytesRowForms;
 }
 
 void AddBytesRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    switch (AddBytesRow32FormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        AddBytesRow32Avx512(dest, native, count);
-        return;
-    case Platform::SimdLevel::Avx2:
-        AddBytesRow32Avx2(dest, native, count);
-        return;
-    default:
-        AddBytesRow32Sse2(dest, native, count);
-    }
+    Platform::ActiveForm(kAddBytesRowForms)(dest, native, count);
 }
 
 } // namespace Tesk::SurfaceTintKernels

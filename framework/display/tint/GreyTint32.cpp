@@ -39,19 +39,26 @@ TESK_TINT_AVX2 int GreyTint32Avx2(std::uint32_t* dest, const std::uint32_t* nati
     return i;
 }
 
+// Below AVX2 the caller's own loop takes the whole run.
+int GreyTint32Sse2(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t, bool)
+{
+    return 0;
+}
+
+constexpr Platform::SimdForm<GreyTint32Form> kGreyTintForms[] = {TESK_SIMD_FORM(Sse2, GreyTint32Sse2),
+                                                                 TESK_SIMD_FORM(Avx2, GreyTint32Avx2)};
+
 } // namespace
 
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque)
 {
-    return GreyTint32FormLevel() == Platform::SimdLevel::Avx2
-               ? GreyTint32Avx2(dest, native, count, k, alpha, opaque)
-               : 0;
+    return Platform::ActiveForm(kGreyTintForms)(dest, native, count, k, alpha, opaque);
 }
 
-Platform::SimdLevel GreyTint32FormLevel()
+Platform::SimdForms<GreyTint32Form> GreyTint32Forms()
 {
-    return Platform::ActiveFormLevel({Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2});
+    return kGreyTintForms;
 }
 
 } // namespace Tesk::SurfaceTintKernels

@@ -88,28 +88,21 @@ struct GreyTint4
     EachGroupSse2(dest, native, count, GreyTint4{_mm_set1_epi32(static_cast<int>(k)), alpha});
 }
 
+constexpr Platform::SimdForm<GreyTintRow32Form> kGreyTintRowForms[] = {
+    TESK_SIMD_FORM(Sse2, GreyTintRow32Sse2), TESK_SIMD_FORM(Avx2, GreyTintRow32Avx2),
+    TESK_SIMD_FORM(Avx512, GreyTintRow32Avx512)};
+
 } // namespace
 
-Platform::SimdLevel GreyTintRow32FormLevel()
+Platform::SimdForms<GreyTintRow32Form> GreyTintRow32Forms()
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+    return kGreyTintRowForms;
 }
 
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                    std::uint32_t alpha)
 {
-    switch (GreyTintRow32FormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        GreyTintRow32Avx512(dest, native, count, k, alpha);
-        return;
-    case Platform::SimdLevel::Avx2:
-        GreyTintRow32Avx2(dest, native, count, k, alpha);
-        return;
-    default:
-        GreyTintRow32Sse2(dest, native, count, k, alpha);
-    }
+    Platform::ActiveForm(kGreyTintRowForms)(dest, native, count, k, alpha);
 }
 
 } // namespace Tesk::SurfaceTintKernels

@@ -3,7 +3,7 @@
 // kernel (SSE2, AVX2, AVX-512) sits in the kernel's own file beside its dispatch; the level alone
 // picks the form, and each gives the same pixels.
 
-#include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <cstdint>
 
@@ -14,11 +14,13 @@ namespace Tesk::SurfaceTintKernels
 // (((d & 0xFF00FF) * inv + (n & 0xFF00FF) * k) >> 8) & 0xFF00FF plus the same for green with
 // 0xFF00, inv = 256 - floor(sa * alpha / 255) or 0 with `opaque` (an opaque run of an opaque
 // tint, which replaces the destination), in 32-bit arithmetic. Returns how many leading pixels
-// it did (a multiple of eight; 0 where the processor lacks AVX2); the caller does the rest.
+// it did (a multiple of eight; 0 below the AVX2 level); the caller does the rest.
 int GreyTint32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                std::uint32_t alpha, bool opaque);
-// The level of the form GreyTint32 takes at the active level.
-Platform::SimdLevel GreyTint32FormLevel();
+using GreyTint32Form = int (*)(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
+                               std::uint32_t alpha, bool opaque);
+// The forms by level GreyTint32 takes from.
+Platform::SimdForms<GreyTint32Form> GreyTint32Forms();
 
 // The tinted additive blit onto an 8-8-8 surface: each channel becomes
 // min(d + ((n * f) >> 8), 255); the top byte of the result is 0.
@@ -49,10 +51,16 @@ void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count);
 void GreyTintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, std::uint32_t k,
                    std::uint32_t alpha);
 
-// The levels of the forms the row kernels take at the active level.
-Platform::SimdLevel AddBytesRow32FormLevel();
-Platform::SimdLevel TintRow32FormLevel();
-Platform::SimdLevel UntintedRow32FormLevel();
-Platform::SimdLevel GreyTintRow32FormLevel();
+// The forms by level the row kernels take from.
+using AddBytesRow32Form = void (*)(std::uint32_t* dest, const std::uint32_t* native, int count);
+using TintRow32Form = void (*)(std::uint32_t* dest, const std::uint32_t* native, int count,
+                               const std::uint32_t f[3], std::uint32_t alpha);
+using UntintedRow32Form = void (*)(std::uint32_t* dest, const std::uint32_t* native, int count);
+using GreyTintRow32Form = void (*)(std::uint32_t* dest, const std::uint32_t* native, int count,
+                                   std::uint32_t k, std::uint32_t alpha);
+Platform::SimdForms<AddBytesRow32Form> AddBytesRow32Forms();
+Platform::SimdForms<TintRow32Form> TintRow32Forms();
+Platform::SimdForms<UntintedRow32Form> UntintedRow32Forms();
+Platform::SimdForms<GreyTintRow32Form> GreyTintRow32Forms();
 
 } // namespace Tesk::SurfaceTintKernels

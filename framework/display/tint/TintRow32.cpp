@@ -90,28 +90,21 @@ struct Tint4
     EachGroupSse2(dest, native, count, Tint4{FactorLanes(f), alpha});
 }
 
+constexpr Platform::SimdForm<TintRow32Form> kTintRowForms[] = {TESK_SIMD_FORM(Sse2, TintRow32Sse2),
+                                                               TESK_SIMD_FORM(Avx2, TintRow32Avx2),
+                                                               TESK_SIMD_FORM(Avx512, TintRow32Avx512)};
+
 } // namespace
 
-Platform::SimdLevel TintRow32FormLevel()
+Platform::SimdForms<TintRow32Form> TintRow32Forms()
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+    return kTintRowForms;
 }
 
 void TintRow32(std::uint32_t* dest, const std::uint32_t* native, int count, const std::uint32_t f[3],
                std::uint32_t alpha)
 {
-    switch (TintRow32FormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        TintRow32Avx512(dest, native, count, f, alpha);
-        return;
-    case Platform::SimdLevel::Avx2:
-        TintRow32Avx2(dest, native, count, f, alpha);
-        return;
-    default:
-        TintRow32Sse2(dest, native, count, f, alpha);
-    }
+    Platform::ActiveForm(kTintRowForms)(dest, native, count, f, alpha);
 }
 
 } // namespace Tesk::SurfaceTintKernels

@@ -85,27 +85,20 @@ struct Untinted4
     EachGroupSse2(dest, native, count, Untinted4{});
 }
 
+constexpr Platform::SimdForm<UntintedRow32Form> kUntintedRowForms[] = {
+    TESK_SIMD_FORM(Sse2, UntintedRow32Sse2), TESK_SIMD_FORM(Avx2, UntintedRow32Avx2),
+    TESK_SIMD_FORM(Avx512, UntintedRow32Avx512)};
+
 } // namespace
 
-Platform::SimdLevel UntintedRow32FormLevel()
+Platform::SimdForms<UntintedRow32Form> UntintedRow32Forms()
 {
-    return Platform::ActiveFormLevel(
-        {Platform::SimdLevel::Sse2, Platform::SimdLevel::Avx2, Platform::SimdLevel::Avx512});
+    return kUntintedRowForms;
 }
 
 void UntintedRow32(std::uint32_t* dest, const std::uint32_t* native, int count)
 {
-    switch (UntintedRow32FormLevel())
-    {
-    case Platform::SimdLevel::Avx512:
-        UntintedRow32Avx512(dest, native, count);
-        return;
-    case Platform::SimdLevel::Avx2:
-        UntintedRow32Avx2(dest, native, count);
-        return;
-    default:
-        UntintedRow32Sse2(dest, native, count);
-    }
+    Platform::ActiveForm(kUntintedRowForms)(dest, native, count);
 }
 
 } // namespace Tesk::SurfaceTintKernels

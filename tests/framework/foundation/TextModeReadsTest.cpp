@@ -1,4 +1,4 @@
-#include "CrLfDrop.h"
+#include "CrLfDropForms.h"
 #include "PakFile.h"
 
 #include "OnEverySimdLevel.h"
@@ -405,14 +405,10 @@ using Form = char* (*)(const char*, const char*, char*);
 // The forms this processor runs at the active level; each must give the reference's bytes.
 std::vector<std::pair<const char*, Form>> Forms()
 {
-    std::vector<std::pair<const char*, Form>> forms = {{"dispatch", DropCrOfCrLf},
-                                                       {"sse2", DropCrOfCrLfSse2}};
-    if (HasSsse3())
-        forms.emplace_back("ssse3", DropCrOfCrLfSsse3);
-    if (HasAvx2())
-        forms.emplace_back("avx2", DropCrOfCrLfAvx2);
-    if (HasByteCompress())
-        forms.emplace_back("compress", DropCrOfCrLfCompress);
+    std::vector<std::pair<const char*, Form>> forms = {{"dispatch", DropCrOfCrLf}};
+    for (const auto& entry : DropCrOfCrLfForms())
+        if (entry.level <= Platform::ActiveSimdLevel() && (entry.extras == nullptr || entry.extras()))
+            forms.emplace_back(entry.name, entry.form);
     return forms;
 }
 
@@ -553,18 +549,21 @@ TEST(CrLfDropTest, NoByteIsReadOrWrittenPastTheRun)
 }
 
 // A cap to a level keeps every wider form from running: at sse2 only the SSE2 drop runs, even where
-// the processor has SSSE3.
-TEST(CrLfDropTest, TheLevelAloneChoosesTheForm)
+// the processor has SSSE3. Within the cap a form runs only where the processor has its extras.
+TEST(CrLfDropTest, TheLevelAndTheFormsExtrasChooseTheForm)
 {
-    OnEverySimdLevel([] {
+    __builtin_cpu_init();
+    const bool bitScan = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    const bool compress = __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+    OnEverySimdLevel([&] {
         CrLfDropForm expected = DropCrOfCrLfSse2;
         switch (Platform::ActiveSimdLevel())
         {
         case Platform::SimdLevel::Avx512:
-            expected = HasByteCompress() ? DropCrOfCrLfCompress : DropCrOfCrLfAvx2;
+            expected = compress ? DropCrOfCrLfAvx512 : bitScan ? DropCrOfCrLfAvx2 : DropCrOfCrLfSsse3;
             break;
         case Platform::SimdLevel::Avx2:
-            expected = DropCrOfCrLfAvx2;
+            expected = bitScan ? DropCrOfCrLfAvx2 : DropCrOfCrLfSsse3;
             break;
         case Platform::SimdLevel::Sse4:
             expected = DropCrOfCrLfSsse3;

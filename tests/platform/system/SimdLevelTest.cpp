@@ -1,6 +1,9 @@
 #include "SimdLevel.h"
+#include "SimdForms.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using Platform::SimdLevel;
 
@@ -51,24 +54,50 @@ TEST(SimdLevelTest, EachLevelHasItsOwnName)
             << Platform::SimdLevelName(level);
 }
 
-TEST(SimdLevelTest, AnOperationTakesItsWidestFormTheLevelRuns)
+namespace
 {
+
+bool Has()
+{
+    return true;
+}
+
+bool Lacks()
+{
+    return false;
+}
+
+} // namespace
+
+TEST(SimdLevelTest, AnOperationTakesItsWidestFormTheLevelAndTheProcessorRun)
+{
+    using Form = Platform::SimdForm<const char*>;
+    const Form sse2{SimdLevel::Sse2, "sse2", "Sse2"};
+    const Form sse4{SimdLevel::Sse4, "sse4", "Sse4"};
+    const Form avx2{SimdLevel::Avx2, "avx2", "Avx2"};
+    const Form avx512{SimdLevel::Avx512, "avx512", "Avx512"};
+    const Form avx2Has{SimdLevel::Avx2, "avx2 with extras", "Avx2", Has};
+    const Form avx2Lacks{SimdLevel::Avx2, "avx2 without extras", "Avx2", Lacks};
+    const Form avx512Lacks{SimdLevel::Avx512, "avx512 without extras", "Avx512", Lacks};
     struct Case
     {
         SimdLevel active;
-        std::initializer_list<SimdLevel> forms;
-        SimdLevel expected;
+        std::vector<Form> forms;
+        const char* expected;
     };
     const Case cases[] = {
-        {SimdLevel::Sse2, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Sse2},
-        {SimdLevel::Sse4, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Sse2},
-        {SimdLevel::Avx2, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Avx2},
-        {SimdLevel::Avx512, {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}, SimdLevel::Avx512},
-        {SimdLevel::Avx512, {SimdLevel::Sse2, SimdLevel::Avx2}, SimdLevel::Avx2},
-        {SimdLevel::Sse4, {SimdLevel::Sse2, SimdLevel::Sse4, SimdLevel::Avx2}, SimdLevel::Sse4},
-        {SimdLevel::Avx512, {SimdLevel::Avx2, SimdLevel::Sse2}, SimdLevel::Avx2},
-        {SimdLevel::Avx2, {SimdLevel::Sse2}, SimdLevel::Sse2},
+        {SimdLevel::Sse2, {sse2, avx2, avx512}, "sse2"},
+        {SimdLevel::Sse4, {sse2, avx2, avx512}, "sse2"},
+        {SimdLevel::Avx2, {sse2, avx2, avx512}, "avx2"},
+        {SimdLevel::Avx512, {sse2, avx2, avx512}, "avx512"},
+        {SimdLevel::Avx512, {sse2, avx2}, "avx2"},
+        {SimdLevel::Sse4, {sse2, sse4, avx2}, "sse4"},
+        {SimdLevel::Avx2, {sse2}, "sse2"},
+        {SimdLevel::Avx512, {sse2, avx2Has, avx512Lacks}, "avx2 with extras"},
+        {SimdLevel::Avx512, {sse2, sse4, avx2Lacks, avx512Lacks}, "sse4"},
+        {SimdLevel::Sse4, {sse2, sse4, avx2Has}, "sse4"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Platform::FormLevelAt(c.active, c.forms), c.expected) << Platform::SimdLevelName(c.active);
+        EXPECT_STREQ(Platform::FormAt(c.active, c.forms).form, c.expected)
+            << Platform::SimdLevelName(c.active);
 }

@@ -5,7 +5,7 @@
 #include "MemoryImage.h"
 #include "OnEverySimdLevel.h"
 #include "StretchHorizontalPass.h"
-#include "StretchRowsAvx2.h"
+#include "StretchRowsSse2.h"
 #include "StretchWindowRows.h"
 #include "TransformedBlitSource.h"
 
@@ -144,14 +144,25 @@ std::vector<std::uint32_t> Reference(MemoryImage& src, MemoryImage& dest, const 
     return out;
 }
 
+// The row forms of every level this run has.
+std::vector<Platform::SimdForm<const Tesk::StretchRowForms*>> RunnableRowForms()
+{
+    std::vector<Platform::SimdForm<const Tesk::StretchRowForms*>> forms;
+    for (const auto& entry : Tesk::StretchRowFormsByLevel())
+        if (entry.level <= Platform::RunSimdLevel())
+            forms.push_back(entry);
+    return forms;
+}
+
 // The shrinking filter run directly with the chosen row forms.
-void RunShrink(MemoryImage& src, MemoryImage& dest, const Rect& d, const DoubleRect& s, bool avx2)
+void RunShrink(MemoryImage& src, MemoryImage& dest, const Rect& d, const DoubleRect& s,
+               const Tesk::StretchRowForms& forms)
 {
     const Window w = WindowOf(src, s);
     const Tesk::TransformedBlitSource px(&src);
     const Tesk::StretchHorizontalPass horizontal(s, w.sx0, w.nw, d.mWidth);
     Tesk::StretchWindowRows rows(px, w.sx0, w.sy0, w.nw);
-    const Tesk::StretchShrink shrink(horizontal, s, w.sy0, w.nh, d.mHeight, avx2);
+    const Tesk::StretchShrink shrink(horizontal, s, w.sy0, w.nh, d.mHeight, forms);
     shrink.Run(rows, dest.GetBits() + d.mY * dest.mWidth + d.mX, dest.mWidth);
 }
 
@@ -231,19 +242,16 @@ TEST(StretchShrink, MatchesItsFormulas)
 
 TEST(StretchShrink, BothRowFormsMatchTheFormulas)
 {
-    std::vector<bool> forms = {false};
-    if (Tesk::StretchRowsAvx2::FormLevel() == Platform::SimdLevel::Avx2)
-        forms.push_back(true);
     for (const Case& c : kCases)
     {
         auto src = MakeImage(c.srcWidth, c.srcHeight, Noise);
-        for (bool avx2 : forms)
+        for (const auto& rows : RunnableRowForms())
         {
             auto dest = MakeImage(c.destWidth, c.destHeight, [](int x, int y) { return Noise(y, x); });
             const Rect d(0, 0, c.destWidth, c.destHeight);
             const auto expected = Reference(*src, *dest, d, c.s);
-            RunShrink(*src, *dest, d, c.s, avx2);
-            EXPECT_EQ(Pixels(*dest), expected) << c.srcWidth << " to " << c.destWidth << " avx2 " << avx2;
+            RunShrink(*src, *dest, d, c.s, *rows.form);
+            EXPECT_EQ(Pixels(*dest), expected) << c.srcWidth << " to " << c.destWidth << " " << rows.name;
         }
     }
 }
@@ -293,7 +301,7 @@ TEST(StretchShrink, PalettisedSourceWithManyRowsPerDestinationRow)
                 a->BlitStretchedFiltered(argb.get(), &d, &s, &Color::White, 0);
                 b->BlitStretchedFiltered(pal.get(), &d, &s, &Color::White, 0);
                 auto sse2 = MakeFilled(20, 12, 0xFF404040);
-                RunShrink(*pal, *sse2, d, s, false);
+                RunShrink(*pal, *sse2, d, s, Tesk::StretchRowsSse2::kRows);
                 EXPECT_EQ(Pixels(*a), expected);
                 EXPECT_EQ(Pixels(*b), expected);
                 EXPECT_EQ(Pixels(*sse2), expected);
@@ -348,7 +356,7 @@ TEST(StretchShrink, RandomRectanglesMatchTheFormulas)
                 << " " << s.mWidth << "x" << s.mHeight << " to " << I << "x" << J << ", pixel "
                 << (diff.first - got.begin()) << " is " << std::hex << *diff.first << " not " << *diff.second;
             if (WindowOf(*src, s).nw >= 1 && WindowOf(*src, s).nh >= 1)
-                RunShrink(*src, *sse2, d, s, false);
+                RunShrink(*src, *sse2, d, s, Tesk::StretchRowsSse2::kRows);
             ASSERT_EQ(Pixels(*sse2), expected) << "round " << round;
         }
     });
@@ -386,12 +394,10 @@ TEST(FilteredStretch, EnlargingRowsMatchTheirFormulas)
     });
 }
 
-// The AVX2 and SSE2 forms of enlarging columns make the same cells, also where both samples of a
-// cell are the window's first or last column.
-TEST(FilteredStretch, EnlargingColumnsAgreeOnBothForms)
+// The row forms of every level this run has make the same cells enlarging columns, also where both
+// samples of a cell are the window's first or last column.
+TEST(FilteredStretch, EnlargingColumnsAgreeOnEveryForm)
 {
-    if (Tesk::StretchRowsAvx2::FormLevel() != Platform::SimdLevel::Avx2)
-        GTEST_SKIP() << "no AVX2";
     struct Columns
     {
         DoubleRect s;
@@ -407,10 +413,14 @@ TEST(FilteredStretch, EnlargingColumnsAgreeOnBothForms)
         for (int i = 0; i < c.nw; ++i)
             row[i] = Noise(i, c.I);
         Tesk::StretchHorizontalPass pass(c.s, c.sx0, c.nw, c.I);
-        std::vector<std::uint64_t> sse2(c.I + 4, 1), avx2(c.I + 4, 2);
-        pass.Run(row.data(), sse2.data(), false);
-        pass.Run(row.data(), avx2.data(), true);
-        EXPECT_EQ(avx2, sse2) << c.s.mX << " " << c.s.mWidth << " to " << c.I;
+        std::vector<std::uint64_t> sse2(c.I + 4, 1);
+        pass.Run(row.data(), sse2.data(), Tesk::StretchRowsSse2::kRows);
+        for (const auto& rows : RunnableRowForms())
+        {
+            std::vector<std::uint64_t> cells(c.I + 4, 2);
+            pass.Run(row.data(), cells.data(), *rows.form);
+            EXPECT_EQ(cells, sse2) << rows.name << ": " << c.s.mX << " " << c.s.mWidth << " to " << c.I;
+        }
         // Cell 1 of a row of one colour is that colour times 257 in each lane.
         if (c.nw == 1)
         {

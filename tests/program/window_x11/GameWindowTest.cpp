@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -407,40 +408,41 @@ TEST(GameWindow, WithoutAScreenTheGameSaysSoAndEnds)
     EXPECT_NE(log.find("tesk_game: no display"), std::string::npos) << log;
 }
 
-// The program and its data without one of its files (`missing`), on a display of its own, until
-// its fatal error's box comes up; its user's folders in `user`.
-std::unique_ptr<TeskTest::ChildProgram> StartWithoutAFileUntilItsBox(TeskTest::XDesktop& desktop,
-                                                                     const std::string& display,
-                                                                     const TeskTest::TempDir& user,
-                                                                     const TeskTest::TempDir& installed,
-                                                                     const std::string& missing)
+// The program and its data without one of its files (`missing`), on a display of its own: its
+// fatal error's box comes up and is answered (`answer`), and the game goes on to its end, which
+// must be its error status and nothing else. A box nobody answered tells the terminal what it
+// said (`said`; null for a box that was answered).
+void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
+    const std::string& missing, const char* said,
+    const std::function<void(TeskTest::XDesktop&, TeskTest::ChildProgram&)>& answer)
 {
+    TeskTest::PrivateDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+    TestOnDisplay onIt(display.Name());
+    TeskTest::XDesktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    TeskTest::TempDir user;
     // Links to the build's files.
+    TeskTest::TempDir installed;
     std::error_code error;
     std::filesystem::copy(
         kProgramFolder, installed.Path(),
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links, error);
-    EXPECT_FALSE(error) << error.message();
-    EXPECT_TRUE(std::filesystem::remove(installed.File("main.pak")));
-    EXPECT_TRUE(std::filesystem::remove(installed.File(missing)));
-    auto game = std::make_unique<TeskTest::ChildProgram>(
-        installed.Path(), "tesk_game", std::vector<std::string>{},
-        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display},
-                                                         {"XDG_DATA_HOME", user.Path()},
-                                                         {"XDG_CONFIG_HOME", user.Path()},
-                                                         {"XDG_RUNTIME_DIR", user.Path()},
-                                                         {"SDL_AUDIODRIVER", "dummy"},
-                                                         {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
-        user.File("log.txt"));
-    EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
-        << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
-    return game;
-}
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(std::filesystem::remove(installed.File("main.pak")));
+    ASSERT_TRUE(std::filesystem::remove(installed.File(missing)));
 
-// The game ended with its error status and nothing else; a box nobody answered told the terminal
-// what it said (`said`; none for a box that was answered).
-void ExpectTheFatalErrorsEnd(TeskTest::ChildProgram& game, const TeskTest::TempDir& user, const char* said)
-{
+    TeskTest::ChildProgram game(installed.Path(), "tesk_game", {},
+                                {{"DISPLAY", display.Name()},
+                                 {"XDG_DATA_HOME", user.Path()},
+                                 {"XDG_CONFIG_HOME", user.Path()},
+                                 {"XDG_RUNTIME_DIR", user.Path()},
+                                 {"SDL_AUDIODRIVER", "dummy"},
+                                 {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
+                                user.File("log.txt"));
+    ASSERT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
+        << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
+    answer(desktop, game);
     ASSERT_TRUE(game.Ended(std::chrono::seconds(30))) << TeskTest::ReadFileBytes(user.File("log.txt"));
     const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
     ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
@@ -453,21 +455,10 @@ void ExpectTheFatalErrorsEnd(TeskTest::ChildProgram& game, const TeskTest::TempD
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 }
 
-// Its fatal error's box comes up; the session's end closes it, as nobody answers it, and the game
-// goes on to its end, which must be its error status and nothing else.
-void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(const std::string& missing, const char* said)
+// Nobody answers the box: the session's end closes it.
+void EndTheSession(TeskTest::XDesktop&, TeskTest::ChildProgram& game)
 {
-    TeskTest::PrivateDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
-    TestOnDisplay onIt(display.Name());
-    TeskTest::XDesktop desktop;
-    ASSERT_TRUE(desktop.Connected());
-    TeskTest::TempDir user;
-    TeskTest::TempDir installed;
-    std::unique_ptr<TeskTest::ChildProgram> game =
-        StartWithoutAFileUntilItsBox(desktop, display.Name(), user, installed, missing);
-    game->Signal(SIGTERM);
-    ExpectTheFatalErrorsEnd(*game, user, said);
+    game.Signal(SIGTERM);
 }
 
 // The box has one button, OK: Return and Escape answer it, as a one-button box's do everywhere,
@@ -477,24 +468,19 @@ TEST(GameFatalExit, ReturnOrEscapeAnswersTheFatalErrorsBox)
     for (KeySym key : {XK_Return, XK_Escape})
     {
         SCOPED_TRACE(key == XK_Return ? "Return" : "Escape");
-        TeskTest::PrivateDisplay display;
-        ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
-        TestOnDisplay onIt(display.Name());
-        TeskTest::XDesktop desktop;
-        ASSERT_TRUE(desktop.Connected());
-        TeskTest::TempDir user;
-        TeskTest::TempDir installed;
-        std::unique_ptr<TeskTest::ChildProgram> game = StartWithoutAFileUntilItsBox(
-            desktop, display.Name(), user, installed, "Data/MessageBox/MessageBox.png");
-        // A person presses the key once the box has come up with the keyboard.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (desktop.KeyboardWindowTitle() != "FATAL ERROR" && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(desktop.KeyboardWindowTitle(), "FATAL ERROR") << "the box did not get the keyboard";
-        desktop.PressKey(key);
-        EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(30)))
-            << "the box did not take the key";
-        ExpectTheFatalErrorsEnd(*game, user, nullptr);
+        ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
+            "Data/MessageBox/MessageBox.png", nullptr,
+            [key](TeskTest::XDesktop& desktop, TeskTest::ChildProgram&) {
+                // A person presses the key once the box has come up with the keyboard.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (desktop.KeyboardWindowTitle() != "FATAL ERROR" &&
+                       std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                EXPECT_EQ(desktop.KeyboardWindowTitle(), "FATAL ERROR") << "the box did not get the keyboard";
+                desktop.PressKey(key);
+                EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(30)))
+                    << "the box did not take the key";
+            });
     }
 }
 
@@ -503,7 +489,7 @@ TEST(GameFatalExit, ReturnOrEscapeAnswersTheFatalErrorsBox)
 TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
 {
     ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault("Data/fonts/corvanemedium.txt",
-                                                             "Failed to load font");
+                                                             "Failed to load font", EndTheSession);
 }
 
 // The loading thread's failure: its box is shown by the main thread (a box of another thread's
@@ -511,8 +497,8 @@ TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtT
 // game as a failure.
 TEST(GameFatalExit, AnImageTheLoadingThreadLacksEndsTheGameWithItsBoxItsStatusAndNoLeak)
 {
-    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault("Data/images/leaf.png",
-                                                             "Failed to load image: Data/images/leaf");
+    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
+        "Data/images/leaf.png", "Failed to load image: Data/images/leaf", EndTheSession);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The game's program, run without a display on a copy of the demo data with one file missing or
 // damaged: every such fatal error shows its box naming the file and ends the run as a failure,
 // leaving the player's saves as they were, or, met in play, keeping what was played.
+#include "PngChunks.h"
 #include "ProfileStore.h"
 #include "TempDir.h"
 
@@ -14,7 +15,6 @@
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
-#include <zlib.h>
 
 namespace
 {
@@ -191,24 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
 void BreakPictureDataKeepingItsSums(const std::string& path)
 {
     std::string bytes = TeskTest::ReadFileBytes(path);
-    const auto lengthAt = [&bytes](std::size_t at) {
-        std::size_t length = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            length = length << 8 | std::uint8_t(bytes[at + i]);
-        return length;
-    };
-    std::size_t at = 8;
-    while (at + 12 <= bytes.size() && bytes.compare(at + 4, 4, "IDAT") != 0)
-        at += 12 + lengthAt(at);
+    const std::size_t at = TeskTest::ChunkAt(bytes, "IDAT");
     ASSERT_LE(at + 12, bytes.size()) << "no picture data in " << path;
-    const std::size_t length = lengthAt(at);
-    ASSERT_GE(length, 2u);
+    ASSERT_GE(TeskTest::BigEndianAt(bytes, at), 2u);
     bytes[at + 8] = 0;
     bytes[at + 9] = 0;
-    const uLong sum =
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), static_cast<uInt>(length + 4));
-    for (int i = 0; i < 4; ++i)
-        bytes[at + 8 + length + i] = static_cast<char>(sum >> (24 - 8 * i));
+    TeskTest::Resum(bytes, at);
     std::filesystem::remove(path);
     std::ofstream(path, std::ios::binary) << bytes;
 }

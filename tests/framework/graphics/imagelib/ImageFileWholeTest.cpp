@@ -3,6 +3,7 @@
 // every cut or damaged structure is caught.
 #include "ImageFixtures.h"
 #include "ImageLib.h"
+#include "PngChunks.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,44 +11,14 @@
 #include <memory>
 #include <png.h>
 #include <string>
-#include <zlib.h>
 
 using namespace ImageFixtures;
+using TeskTest::ChunkAt;
+using TeskTest::PutBigEndian;
+using TeskTest::Resum;
 
 namespace
 {
-
-std::uint32_t BigEndianAt(const std::string& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = value << 8 | std::uint8_t(bytes[at + i]);
-    return value;
-}
-
-void PutBigEndian(std::string& bytes, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
-}
-
-// The offset of the first chunk of that type.
-std::size_t ChunkAt(const std::string& bytes, const char* type)
-{
-    std::size_t at = 8;
-    while (at + 8 <= bytes.size() && bytes.compare(at + 4, 4, type) != 0)
-        at += 12 + BigEndianAt(bytes, at);
-    return at;
-}
-
-// The chunk's sum made again after its data was changed.
-void Resum(std::string& bytes, std::size_t at)
-{
-    const std::uint32_t length = BigEndianAt(bytes, at);
-    PutBigEndian(bytes, at + 8 + length,
-                 static_cast<std::uint32_t>(
-                     crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), length + 4)));
-}
 
 // A 6 x 5 picture with a text chunk between the header and the data.
 std::string PictureWithText()
@@ -57,7 +28,8 @@ std::string PictureWithText()
         spec.samples.push_back(static_cast<std::uint16_t>(i * 7 & 0xFF));
     std::string bytes = EncodePng(spec);
     const std::string comment("Comment\0Hi!", 11);
-    const std::string text = std::string(3, '\0') + char(comment.size()) + "tEXt" + comment + std::string(4, '\0');
+    const std::string text =
+        std::string(3, '\0') + char(comment.size()) + "tEXt" + comment + std::string(4, '\0');
     const std::size_t data = ChunkAt(bytes, "IDAT");
     bytes.insert(data, text);
     Resum(bytes, data);

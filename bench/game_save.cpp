@@ -14,6 +14,7 @@
 #include "SceneObject.h"
 #include "SceneSheet.h"
 #include "ScreenSelect.h"
+#include "StageScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,7 @@ void MakeGame()
             main += "<item name=\"ITEM_" + std::to_string(i) +
                     "\"><action name=\"APPLY\" script=\"SET=USED_" + std::to_string(i) + "\"/></item>";
         WriteFile(root / "Data" / "Scripts" / "main.xml", main + "</items>");
+        WriteStageScenes(root, Tesk::SceneStage::Game);
         WriteFile(root / "Data" / "Scripts" / "all.xml", all + "<script name=\"main\"/></scripts>");
         std::filesystem::current_path(root);
         return true;

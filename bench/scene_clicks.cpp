@@ -10,6 +10,7 @@
 #include "Player.h"
 #include "SceneSheet.h"
 #include "ScreenSelect.h"
+#include "StageScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,7 @@ void MakeGame()
             std::filesystem::temp_directory_path() / ("tesk_bench_clicks_" + std::to_string(getpid()));
         WriteScene(root, "room", kObjects);
         WriteScene(root, "Items", 1);
+        WriteStageScenes(root, Tesk::SceneStage::Game);
         WriteText(root / "Data" / "Scripts" / "all.xml", "<scripts><script name=\"room\"/></scripts>");
         WriteText(root / "Data" / "Scripts" / "room.xml", "<items/>");
         WriteText(root / "Data" / "Scripts" / "main.xml", "<items><item name=\"KEY\"/></items>");

@@ -12,6 +12,7 @@
 #include "Player.h"
 #include "SceneSheet.h"
 #include "ScreenSelect.h"
+#include "StageScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,7 @@ void MakeGame()
                           std::to_string(s) + " CLEAR=LEFT\"/></item></items>");
             all += "<script name=\"" + name + "\"/>";
         }
+        WriteStageScenes(root, Tesk::SceneStage::Game);
         WriteFile(root / "Data" / "Scripts" / "all.xml", all + "</scripts>");
         WriteFile(root / "Data" / "Scripts" / "main.xml", "<items/>");
         std::filesystem::current_path(root);

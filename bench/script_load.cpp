@@ -10,6 +10,7 @@
 #include "Player.h"
 #include "SceneSheet.h"
 #include "ScreenSelect.h"
+#include "StageScenes.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -109,6 +110,7 @@ const std::vector<std::string>& GameFiles()
             all += "  <script name=\"" + name + "\"/>\n";
             list.push_back("Data/Scripts/" + name + ".xml");
         }
+        WriteStageScenes(root, Tesk::SceneStage::Game);
         WriteFile(root / "Data" / "Scripts" / "all.xml", all + "  <script name=\"main\"/>\n</scripts>\n");
         WriteFile(root / "Data" / "Scripts" / "main.xml", MainScript());
         list.push_back("Data/Scripts/main.xml");

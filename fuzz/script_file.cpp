@@ -8,6 +8,7 @@
 #include "SceneSheet.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
+#include "StageScenes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +106,7 @@ void PrepareGame()
         // Object names are written in the order of their first use.
         WriteScene("room", {"GATE", "LAMP", "LAMP_Shadow", "GATE", "DOOR", "GATE", "#z2KEY", "gate"});
         WriteScene("Items", {"KEY", "BIG_KEY", "BIG_LAMP"});
+        WriteStageScenes(root, Tesk::SceneStage::Game);
         const std::string all = "<scripts><script name=\"room\"/><script name=\"main\"/></scripts>";
         WriteBytes("Data/Scripts/all.xml", all.data(), all.size());
         return true;

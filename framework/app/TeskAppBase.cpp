@@ -436,6 +436,12 @@ void TeskAppBase::EndWithFatalError(const std::string& text)
     DoExit(1);
 }
 
+void TeskAppBase::EndPlayWithFatalError(const std::string& text)
+{
+    KeepPlayBeforeFatalEnd();
+    EndWithFatalError(text);
+}
+
 void TeskAppBase::StopThreads()
 {
     JoinStoppingThread(mLoadingThread.get());

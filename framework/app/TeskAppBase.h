@@ -186,6 +186,13 @@ public:
     // Data the program cannot go on without: the error box says why, and the process ends as a
     // failure at once, saving nothing (a shutdown would save a game it could not make).
     [[noreturn]] void EndWithFatalError(const std::string& text);
+    // A file or the display the program cannot go on without failed in play: what the player has
+    // is kept first (KeepPlayBeforeFatalEnd), then the error box says why and the process ends as
+    // a failure.
+    [[noreturn]] void EndPlayWithFatalError(const std::string& text);
+    // Keeps what the player has, as a quit keeps it, before a fatal end in play; the framework
+    // holds nothing of the player's.
+    virtual void KeepPlayBeforeFatalEnd() {}
     // Ends the application's threads for a process about to end, mShutdown set (DoExit): the
     // loading and cursor threads; an application adds its own.
     virtual void StopThreads();

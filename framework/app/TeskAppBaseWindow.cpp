@@ -64,9 +64,9 @@ void TeskAppBase::MakeWindow()
     }
     if (mHWnd == nullptr)
     {
-        PopupA(GetStringOrDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
-               DDInterface::ResultToString(RESULT_FAIL) + " could not create the window");
-        DoExit(1);
+        EndPlayWithFatalError(
+            GetStringOrDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+            DDInterface::ResultToString(RESULT_FAIL) + " could not create the window");
     }
 
     if (mDDInterface == nullptr)
@@ -95,9 +95,8 @@ void TeskAppBase::MakeWindow()
     {
         if (mFullscreenFailed)
         {
-            PopupA(GetStringOrDefault("PLEASE_SET_COLOR_DEPTH",
-                                      "Please set your desktop color depth to 16 bit."));
-            DoExit(1);
+            EndPlayWithFatalError(GetStringOrDefault("PLEASE_SET_COLOR_DEPTH",
+                                                     "Please set your desktop color depth to 16 bit."));
         }
         mForceFullscreen = true;
         SwitchWindowed(false);
@@ -120,9 +119,9 @@ void TeskAppBase::MakeWindow()
     }
     else if (result != RESULT_OK)
     {
-        PopupA(GetStringOrDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
-               DDInterface::ResultToString(result) + " " + DisplayErrorText());
-        DoExit(1);
+        EndPlayWithFatalError(
+            GetStringOrDefault("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+            DDInterface::ResultToString(result) + " " + DisplayErrorText());
     }
 
     bool wasActive = mActive;

@@ -6,6 +6,7 @@
 #include "Player.h"
 #include "ProfileStore.h"
 #include "SceneObject.h"
+#include "SceneRoster.h"
 #include "SceneSounds.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
@@ -30,7 +31,7 @@ constexpr float kRestingTweenEnd = 60;
 
 } // namespace
 
-Diary::Diary(TeskAppBase* app, ScreenSelect* owner) : KivFile(app, "diary", false), mOwner(owner)
+Diary::Diary(TeskAppBase* app, ScreenSelect* owner) : KivFile(app, kDiaryScene, false), mOwner(owner)
 {
     for (const char* title : kBookmarkTitles)
         mBookmarks.push_back({title, -1});

@@ -101,11 +101,14 @@ public:
     // steps that do nothing, in their place, each with a log line naming the file and the line of
     // the element they came from.
     void RefuseLongSavedTexts(std::vector<ScriptStep>& steps, const char* file, const TiXmlElement& element);
-    // A fresh game from Data/Scripts/all.xml, one file per screen and "main". A list that is
-    // missing, refused or without its scripts element is a fatal error naming the file, and so is
-    // a file the list names that is missing or refused (a screen whose scene is missing is left
-    // out, its file unread).
+    // A fresh game from Data/Scripts/all.xml, one file per screen and "main", after the game's own
+    // scenes are checked (SceneRoster). A list that is missing, refused or without its scripts
+    // element is a fatal error naming the file, and so is a file the list names that is missing
+    // or refused, a screen that could be neither used nor left, and a cut-scene's layout the
+    // scripts play that could not be.
     void StartGame() override;
+    // The cut-scenes the loaded scripts play, each once.
+    std::vector<std::string> CutSceneNames() const;
 
     ScriptRecord* FindRecord(const char* name, ScreenRecord* screen);
     int FindRecordIndex(const char* name, const ScriptRecordList* records) const;

@@ -3,6 +3,7 @@
 #include "KivFile.h"
 #include "Player.h"
 #include "ProfileStore.h"
+#include "SceneRoster.h"
 #include "SceneText.h"
 #include "ScreenSelect.h"
 #include "ScriptFile.h"
@@ -10,8 +11,10 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tesk
 {
@@ -149,9 +152,14 @@ void Player::StartGame()
     mScreenSelect.reset();
     mItems.clear();
     mHandlerDeletions.clear();
+    TeskAppBase* app = mServices != nullptr ? mServices->GetApp() : nullptr;
+    if (const std::string fault = StageSceneFault(app, SceneStage::Game); !fault.empty())
+    {
+        ShowFatalError(fault);
+        return;
+    }
     mScreenSelect = std::make_unique<ScreenSelect>(mApp, this, mServices);
-    mScreenSelect->mItemsScene =
-        new KivFile(mServices != nullptr ? mServices->GetApp() : nullptr, "Items", false);
+    mScreenSelect->mItemsScene = new KivFile(app, kItemsScene, false);
 
     // Without its list of screens the game would be a black, empty screen, and a screen the list
     // names without its script, its scene or the sheet of its objects would be one whose ways out
@@ -190,7 +198,35 @@ void Player::StartGame()
         }
     }
     if (!LoadScript("main", -1, mainListed ? &refusal : nullptr) && mainListed)
+    {
         ShowFatalError(ScriptFileError("main", refusal));
+        return;
+    }
+    if (const std::string fault = CutSceneLayoutFault(app, CutSceneNames()); !fault.empty())
+        ShowFatalError(fault);
+}
+
+std::vector<std::string> Player::CutSceneNames() const
+{
+    std::vector<std::string> names;
+    auto add = [&names](const std::vector<ScriptStep>& steps) {
+        for (const ScriptStep& step : steps)
+            if ((step.mKind == INTRO || step.mKind == OVERLAY) &&
+                std::find(names.begin(), names.end(), step.mArgument) == names.end())
+                names.push_back(step.mArgument);
+    };
+    auto addRecords = [&add](const ScriptRecordList& records) {
+        for (const auto& record : records)
+        {
+            add(record->mSteps);
+            for (const ScriptHandler& handler : record->mHandlers)
+                add(handler.mSteps);
+        }
+    };
+    addRecords(mItems);
+    for (const ScreenRecord& screen : mScreenSelect->mScreens)
+        addRecords(screen.mItems);
+    return names;
 }
 
 void Player::ShowFatalError(const std::string& text)

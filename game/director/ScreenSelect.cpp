@@ -12,6 +12,7 @@
 #include "ParticleEmitter.h"
 #include "SceneFileFault.h"
 #include "SceneObject.h"
+#include "SceneRoster.h"
 #include "SceneText.h"
 #include "TeskAppBase.h"
 
@@ -45,19 +46,19 @@ ScreenSelect::ScreenSelect(GameApp* app, Player* player, DirectorServices* servi
     TeskAppBase* base = AppOf(services);
     if (base != nullptr)
         mEffects = new EffectSystem(*base);
-    mTipScene = new KivFile(base, "Tip", false);
+    mTipScene = new KivFile(base, kTipScene, false);
     for (auto& object : mTipScene->mObjects)
     {
         object->Hide(false);
         object->mFadeSpeed = 6;
     }
-    mPanel = new KivFile(base, "gui_panel", false);
-    mFrameSmall = new KivFile(base, "frame_small", false);
+    mPanel = new KivFile(base, kPanelScene, false);
+    mFrameSmall = new KivFile(base, kFrameSmallScene, false);
     for (const char* name : {"CLOSE", "CLOSE_PUSHED"})
         if (SceneObject* object = mFrameSmall->FindObject(name))
             object->mHidden = 1;
-    mFrameBig = new KivFile(base, "frame_big", false);
-    mPencil = new KivFile(base, "pencil", false);
+    mFrameBig = new KivFile(base, kFrameBigScene, false);
+    mPencil = new KivFile(base, kPencilScene, false);
     mDiary = new Diary(base, this);
     FindPanelObjects();
     // The panel draws its pieces itself.
@@ -131,6 +132,7 @@ int ScreenSelect::ScreenHeight() const
 
 ScreenRecord* ScreenSelect::AddScreen(const char* name, const char* parent, std::string* fault)
 {
+    NoteSceneChecked(name);
     auto* scene = new KivFile(AppOf(mServices), name, false);
     *fault = SceneFileFault(*scene);
     if (!fault->empty())

@@ -410,6 +410,9 @@ private:
     // Loads the screen's pictures. A sheet that passed the start's look at its file but does not
     // decode leaves the screen without its ways on: the game ends, keeping the play.
     void LoadScenePictures(KivFile& scene);
+    // The same for the game screen's own scenes (the panel, the diary, the boxes, the frames, the
+    // items), each once it has loaded its pictures where it is drawn.
+    void CheckOwnScenePictures();
     // A close-up whose picture is smaller than the screen: it zooms and has a frame.
     bool IsFramedCloseUp(const ScreenRecord& record) const;
 

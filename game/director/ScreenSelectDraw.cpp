@@ -43,6 +43,7 @@ void ScreenSelect::Draw(Graphics* g)
     const bool wasFlying = mItemsFlying;
     mItemsFlying = 0;
     g->SetClipRect(0, 0, W, H);
+    CheckOwnScenePictures();
     if (mDiaryOpen)
     {
         mDiary->Draw(g);
@@ -118,6 +119,17 @@ void ScreenSelect::LoadScenePictures(KivFile& scene)
     const std::string fault = SceneFileFault(scene);
     if (!fault.empty())
         mServices->EndPlayWithFatalError(fault);
+}
+
+void ScreenSelect::CheckOwnScenePictures()
+{
+    if (mServices == nullptr || mServices->GetApp() == nullptr)
+        return;
+    for (KivFile* scene :
+         {mPanel, static_cast<KivFile*>(mDiary), mTipScene, mFrameSmall, mFrameBig, mPencil, mItemsScene})
+        if (scene != nullptr && !scene->mImagesPending)
+            if (const std::string fault = SceneFileFault(*scene); !fault.empty())
+                mServices->EndPlayWithFatalError(fault);
 }
 
 bool ScreenSelect::IsFramedCloseUp(const ScreenRecord& record) const

@@ -8,6 +8,7 @@
 #include "SceneLoadStack.h"
 #include "SceneNameIndex.h"
 #include "SceneNameRules.h"
+#include "SceneRoster.h"
 #include "TeskAppBase.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ KivFile::KivFile(TeskAppBase* app, const std::string& scene, bool loadImagesNow)
     if (loadImagesNow)
         LoadImages();
     mLeafImage = LoadPicture("Data/" + mName + "/leaf");
+    NoteSceneMade(*this);
 }
 
 KivFile::~KivFile() = default;

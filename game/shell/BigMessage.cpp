@@ -8,7 +8,7 @@
 #include "MenuDialog.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
-#include "ShellScenes.h"
+#include "SceneRoster.h"
 
 namespace Tesk
 {

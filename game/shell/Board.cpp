@@ -10,6 +10,7 @@
 #include "MainMenuBase.h"
 #include "MusicManager.h"
 #include "ResourceIds.h"
+#include "SceneRoster.h"
 #include "SceneText.h"
 #include "ScreenFade.h"
 #include "WindowSystem.h"
@@ -19,7 +20,7 @@ namespace Tesk
 
 Board::Board(GameApp* app) : mApp(app)
 {
-    mCursors = std::make_unique<KivFile>(app, "cursors", true);
+    mCursors = std::make_unique<KivFile>(app, kCursorsScene, true);
     // Animated cursors loop, without cross-fading their frames.
     for (auto& object : mCursors->mObjects)
         if (object->mTween)

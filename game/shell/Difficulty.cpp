@@ -8,7 +8,7 @@
 #include "ResourceIds.h"
 #include "SceneFileFault.h"
 #include "SceneLog.h"
-#include "ShellScenes.h"
+#include "SceneRoster.h"
 
 namespace Tesk
 {

@@ -13,8 +13,8 @@
 #include "ResourceIds.h"
 #include "ResourceManager.h"
 #include "SceneFileFault.h"
+#include "SceneRoster.h"
 #include "ScreenFade.h"
-#include "ShellScenes.h"
 #include "TitleScreen.h"
 #include "WidgetManager.h"
 #include "WindowSystem.h"
@@ -230,18 +230,14 @@ void GameApp::RequireScene(KivFile& scene)
         EndPlayWithFatalError(fault);
 }
 
-void GameApp::CheckShellDialogScenes()
+void GameApp::CheckStageScenes(SceneStage stage, const KivFile* made)
 {
-    for (const char* name : kShellDialogScenes)
-    {
-        const KivFile scene(this, name, false);
-        const std::string fault = SceneFileFault(scene);
-        if (!fault.empty())
-            EndWithFatalError(fault);
-    }
+    const std::string fault = StageSceneFault(this, stage, made);
+    if (!fault.empty())
+        EndWithFatalError(fault);
 }
 
-void GameApp::EndPlayWithFatalError(const std::string& text)
+void GameApp::KeepPlayBeforeFatalEnd()
 {
     // Once: a file that fails while the game is saved ends the program without another save.
     if (!mEndingPlay && mBoard != nullptr && mBoard->mMainMenu != nullptr)
@@ -249,7 +245,6 @@ void GameApp::EndPlayWithFatalError(const std::string& text)
         mEndingPlay = true;
         mBoard->mMainMenu->SaveGameInPlay();
     }
-    EndWithFatalError(text);
 }
 
 bool GameApp::IsFading()

@@ -3,6 +3,7 @@
 #include "IntroHost.h"
 #include "IntroVideoFactory.h"
 #include "PlatformThreads.h"
+#include "SceneRoster.h"
 #include "SceneSounds.h"
 #include "TeskAppBase.h"
 
@@ -40,6 +41,8 @@ public:
     void LostFocus() override;
     void UpdateFraction(float fraction) override;
     void StopThreads() override;
+    // A game in play is saved, as a quit saves it.
+    void KeepPlayBeforeFatalEnd() override;
 
     // False when the file cannot be read or is not well-formed (nothing stored then).
     bool LoadLanguageFile(const char* path);
@@ -49,13 +52,10 @@ public:
     // its sheet: without its tables, all its objects or its sheet it could be neither used nor
     // left, so each ends the program naming the file (EndPlayWithFatalError).
     void RequireScene(KivFile& scene);
-    // The shell's dialogs, checked before the first game can be played (SceneFileFault, without
-    // decoding their sheets): the first one that could be neither used nor left ends the program as
-    // a fatal error naming its file, saving nothing.
-    void CheckShellDialogScenes();
-    // A file the game cannot go on without failed in play: what the player has is saved, as a quit
-    // saves it, then the error box says why and the program ends as a failure.
-    [[noreturn]] void EndPlayWithFatalError(const std::string& text);
+    // The stage's scenes (SceneRoster), checked before play without decoding their sheets: the first
+    // one that could be neither used nor left ends the program as a fatal error naming its file,
+    // saving nothing. made is one of them already made.
+    void CheckStageScenes(SceneStage stage, const KivFile* made);
     // True while the Board's fade-in from black is in its first part.
     bool IsFading();
     // Restarts the Board's fade-in on behalf of requester (see ScreenFade::Restart).

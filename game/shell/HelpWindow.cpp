@@ -4,8 +4,8 @@
 #include "GameApp.h"
 #include "MainMenu.h"
 #include "PlatformSystem.h"
+#include "SceneRoster.h"
 #include "SceneText.h"
-#include "ShellScenes.h"
 #include "Wallpaper.h"
 #include "XmlText.h"
 

@@ -37,7 +37,7 @@ MainMenu::MainMenu(GameApp* app)
 {
     gMainMenu = this;
     app->RequireScene(*this);
-    app->CheckShellDialogScenes();
+    app->CheckStageScenes(SceneStage::Menu, this);
     mEffects = mOwnedEffects.get();
     mOriginX = app->mWidth - 1280;
     mFlameRate = 7;

@@ -23,9 +23,6 @@ public:
     virtual RunningGameView* GetRunningGame() { return nullptr; }
 };
 
-// The scene the main menu shows; the game decodes its pictures while it loads.
-constexpr const char* kMainMenuScene = "MainMenu";
-
 using MainMenuFactory = MainMenuBase* (*)(GameApp* app);
 // The maker of the Board's main menu; null goes back to the empty front screen.
 void SetMainMenuFactory(MainMenuFactory factory);

@@ -107,11 +107,13 @@ void MainMenu::Play()
     if (!mProfile.bDifficultySelected)
     {
         mProfile.bDifficultySelected = true;
-        RunDifficultyDialog();
+        const bool asked = RunDifficultyDialog() >= 0;
+        // A dialog that could not open records nothing: the question comes again at the next PLAY.
+        mProfile.bDifficultySelected = asked;
         // A player whose file has gone is saved as a new profile, which starts from a fresh
         // record: the choice just made is set on it again.
         const bool hard = mProfile.bDifficulty;
-        if (SaveProfile(mPlayerName) && !mProfile.bDifficultySelected)
+        if (asked && SaveProfile(mPlayerName) && !mProfile.bDifficultySelected)
         {
             mProfile.bDifficulty = hard;
             mProfile.bDifficultySelected = true;

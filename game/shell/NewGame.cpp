@@ -7,7 +7,7 @@
 #include "MainMenu.h"
 #include "ProfileFiles.h"
 #include "ResourceIds.h"
-#include "ShellScenes.h"
+#include "SceneRoster.h"
 
 namespace Tesk
 {

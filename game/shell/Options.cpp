@@ -7,7 +7,7 @@
 #include "MainMenu.h"
 #include "ModalHook.h"
 #include "ResourceIds.h"
-#include "ShellScenes.h"
+#include "SceneRoster.h"
 
 #include <algorithm>
 

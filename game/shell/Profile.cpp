@@ -8,7 +8,7 @@
 #include "PlatformFiles.h"
 #include "ProfileFiles.h"
 #include "ResourceIds.h"
-#include "ShellScenes.h"
+#include "SceneRoster.h"
 
 #include <algorithm>
 

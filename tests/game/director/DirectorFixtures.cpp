@@ -4,6 +4,7 @@
 #include "SceneSheet.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
+#include "StageScenes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@ Tesk::KivFileWriter SceneWriter(const std::vector<std::string>& objects)
 GameFolder::GameFolder() : mPrevious(std::filesystem::current_path().string())
 {
     std::filesystem::create_directories(mDir.Path() + "/Data/Scripts");
+    WriteStageScenes(mDir.Path(), Tesk::SceneStage::Game);
     std::filesystem::current_path(mDir.Path());
 }
 

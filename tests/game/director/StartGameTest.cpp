@@ -3,6 +3,7 @@
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
 #include "StoredPicture.h"
+#include "SceneRoster.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -446,6 +447,83 @@ TEST(StartGame, AListedScreenWithoutItsSceneFilesOrSheetIsAFatalErrorNamingTheFi
         EXPECT_TRUE(services.mShutdown);
         EXPECT_TRUE(player.mScreenSelect->mScreens.empty()) << "no screen takes the place of another";
         EXPECT_FALSE(player.SF.IsSet("CELLAR_READ")) << "nothing after the screen is read";
+    }
+}
+
+// The game screen's own scenes (the panel, the diary, the boxes, the frames, the items) are looked
+// at before anything of the game is made: each that could be neither used nor left ends the game
+// naming its file.
+TEST(StartGame, AGameScreensOwnSceneThatCannotBeUsedIsAFatalErrorNamingItBeforeTheGameIsMade)
+{
+    for (const Tesk::RosterScene& scene : Tesk::kRosterScenes)
+    {
+        if (scene.stage != Tesk::SceneStage::Game)
+            continue;
+        const std::string name = scene.name;
+        for (const char* extension : {".scr", ".dat"})
+        {
+            SCOPED_TRACE(name + extension);
+            GameFolder folder;
+            folder.AddScene("hall", {"LAMP"});
+            folder.AddScreenList({"hall"});
+            folder.AddScript("hall", R"(<items><item name="LAMP" script="SET=HALL_READ"/></items>)");
+            std::filesystem::remove(folder.Path() + "/Data/" + name + "/" + name + extension);
+            FakeServices services;
+            Player player(nullptr, nullptr, &services);
+            player.StartGame();
+            EXPECT_EQ(services.mFatalErrors,
+                      std::vector<std::string>{"Failed to load scene: Data/" + name + "/" + name + extension});
+            EXPECT_EQ(player.mScreenSelect, nullptr);
+            EXPECT_FALSE(player.SF.IsSet("HALL_READ"));
+        }
+    }
+    // The sheet of a scene whose objects are cut from it.
+    GameFolder folder;
+    folder.AddScene(Tesk::kPanelScene, {"PANEL", "SLOT"});
+    std::filesystem::remove(folder.Path() + "/Data/gui_panel/gui_panel.png");
+    folder.AddScreenList({});
+    FakeServices services;
+    Player player(nullptr, nullptr, &services);
+    player.StartGame();
+    EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{"Failed to load image: Data/gui_panel/gui_panel"});
+}
+
+// The layout of a cut-scene the scripts play is looked at when the game starts; a cut-scene without
+// a layout is a video, and one the scripts do not play is not looked at.
+TEST(StartGame, ACutScenesLayoutThatCannotBeUsedIsAFatalErrorNamingIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* steps;
+        std::string said; // empty: the game is made
+    };
+    const Case cases[] = {
+        {"played at a click", R"(<item name="LAMP"><action name="CLICK" script="INTRO=dawn"/></item>)",
+         "Failed to load scene: Data/dawn/dawn.dat"},
+        {"played over the screen", R"(<item name="LAMP" script="OVERLAY=dawn"/>)",
+         "Failed to load scene: Data/dawn/dawn.dat"},
+        {"a video", R"(<item name="LAMP" script="INTRO=rain"/>)", ""},
+        {"not played", R"(<item name="LAMP"/>)", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameFolder folder;
+        folder.AddScene("hall", {"LAMP"});
+        folder.AddScene("dawn", {"SUN", "HILL"});
+        const std::string objects = folder.Path() + "/Data/dawn/dawn.dat";
+        const std::string cut = TeskTest::ReadFileBytes(objects).substr(0, 20);
+        std::ofstream(objects, std::ios::binary | std::ios::trunc) << cut;
+        folder.AddScreenList({"hall"});
+        folder.AddScript("hall", std::string("<items>") + c.steps + "</items>");
+        FakeServices services;
+        Player player(nullptr, nullptr, &services);
+        player.StartGame();
+        if (c.said.empty())
+            EXPECT_TRUE(services.mFatalErrors.empty());
+        else
+            EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{c.said});
     }
 }
 

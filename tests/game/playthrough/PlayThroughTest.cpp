@@ -12,18 +12,22 @@
 
 #include "DemoFile.h"
 #include "ImageLib.h"
+#include "KivFile.h"
 #include "ProfileFiles.h"
 #include "ProfileStore.h"
+#include "SceneRoster.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,30 @@ std::map<std::string, std::string> FinalProfile()
     return profile.GetEntries();
 }
 
+// Every scene the suite's play makes with its tables read, and every scene the start's checks look
+// at, by name without case.
+class SceneRecord : public Tesk::SceneWatcher
+{
+public:
+    void SceneMade(const Tesk::KivFile& scene) override
+    {
+        if (scene.mLoaded)
+            mMade.insert(Upper(scene.mName));
+    }
+    void SceneChecked(const std::string& name) override { mChecked.insert(Upper(name)); }
+
+    std::set<std::string> mMade;
+    std::set<std::string> mChecked;
+
+private:
+    static std::string Upper(std::string name)
+    {
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
+};
+
 // One recorded play for the suite: the desk, the study, the garden, two gallery doors (the barn
 // door skipped on purpose) and the credits. Its frames go to a folder named relative to the
 // suite's folder, made the working folder as a person's shell would be, while the game works
@@ -73,7 +101,10 @@ protected:
         setup.shotEvery = kShotEvery;
         const std::filesystem::path workingFolder = std::filesystem::current_path();
         std::filesystem::current_path(sFolder->Path());
+        sScenes = new SceneRecord();
+        Tesk::SetSceneWatcher(sScenes);
         sRun = new PlayThrough::PlayThroughRun(PlayThrough::PlayDemoGame(setup));
+        Tesk::SetSceneWatcher(nullptr);
         std::filesystem::current_path(workingFolder);
         sProfile = new std::map<std::string, std::string>();
         // A failure here skips every case, so a failed run says here why.
@@ -91,6 +122,7 @@ protected:
     static void TearDownTestSuite()
     {
         delete sProfile;
+        delete sScenes;
         delete sRun;
         delete sFolder;
     }
@@ -106,11 +138,13 @@ protected:
     static TeskTest::TempDir* sFolder;
     static PlayThrough::PlayThroughRun* sRun;
     static std::map<std::string, std::string>* sProfile;
+    static SceneRecord* sScenes;
 };
 
 TeskTest::TempDir* PlayThroughTest::sFolder = nullptr;
 PlayThrough::PlayThroughRun* PlayThroughTest::sRun = nullptr;
 std::map<std::string, std::string>* PlayThroughTest::sProfile = nullptr;
+SceneRecord* PlayThroughTest::sScenes = nullptr;
 
 TEST_F(PlayThroughTest, PlaysFromANewPlayerToQuitThroughEveryStage)
 {
@@ -134,6 +168,18 @@ TEST_F(PlayThroughTest, TheFinishedGameLeavesNoGameInTheProfileAndTheCreditsAchi
     ASSERT_EQ(sProfile->count("ACH_5"), 1u);
     EXPECT_EQ(sProfile->at("ACH_5"), "1");
     EXPECT_EQ(sProfile->at("PROFILE_NAME"), "Ann");
+}
+
+// The start's checks looked at every scene the game made for the player before play, but those the
+// roster lets the game show damaged: a scene a maker adds under a name of its own is caught here.
+TEST_F(PlayThroughTest, EveryScenePlayMadeWasCheckedBeforePlayOrIsNamedOptional)
+{
+    ASSERT_GT(sScenes->mMade.size(), 40u);
+    for (const char* scene : {"GUI_PANEL", "DIARY", "ITEMS", "MAINMENU", "NEWGAME", "HALL"})
+        EXPECT_EQ(sScenes->mMade.count(scene), 1u) << scene << " was not made: the record misses scenes";
+    for (const std::string& scene : sScenes->mMade)
+        EXPECT_TRUE(sScenes->mChecked.count(scene) == 1 || Tesk::IsOptionalScene(scene))
+            << scene << " was made but never checked before play";
 }
 
 // The recording was made with the frames written (the replay below matches it, so writing them

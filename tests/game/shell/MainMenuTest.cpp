@@ -229,6 +229,33 @@ TEST_F(MainMenuTest, TheDifficultyIsAskedOnTheFirstPlayOnly)
                             [](const std::string& call) { return call.rfind("FadeOutAll", 0) == 0; }));
 }
 
+// A difficulty dialog that cannot open records nothing: with its picture mended, the next PLAY asks.
+TEST_F(MainMenuTest, ADifficultyDialogThatCannotOpenLeavesTheChoiceUnmadeForTheNextPlay)
+{
+    WriteProfile("0.profile", "Ann");
+    WriteLastProfile("Ann");
+    Start();
+    const std::string picture = mTree.mDir.File("Data/Difficulty/Difficulty.png");
+    std::filesystem::rename(picture, picture + ".kept");
+    Tesk::SetModalHook(nullptr);
+    PressButton("PLAY");
+    EXPECT_EQ(mDirector.starts, 1);
+    EXPECT_FALSE(Menu().mProfile.bDifficultySelected);
+    Menu().mBackToMenu = true;
+    RunMenu(1);
+    ASSERT_TRUE(Stored("0.profile").GetBool("GAME_SAVED"));
+    EXPECT_FALSE(Stored("0.profile").GetBool("bDifficultySelected"));
+
+    std::filesystem::rename(picture + ".kept", picture);
+    Tesk::SetModalHook([this](const std::string& kind, const std::string& text) {
+        mAsked.push_back(kind + ":" + text);
+        return 1;
+    });
+    PressButton("PLAY");
+    EXPECT_EQ(Count("Difficulty:"), 1);
+    EXPECT_TRUE(Stored("0.profile").GetBool("bDifficultySelected"));
+}
+
 TEST_F(MainMenuTest, LeavingAGameSavesItAndTheNextPlayLoadsIt)
 {
     StartAsAnn();

@@ -4,7 +4,7 @@
 #include "Folders.h"
 #include "ModalHook.h"
 #include "ProfileFiles.h"
-#include "ShellScenes.h"
+#include "SceneRoster.h"
 #include "TitleScreen.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +41,23 @@ const char* const kTexts = "<string name=\"OK\" val=\"OK\"/><string name=\"YES\"
                            "<string name=\"PROFILES\" val=\"Players\"/>"
                            "<string name=\"DIFFICULTY\" val=\"Difficulty\"/>";
 
-// The demo's menu and its dialogs' scenes (the menu checks them all before play), compiled once for
-// all tests of the process.
+// The demo's menu, its pointers and its dialogs' scenes (the menu checks them all before play), made
+// once for all tests of the process: the dialogs compiled from their descriptions, the menu and the
+// pointers, whose pictures the demo's builder paints, as built.
 const TeskTest::TempDir& CompiledScenes()
 {
     static const GameTree compiled;
     static const bool done = [] {
-        EXPECT_TRUE(compiled.CopyBuiltScene("MainMenu"));
-        for (const char* scene : Tesk::kShellDialogScenes)
-            EXPECT_TRUE(compiled.CompileDemoScene(scene)) << scene;
+        for (const Tesk::RosterScene& scene : Tesk::kRosterScenes)
+        {
+            const std::string name = scene.name;
+            if (scene.stage != Tesk::SceneStage::Menu)
+                continue;
+            if (name == Tesk::kMainMenuScene || name == Tesk::kCursorsScene)
+                EXPECT_TRUE(compiled.CopyBuiltScene(name)) << name;
+            else
+                EXPECT_TRUE(compiled.CompileDemoScene(name)) << name;
+        }
         return true;
     }();
     (void)done;

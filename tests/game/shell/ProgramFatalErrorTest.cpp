@@ -183,7 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalDataCase{"NoSceneOfAListedScreen", "Data/desk/desk.scr", nullptr, 0,
                                     "Failed to load scene: Data/desk/desk.scr"},
                       FatalDataCase{"NoObjectsPictureOfALocation", "Data/library/library.png", nullptr, 0,
-                                    "Failed to load image: Data/library/library"}),
+                                    "Failed to load image: Data/library/library"},
+                      FatalDataCase{"NoPictureOfThePanel", "Data/gui_panel/gui_panel.png", nullptr, 0,
+                                    "Failed to load image: Data/gui_panel/gui_panel"},
+                      FatalDataCase{"NoPictureOfTheDiary", "Data/diary/diary.png", nullptr, 0,
+                                    "Failed to load image: Data/diary/diary"},
+                      FatalDataCase{"CutObjectsOfTheInventorysItems", "Data/Items/Items.dat", nullptr, 40,
+                                    "Failed to load scene: Data/Items/Items.dat"},
+                      FatalDataCase{"NoSceneOfTheCursors", "Data/cursors/cursors.scr", nullptr, 0,
+                                    "Failed to load scene: Data/cursors/cursors.scr"}),
     [](const ::testing::TestParamInfo<FatalDataCase>& info) { return std::string(info.param.name); });
 
 // A PNG file whose structure and sums are whole but whose picture data does not decode: the first
@@ -201,38 +209,70 @@ void BreakPictureDataKeepingItsSums(const std::string& path)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The player's game continued in a copy of the program with the picture's data broken under whole
+// sums, played on; the run's status, its output in log, and the profile it leaves.
+struct InPlayEnd
+{
+    int status = 0;
+    std::string log;
+    Tesk::ProfileStore before;
+    Tesk::ProfileStore after;
+};
+
+InPlayEnd PlayOnWithABrokenPicture(const TeskTest::TempDir& dir, const std::string& picture,
+                                   const std::string& play)
+{
+    InPlayEnd end;
+    const std::string home = dir.File("home");
+    std::filesystem::copy(HomeOfAPlayerInAGame().File("home"), home,
+                          std::filesystem::copy_options::recursive);
+    const std::string folder = CopyOfTheProgram(dir, nullptr);
+    std::filesystem::remove(folder + "/main.pak");
+    BreakPictureDataKeepingItsSums(folder + "/" + picture);
+    const std::string profile = home + "/Quenrow/Velmoor/0.profile";
+    EXPECT_TRUE(end.before.Load(profile.c_str()));
+    end.status = RunTheStart(folder, home, dir.File("log.txt"), play);
+    end.log = TeskTest::ReadFileBytes(dir.File("log.txt"));
+    EXPECT_TRUE(end.after.Load(profile.c_str()));
+    return end;
+}
+
 // The desk's picture passes the start's look at its file and fails when the player opens the desk:
 // the game is saved there, as a quit saves it, before the box and the failure, so that with the
 // file mended the game goes on in the desk.
 TEST(ProgramFatalErrorInPlay, APictureThatFailsInPlayEndsTheGameAfterSavingWhereThePlayerWent)
 {
     TeskTest::TempDir dir;
-    const std::string home = dir.File("home");
-    std::filesystem::copy(HomeOfAPlayerInAGame().File("home"), home,
-                          std::filesystem::copy_options::recursive);
-    const std::string folder = CopyOfTheProgram(dir, nullptr);
-    std::filesystem::remove(folder + "/main.pak");
-    BreakPictureDataKeepingItsSums(folder + "/Data/desk/desk.png");
-    const std::map<std::string, std::string> saves = PlayersFiles(home);
-    ASSERT_EQ(saves.count("Quenrow/Velmoor/0.profile"), 1u);
-    Tesk::ProfileStore before;
-    ASSERT_TRUE(before.Load((home + "/Quenrow/Velmoor/0.profile").c_str()));
-    ASSERT_NE(before.GetInt("ActiveScreenID"), 1);
-
     // PLAY goes on in the opening cut-scene: Skip, No to the tutorial, then the desk.
-    const int status =
-        RunTheStart(folder, home, dir.File("log.txt"),
-                    "--frames 1500 --click 700:1245,780 --click 1100:730,449 --click 1250:850,570");
-    const std::string log = TeskTest::ReadFileBytes(dir.File("log.txt"));
-    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
-    EXPECT_NE(log.find("[FATAL ERROR] Failed to load image: Data/desk/desk"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
-    Tesk::ProfileStore after;
-    ASSERT_TRUE(after.Load((home + "/Quenrow/Velmoor/0.profile").c_str()));
-    EXPECT_EQ(after.GetInt("ActiveScreenID"), 1)
+    const InPlayEnd end = PlayOnWithABrokenPicture(
+        dir, "Data/desk/desk.png",
+        "--frames 1500 --click 700:1245,780 --click 1100:730,449 --click 1250:850,570");
+    ASSERT_NE(end.before.GetInt("ActiveScreenID"), 1);
+    ASSERT_TRUE(WIFEXITED(end.status)) << end.status << "\n" << end.log;
+    EXPECT_EQ(WEXITSTATUS(end.status), 1) << end.log;
+    EXPECT_NE(end.log.find("[FATAL ERROR] Failed to load image: Data/desk/desk"), std::string::npos)
+        << end.log;
+    EXPECT_EQ(end.log.find("Sanitizer"), std::string::npos) << end.log;
+    EXPECT_EQ(end.after.GetInt("ActiveScreenID"), 1)
         << "the game is not saved in the desk, where the player went";
-    EXPECT_EQ(after.GetInt("Screens.size"), 43);
+    EXPECT_EQ(end.after.GetInt("Screens.size"), 43);
+}
+
+// The game screen's own scenes are held to the same: the panel's picture, drawn from the first
+// frame of play, ends the game there, saved, instead of leaving the player without the menu and
+// the inventory.
+TEST(ProgramFatalErrorInPlay, ThePanelsPictureThatFailsInPlayEndsTheGameAfterSavingIt)
+{
+    TeskTest::TempDir dir;
+    const InPlayEnd end = PlayOnWithABrokenPicture(dir, "Data/gui_panel/gui_panel.png",
+                                                   "--frames 1500 --click 700:1245,780 --click 1100:730,449");
+    ASSERT_TRUE(WIFEXITED(end.status)) << end.status << "\n" << end.log;
+    EXPECT_EQ(WEXITSTATUS(end.status), 1) << end.log;
+    EXPECT_NE(end.log.find("[FATAL ERROR] Failed to load image: Data/gui_panel/gui_panel"), std::string::npos)
+        << end.log;
+    EXPECT_EQ(end.log.find("Sanitizer"), std::string::npos) << end.log;
+    EXPECT_EQ(end.after.GetInt("ActiveScreenID"), end.before.GetInt("ActiveScreenID"));
+    EXPECT_EQ(end.after.GetInt("Screens.size"), 43);
 }
 
 } // namespace

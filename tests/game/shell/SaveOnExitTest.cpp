@@ -1,4 +1,6 @@
 #include "Board.h"
+#include "DisplaySettings.h"
+#include "Folders.h"
 #include "GameApp.h"
 #include "MenuFixture.h"
 #include "ProfileStore.h"
@@ -6,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -50,6 +55,57 @@ TEST_F(SaveOnExitTest, ARunningGameIsSavedIntoThePlayersProfileAndThePlayerNamed
     EXPECT_TRUE(stored.GetBool("GAME_SAVED"));
     EXPECT_STREQ(stored.GetString("PROFILE_NAME"), "Ann");
     EXPECT_EQ(TeskTest::ReadFileBytes(LastProfilePath()), Named("Ann"));
+}
+
+// The per-user data folder of a case and of its death test's run: named by the case's process and
+// handed on to the run, so that the files the run leaves are read by the case.
+class HandedOnHome
+{
+public:
+    HandedOnHome() : mOwn(std::getenv("XDG_DATA_HOME"))
+    {
+        const char* inherited = std::getenv(kVariable);
+        mPath = inherited != nullptr
+                    ? inherited
+                    : std::string(TESK_TEST_OUTPUT_DIR) + "/display-end-" + std::to_string(getpid());
+        setenv(kVariable, mPath.c_str(), 1);
+        setenv("XDG_DATA_HOME", mPath.c_str(), 1);
+    }
+    ~HandedOnHome()
+    {
+        Platform::RemoveTree(mPath);
+        unsetenv(kVariable);
+        setenv("XDG_DATA_HOME", mOwn.c_str(), 1);
+    }
+    HandedOnHome(const HandedOnHome&) = delete;
+    HandedOnHome& operator=(const HandedOnHome&) = delete;
+
+private:
+    static constexpr const char* kVariable = "TESK_HANDED_ON_HOME";
+    std::string mOwn;
+    std::string mPath;
+};
+
+// A display that cannot be made again when the mode is switched in play ends the program as a
+// failure, after the game is saved as a quit saves it.
+TEST_F(SaveOnExitTest, ADisplayThatCannotBeMadeAgainInPlayEndsTheProgramAfterSavingTheGame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const HandedOnHome home;
+    // The game runs in the death test's process alone: two would take each other for another copy.
+    EXPECT_EXIT(
+        {
+            StartAsAnn();
+            Click(Menu(), ScreenX(Menu(), "PLAY"), ScreenY(Menu(), "PLAY"));
+            if (Menu().mPlayer == nullptr)
+                std::exit(2);
+            Platform::GetDisplaySettings().failDirectDraw = true;
+            App().SwitchWindowed(!App().mIsWindowed);
+        },
+        ::testing::ExitedWithCode(1), "Failed to initialize");
+    Tesk::ProfileStore stored;
+    EXPECT_TRUE(stored.Load((Folder() + "/0.profile").c_str()));
+    EXPECT_TRUE(stored.GetBool("GAME_SAVED")) << "the game in play was not saved before the end";
 }
 
 TEST_F(SaveOnExitTest, WithoutAGameOnlyTheLastPlayerIsWritten)

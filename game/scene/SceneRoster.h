@@ -70,7 +70,7 @@ struct OptionalScene
 
 constexpr OptionalScene kOptionalScenes[] = {
     {"splash_", "the title's moving pictures, shown before the menu is made: the title moves on by "
-                "its own clock and at a press, and passes over one it cannot read"},
+                "its own clock and at a press whatever they show, and passes over one it cannot read"},
 };
 
 bool IsOptionalScene(const std::string& name);

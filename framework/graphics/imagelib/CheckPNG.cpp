@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <zlib.h>
 
@@ -17,6 +18,10 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 // The decoder takes no chunk longer than this.
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 constexpr int kReadBytes = 64 << 10;
+// The ancillary chunks the decoder reads: it refuses one before the header and passes over any
+// other ancillary chunk there.
+constexpr char kReadAncillary[][5] = {"bKGD", "cHRM", "eXIf", "gAMA", "hIST", "iCCP", "iTXt", "oFFs", "pCAL",
+                                      "pHYs", "sBIT", "sCAL", "sPLT", "sRGB", "tEXt", "tIME", "tRNS", "zTXt"};
 
 std::uint32_t BigEndian(const std::uint8_t* bytes)
 {
@@ -35,6 +40,12 @@ bool IsChunkType(const std::uint8_t* type)
                        [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
+bool IsPassedBeforeHeader(const std::uint8_t* type, bool critical)
+{
+    return !critical && std::none_of(std::begin(kReadAncillary), std::end(kReadAncillary),
+                                     [type](const char* read) { return std::memcmp(type, read, 4) == 0; });
+}
+
 // Reads a chunk's data, adding it to crc; a chunk of at most kReadBytes is left in buffer.
 bool ReadChunkData(PakFileHandle* file, std::uint32_t length, std::vector<std::uint8_t>& buffer, uLong& crc)
 {
@@ -49,16 +60,17 @@ bool ReadChunkData(PakFileHandle* file, std::uint32_t length, std::vector<std::u
     return true;
 }
 
-// The chunks as the decoder reads them: the header first, with a size it takes, every chunk within
-// the file, the sums of the chunks it cannot do without, picture data, and the end chunk. Ancillary
-// chunks' sums are not looked at: the decoder passes over a wrong one.
+// The chunks as the decoder reads them: the header first but for ancillary chunks it passes over,
+// with a size it takes, every chunk within the file, the sums of the chunks it cannot do without,
+// picture data, and the end chunk. Ancillary chunks' sums are not looked at: the decoder passes
+// over a wrong one.
 bool HasWholeChunks(PakFileHandle* file)
 {
     std::uint8_t signature[8];
     if (!ReadExactly(file, signature, 8) || std::memcmp(signature, kSignature, 8) != 0)
         return false;
     std::vector<std::uint8_t> buffer(kReadBytes);
-    bool first = true;
+    bool sawHeader = false;
     bool sawData = false;
     for (;;)
     {
@@ -70,9 +82,11 @@ bool HasWholeChunks(PakFileHandle* file)
         if (length > kMaxChunkLength || !IsChunkType(type))
             return false;
         const bool header = std::memcmp(type, "IHDR", 4) == 0;
-        if (first != header || (header && length != 13))
-            return false;
         const bool critical = (type[0] & 0x20) == 0;
+        if (header && (sawHeader || length != 13))
+            return false;
+        if (!header && !sawHeader && !IsPassedBeforeHeader(type, critical))
+            return false;
         std::uint8_t sum[4];
         if (critical)
         {
@@ -88,7 +102,7 @@ bool HasWholeChunks(PakFileHandle* file)
         if (std::memcmp(type, "IEND", 4) == 0)
             return sawData;
         sawData = sawData || std::memcmp(type, "IDAT", 4) == 0;
-        first = false;
+        sawHeader = sawHeader || header;
     }
 }
 

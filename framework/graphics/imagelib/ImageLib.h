@@ -20,10 +20,13 @@ extern bool gOpaqueJPEG2000;
 // was found or decoded; the caller deletes the result.
 Image* LoadImageFile(const std::string& path, bool useAlphaImage);
 
-// Whether LoadImageFile(path) finds a picture, without its masks: one of the files it tries is
-// whole. Cheaper than a load: a PNG file's structure and sums are read, not its pixels decoded
-// (other formats are decoded), so a file with whole structure may still fail to decode.
+// Whether LoadImageFile(path, true) finds a picture: one of the files it tries for the picture or,
+// without one, for the mask it makes the picture from alone is whole. Cheaper than a load: a PNG
+// file is looked at with IsWholePNG (other formats are decoded).
 bool IsImageFileWhole(const std::string& path);
+// Whether the PNG file at path has the chunks the decoder needs, in an order it takes, each within
+// the file and with the sums it checks right. Its pixels are not decoded, so a whole file may still
+// fail to decode; one that decodes is always whole.
 bool IsWholePNG(const std::string& path);
 
 // Readers: the file at path (through the pak-aware file functions); null when missing or not decodable.

@@ -1,7 +1,9 @@
 #include "ImageLib.h"
 #include "PakFolderProbe.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Tesk::ImageLib
 {
@@ -69,22 +71,29 @@ Image* ReadByExtension(const std::string& path, PakFolderProbe& probe)
     return image;
 }
 
+// The names a load of path looks for its alpha mask under, in its order.
+std::vector<std::string> MaskPaths(const std::string& path)
+{
+    // A name that is a mask's own is its own mask.
+    if (!path.empty() && path.back() == '_')
+        return {path};
+    const std::size_t separator = path.find_last_of("\\/");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    return {path.substr(0, nameStart) + "_" + path.substr(nameStart), path + "_"};
+}
+
 Image* LoadWithMask(const std::string& path, bool useAlphaImage, PakFolderProbe& probe)
 {
     std::unique_ptr<Image> image(ReadByExtension(path, probe));
     if (!gAutoLoadAlpha || !useAlphaImage)
         return image.release();
 
-    const std::size_t separator = path.find_last_of("\\/");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    std::unique_ptr<Image> mask(
-        LoadWithMask(path.substr(0, nameStart) + "_" + path.substr(nameStart), false, probe));
-    if (mask == nullptr)
-        mask.reset(LoadWithMask(path + "_", false, probe));
-    if (!path.empty() && path.back() == '_')
+    std::unique_ptr<Image> mask;
+    for (const std::string& maskPath : MaskPaths(path))
     {
-        // Replaces a mask found before even when this one is missing.
-        mask.reset(LoadWithMask(path, false, probe));
+        mask.reset(ReadByExtension(maskPath, probe));
+        if (mask != nullptr)
+            break;
     }
     if (mask == nullptr)
         return image.release();
@@ -118,11 +127,18 @@ Image* LoadImageFile(const std::string& path, bool useAlphaImage)
 bool IsImageFileWhole(const std::string& path)
 {
     PakFolderProbe probe;
-    return TakeFirstCandidate(path, probe, [](const ReaderEntry& reader, const std::string& candidate) {
-        if (reader.isWhole != nullptr)
-            return reader.isWhole(candidate);
-        return std::unique_ptr<Image>(reader.read(candidate)) != nullptr;
-    });
+    const auto isWhole = [&probe](const std::string& name) {
+        return TakeFirstCandidate(name, probe, [](const ReaderEntry& reader, const std::string& candidate) {
+            if (reader.isWhole != nullptr)
+                return reader.isWhole(candidate);
+            return std::unique_ptr<Image>(reader.read(candidate)) != nullptr;
+        });
+    };
+    if (isWhole(path))
+        return true;
+    // Without a picture of its own a load makes one from the mask alone.
+    const std::vector<std::string> masks = gAutoLoadAlpha ? MaskPaths(path) : std::vector<std::string>();
+    return std::any_of(masks.begin(), masks.end(), isWhole);
 }
 
 } // namespace Tesk::ImageLib

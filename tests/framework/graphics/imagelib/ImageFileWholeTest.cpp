@@ -11,6 +11,8 @@
 #include <memory>
 #include <png.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ImageFixtures;
 using TeskTest::ChunkAt;
@@ -33,6 +35,19 @@ std::string PictureWithText()
     const std::size_t data = ChunkAt(bytes, "IDAT");
     bytes.insert(data, text);
     Resum(bytes, data);
+    return bytes;
+}
+
+// The picture with a chunk of that type before its header, its sum right or wrong.
+std::string ChunkBeforeHeader(const std::string& picture, const char* type, bool rightSum)
+{
+    const std::string data = "Comment";
+    std::string chunk = std::string(4, '\0') + type + data + std::string(4, '\0');
+    PutBigEndian(chunk, 0, static_cast<std::uint32_t>(data.size()));
+    std::string bytes = picture.substr(0, 8) + chunk + picture.substr(8);
+    Resum(bytes, 8);
+    if (!rightSum)
+        bytes[8 + chunk.size() - 1] ^= 0x01;
     return bytes;
 }
 
@@ -101,6 +116,10 @@ TEST_F(ImageFileWholeTest, WholeWhereTheDecoderReadsThePicture)
         {"a header of width 0", noWidth, false},
         {"a header wider than any picture taken", tooWide, false},
         {"a text chunk before the header", textFirst, false},
+        {"a private chunk before the header", ChunkBeforeHeader(intact, "prVt", true), true},
+        {"a private chunk with a wrong sum before the header", ChunkBeforeHeader(intact, "prVt", false),
+         true},
+        {"an unknown critical chunk before the header", ChunkBeforeHeader(intact, "PRVT", true), false},
         {"a chunk type that is not letters", badType, false},
         {"no picture data", noData, false},
         {"not a PNG signature", "\x89PNH" + intact.substr(4), false},
@@ -109,6 +128,25 @@ TEST_F(ImageFileWholeTest, WholeWhereTheDecoderReadsThePicture)
     {
         EXPECT_EQ(Whole(c.bytes), c.whole) << c.what;
         EXPECT_EQ(Decodes(c.bytes), c.whole) << c.what;
+    }
+}
+
+// Every kind of chunk before the header, with its sum right and wrong: the look passes over what the
+// decoder passes over and stops what it stops.
+TEST_F(ImageFileWholeTest, BeforeTheHeaderTheLookAgreesWithTheDecoder)
+{
+    const std::string intact = PictureWithText();
+    const char* const types[] = {"bKGD", "cHRM", "cICP", "cLLI", "eXIf", "gAMA", "hIST", "iCCP",
+                                 "iTXt", "mDCV", "oFFs", "pCAL", "pHYs", "sBIT", "sCAL", "sPLT",
+                                 "sRGB", "sTER", "tEXt", "tIME", "tRNS", "zTXt", "acTL", "fcTL",
+                                 "fdAT", "prVt", "PLTE", "IDAT", "IEND", "IHDR", "PRVT"};
+    for (const char* type : types)
+    {
+        for (const bool rightSum : {true, false})
+        {
+            const std::string bytes = ChunkBeforeHeader(intact, type, rightSum);
+            EXPECT_EQ(Whole(bytes), Decodes(bytes)) << type << (rightSum ? "" : " with a wrong sum");
+        }
     }
 }
 
@@ -146,6 +184,61 @@ TEST_F(ImageFileWholeTest, TheFilesLookedAtAreTheLoadsOwn)
     mDir.Write("d.jpg", EncodeJpeg(4, 4, 1, grey, 90));
     EXPECT_TRUE(Tesk::ImageLib::IsImageFileWhole(mDir.File("d")));
     EXPECT_FALSE(Tesk::ImageLib::IsImageFileWhole(mDir.File("none")));
+}
+
+// A mask without its picture is a picture to a load, and whole to the look exactly then.
+TEST_F(ImageFileWholeTest, AMaskAloneIsLookedAtAsTheLoadMakesAPictureOfIt)
+{
+    const std::string intact = PictureWithText();
+    const std::string cut = intact.substr(0, 50);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string path;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a mask before the name", {{"_a.png", intact}}, "a", true},
+        {"a mask after the name", {{"a_.png", intact}}, "a", true},
+        {"a mask asked for with its extension", {{"_a.png", intact}}, "a.png", true},
+        {"a mask before the name in its folder", {{"d/_a.png", intact}}, "d/a", true},
+        {"a mask before the folder", {{"_d/a.png", intact}}, "d/a", false},
+        {"a cut picture beside a whole mask", {{"a.png", cut}, {"a_.png", intact}}, "a", true},
+        {"a cut mask", {{"_a.png", cut}}, "a", false},
+        {"a cut mask before a whole one", {{"_a.png", cut}, {"a_.png", intact}}, "a", true},
+        {"a mask of a name that is a mask's own", {{"_a_.png", intact}}, "a_", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const std::string folder = "case" + std::to_string(i) + "/";
+        for (const auto& [name, bytes] : c.files)
+            mDir.Write(folder + name, bytes);
+        const std::string path = mDir.File(folder + c.path);
+        EXPECT_EQ(Tesk::ImageLib::IsImageFileWhole(path), c.whole) << c.what;
+        EXPECT_EQ(std::unique_ptr<Tesk::ImageLib::Image>(Tesk::ImageLib::LoadImageFile(path, true)) !=
+                      nullptr,
+                  c.whole)
+            << c.what;
+    }
+}
+
+// Where loads look for no masks, a mask alone is no picture.
+TEST_F(ImageFileWholeTest, WithoutMasksAMaskAloneIsNotWhole)
+{
+    struct NoMasks
+    {
+        const bool kept = Tesk::ImageLib::gAutoLoadAlpha;
+        NoMasks() { Tesk::ImageLib::gAutoLoadAlpha = false; }
+        ~NoMasks() { Tesk::ImageLib::gAutoLoadAlpha = kept; }
+    };
+    mDir.Write("_a.png", PictureWithText());
+    ASSERT_TRUE(Tesk::ImageLib::IsImageFileWhole(mDir.File("a")));
+    const NoMasks noMasks;
+    EXPECT_FALSE(Tesk::ImageLib::IsImageFileWhole(mDir.File("a")));
+    EXPECT_EQ(std::unique_ptr<Tesk::ImageLib::Image>(Tesk::ImageLib::LoadImageFile(mDir.File("a"), true)),
+              nullptr);
 }
 
 } // namespace

@@ -40,6 +40,13 @@ bool IsChunkType(const std::uint8_t* type)
                        [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
+// The decoder refuses a critical chunk it does not know, wherever it stands.
+bool IsKnownCritical(const std::uint8_t* type)
+{
+    return std::memcmp(type, "IHDR", 4) == 0 || std::memcmp(type, "PLTE", 4) == 0 ||
+           std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0;
+}
+
 bool IsPassedBeforeHeader(const std::uint8_t* type, bool critical)
 {
     return !critical && std::none_of(std::begin(kReadAncillary), std::end(kReadAncillary),
@@ -61,9 +68,9 @@ bool ReadChunkData(PakFileHandle* file, std::uint32_t length, std::vector<std::u
 }
 
 // The chunks as the decoder reads them: the header first but for ancillary chunks it passes over,
-// with a size it takes, every chunk within the file, the sums of the chunks it cannot do without,
-// picture data, and the end chunk. Ancillary chunks' sums are not looked at: the decoder passes
-// over a wrong one.
+// with a size it takes, no critical chunk it does not know, every chunk within the file, the sums of the
+// chunks it cannot do without, picture data, and the end chunk. Ancillary chunks' sums are not looked at: the
+// decoder passes over a wrong one.
 bool HasWholeChunks(PakFileHandle* file)
 {
     std::uint8_t signature[8];
@@ -85,7 +92,8 @@ bool HasWholeChunks(PakFileHandle* file)
         const bool critical = (type[0] & 0x20) == 0;
         if (header && (sawHeader || length != 13))
             return false;
-        if (!header && !sawHeader && !IsPassedBeforeHeader(type, critical))
+        if ((!header && !sawHeader && !IsPassedBeforeHeader(type, critical)) ||
+            (critical && !IsKnownCritical(type)))
             return false;
         std::uint8_t sum[4];
         if (critical)

@@ -38,17 +38,23 @@ std::string PictureWithText()
     return bytes;
 }
 
-// The picture with a chunk of that type before its header, its sum right or wrong.
-std::string ChunkBeforeHeader(const std::string& picture, const char* type, bool rightSum)
+// The picture with a chunk of that type put in at the offset, its sum right or wrong.
+std::string WithChunk(const std::string& picture, std::size_t at, const char* type, bool rightSum)
 {
     const std::string data = "Comment";
     std::string chunk = std::string(4, '\0') + type + data + std::string(4, '\0');
     PutBigEndian(chunk, 0, static_cast<std::uint32_t>(data.size()));
-    std::string bytes = picture.substr(0, 8) + chunk + picture.substr(8);
-    Resum(bytes, 8);
+    std::string bytes = picture.substr(0, at) + chunk + picture.substr(at);
+    Resum(bytes, at);
     if (!rightSum)
-        bytes[8 + chunk.size() - 1] ^= 0x01;
+        bytes[at + chunk.size() - 1] ^= 0x01;
     return bytes;
+}
+
+// The picture with a chunk of that type before its header.
+std::string ChunkBeforeHeader(const std::string& picture, const char* type, bool rightSum)
+{
+    return WithChunk(picture, 8, type, rightSum);
 }
 
 class ImageFileWholeTest : public testing::Test
@@ -120,6 +126,7 @@ TEST_F(ImageFileWholeTest, WholeWhereTheDecoderReadsThePicture)
         {"a private chunk with a wrong sum before the header", ChunkBeforeHeader(intact, "prVt", false),
          true},
         {"an unknown critical chunk before the header", ChunkBeforeHeader(intact, "PRVT", true), false},
+        {"an unknown critical chunk after the header", WithChunk(intact, text, "PRVT", true), false},
         {"a chunk type that is not letters", badType, false},
         {"no picture data", noData, false},
         {"not a PNG signature", "\x89PNH" + intact.substr(4), false},

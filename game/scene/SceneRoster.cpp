@@ -2,6 +2,7 @@
 
 #include "KivFile.h"
 #include "SceneFileFault.h"
+#include "SceneFileNames.h"
 #include "SceneText.h"
 
 namespace Tesk
@@ -53,6 +54,9 @@ std::string CutSceneLayoutFault(TeskAppBase* app, const std::vector<std::string>
 {
     for (const std::string& name : names)
     {
+        // A cut-scene reads no layout under a name that is not a plain file name.
+        if (!IsPlainSceneFileName(name))
+            continue;
         NoteSceneChecked(name);
         const KivFile layout(app, name, false);
         if (layout.mLoaded)

@@ -1,9 +1,9 @@
 #include "DirectorFixtures.h"
 #include "KivFile.h"
+#include "SceneRoster.h"
 #include "ScreenSelect.h"
 #include "ScriptKeyword.h"
 #include "StoredPicture.h"
-#include "SceneRoster.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -471,8 +471,8 @@ TEST(StartGame, AGameScreensOwnSceneThatCannotBeUsedIsAFatalErrorNamingItBeforeT
             FakeServices services;
             Player player(nullptr, nullptr, &services);
             player.StartGame();
-            EXPECT_EQ(services.mFatalErrors,
-                      std::vector<std::string>{"Failed to load scene: Data/" + name + "/" + name + extension});
+            EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{"Failed to load scene: Data/" + name +
+                                                                      "/" + name + extension});
             EXPECT_EQ(player.mScreenSelect, nullptr);
             EXPECT_FALSE(player.SF.IsSet("HALL_READ"));
         }
@@ -485,7 +485,8 @@ TEST(StartGame, AGameScreensOwnSceneThatCannotBeUsedIsAFatalErrorNamingItBeforeT
     FakeServices services;
     Player player(nullptr, nullptr, &services);
     player.StartGame();
-    EXPECT_EQ(services.mFatalErrors, std::vector<std::string>{"Failed to load image: Data/gui_panel/gui_panel"});
+    EXPECT_EQ(services.mFatalErrors,
+              std::vector<std::string>{"Failed to load image: Data/gui_panel/gui_panel"});
 }
 
 // The layout of a cut-scene the scripts play is looked at when the game starts; a cut-scene without
@@ -504,6 +505,8 @@ TEST(StartGame, ACutScenesLayoutThatCannotBeUsedIsAFatalErrorNamingIt)
         {"played over the screen", R"(<item name="LAMP" script="OVERLAY=dawn"/>)",
          "Failed to load scene: Data/dawn/dawn.dat"},
         {"a video", R"(<item name="LAMP" script="INTRO=rain"/>)", ""},
+        {"a name that is no plain file name, which reads no layout",
+         R"(<item name="LAMP" script="INTRO=dawn/../dawn"/>)", ""},
         {"not played", R"(<item name="LAMP"/>)", ""},
     };
     for (const Case& c : cases)

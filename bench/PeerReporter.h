@@ -1,18 +1,22 @@
 #pragma once
 
+#include "ProgramCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The output --benchmark_format asks for (the console table unless told otherwise), plus each
-// run's figures kept so that a program can print its ratios against the peer once every benchmark
-// has run.
-class PeerReporter : public benchmark::BenchmarkReporter
+// The output --benchmark_format asks for, plus each run's figures kept so that a program can print
+// its ratios against the peer once every benchmark has run.
+class PeerReporter : public CountedReporter
 {
 public:
+    explicit PeerReporter(ProgramCounters counters = {}) : CountedReporter(std::move(counters)) {}
+
     struct Figures
     {
         // Time per iteration in the run's unit: of the single run, or the median of repetitions.
@@ -25,11 +29,9 @@ public:
         double medianRate = 0;
     };
 
-    bool ReportContext(const Context& context) override { return Display().ReportContext(context); }
-
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        Display().ReportRuns(runs);
+        CountedReporter::ReportRuns(runs);
         // Aggregates come after the single runs, so their figures override.
         for (const Run& run : runs)
         {
@@ -66,12 +68,7 @@ public:
         return {};
     }
 
-    void Finalize() override { Display().Finalize(); }
-
 private:
-    // The library's own, made from the flags once they are read, and kept by the library.
-    static benchmark::BenchmarkReporter& Display() { return *benchmark::CreateDefaultDisplayReporter(); }
-
     std::map<std::string, Figures> mFigures;
 };
 

@@ -60,7 +60,7 @@ BENCHMARK(BM_ReplayKeptDemo)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    PeerReporter reporter;
+    PeerReporter reporter({"game_seconds"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const PeerReporter::Figures figures = reporter.Find("BM_ReplayKeptDemo");
     if (figures.bestRate > 0)

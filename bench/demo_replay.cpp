@@ -1,5 +1,7 @@
 // Replays a recorded ten-minute run headless with the fast-forward rules of the main loop (updates
 // without timing, one draw per second of real time) and reports the speed against real time.
+#include "ProgramCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -110,4 +112,9 @@ void BM_ReplayTenMinuteRun(benchmark::State& state)
 
 BENCHMARK(BM_ReplayTenMinuteRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv, {"stream_bytes", "x_real_time"});
+    benchmark::Shutdown();
+    return 0;
+}

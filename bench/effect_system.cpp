@@ -10,7 +10,7 @@
 #include "MemoryImage.h"
 #include "TeskAppBase.h"
 
-#include "NotMeasured.h"
+#include "ProgramCounters.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -201,10 +201,7 @@ void RunFrames(benchmark::State& state, bool display3D)
     }
     state.counters["ms_per_frame"] = CpuMs(total) / static_cast<double>(state.iterations());
     if (!display3D)
-    {
-        NotMeasured(state, {"puff_ms", "pixman_ms", "peer_ratio"});
         return;
-    }
     const double puffs = PuffMs(effects, g);
     const double peer = PixmanPuffMs(effects, *canvas);
     state.counters["puff_ms"] = puffs;
@@ -226,4 +223,9 @@ BENCHMARK(BM_EffectSystem3D)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv, {"ms_per_frame", "puff_ms", "pixman_ms", "peer_ratio"});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,7 +8,7 @@
 #include "SysFont.h"
 
 #include "BestSeconds.h"
-#include "NotMeasured.h"
+#include "ProgramCounters.h"
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
@@ -179,7 +179,6 @@ void BM_ImageFontGlyphs(benchmark::State& state)
         DrawBitmapGlyphs(g, line);
     state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kGlyphsPerRun,
                                                     benchmark::Counter::kIsRate);
-    NotMeasured(state, {"paragraphs/s"});
 }
 BENCHMARK(BM_ImageFontGlyphs)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +191,6 @@ void BM_FreeTypeGlyphs(benchmark::State& state)
         renderer.DrawGlyphs(pixels, line);
     state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kGlyphsPerRun,
                                                     benchmark::Counter::kIsRate);
-    NotMeasured(state, {"paragraphs/s"});
 }
 BENCHMARK(BM_FreeTypeGlyphs)->Unit(benchmark::kMillisecond);
 
@@ -207,7 +205,6 @@ void BM_WrappedParagraph(benchmark::State& state)
         benchmark::DoNotOptimize(g.DrawWrappedString(Tesk::Rect(10, 0, 400, 0), text));
     state.counters["paragraphs/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    NotMeasured(state, {"glyphs/s"});
 }
 BENCHMARK(BM_WrappedParagraph)->Unit(benchmark::kMicrosecond);
 
@@ -215,8 +212,7 @@ BENCHMARK(BM_WrappedParagraph)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RunCounted(argc, argv, {"glyphs/s", "paragraphs/s"});
     benchmark::Shutdown();
 
     const std::string line = Line();

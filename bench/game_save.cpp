@@ -7,7 +7,6 @@
 #include "Diary.h"
 #include "KivFile.h"
 #include "KivFileWriter.h"
-#include "NotMeasured.h"
 #include "PeerReporter.h"
 #include "Player.h"
 #include "ProfileStore.h"
@@ -142,7 +141,6 @@ void BM_Save(benchmark::State& state)
         player.SaveState(&store);
         benchmark::DoNotOptimize(store.GetEntries().size());
     }
-    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
@@ -167,7 +165,6 @@ void BM_Read(benchmark::State& state)
         ProfileStore store;
         benchmark::DoNotOptimize(store.Load(path.c_str()));
     }
-    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 
@@ -180,7 +177,6 @@ void BM_Load(benchmark::State& state)
         Player player(nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(player.LoadState(&store));
     }
-    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
@@ -193,7 +189,6 @@ void BM_BareStartGame(benchmark::State& state)
         player.StartGame();
         benchmark::DoNotOptimize(player.mScreenSelect.get());
     }
-    NotMeasured(state, {"entries"});
 }
 BENCHMARK(BM_BareStartGame)->Unit(benchmark::kMillisecond);
 
@@ -202,7 +197,7 @@ BENCHMARK(BM_BareStartGame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     MakeGame();
-    PeerReporter reporter;
+    PeerReporter reporter({"entries"});
     RunInterleaved(argc, argv, reporter);
     // Saving is a wait the player sees, the disk's included: wall-clock times. The load is compared
     // with its peer in processor time, which other work on the machine disturbs less.

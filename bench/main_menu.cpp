@@ -19,6 +19,8 @@
 #include "PlatformSystem.h"
 #include "TitleScreen.h"
 
+#include "ProgramCounters.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -177,4 +179,9 @@ BENCHMARK(DrawMenuFrame)->Name("MainMenuFrame")->ArgName("3d")->Arg(0)->Arg(1)->
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv, {"ms_per_frame", "goal_ratio", "scene_ms", "pixman_ms", "peer_ratio"});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -165,8 +166,8 @@ Figures Measure(const std::string& path)
 int main()
 {
     Platform::SetAudioBackend(Platform::AudioBackend::Null);
-    char folder[] = "/tmp/music_streamXXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder = (std::filesystem::temp_directory_path() / "music_streamXXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
         return 1;
     {
         // The peer: the same 32 voices with no song.
@@ -183,7 +184,7 @@ int main()
         for (int i = 0; i < 2; ++i)
         {
             const int minutes = i == 0 ? 1 : 10;
-            const std::string path = std::string(folder) + "/" + std::to_string(minutes) + "." + kind;
+            const std::string path = folder + "/" + std::to_string(minutes) + "." + kind;
             Save(path, MakeSong(kind, minutes));
             figures[i] = Measure(path);
             std::printf("%-6s %5d m %10.3f %10.3f %12.0f\n", kind, minutes, figures[i].loadMs,
@@ -197,7 +198,7 @@ int main()
             std::max({worstRatio, std::max(figures[1].loadMs, 0.1) / std::max(figures[0].loadMs, 0.1),
                       std::max(figures[1].heldMb, 0.1) / std::max(figures[0].heldMb, 0.1)});
     }
-    rmdir(folder);
+    rmdir(folder.c_str());
     std::printf("worst ratio (10 min / 1 min) %.2f, most held per song %.2f MB\n", worstRatio, mostHeld);
     return 0;
 }

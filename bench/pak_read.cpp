@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,8 +29,8 @@ struct Fixture
 
     Fixture()
     {
-        char pattern[] = "/tmp/tesk_pak_read_XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        std::string pattern = (std::filesystem::temp_directory_path() / "tesk_pak_read_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
             return;
         folder = pattern;
         plainPath = folder + "/plain.bin";

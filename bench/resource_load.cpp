@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -58,8 +59,8 @@ struct Fixture
 
     Fixture()
     {
-        char pattern[] = "/tmp/tesk_resource_load_XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        std::string pattern = (std::filesystem::temp_directory_path() / "tesk_resource_load_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
             return;
         folder = pattern;
         Platform::SetWindowSystem(&windows);

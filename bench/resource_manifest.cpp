@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -31,8 +32,8 @@ constexpr int kEntries = 100000;
 // A temporary file's name, or empty.
 std::string TemporaryPath()
 {
-    char pattern[] = "/tmp/tesk_resource_manifest_XXXXXX";
-    const int fd = mkstemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tesk_resource_manifest_XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
     if (fd < 0)
         return std::string();
     close(fd);

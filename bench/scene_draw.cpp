@@ -18,6 +18,8 @@
 #include "ResourceIds.h"
 #include "SceneObjectKind.h"
 
+#include "ProgramCounters.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -513,4 +515,9 @@ BENCHMARK(DrawFrames)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv, {"ms_per_frame", "goal_ratio", "pixman_ms", "peer_ratio", "changed_share"});
+    benchmark::Shutdown();
+    return 0;
+}

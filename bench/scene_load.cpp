@@ -7,7 +7,7 @@
 #include "KivFileWriter.h"
 #include "MemoryImage.h"
 
-#include "NotMeasured.h"
+#include "ProgramCounters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,7 +130,6 @@ void BM_SceneLoad(benchmark::State& state)
     state.counters["frames"] = scene.mFrameRectCount;
     state.counters["load_ms"] = ms;
     state.counters["load_goal_ratio"] = ms / kLoadGoalMs;
-    NotMeasured(state, {"hit_share", "hit_us", "hit_goal_ratio"});
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
@@ -160,10 +159,15 @@ void BM_SceneHitTest(benchmark::State& state)
     state.counters["hit_goal_ratio"] = us / kHitGoalUs;
     state.counters["objects"] = static_cast<double>(scene.mObjects.size());
     state.counters["frames"] = scene.mFrameRectCount;
-    NotMeasured(state, {"load_ms", "load_goal_ratio"});
 }
 BENCHMARK(BM_SceneHitTest)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv,
+               {"objects", "frames", "load_ms", "load_goal_ratio", "hit_share", "hit_us", "hit_goal_ratio"});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,8 @@
 #include "SceneFanOut.h"
 #include "SceneLog.h"
 
+#include "ProgramCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,4 +63,9 @@ BENCHMARK(BM_NestedFanOutLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv, {"nested_scenes", "log_lines_per_load", "load_ms", "load_goal_ratio"});
+    benchmark::Shutdown();
+    return 0;
+}

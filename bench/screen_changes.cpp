@@ -122,7 +122,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     MakeGame();
-    PeerReporter reporter;
+    PeerReporter reporter({"pictures_reloaded"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double run = reporter.Find("BM_ScreenChanges").cpuTime;
     if (run > 0)

@@ -5,7 +5,6 @@
 // counts of screens and global items are StartGame's (NaN in the other cases).
 #include "KivFile.h"
 #include "KivFileWriter.h"
-#include "NotMeasured.h"
 #include "PeerReporter.h"
 #include "Player.h"
 #include "SceneSheet.h"
@@ -147,7 +146,6 @@ void BM_ScenesOnly(benchmark::State& state)
         KivFile items(nullptr, "Items", false);
         benchmark::DoNotOptimize(screens.mScreens.data());
     }
-    NotMeasured(state, {"screens", "global_items"});
 }
 BENCHMARK(BM_ScenesOnly)->Unit(benchmark::kMillisecond);
 
@@ -161,7 +159,6 @@ void BM_TinyXmlParse(benchmark::State& state)
             document.LoadFile(file.c_str());
             benchmark::DoNotOptimize(document.RootElement());
         }
-    NotMeasured(state, {"screens", "global_items"});
 }
 BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
 
@@ -171,7 +168,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     GameFiles();
-    PeerReporter reporter;
+    PeerReporter reporter({"screens", "global_items"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double game = reporter.Find("BM_StartGame").cpuTime;
     const double scenes = reporter.Find("BM_ScenesOnly").cpuTime;

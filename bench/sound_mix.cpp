@@ -1,5 +1,5 @@
 // Mixing cost of the process's audio mixer, and decoding an Ogg Vorbis file into a sound buffer
-// against vorbisfile decoding the same file alone; each case gives the other's figures as NaN.
+// against vorbisfile decoding the same file alone.
 #include "AudioBuffer.h"
 #include "AudioMixer.h"
 #include "AudioOutput.h"
@@ -7,7 +7,7 @@
 #include "MusicStreams.h"
 #include "SoundTestFiles.h"
 
-#include "NotMeasured.h"
+#include "ProgramCounters.h"
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -49,13 +49,15 @@ std::string EncodeOgg(int channels, int rate, double seconds)
     return SoundTest::EncodeOgg(channels, rate, samples, 0.4f);
 }
 
+// The bytes as a file in the program's temporary folder; empty when they cannot be written.
 std::string WriteTemp(const std::string& name, const std::string& bytes)
 {
-    std::string path = "/tmp/bench_sound_" + std::to_string(getpid()) + "_" + name;
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
     FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return path;
+    if (file == nullptr)
+        return std::string();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written ? path : std::string();
 }
 
 std::unique_ptr<Platform::AudioBuffer> ToneBuffer(int channels, int rate, int frames, double frequency)
@@ -118,7 +120,6 @@ void BM_Mix32VoicesAnd2OggStreamsAndAModule(benchmark::State& state)
     state.counters["cpu_s_per_audio_s"] = perSecond;
     state.counters["x_realtime"] = 1.0 / perSecond;
     state.counters["voices_playing"] = Platform::AudioMixer::Instance().PlayingVoices();
-    NotMeasured(state, {"reader_s", "vorbisfile_s", "ratio_reader_to_vorbisfile"});
 }
 BENCHMARK(BM_Mix32VoicesAnd2OggStreamsAndAModule)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -128,6 +129,11 @@ void BM_DecodeOggIntoSoundBufferVsVorbisfile(benchmark::State& state)
 {
     Platform::SetAudioBackend(Platform::AudioBackend::Null);
     static const std::string path = WriteTemp("song.ogg", EncodeOgg(2, 44100, 180.0));
+    if (path.empty())
+    {
+        state.SkipWithError("the song cannot be written");
+        return;
+    }
     static int window;
     Tesk::DSoundManager manager(reinterpret_cast<HWND>(&window), false);
     double ours = 0;
@@ -164,10 +170,16 @@ void BM_DecodeOggIntoSoundBufferVsVorbisfile(benchmark::State& state)
     state.counters["reader_s"] = ours / n;
     state.counters["vorbisfile_s"] = peer / n;
     state.counters["ratio_reader_to_vorbisfile"] = ours / peer;
-    NotMeasured(state, {"cpu_s_per_audio_s", "x_realtime", "voices_playing"});
 }
 BENCHMARK(BM_DecodeOggIntoSoundBufferVsVorbisfile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv,
+               {"cpu_s_per_audio_s", "x_realtime", "voices_playing", "reader_s", "vorbisfile_s",
+                "ratio_reader_to_vorbisfile"});
+    benchmark::Shutdown();
+    return 0;
+}

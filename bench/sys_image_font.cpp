@@ -7,7 +7,7 @@
 #include "SysFont.h"
 
 #include "BestSeconds.h"
-#include "NotMeasured.h"
+#include "ProgramCounters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,6 @@ void BM_CreateImageFont(benchmark::State& state)
     Tesk::SysFont font("DejaVu Sans", static_cast<int>(state.range(0)));
     for (auto _ : state)
         std::unique_ptr<Tesk::ImageFont>(font.CreateImageFont());
-    NotMeasured(state, {"lines/s"});
 }
 BENCHMARK(BM_CreateImageFont)->Arg(12)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond);
 
@@ -90,8 +89,7 @@ BENCHMARK(BM_DrawCreatedImageFont)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RunCounted(argc, argv, {"lines/s"});
     benchmark::Shutdown();
 
     Tesk::SysFont source("DejaVu Sans", 14);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,8 +39,8 @@ struct Fixture
 
     Fixture()
     {
-        char pattern[] = "/tmp/tesk_text_mode_XXXXXX";
-        const int fd = mkstemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tesk_text_mode_XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
         if (fd < 0)
             return;
         close(fd);

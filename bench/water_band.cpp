@@ -13,6 +13,8 @@
 #include "SceneObjectKind.h"
 #include "TeskAppBase.h"
 
+#include "ProgramCounters.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -188,4 +190,9 @@ BENCHMARK(BM_WaterBand3D)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RunCounted(argc, argv, {"ms_per_band", "lines", "plain_ms", "plain_ratio", "pixman_ms", "peer_ratio"});
+    benchmark::Shutdown();
+    return 0;
+}

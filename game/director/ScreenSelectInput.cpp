@@ -256,7 +256,7 @@ void ScreenSelect::MouseDown(int x, int y, int clickCount)
     }
     StopBursts(true, true);
     bool closeUp = !screen->mParent.empty();
-    if (closeUp && !IsOverPanel(x, y))
+    if (closeUp && !IsOverHud(x, y))
         PressCloseUpFrame(*screen, x, y);
     if (mBoxUp)
     {

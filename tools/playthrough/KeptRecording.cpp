@@ -1,11 +1,11 @@
 #include "KeptRecording.h"
 
 #include "DemoFile.h"
-#include "PlatformFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace PlayThrough
@@ -20,22 +20,7 @@ bool Fail(const std::string& path, const std::string& reason, std::string& error
     return false;
 }
 
-// Opens the writers of both files of the pair in `folder`.
-bool OpenPair(const std::string& folder, Platform::SafeFileWriter& recording,
-              Platform::SafeFileWriter& checkpoints, std::string& error)
-{
-    for (auto [writer, name] :
-         {std::pair{&recording, kRecordingName}, std::pair{&checkpoints, kCheckpointsName}})
-    {
-        const std::string path = folder + "/" + name;
-        if (!writer->Open(path))
-            return Fail(path, writer->FailureReason(), error);
-    }
-    return true;
-}
-
-// Writes `bytes` into the open writer's temporary and flushes them, so that a full disk shows before
-// anything is renamed.
+// Writes `bytes` into the open writer's temporary and flushes them.
 bool WriteWhole(Platform::SafeFileWriter& writer, const std::string& path, const std::string& bytes,
                 std::string& error)
 {
@@ -46,13 +31,61 @@ bool WriteWhole(Platform::SafeFileWriter& writer, const std::string& path, const
     return true;
 }
 
+// Puts `previous` back at `path`, or removes what is there when nothing was; empty, or the reason
+// it could not.
+std::string PutBack(const std::string& path, const std::optional<std::string>& previous)
+{
+    std::string failure;
+    if (previous ? Platform::WriteWholeFile(path, *previous, &failure) : Platform::DeleteFile(path))
+        return {};
+    return previous ? failure : std::strerror(errno);
+}
+
 } // namespace
+
+bool KeptRecording::Open(const std::string& folder, std::string& error)
+{
+    mFolder = folder;
+    for (auto [writer, name] :
+         {std::pair{&mRecording, kRecordingName}, std::pair{&mCheckpoints, kCheckpointsName}})
+    {
+        const std::string path = folder + "/" + name;
+        if (!writer->Open(path))
+            return Fail(path, writer->FailureReason(), error);
+    }
+    return true;
+}
+
+bool KeptRecording::Write(const std::string& recording, const std::vector<Checkpoint>& checkpoints,
+                          std::string& error)
+{
+    return WriteWhole(mRecording, mFolder + "/" + kRecordingName, recording, error) &&
+           WriteWhole(mCheckpoints, mFolder + "/" + kCheckpointsName, FormatCheckpoints(checkpoints), error);
+}
+
+bool KeptRecording::Commit(std::string& error)
+{
+    const std::string recordingPath = mFolder + "/" + kRecordingName;
+    const std::string checkpointsPath = mFolder + "/" + kCheckpointsName;
+    std::optional<std::string> previous;
+    Platform::FileInfo info;
+    if (Platform::GetFileInfo(recordingPath, &info) &&
+        !Platform::ReadWholeFile(recordingPath, &previous.emplace(), Tesk::MAX_DEMO_FILE_BYTES))
+        return Fail(recordingPath, "the recording there cannot be read to be put back on a failure", error);
+    if (!mRecording.Commit())
+        return Fail(recordingPath, mRecording.FailureReason(), error);
+    if (mCheckpoints.Commit())
+        return true;
+    Fail(checkpointsPath, mCheckpoints.FailureReason(), error);
+    const std::string notPutBack = PutBack(recordingPath, previous);
+    if (!notPutBack.empty())
+        error += "; the new recording stays, as it cannot be put back: " + notPutBack;
+    return false;
+}
 
 bool CanKeepRecording(const std::string& folder, std::string& error)
 {
-    Platform::SafeFileWriter recording;
-    Platform::SafeFileWriter checkpoints;
-    return OpenPair(folder, recording, checkpoints, error);
+    return KeptRecording().Open(folder, error);
 }
 
 bool KeepRecording(const std::string& demoFile, const std::vector<Checkpoint>& checkpoints,
@@ -64,19 +97,8 @@ bool KeepRecording(const std::string& demoFile, const std::vector<Checkpoint>& c
         error = "the game left no recording at " + demoFile;
         return false;
     }
-    const std::string recordingPath = folder + "/" + kRecordingName;
-    const std::string checkpointsPath = folder + "/" + kCheckpointsName;
-    Platform::SafeFileWriter recording;
-    Platform::SafeFileWriter checkpointFile;
-    if (!OpenPair(folder, recording, checkpointFile, error) ||
-        !WriteWhole(recording, recordingPath, recorded, error) ||
-        !WriteWhole(checkpointFile, checkpointsPath, FormatCheckpoints(checkpoints), error))
-        return false;
-    if (!recording.Commit())
-        return Fail(recordingPath, recording.FailureReason(), error);
-    if (!checkpointFile.Commit())
-        return Fail(checkpointsPath, checkpointFile.FailureReason(), error);
-    return true;
+    KeptRecording pair;
+    return pair.Open(folder, error) && pair.Write(recorded, checkpoints, error) && pair.Commit(error);
 }
 
 } // namespace PlayThrough

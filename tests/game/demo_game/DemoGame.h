@@ -61,7 +61,7 @@ public:
     void CloseAnsweredExtrasWindow() override {}
     int RunOptionsDialog(int) override { return 1; }
     void RunDifficultyDialog() override {}
-    void OpenGuide() override {}
+    void OpenGuide() override { ++mGuidesOpened; }
     bool HasAchievement(int index) override
     {
         return std::find(mAchievements.begin(), mAchievements.end(), index) != mAchievements.end();
@@ -80,6 +80,7 @@ public:
     Tesk::DirectorServices* mSoundRoad = nullptr;
     float mPlayTime = 10;
     bool mBackToMenu = false;
+    int mGuidesOpened = 0;
     // The achievements granted, in order.
     std::vector<int> mAchievements;
     int mMarksFound = 0;

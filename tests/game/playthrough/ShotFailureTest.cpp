@@ -1,6 +1,7 @@
 // The play-through's pictures where they cannot be written: the run ends at the first one with a
 // failure naming it, and the program, given a folder it cannot make, ends at once with a non-zero
 // status naming that folder. A run of the program that fails leaves the kept recording as it was.
+#include "FolderContents.h"
 #include "PlayThrough.h"
 #include "PuzzleSolvers.h"
 #include "TempDir.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,10 @@
 
 namespace
 {
+
+using PlayThroughFolders::FolderContents;
+using PlayThroughFolders::Listing;
+using PlayThroughFolders::ReadFolder;
 
 const std::string kShotsProgramFolder = std::string(TESK_TOOLS_DIR) + "/../program";
 
@@ -116,31 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnmadeFolderCase{"Out", {"blocker/out"}, "blocker/out"},
                     UnmadeFolderCase{"Shots", {"out", "--shots", "blocker/shots"}, "blocker/shots"}),
     [](const testing::TestParamInfo<UnmadeFolderCase>& info) { return info.param.what; });
-
-// Every entry under `folder` by its path there: a regular file with its bytes, a folder with none.
-using FolderContents = std::map<std::string, std::optional<std::string>>;
-
-FolderContents ReadFolder(const std::string& folder)
-{
-    FolderContents contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    {
-        std::optional<std::string>& bytes =
-            contents[std::filesystem::relative(entry.path(), folder).string()];
-        if (entry.is_regular_file())
-            bytes = TeskTest::ReadFileBytes(entry.path().string());
-    }
-    return contents;
-}
-
-// The entries' names with their sizes, as a failure shows them.
-std::string Listing(const FolderContents& contents)
-{
-    std::string listing;
-    for (const auto& [name, bytes] : contents)
-        listing += name + (bytes ? " (" + std::to_string(bytes->size()) + " bytes)" : " (folder)") + "; ";
-    return listing;
-}
 
 struct FailedRunCase
 {

@@ -521,7 +521,8 @@ void EndTheSession(BoxRun& run)
 // The thread the game gives a box the keyboard with is named so (as /proc shows it).
 const std::string kKeyboardThread = "box keyboard";
 
-bool RunsThread(TeskTest::ChildProgram& program, const std::string& name)
+// Whether the program's process runs a thread named `name`.
+bool RunsThread(const TeskTest::ChildProgram& program, const std::string& name)
 {
     std::error_code error;
     for (const auto& task :
@@ -610,6 +611,7 @@ TEST(GameFatalExit, TheDisplayEndingWithTheBoxUpUnderAWindowManagerEndsTheGame)
              }});
     }
 }
+
 // A fatal error at the start, with the sound already playing: the game ends with its error status
 // and nothing else, as the sound stops before the process's end takes what it mixes into.
 TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)

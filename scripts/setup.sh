@@ -9,7 +9,7 @@ packages=(
   libogg-dev libvorbis-dev libtheora-dev libtinyxml-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libopenjp2-7-dev libmpg123-dev libopenmpt-dev libpixman-1-dev libx11-dev libxtst-dev
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "SessionEnd.h"
 
@@ -15,10 +16,16 @@ namespace
 {
 
 std::atomic<bool> gDisplayLost{false};
+// The process whose connections are watched.
+std::atomic<pid_t> gWatcher{0};
 
 // Xlib's first word on a lost connection; its own would end the process here.
 int OnConnectionBroken(Display*)
 {
+    // A process forked from the program to show a box (MessageBoxProcess.h) holds a copy of the
+    // program with nothing to save: it ends at once, running none of the program's exit work.
+    if (getpid() != gWatcher.load())
+        _exit(1);
     std::fputs("The connection to the display was lost.\n", stderr);
     return 0;
 }
@@ -53,14 +60,19 @@ void WatchDisplayLoss(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return;
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        WatchDisplayLoss(info.info.x11.display);
+}
+
+void WatchDisplayLoss(Display* connection)
+{
     SetHandler setHandler = nullptr;
     SetExitHandler setExitHandler = nullptr;
     if (!FindXlib(setHandler, setExitHandler))
         return;
+    gWatcher.store(getpid());
     setHandler(OnConnectionBroken);
-    setExitHandler(info.info.x11.display, OnDisplayLost, nullptr);
+    setExitHandler(connection, OnDisplayLost, nullptr);
 }
 
 bool DisplayLost()

@@ -8,6 +8,7 @@
 #include "SessionEndCheck.h"
 #include "StoredPicture.h"
 #include "TempDir.h"
+#include "WindowManager.h"
 #include "X11Screen.h"
 #include "XDesktop.h"
 
@@ -340,22 +341,32 @@ TEST(GameWindow, LosingTheDisplayEndsTheGameInALocationThroughItsShutdownWithThe
     TeskTest::ExpectTheGameEndsWithItSaved(game, user.Path(), user.File("log.txt"));
 }
 
-// Whether a window titled `title` is shown (`shown`) or gone within `wait`.
-bool WaitForWindow(TeskTest::XDesktop& desktop, const std::string& title, bool shown,
-                   std::chrono::seconds wait)
+// Whether `holds` holds within `wait`, looked at again and again.
+bool WaitUntil(const std::function<bool()>& holds, std::chrono::seconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;)
     {
-        bool found = false;
-        for (const TeskTest::ShownWindow& window : desktop.Windows())
-            found = found || window.title == title;
-        if (found == shown)
+        if (holds())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+// Whether a window titled `title` is shown (`shown`) or gone within `wait`.
+bool WaitForWindow(TeskTest::XDesktop& desktop, const std::string& title, bool shown,
+                   std::chrono::seconds wait)
+{
+    return WaitUntil(
+        [&] {
+            bool found = false;
+            for (const TeskTest::ShownWindow& window : desktop.Windows())
+                found = found || window.title == title;
+            return found == shown;
+        },
+        wait);
 }
 
 TEST(GameWindow, TheSessionsEndClosesANativeMessageBoxAndNoBoxOutlivesTheGame)
@@ -408,20 +419,51 @@ TEST(GameWindow, WithoutAScreenTheGameSaysSoAndEnds)
     EXPECT_NE(log.find("tesk_game: no display"), std::string::npos) << log;
 }
 
-// The program and its data without one of its files (`missing`), on a display of its own: its
-// fatal error's box comes up and is answered (`answer`), and the game goes on to its end, which
-// must be its error status and nothing else. A box nobody answered tells the terminal what it
-// said (`said`; null for a box that was answered).
-void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
-    const std::string& missing, const char* said,
-    const std::function<void(TeskTest::XDesktop&, TeskTest::ChildProgram&)>& answer)
+// The desktop a fatal error's box comes up on.
+enum class Desktop
+{
+    kBare,          // no window manager: nothing but the game gives the box the keyboard
+    kWindowManager, // a desktop's window manager, which frames the box and gives it the keyboard
+};
+
+// A game without one of its data files, on a display of its own.
+struct BoxRun
 {
     TeskTest::PrivateDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
-    TestOnDisplay onIt(display.Name());
-    TeskTest::XDesktop desktop;
-    ASSERT_TRUE(desktop.Connected());
+    std::unique_ptr<TeskTest::WindowManager> manager; // none on a bare desktop
+    // The test's connection; gone before the display is ended, which would end the test with it.
+    std::unique_ptr<TeskTest::XDesktop> desktop;
     TeskTest::TempDir user;
+    std::unique_ptr<TeskTest::ChildProgram> game;
+};
+
+// How the box is met: on which desktop, what is done once the game's window is up and before the
+// box comes (null: nothing), and how the box is answered.
+struct BoxWay
+{
+    Desktop desktop;
+    std::function<void(BoxRun&)> beforeTheBox;
+    std::function<void(BoxRun&)> answer;
+};
+
+// The program and its data without one of its files (`missing`), on a display of its own: its
+// fatal error's box comes up and is met as `way` says, and the game goes on to its end, which must
+// be its error status and nothing else. A box nobody answered tells the terminal what it said
+// (`said`; null for a box that was answered).
+void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(const std::string& missing, const char* said,
+                                                              const BoxWay& way)
+{
+    BoxRun run;
+    ASSERT_FALSE(run.display.Name().empty()) << "no X server of the test's own";
+    TestOnDisplay onIt(run.display.Name());
+    run.desktop = std::make_unique<TeskTest::XDesktop>();
+    ASSERT_TRUE(run.desktop->Connected());
+    if (way.desktop == Desktop::kWindowManager)
+    {
+        run.manager = std::make_unique<TeskTest::WindowManager>(run.display.Name());
+        ASSERT_TRUE(WaitUntil([&run] { return run.desktop->WindowManagerRuns(); }, std::chrono::seconds(30)))
+            << "the window manager did not start";
+    }
     // Links to the build's files.
     TeskTest::TempDir installed;
     std::error_code error;
@@ -432,55 +474,141 @@ void ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
     ASSERT_TRUE(std::filesystem::remove(installed.File("main.pak")));
     ASSERT_TRUE(std::filesystem::remove(installed.File(missing)));
 
-    TeskTest::ChildProgram game(installed.Path(), "tesk_game", {},
-                                {{"DISPLAY", display.Name()},
-                                 {"XDG_DATA_HOME", user.Path()},
-                                 {"XDG_CONFIG_HOME", user.Path()},
-                                 {"XDG_RUNTIME_DIR", user.Path()},
-                                 {"SDL_AUDIODRIVER", "dummy"},
-                                 {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
-                                user.File("log.txt"));
-    ASSERT_TRUE(WaitForWindow(desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
-        << "no message box: " << TeskTest::ReadFileBytes(user.File("log.txt"));
-    answer(desktop, game);
-    ASSERT_TRUE(game.Ended(std::chrono::seconds(30))) << TeskTest::ReadFileBytes(user.File("log.txt"));
-    const std::string log = TeskTest::ReadFileBytes(user.File("log.txt"));
-    ASSERT_TRUE(WIFEXITED(game.WaitStatus())) << game.WaitStatus() << "\n" << log;
-    EXPECT_EQ(WEXITSTATUS(game.WaitStatus()), 1) << log;
+    const std::string logFile = run.user.File("log.txt");
+    run.game = std::make_unique<TeskTest::ChildProgram>(
+        installed.Path(), "tesk_game", std::vector<std::string>{},
+        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", run.display.Name()},
+                                                         {"XDG_DATA_HOME", run.user.Path()},
+                                                         {"XDG_CONFIG_HOME", run.user.Path()},
+                                                         {"XDG_RUNTIME_DIR", run.user.Path()},
+                                                         {"SDL_AUDIODRIVER", "dummy"},
+                                                         {"ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"}},
+        logFile);
+    if (way.beforeTheBox)
+    {
+        ASSERT_TRUE(WaitUntil(
+            [&run] {
+                for (const TeskTest::ShownWindow& window : run.desktop->Windows())
+                    if (window.width >= kWidth / 2)
+                        return true;
+                return false;
+            },
+            std::chrono::seconds(60)))
+            << "no game window: " << TeskTest::ReadFileBytes(logFile);
+        ASSERT_NO_FATAL_FAILURE(way.beforeTheBox(run));
+    }
+    ASSERT_TRUE(WaitForWindow(*run.desktop, "FATAL ERROR", true, std::chrono::seconds(60)))
+        << "no message box: " << TeskTest::ReadFileBytes(logFile);
+    ASSERT_NO_FATAL_FAILURE(way.answer(run));
+    ASSERT_TRUE(run.game->Ended(std::chrono::seconds(30))) << TeskTest::ReadFileBytes(logFile);
+    const std::string output = TeskTest::ReadFileBytes(logFile);
+    ASSERT_TRUE(WIFEXITED(run.game->WaitStatus())) << run.game->WaitStatus() << "\n" << output;
+    EXPECT_EQ(WEXITSTATUS(run.game->WaitStatus()), 1) << output;
     if (said != nullptr)
     {
-        EXPECT_NE(log.find(said), std::string::npos) << log;
+        EXPECT_NE(output.find(said), std::string::npos) << output;
     }
-    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
-    EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 }
 
 // Nobody answers the box: the session's end closes it.
-void EndTheSession(TeskTest::XDesktop&, TeskTest::ChildProgram& game)
+void EndTheSession(BoxRun& run)
 {
-    game.Signal(SIGTERM);
+    run.game->Signal(SIGTERM);
+}
+
+// The thread the game gives a box the keyboard with is named so (as /proc shows it).
+const std::string kKeyboardThread = "box keyboard";
+
+// Whether the program's process runs a thread named `name`.
+bool RunsThread(const TeskTest::ChildProgram& program, const std::string& name)
+{
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(program.Pid()) + "/task", error))
+        if (TeskTest::ReadFileBytes(task.path() / "comm") == name + "\n")
+            return true;
+    return false;
 }
 
 // The box has one button, OK: Return and Escape answer it, as a one-button box's do everywhere,
-// and the game ends as a failure.
+// and the game ends as a failure. A person presses the key once the box has come up with the
+// keyboard, from the game on a bare desktop and from the window manager on a desktop's; the game
+// then burdens the desktop no more: its thread for the box's keyboard has ended.
 TEST(GameFatalExit, ReturnOrEscapeAnswersTheFatalErrorsBox)
 {
-    for (KeySym key : {XK_Return, XK_Escape})
+    const struct
     {
-        SCOPED_TRACE(key == XK_Return ? "Return" : "Escape");
+        Desktop desktop;
+        KeySym key;
+        const char* name;
+    } kCases[] = {
+        {Desktop::kBare, XK_Return, "Return, bare desktop"},
+        {Desktop::kBare, XK_Escape, "Escape, bare desktop"},
+        {Desktop::kWindowManager, XK_Return, "Return, window manager"},
+    };
+    for (const auto& row : kCases)
+    {
+        SCOPED_TRACE(row.name);
+        const KeySym key = row.key;
         ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
             "Data/MessageBox/MessageBox.png", nullptr,
-            [key](TeskTest::XDesktop& desktop, TeskTest::ChildProgram&) {
-                // A person presses the key once the box has come up with the keyboard.
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                while (desktop.KeyboardWindowTitle() != "FATAL ERROR" &&
-                       std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                EXPECT_EQ(desktop.KeyboardWindowTitle(), "FATAL ERROR") << "the box did not get the keyboard";
-                desktop.PressKey(key);
-                EXPECT_TRUE(WaitForWindow(desktop, "FATAL ERROR", false, std::chrono::seconds(30)))
-                    << "the box did not take the key";
-            });
+            {row.desktop, nullptr, [key](BoxRun& run) {
+                 EXPECT_TRUE(WaitUntil([&run] { return run.desktop->KeyboardWindowTitle() == "FATAL ERROR"; },
+                                       std::chrono::seconds(30)))
+                     << "the box did not get the keyboard";
+                 EXPECT_TRUE(WaitUntil([&run] { return !RunsThread(*run.game, kKeyboardThread); },
+                                       std::chrono::seconds(30)))
+                     << "the thread for the box's keyboard runs on";
+                 run.desktop->PressKey(key);
+                 EXPECT_TRUE(WaitForWindow(*run.desktop, "FATAL ERROR", false, std::chrono::seconds(30)))
+                     << "the box did not take the key";
+             }});
+    }
+}
+
+// On a bare desktop the box takes the keyboard only from the game: another program a person
+// works in when the box comes up keeps it, so that the keys typed there do not answer the box
+// unread.
+TEST(GameFatalExit, ABoxOnABareDesktopLeavesTheKeyboardWhereAnotherProgramHasIt)
+{
+    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
+        "Data/MessageBox/MessageBox.png", nullptr,
+        {Desktop::kBare,
+         [](BoxRun& run) {
+             // The game held where it is, so that its box comes only after the keyboard moved.
+             run.game->Signal(SIGSTOP);
+             for (const TeskTest::ShownWindow& window : run.desktop->Windows())
+                 ASSERT_NE(window.title, "FATAL ERROR") << "the box came before the other program";
+             run.desktop->TakeKeyboard("another program");
+             run.game->Signal(SIGCONT);
+         },
+         [](BoxRun& run) {
+             EXPECT_TRUE(WaitUntil([&run] { return !RunsThread(*run.game, kKeyboardThread); },
+                                   std::chrono::seconds(30)))
+                 << "the thread for the box's keyboard runs on";
+             EXPECT_EQ(run.desktop->KeyboardWindowTitle(), "another program");
+             EndTheSession(run);
+         }});
+}
+
+// The desktop's session ends with the box up under a window manager: the X server and the window
+// manager end, with the game or before it. The game ends within seconds, as a failure.
+TEST(GameFatalExit, TheDisplayEndingWithTheBoxUpUnderAWindowManagerEndsTheGame)
+{
+    for (bool withTheGame : {false, true})
+    {
+        SCOPED_TRACE(withTheGame ? "the game signalled with them" : "the display and its manager alone");
+        ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
+            "Data/MessageBox/MessageBox.png", nullptr,
+            {Desktop::kWindowManager, nullptr, [withTheGame](BoxRun& run) {
+                 run.desktop.reset();
+                 if (withTheGame)
+                     run.game->Signal(SIGTERM);
+                 run.manager->End();
+                 ASSERT_TRUE(run.display.End());
+             }});
     }
 }
 
@@ -488,8 +616,8 @@ TEST(GameFatalExit, ReturnOrEscapeAnswersTheFatalErrorsBox)
 // and nothing else, as the sound stops before the process's end takes what it mixes into.
 TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtTheEnd)
 {
-    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault("Data/fonts/corvanemedium.txt",
-                                                             "Failed to load font", EndTheSession);
+    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
+        "Data/fonts/corvanemedium.txt", "Failed to load font", {Desktop::kBare, nullptr, EndTheSession});
 }
 
 // The loading thread's failure: its box is shown by the main thread (a box of another thread's
@@ -497,8 +625,9 @@ TEST(GameFatalExit, AFatalErrorWithTheSoundRunningEndsWithItsStatusAndNoFaultAtT
 // game as a failure.
 TEST(GameFatalExit, AnImageTheLoadingThreadLacksEndsTheGameWithItsBoxItsStatusAndNoLeak)
 {
-    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault(
-        "Data/images/leaf.png", "Failed to load image: Data/images/leaf", EndTheSession);
+    ExpectAFatalErrorsBoxToEndTheGameWithItsStatusAndNoFault("Data/images/leaf.png",
+                                                             "Failed to load image: Data/images/leaf",
+                                                             {Desktop::kBare, nullptr, EndTheSession});
 }
 
 } // namespace

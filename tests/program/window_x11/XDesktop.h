@@ -1,6 +1,7 @@
 #pragma once
 // The X server's desktop as a person meets it: the windows shown on it, and the pointer, worked
-// through the server's test extension.
+// through the server's test extension. Under a window manager a window is the one its program made,
+// not the frame the manager put it in.
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -38,9 +39,18 @@ public:
     void PressKey(KeySym key);
     // The title of the top-level window that has the keyboard; empty when none has.
     std::string KeyboardWindowTitle();
+    // Shows a small window of the test's own titled `title` and gives it the keyboard, as another
+    // program a person works in; it stays while this lives.
+    void TakeKeyboard(const std::string& title);
+    // Whether a window manager runs: the root names a live one in _NET_SUPPORTING_WM_CHECK.
+    bool WindowManagerRuns();
 
 private:
     std::string Utf8Title(Window window);
+    std::string Title(Window window);
+    Window ClientOf(Window window);
+    bool HasProperty(Window window, Atom property);
+    bool WindowNamedBy(Window window, Atom property, Window& named);
 
     Display* mDisplay;
 };

@@ -19,14 +19,17 @@ trap clean_up EXIT
 for signal in INT TERM HUP; do
     trap "pass_on $signal" "$signal"
 done
+# An interrupt to the whole group also ends whoever reads the output (CTest, a pipe): a write
+# then fails rather than ending the runner before it has cleaned up.
+trap '' PIPE
 
 # Runs "$@" through env (leading NAME=VALUE words set the child's environment) and leaves its
 # status in `status`. The child runs in the background, so that a trap runs at once rather than
 # once the child has ended; a shell without job control starts it ignoring SIGINT and SIGQUIT
-# there, which env undoes. Its input is /dev/null.
+# there, and SIGPIPE is ignored here, which env undoes. Its input is /dev/null.
 run_child()
 {
-    env --default-signal=INT,QUIT "$@" &
+    env --default-signal=INT,QUIT,PIPE "$@" &
     child=$!
     # A signal caught before the child was known.
     [ -z "$caught" ] || kill -s "$caught" "$child" 2>/dev/null

@@ -118,8 +118,8 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
     }
 }
 
-// A test binary writes only into folders of its own, gone once it has ended, never into the home
-// or the per-user folders of whoever runs it.
+// A test binary writes only into folders of its own, gone once it has ended, never into the home,
+// the per-user folders or the temporary folder of whoever runs it.
 TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
 {
     TeskTest::TempDir dir;
@@ -141,6 +141,7 @@ TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(output);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(user))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written in the user's folders";
+    // The temporary folder of whoever runs the test.
     EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
 }
 

@@ -112,11 +112,12 @@ TEST(CaseGuardProbe, PassesBeforeAStaticHangs)
     hangOnTeardown.armed = true;
 }
 
-// Writes a file into each per-user folder the runner gave, which has none before.
+// Writes a file into each per-user folder and the temporary folder the runner gave, which have
+// none before.
 TEST(CaseGuardProbe, WritesInTheUserFolders)
 {
-    for (const char* name :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR", "TMPDIR"})
     {
         SCOPED_TRACE(name);
         const char* folder = std::getenv(name);

@@ -19,8 +19,9 @@ trap clean_up EXIT
 for signal in INT TERM HUP; do
     trap "pass_on $signal" "$signal"
 done
-# An interrupt to the whole group also ends whoever reads the output (CTest, a pipe): a write
-# then fails rather than ending the runner before it has cleaned up.
+# An interrupt to the whole group also ends whoever reads the output (CTest, a pipe), while the
+# runner still writes: its report, and the shell's own word on a child a signal ended
+# ("Terminated"). Such a write fails rather than ending the runner before it has cleaned up.
 trap '' PIPE
 
 # Runs "$@" through env (leading NAME=VALUE words set the child's environment) and leaves its

@@ -267,4 +267,48 @@ TEST(CaseGuardTest, AnInterruptedRunnerEndsItsRunThenItselfByTheSignal)
     }
 }
 
+// Whether a process of `group` runs `command`.
+bool GroupRuns(pid_t group, const std::string& command)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        // "pid (command) state ppid pgrp ..."
+        const std::string stat = ReadAll(entry.path() / "stat");
+        const std::size_t end = stat.rfind(')');
+        const std::size_t start = stat.find('(');
+        if (start == std::string::npos || end == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(end + 2));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group &&
+            stat.substr(start + 1, end - start - 1) == command)
+            return true;
+    }
+    return false;
+}
+
+// An interrupt to the whole group that comes as a run ends by itself, while the runner removes the
+// home: the removal, in the group too, is not cut short.
+TEST(CaseGuardTest, AnInterruptAsTheRunnerCleansUpLeavesNothingBehind)
+{
+    TeskTest::TempDir dir;
+    const std::string records = dir.File("records");
+    std::filesystem::create_directories(records);
+    TeskTest::ChildProgram runner(
+        TESK_CASE_RUNNER_DIR, "run_cases.sh",
+        {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", "--gtest_filter=CaseGuardProbe.FillsItsHome"},
+        {{"TESK_CASE_TIMEOUT", "0"}, {"TMPDIR", records}}, dir.File("output.txt"), "GTEST_");
+    bool removing = false;
+    TeskTest::Within([&] {
+        removing = GroupRuns(runner.Pid(), "rm");
+        return removing || !runner.Running();
+    });
+    kill(-runner.Pid(), SIGTERM);
+    ASSERT_TRUE(runner.Ended(std::chrono::seconds(60))) << "the runner did not end";
+    ASSERT_TRUE(removing) << "the home's removal was not seen: " << ReadAll(dir.File("output.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
+}
+
 } // namespace

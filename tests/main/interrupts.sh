@@ -1,6 +1,6 @@
 # Sourced by the test runners (fresh_home.sh, run_cases.sh), each of which runs one child and then
-# cleans up after it in its function clean_up, which runs on every end of the runner that can be
-# caught. An interrupt (SIGINT, SIGTERM or SIGHUP) is passed on to the child; once the child has
+# cleans up after it in its function clean_up, which runs (through clean_up_fully) on every end of
+# the runner that can be caught. An interrupt (SIGINT, SIGTERM or SIGHUP) is passed on to the child; once the child has
 # ended, the runner finishes as it would, cleans up and ends by the same signal. CTest's own
 # time-out stops and kills the runner and everything under it (SIGKILL), which none can catch.
 
@@ -15,7 +15,15 @@ pass_on()
     [ -z "$child" ] || kill -s "$1" "$child" 2>/dev/null
 }
 
-trap clean_up EXIT
+# The runner's clean_up, which no interrupt cuts short: one to the whole group also reaches the
+# commands it runs (rm) and would end them half-way, when it comes as a run ends by itself.
+clean_up_fully()
+{
+    trap '' INT TERM HUP
+    clean_up
+}
+
+trap clean_up_fully EXIT
 for signal in INT TERM HUP; do
     trap "pass_on $signal" "$signal"
 done
@@ -48,7 +56,7 @@ run_child()
 end_runner()
 {
     [ -n "$caught" ] || exit "$1"
-    clean_up
+    clean_up_fully
     trap - EXIT "$caught"
     kill -s "$caught" $$
 }

@@ -132,6 +132,18 @@ TEST(CaseGuardProbe, WritesInTheUserFolders)
     }
 }
 
+// Leaves its home so full that removing it takes a while.
+TEST(CaseGuardProbe, FillsItsHome)
+{
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(home) / "full";
+    std::filesystem::create_directories(folder);
+    for (int file = 0; file < 20000; ++file)
+        std::ofstream(folder / std::to_string(file));
+    EXPECT_TRUE(std::filesystem::exists(folder / "19999"));
+}
+
 TEST(CaseGuardProbe, ExitsWithStatusZeroFromAnotherThread)
 {
     std::thread([] { std::exit(0); }).join();

@@ -15,7 +15,7 @@
 # the start), stays as the backstop.
 # Each runs through tests/main/run_cases.sh, which names the case a signal ended, and fails a
 # process that ends with status 0 before its run has passed; the binary runs with a home and
-# per-user folders of its own (tests/main/fresh_home.sh).
+# per-user folders and a temporary folder of its own (tests/main/fresh_home.sh).
 # Until CTest has timed a run, it starts the tests with the most cases first (a case weighing
 # CASE_COST, 1 unless given), so that no long one is left to run alone at the end. Tests sharing a
 # RESOURCE_LOCK run one at a time, beside any others.

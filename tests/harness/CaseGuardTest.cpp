@@ -12,12 +12,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -116,8 +118,8 @@ TEST(CaseGuardTest, WhatEndsOrHoldsTheProcessFailsTheRunNamingIt)
     }
 }
 
-// A test binary writes only into folders of its own, gone once it has ended, never into the home
-// or the per-user folders of whoever runs it.
+// A test binary writes only into folders of its own, gone once it has ended, never into the home,
+// the per-user folders or the temporary folder of whoever runs it.
 TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
 {
     TeskTest::TempDir dir;
@@ -139,6 +141,7 @@ TEST(CaseGuardTest, TheRunGetsFreshUserFoldersOfItsOwn)
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(output);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(user))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written in the user's folders";
+    // The temporary folder of whoever runs the test.
     EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
 }
 
@@ -146,8 +149,48 @@ struct InterruptedRun
 {
     const char* runner;
     int signal;
+    // The signal goes to the runner's whole process group, and ends whoever reads its output
+    // through a pipe with it (Ctrl+C in a terminal, a CI's cancel of CTest); else it goes to the
+    // runner alone, whose output goes to a file.
+    bool toTheGroup;
     // What the runner tells of the run, if it tells anything.
     const char* report;
+};
+
+// A pipe for a runner's output, its reader held here until the reader is ended.
+class OutputPipe
+{
+public:
+    OutputPipe()
+    {
+        // Neither end is left open in the runner: only the output it is given writes here.
+        if (pipe2(mEnds, O_CLOEXEC) != 0)
+            mEnds[0] = mEnds[1] = -1;
+    }
+    ~OutputPipe()
+    {
+        CloseReader();
+        CloseWriter();
+    }
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    bool Made() const { return mEnds[0] >= 0; }
+    // The writing end as a file the runner's output is opened on.
+    std::string Writer() const { return "/dev/fd/" + std::to_string(mEnds[1]); }
+    void CloseReader() { Close(mEnds[0]); }
+    // Once the runner holds its own: the pipe then breaks when the reader goes.
+    void CloseWriter() { Close(mEnds[1]); }
+
+private:
+    static void Close(int& end)
+    {
+        if (end >= 0)
+            close(end);
+        end = -1;
+    }
+
+    int mEnds[2];
 };
 
 // Whether a file under `folder` starts with `text`, as a run's record that says where it is.
@@ -160,20 +203,28 @@ bool RecordSays(const std::string& folder, const std::string& text)
 }
 
 // An interrupt (Ctrl+C, a kill) of either runner while a case hangs: the probe is ended with it,
-// and the home and the record it made are gone.
+// and the home and the record it made are gone, also when the reader of its output is gone first.
 TEST(CaseGuardTest, AnInterruptedRunnerEndsItsRunThenItselfByTheSignal)
 {
     const InterruptedRun runs[] = {
-        {"run_cases.sh", SIGTERM, "The process was ended by signal 15 (SIGTERM) in CaseGuardProbe.Hangs\n"},
-        {"run_cases.sh", SIGINT, "The process was ended by signal 2 (SIGINT) in CaseGuardProbe.Hangs\n"},
-        {"fresh_home.sh", SIGTERM, ""},
-        {"fresh_home.sh", SIGINT, ""},
+        {"run_cases.sh", SIGTERM, false,
+         "The process was ended by signal 15 (SIGTERM) in CaseGuardProbe.Hangs\n"},
+        {"run_cases.sh", SIGINT, false,
+         "The process was ended by signal 2 (SIGINT) in CaseGuardProbe.Hangs\n"},
+        {"fresh_home.sh", SIGTERM, false, ""},
+        {"fresh_home.sh", SIGINT, false, ""},
+        {"run_cases.sh", SIGINT, true, ""},
+        {"run_cases.sh", SIGTERM, true, ""},
+        {"fresh_home.sh", SIGTERM, true, ""},
     };
     for (const InterruptedRun& run : runs)
     {
-        SCOPED_TRACE(std::string(run.runner) + " " + sigabbrev_np(run.signal));
+        SCOPED_TRACE(std::string(run.runner) + " " + sigabbrev_np(run.signal) +
+                     (run.toTheGroup ? " to the group" : ""));
         TeskTest::TempDir dir;
-        const std::string output = dir.File("output.txt");
+        OutputPipe pipe;
+        ASSERT_TRUE(pipe.Made()) << std::strerror(errno);
+        const std::string output = run.toTheGroup ? pipe.Writer() : dir.File("output.txt");
         const std::string records = dir.File("records");
         std::filesystem::create_directories(records);
         // Alone, the home's runner is given the record that run_cases.sh would give.
@@ -184,9 +235,20 @@ TEST(CaseGuardTest, AnInterruptedRunnerEndsItsRunThenItselfByTheSignal)
              {"TMPDIR", records},
              {"TEST_PREMATURE_EXIT_FILE", dir.File("record")}},
             output, "GTEST_");
+        pipe.CloseWriter();
         const auto hangs = [&] { return RecordSays(dir.Path(), "running\nin CaseGuardProbe.Hangs\n"); };
-        ASSERT_TRUE(TeskTest::Within(hangs)) << "the probe's case never ran: " << ReadAll(output);
-        runner.Signal(run.signal);
+        ASSERT_TRUE(TeskTest::Within(hangs))
+            << "the probe's case never ran: " << (run.toTheGroup ? "" : ReadAll(output));
+        if (run.toTheGroup)
+        {
+            // The reader, in the group, goes with it: what the runners write then finds no reader.
+            pipe.CloseReader();
+            kill(-runner.Pid(), run.signal);
+        }
+        else
+        {
+            runner.Signal(run.signal);
+        }
         // Only a backstop: the runner ends as soon as the probe has.
         ASSERT_TRUE(runner.Ended(std::chrono::seconds(60))) << "the runner did not end";
         const int status = runner.WaitStatus();
@@ -203,6 +265,50 @@ TEST(CaseGuardTest, AnInterruptedRunnerEndsItsRunThenItselfByTheSignal)
             EXPECT_NE(ReadAll(output).find(run.report), std::string::npos) << ReadAll(output);
         }
     }
+}
+
+// Whether a process of `group` runs `command`.
+bool GroupRuns(pid_t group, const std::string& command)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        // "pid (command) state ppid pgrp ..."
+        const std::string stat = ReadAll(entry.path() / "stat");
+        const std::size_t end = stat.rfind(')');
+        const std::size_t start = stat.find('(');
+        if (start == std::string::npos || end == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(end + 2));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group &&
+            stat.substr(start + 1, end - start - 1) == command)
+            return true;
+    }
+    return false;
+}
+
+// An interrupt to the whole group that comes as a run ends by itself, while the runner removes the
+// home: the removal, in the group too, is not cut short.
+TEST(CaseGuardTest, AnInterruptAsTheRunnerCleansUpLeavesNothingBehind)
+{
+    TeskTest::TempDir dir;
+    const std::string records = dir.File("records");
+    std::filesystem::create_directories(records);
+    TeskTest::ChildProgram runner(
+        TESK_CASE_RUNNER_DIR, "run_cases.sh",
+        {TESK_CASE_GUARD_PROBE_DIR "/case_guard_probe", "--gtest_filter=CaseGuardProbe.FillsItsHome"},
+        {{"TESK_CASE_TIMEOUT", "0"}, {"TMPDIR", records}}, dir.File("output.txt"), "GTEST_");
+    bool removing = false;
+    TeskTest::Within([&] {
+        removing = GroupRuns(runner.Pid(), "rm");
+        return removing || !runner.Running();
+    });
+    kill(-runner.Pid(), SIGTERM);
+    ASSERT_TRUE(runner.Ended(std::chrono::seconds(60))) << "the runner did not end";
+    ASSERT_TRUE(removing) << "the home's removal was not seen: " << ReadAll(dir.File("output.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(records)) << "the run's folders are left behind";
 }
 
 } // namespace

@@ -28,6 +28,8 @@ else
     where="after its run passed"
     failed=
 fi
+# Gone before the report, which may find its reader ended by the same interrupt.
+clean_up_fully
 told=yes
 if [ "$status" -gt 128 ] && [ "$status" -lt 192 ]; then
     echo "[  FAILED  ] The process was ended by signal $((status - 128)) (SIG$(kill -l "$status")) $where"

@@ -1,10 +1,10 @@
 #include "TempDir.h"
 
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -13,15 +13,11 @@ namespace TeskTest
 
 TempDir::TempDir()
 {
-    static std::atomic<int> counter{0};
-    fs::path base = fs::path(TESK_TEST_OUTPUT_DIR) / "tmp";
-    fs::create_directories(base);
-    std::ostringstream name;
-    name << "t" << getpid() << "_" << counter++;
-    fs::path dir = base / name.str();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    mPath = dir.string();
+    std::string pattern = (fs::temp_directory_path() / "tesk-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw fs::filesystem_error("cannot make a folder", pattern,
+                                   std::error_code(errno, std::generic_category()));
+    mPath = pattern;
 }
 
 TempDir::~TempDir()

@@ -5,7 +5,9 @@
 namespace TeskTest
 {
 
-// A fresh folder under the build's test-output folder, removed with everything in it on destruction.
+// A fresh folder in the temporary folder, removed with everything in it on destruction. The test
+// runner gives each run a temporary folder of its own and removes it once the run has ended,
+// interrupted or not.
 class TempDir
 {
 public:

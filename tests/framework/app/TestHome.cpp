@@ -1,9 +1,12 @@
-// Every test of this binary keeps its per-user files (settings, registry) in the build's output
-// folder, never in the home of the user running them. Its single-instance locks live in a runtime
-// folder of its own process, so tests run in parallel never see each other as a first instance.
+// Every test process of this binary keeps its per-user files (settings, registry) in a folder of
+// its own, never in the home of the user running them. Its single-instance locks live in a runtime
+// folder of its own process too, so tests run in parallel never see each other as a first
+// instance. Both are in the temporary folder, which the test runner gives each run of its own and
+// removes once the run has ended, interrupted or not.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +21,23 @@ class TestHome : public ::testing::Environment
 public:
     void SetUp() override
     {
-        std::string home = std::string(TESK_TEST_OUTPUT_DIR) + "/app-user-data";
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        mRuntime = std::string(TESK_TEST_OUTPUT_DIR) + "/app-runtime-" + std::to_string(getpid());
-        mkdir(TESK_TEST_OUTPUT_DIR, 0755);
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        const std::string pid = std::to_string(getpid());
+        mHome = (temporary / ("tesk-app-user-data-" + pid)).string();
+        setenv("XDG_DATA_HOME", mHome.c_str(), 1);
+        mRuntime = (temporary / ("tesk-app-runtime-" + pid)).string();
         mkdir(mRuntime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
     }
 
-    void TearDown() override { Platform::RemoveTree(mRuntime); }
+    void TearDown() override
+    {
+        Platform::RemoveTree(mHome);
+        Platform::RemoveTree(mRuntime);
+    }
 
 private:
+    std::string mHome;
     std::string mRuntime;
 };
 

@@ -1,11 +1,13 @@
-// Every test of this binary starts with an empty per-user folder of its own process, in the
-// build's output folder: settings one test writes never reach another. The process keeps its
-// single-instance lock in a runtime folder of its own too, so that a game another test binary
-// runs at the same time is not taken for another copy of this one (the game would hand over and
-// end). That folder is short, under /tmp, as the lock's socket path must be.
+// Every test of this binary starts with an empty per-user folder of its own process: settings one
+// test writes never reach another. The process keeps its single-instance lock in a runtime folder
+// of its own too, so that a game another test binary runs at the same time is not taken for
+// another copy of this one (the game would hand over and end). Both are in the temporary folder,
+// which the test runner gives each run of its own and removes once the run has ended, interrupted
+// or not; it keeps the lock's socket path short, as it must be.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,20 +17,25 @@
 namespace
 {
 
-const std::string kRuntimePrefix = "/tmp/tesk-shell-test-";
+std::string InTemporaryFolder(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
 
 class ShellTestHome : public ::testing::EmptyTestEventListener
 {
 public:
     ShellTestHome()
     {
-        mHome = std::string(TESK_TEST_OUTPUT_DIR) + "/shell-user-data-" + std::to_string(getpid());
+        const std::string pid = std::to_string(getpid());
+        mHome = InTemporaryFolder("tesk-shell-user-data-" + pid);
         setenv("XDG_DATA_HOME", mHome.c_str(), 1);
         // A death test's child process takes its parent's runtime folder.
+        const std::string runtimePrefix = InTemporaryFolder("tesk-shell-test-");
         const char* inherited = std::getenv("XDG_RUNTIME_DIR");
-        if (inherited != nullptr && std::string(inherited).rfind(kRuntimePrefix, 0) == 0)
+        if (inherited != nullptr && std::string(inherited).rfind(runtimePrefix, 0) == 0)
             return;
-        mRuntime = kRuntimePrefix + std::to_string(getpid());
+        mRuntime = runtimePrefix + pid;
         setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
     }
 

@@ -112,11 +112,12 @@ TEST(CaseGuardProbe, PassesBeforeAStaticHangs)
     hangOnTeardown.armed = true;
 }
 
-// Writes a file into each per-user folder the runner gave, which has none before.
+// Writes a file into each per-user folder and the temporary folder the runner gave, which have
+// none before.
 TEST(CaseGuardProbe, WritesInTheUserFolders)
 {
-    for (const char* name :
-         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR", "TMPDIR"})
     {
         SCOPED_TRACE(name);
         const char* folder = std::getenv(name);
@@ -129,6 +130,18 @@ TEST(CaseGuardProbe, WritesInTheUserFolders)
         std::ofstream(file) << name;
         EXPECT_TRUE(std::filesystem::exists(file));
     }
+}
+
+// Leaves its home so full that removing it takes a while.
+TEST(CaseGuardProbe, FillsItsHome)
+{
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(home) / "full";
+    std::filesystem::create_directories(folder);
+    for (int file = 0; file < 20000; ++file)
+        std::ofstream(folder / std::to_string(file));
+    EXPECT_TRUE(std::filesystem::exists(folder / "19999"));
 }
 
 TEST(CaseGuardProbe, ExitsWithStatusZeroFromAnotherThread)

@@ -67,7 +67,8 @@ public:
         const char* inherited = std::getenv(kVariable);
         mPath = inherited != nullptr
                     ? inherited
-                    : std::string(TESK_TEST_OUTPUT_DIR) + "/display-end-" + std::to_string(getpid());
+                    : (std::filesystem::temp_directory_path() / ("display-end-" + std::to_string(getpid())))
+                          .string();
         setenv(kVariable, mPath.c_str(), 1);
         setenv("XDG_DATA_HOME", mPath.c_str(), 1);
     }

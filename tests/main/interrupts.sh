@@ -1,8 +1,9 @@
 # Sourced by the test runners (fresh_home.sh, run_cases.sh), each of which runs one child and then
 # cleans up after it in its function clean_up, which runs (through clean_up_fully) on every end of
-# the runner that can be caught. An interrupt (SIGINT, SIGTERM or SIGHUP) is passed on to the child; once the child has
-# ended, the runner finishes as it would, cleans up and ends by the same signal. CTest's own
-# time-out stops and kills the runner and everything under it (SIGKILL), which none can catch.
+# the runner that can be caught. An interrupt (SIGINT, SIGTERM or SIGHUP) is passed on to the
+# child; once the child has ended, the runner finishes as it would, cleans up and ends by the same
+# signal. CTest's own time-out stops and kills the runner and everything under it (SIGKILL), which
+# none can catch.
 
 caught=
 child=
